@@ -1,0 +1,234 @@
+#include "RtlText.h"
+
+namespace rtl {
+
+namespace {
+inline bool blank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+inline bool endOfText(QStringView s, qsizetype i)
+{
+    // the run-time reads texts as NUL-terminated buffers here
+    return i >= s.size() || s[i].unicode() == 0;
+}
+} // namespace
+
+QString trim(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && blank(s[b]))
+        ++b;
+    while (e > b && blank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b).toString();
+}
+
+QString trimLeft(QStringView s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && blank(s[b]))
+        ++b;
+    return s.mid(b).toString();
+}
+
+QString trimRight(QStringView s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && blank(s[e - 1]))
+        --e;
+    return s.left(e).toString();
+}
+
+QString upperAscii(QStringView s)
+{
+    QString r = s.toString();
+    for (QChar &c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return r;
+}
+
+QString lowerAscii(QStringView s)
+{
+    QString r = s.toString();
+    for (QChar &c : r)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return r;
+}
+
+bool sameTextAscii(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && upperAscii(a) == upperAscii(b);
+}
+
+QString upperLocale(const QString &s)
+{
+    return s.toUpper();
+}
+
+QString lowerLocale(const QString &s)
+{
+    return s.toLower();
+}
+
+bool sameTextLocale(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype pos(QStringView sub, QStringView s, qsizetype from)
+{
+    if (sub.isEmpty() || from < 1 || from > s.size())
+        return 0;
+    const qsizetype i = s.indexOf(sub, from - 1);
+    return i < 0 ? 0 : i + 1;
+}
+
+QString copy(QStringView s, qsizetype index, qsizetype count)
+{
+    if (index < 1)
+        index = 1;
+    if (count <= 0 || index > s.size())
+        return {};
+    return s.mid(index - 1, std::min(count, s.size() - index + 1)).toString();
+}
+
+void remove(QString &s, qsizetype index, qsizetype count)
+{
+    if (index < 1 || index > s.size() || count <= 0)
+        return;
+    s.remove(index - 1, std::min(count, s.size() - index + 1));
+}
+
+void insert(QString &s, const QString &what, qsizetype index)
+{
+    index = std::clamp<qsizetype>(index, 1, s.size() + 1);
+    s.insert(index - 1, what);
+}
+
+QString replace(const QString &s, const QString &oldPattern, const QString &newPattern, int flags)
+{
+    if (oldPattern.isEmpty())
+        return s;
+    const Qt::CaseSensitivity cs = (flags & IgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QString result;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype i = s.indexOf(oldPattern, from, cs);
+        if (i < 0)
+            break;
+        result += QStringView(s).mid(from, i - from);
+        result += newPattern;
+        from = i + oldPattern.size();
+        if (!(flags & ReplaceAll))
+            break;
+    }
+    result += QStringView(s).mid(from);
+    return result;
+}
+
+bool startsTextLocale(QStringView sub, QStringView s)
+{
+    return s.startsWith(sub, Qt::CaseInsensitive);
+}
+
+bool endsTextLocale(QStringView sub, QStringView s)
+{
+    return s.endsWith(sub, Qt::CaseInsensitive);
+}
+
+bool containsTextLocale(QStringView s, QStringView sub)
+{
+    return s.contains(sub, Qt::CaseInsensitive);
+}
+
+QString quoted(QStringView s, QChar quote)
+{
+    QString r;
+    r.reserve(s.size() + 2);
+    r += quote;
+    for (const QChar c : s) {
+        r += c;
+        if (c == quote)
+            r += quote;
+    }
+    r += quote;
+    return r;
+}
+
+QString extractQuoted(QStringView s, qsizetype &i, QChar quote)
+{
+    if (endOfText(s, i) || s[i] != quote)
+        return {};
+    ++i;
+    QString r;
+    while (!endOfText(s, i)) {
+        if (s[i] == quote) {
+            if (!endOfText(s, i + 1) && s[i + 1] == quote) {
+                r += quote;
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        r += s[i++];
+    }
+    return r;
+}
+
+QStringList splitDelimited(QStringView text, QChar delimiter, QChar quote, bool strict)
+{
+    QStringList items;
+    qsizetype p = 0;
+    auto skipBlanks = [&] {
+        while (!strict && !endOfText(text, p) && blank(text[p]))
+            ++p;
+    };
+    skipBlanks();
+    while (!endOfText(text, p)) {
+        if (!quote.isNull() && text[p] == quote) {
+            items << extractQuoted(text, p, quote);
+        } else {
+            const qsizetype start = p;
+            while (!endOfText(text, p) && text[p] != delimiter && (strict || !blank(text[p])))
+                ++p;
+            items << text.mid(start, p - start).toString();
+        }
+        skipBlanks();
+        if (!endOfText(text, p) && text[p] == delimiter) {
+            if (endOfText(text, p + 1))
+                items << QString();
+            do {
+                ++p;
+            } while (!strict && !endOfText(text, p) && blank(text[p]));
+        }
+    }
+    return items;
+}
+
+QString joinDelimited(const QStringList &items, QChar delimiter, QChar quote, bool strict)
+{
+    if (items.size() == 1 && items.first().isEmpty())
+        return QString(2, quote);
+    QString r;
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        const QString &item = items[n];
+        bool needsQuote = false;
+        for (const QChar c : item) {
+            if (c == quote || c == delimiter || (!strict && blank(c)) || c.unicode() == 0) {
+                needsQuote = true;
+                break;
+            }
+        }
+        if (n)
+            r += delimiter;
+        r += needsQuote ? quoted(item, quote) : item;
+    }
+    return r;
+}
+
+} // namespace rtl

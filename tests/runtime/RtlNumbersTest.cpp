@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "runtime/RtlNumbers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST(RtlNumbers, StrictFloatReading)
+{
+    const struct
+    {
+        QString text;
+        QChar decimal;
+        bool ok;
+        double value;
+    } cases[] = {
+        {u"12.5"_s, u'.', true, 12.5},     {u" -12.5 "_s, u'.', true, -12.5}, {u"+.5"_s, u'.', true, 0.5},
+        {u"5."_s, u'.', true, 5.0},        {u"12,5"_s, u',', true, 12.5},     {u"12,5"_s, u'.', false, 0},
+        {u"1,234.5"_s, u'.', false, 0},    {u"NAN"_s, u'.', false, 0},        {u"-INF"_s, u'.', false, 0},
+        {u"0x10"_s, u'.', false, 0},       {u"1E5"_s, u'.', false, 0},        {u"."_s, u'.', false, 0},
+        {QString(), u'.', false, 0},       {u"1 2"_s, u'.', false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        double v = 0;
+        EXPECT_EQ(rtl::tryReadFloat(c.text, v, c.decimal), c.ok);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value);
+        }
+    }
+    double v = 0;
+    EXPECT_TRUE(rtl::tryReadFloat(u"1.23457E+15", v, u'.', rtl::FloatExponent));
+    EXPECT_DOUBLE_EQ(v, 1.23457e15);
+}
+
+TEST(RtlNumbers, IntegerReading)
+{
+    int v = 0;
+    EXPECT_TRUE(rtl::tryReadInt(u"0042", v));
+    EXPECT_EQ(v, 42);
+    EXPECT_TRUE(rtl::tryReadInt(u"-2147483648", v));
+    EXPECT_EQ(v, INT_MIN);
+    EXPECT_FALSE(rtl::tryReadInt(u"2147483648", v));
+    EXPECT_FALSE(rtl::tryReadInt(u"0x10", v));
+    EXPECT_TRUE(rtl::tryReadInt(u"0x10", v, true));
+    EXPECT_EQ(v, 16);
+    EXPECT_TRUE(rtl::tryReadInt(u"010", v, true)); // never octal
+    EXPECT_EQ(v, 10);
+    EXPECT_FALSE(rtl::tryReadInt(u"12a", v));
+    EXPECT_FALSE(rtl::tryReadInt(u"", v));
+}
+
+TEST(RtlNumbers, PatternFormattingRoundsHalfAwayFromZero)
+{
+    testsupport::useUsFormatSettings();
+    const struct
+    {
+        QString pattern;
+        double value;
+        QString text;
+    } cases[] = {
+        {u"0.00"_s, 0.125, u"0.13"_s},
+        {u"0.00"_s, 1.005, u"1.01"_s},
+        {u"0.00"_s, -0.125, u"-0.13"_s},
+        {u"0.00"_s, -0.001, u"0.00"_s},
+        {u"0.00"_s, -0.0, u"0.00"_s},
+        {u",0.00;-,0.00"_s, 1234.5, u"1,234.50"_s},
+        {u",0.00;-,0.00"_s, -1234567.891, u"-1,234,567.89"_s},
+        {u"#,##0.00;(#,##0.00)"_s, -1234.5, u"(1,234.50)"_s},
+        {u"0.###"_s, 2.5, u"2.5"_s},
+        {u"0"_s, 2.5, u"3"_s},
+        {u"00000"_s, 42, u"00042"_s},
+        {u"0.00;-0.00;\"zero\""_s, 0, u"zero"_s},
+        {u"0.00E+00"_s, 12345, u"1.23E+04"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        EXPECT_EQ(rtl::formatFloat(c.pattern, c.value), c.text);
+    }
+    testsupport::useGermanFormatSettings();
+    EXPECT_EQ(rtl::formatFloat(u",0.00;-,0.00"_s, 1234.5), u"1.234,50"_s);
+}
+
+TEST(RtlNumbers, FloatToStrGivesFifteenDigits)
+{
+    testsupport::useUsFormatSettings();
+    EXPECT_EQ(rtl::floatToStr(1234.5), u"1234.5"_s);
+    EXPECT_EQ(rtl::floatToStr(0.1 + 0.2), u"0.3"_s);
+    EXPECT_EQ(rtl::floatToStr(1e20), u"1E20"_s);
+    EXPECT_EQ(rtl::floatToStr(-0.5), u"-0.5"_s);
+    EXPECT_EQ(rtl::floatToStr(0), u"0"_s);
+    EXPECT_DOUBLE_EQ(rtl::roundHalfAway(2.675, 2), 2.68);
+}

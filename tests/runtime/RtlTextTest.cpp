@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST(RtlText, TrimDropsControlCharactersButKeepsNoBreakSpace)
+{
+    EXPECT_EQ(rtl::trim(u"\t\x01 a b \r\n"_s), u"a b"_s);
+    EXPECT_EQ(rtl::trim(u"\u00A0a\u00A0"_s), u"\u00A0a\u00A0"_s);
+    EXPECT_EQ(rtl::trimLeft(u"  a "_s), u"a "_s);
+    EXPECT_EQ(rtl::trimRight(u"  a "_s), u"  a"_s);
+}
+
+TEST(RtlText, UpperCasingKinds)
+{
+    EXPECT_EQ(rtl::upperAscii(u"d\u00e9bit"_s), u"D\u00e9BIT"_s);
+    EXPECT_EQ(rtl::upperLocale(u"d\u00e9bit"_s), u"D\u00c9BIT"_s);
+    EXPECT_TRUE(rtl::sameTextLocale(u"f\u00e9vrier", u"F\u00c9VRIER"));
+    EXPECT_FALSE(rtl::sameTextAscii(u"f\u00e9vrier", u"F\u00c9VRIER"));
+}
+
+TEST(RtlText, PositionsAreOneBased)
+{
+    EXPECT_EQ(rtl::pos(u"b", u"abcb"), 2);
+    EXPECT_EQ(rtl::pos(u"b", u"abcb", 3), 4);
+    EXPECT_EQ(rtl::pos(u"", u"abc"), 0);
+    EXPECT_EQ(rtl::pos(u"x", u"abc"), 0);
+    EXPECT_EQ(rtl::copy(u"abcdef", 0, 2), u"ab"_s);
+    EXPECT_EQ(rtl::copy(u"abcdef", 5, 10), u"ef"_s);
+    EXPECT_EQ(rtl::copy(u"abcdef", 7, 1), QString());
+    QString s = u"abcdef"_s;
+    rtl::remove(s, 2, 2);
+    EXPECT_EQ(s, u"adef"_s);
+    rtl::insert(s, u"XY"_s, 99);
+    EXPECT_EQ(s, u"adefXY"_s);
+}
+
+TEST(RtlText, ReplaceFirstOrEvery)
+{
+    EXPECT_EQ(rtl::replace(u"a-b-c"_s, u"-"_s, u"+"_s, rtl::ReplaceFirst), u"a+b-c"_s);
+    EXPECT_EQ(rtl::replace(u"a-b-c"_s, u"-"_s, u"+"_s, rtl::ReplaceAll), u"a+b+c"_s);
+    EXPECT_EQ(rtl::replace(u"xAbxaB"_s, u"ab"_s, u"."_s, rtl::ReplaceAll | rtl::IgnoreCase), u"x.x."_s);
+    EXPECT_EQ(rtl::replace(u"abc"_s, QString(), u"z"_s, rtl::ReplaceAll), u"abc"_s);
+}
+
+TEST(RtlText, CommaTextSplitsOnBlanksUnlessQuoted)
+{
+    const struct
+    {
+        QString text;
+        QStringList items;
+    } cases[] = {
+        {u"a,b,c"_s, {u"a"_s, u"b"_s, u"c"_s}},
+        {u"\"Date\",\"Amount\", \"Amount #3\""_s, {u"Date"_s, u"Amount"_s, u"Amount #3"_s}},
+        {u"a b,c"_s, {u"a"_s, u"b"_s, u"c"_s}},
+        {u"a,,b"_s, {u"a"_s, QString(), u"b"_s}},
+        {u"a,"_s, {u"a"_s, QString()}},
+        {u"\"say \"\"hi\"\"\",x"_s, {u"say \"hi\""_s, u"x"_s}},
+        {QString(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(rtl::splitCommaText(c.text), c.items);
+    }
+    EXPECT_EQ(rtl::splitDelimited(u"a b;c"_s, u';', u'"', true), (QStringList{u"a b"_s, u"c"_s}));
+}
+
+TEST(RtlText, CommaTextJoinQuotesWhereNeeded)
+{
+    EXPECT_EQ(rtl::joinCommaText({u"a"_s, u"b c"_s, u"d,e"_s, u"q\""_s, QString()}), u"a,\"b c\",\"d,e\",\"q\"\"\","_s);
+    EXPECT_EQ(rtl::joinCommaText({QString()}), u"\"\""_s);
+    EXPECT_EQ(rtl::joinCommaText({}), QString());
+}

@@ -1,0 +1,103 @@
+#include "MatchHelper.h"
+
+#include "runtime/RtlNumbers.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Punctuation that never counts in a value: "Check #" is "CHECK", "Trans. Date" is "TRANSDATE".
+constexpr char16_t kIgnoredChars[] = u"():/$\u20AC\u00A3\u00A5\u00C2\u2122\u00AE*&\\|.=-#'`";
+
+QString normaliseValue(const QString &value)
+{
+    QString v;
+    v.reserve(value.size());
+    for (const QChar c : value) {
+        bool ignored = false;
+        for (const char16_t r : kIgnoredChars) {
+            if (r && c.unicode() == r) {
+                ignored = true;
+                break;
+            }
+        }
+        if (!ignored)
+            v += c;
+    }
+    // "Payment Sent" must not read as "PAYMENTSENT", which starts with the keyword PAYMENTS
+    if (v.size() > 5)
+        v = rtl::replace(v, u"payment s"_s, u"payment_s"_s, rtl::ReplaceAll | rtl::IgnoreCase);
+    v.remove(u' ');
+    return rtl::upperLocale(v);
+}
+
+QStringList normaliseItems(const QString &matchesAsString, const QString &extraValue)
+{
+    QString list = rtl::upperLocale(matchesAsString);
+    list.remove(u' ');
+    list.remove(u'.');
+    QStringList items = rtl::splitCommaText(list);
+    const QString extra = rtl::upperLocale(extraValue);
+    if (!extra.isEmpty() && !items.contains(extra, Qt::CaseInsensitive))
+        items << extra;
+    return items;
+}
+
+// "AMOUNT #2" is looked up as "AMOUNT", so numbered copies of a header take the same role.
+QString keyOfHeader(const QString &header)
+{
+    const qsizetype hash = header.indexOf(u'#');
+    if (hash < 0)
+        return header;
+    int number = 0;
+    if (!rtl::tryReadInt(QStringView(header).mid(hash + 1), number))
+        return header;
+    return rtl::trim(QStringView(header).left(hash));
+}
+
+} // namespace
+
+bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
+                         bool HastoStartWith, const QString &ExtraValue)
+{
+    const QString value = normaliseValue(sValue);
+    const QStringList items = normaliseItems(MatchesAsString, ExtraValue);
+    for (const QString &item : items) {
+        if (HasToBeExact) {
+            if (item == value)
+                return true;
+            continue;
+        }
+        if (item.isEmpty())
+            continue;
+        const qsizetype at = value.indexOf(item);
+        if (at < 0)
+            continue;
+        if (!HastoStartWith || at == 0)
+            return true;
+    }
+    return false;
+}
+
+int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
+                            bool HastoStartWith, const QString &ExtraValue, QStringList *ExcludeList,
+                            const QString &NegativeMatch, bool NegativeMatchStart, bool dry)
+{
+    int result = -1;
+    QString found;
+    for (qsizetype i = 0; i < list.size() && result < 0; ++i) {
+        const QString h = rtl::upperLocale(list[i]);
+        if (ExcludeList && ExcludeList->contains(h, Qt::CaseInsensitive))
+            continue;
+        if (!NegativeMatch.isEmpty() && Match(h, NegativeMatch, false, NegativeMatchStart))
+            continue;
+        if (Match(keyOfHeader(h), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue)) {
+            result = static_cast<int>(i);
+            found = h;
+        }
+    }
+    if (result >= 0 && ExcludeList && !found.isEmpty() && !dry)
+        ExcludeList->append(found);
+    return result;
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "model/MatchHelper.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+enum class Mode { Exact, StartsWith, Contains };
+
+bool match(const QString &value, const QString &list, Mode mode, const QString &extra = QString())
+{
+    return TMatchHelper::Match(value, list, mode == Mode::Exact, mode == Mode::StartsWith, extra);
+}
+} // namespace
+
+TEST(MatchHelper, MatchNormalisesValueAndItems)
+{
+    const struct
+    {
+        QString value;
+        QString list;
+        Mode mode;
+        bool expected;
+    } cases[] = {
+        {u"Check #"_s, u"\"CHECK\""_s, Mode::Exact, true},
+        {u"Trans. Date"_s, u"\"TRANSDATE\""_s, Mode::Exact, true},
+        {u"Trans. Date"_s, u"\"TRANS.DATE\""_s, Mode::Exact, true},
+        {u"Posting Date"_s, u"\"DATE\""_s, Mode::Contains, true},
+        {u"Posting Date"_s, u"\"DATE\""_s, Mode::StartsWith, false},
+        {u"Posting Date"_s, u"\"DATE\""_s, Mode::Exact, false},
+        {u"Payment Sent"_s, u"\"PAYMENTS\""_s, Mode::StartsWith, false},
+        {u"Payments"_s, u"\"PAYMENTS\""_s, Mode::StartsWith, true},
+        {u"jan."_s, u"\"JAN\",\"FEB\",\"MAR\""_s, Mode::Exact, true},
+        {u"mar"_s, u"\"JAN\",\"FEB\",\"MAR\""_s, Mode::Exact, true},
+        {u"JANUARY"_s, u"\"JAN\",\"FEB\",\"MAR\""_s, Mode::Exact, false},
+        {u"JANUARY"_s, u"\"JAN\",\"FEB\",\"MAR\""_s, Mode::StartsWith, true},
+        // the value loses "/", the item keeps it: never a match
+        {u"Debit/Credit"_s, u"\"DEBIT/CREDIT\""_s, Mode::Exact, false},
+        {u"Debit/Credit"_s, u"\"DEBIT/CREDIT\""_s, Mode::Contains, false},
+        // commas stay in the value
+        {u"Amount, USD"_s, u"\"AMOUNTUSD\""_s, Mode::Exact, false},
+        // locale upper-casing on both sides
+        {u"d\u00e9bit"_s, u"\"D\u00c9BIT\""_s, Mode::Exact, true},
+        {u"D\u00c9BIT"_s, u"\"d\u00e9bit\""_s, Mode::Exact, true},
+        {u"Amount \u20ac"_s, u"\"AMOUNT\""_s, Mode::Exact, true},
+        // an empty item never occurs, but equals an empty value
+        {u"abc"_s, u"\"\""_s, Mode::Contains, false},
+        {u"()"_s, u"\"\""_s, Mode::Exact, true},
+        {u"abc"_s, QString(), Mode::Contains, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.value + u" / "_s + c.list).toStdString());
+        EXPECT_EQ(match(c.value, c.list, c.mode), c.expected);
+    }
+}
+
+TEST(MatchHelper, ExtraValueIsOneMoreItemWithoutNormalisation)
+{
+    EXPECT_TRUE(match(u"Memo"_s, u"\"NOTE\""_s, Mode::Exact, u"memo"_s));
+    EXPECT_FALSE(match(u"Memo"_s, u"\"NOTE\""_s, Mode::Exact));
+    // keeps its blank and dot, while the value loses them
+    EXPECT_FALSE(match(u"St. John"_s, u"\"NOTE\""_s, Mode::Exact, u"ST. JOHN"_s));
+    EXPECT_FALSE(match(u"St. John"_s, u"\"NOTE\""_s, Mode::Contains, u"ST. JOHN"_s));
+}
+
+TEST(MatchHelper, MatchListNumberedHeadersTakeOneRoleEach)
+{
+    const QStringList headers{u"Date"_s, u"Amount"_s, u"Amount #3"_s};
+    QStringList exclude;
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"AMOUNT\""_s, true, false, QString(), &exclude), 1);
+    EXPECT_EQ(exclude, QStringList{u"AMOUNT"_s});
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"AMOUNT\""_s, true, false, QString(), &exclude), 2);
+    EXPECT_EQ(exclude, (QStringList{u"AMOUNT"_s, u"AMOUNT #3"_s}));
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"AMOUNT\""_s, true, false, QString(), &exclude), -1);
+    EXPECT_EQ(exclude.size(), 2);
+}
+
+TEST(MatchHelper, MatchListDryLeavesExcludeListAlone)
+{
+    const QStringList headers{u"Date"_s, u"Amount"_s, u"Amount #3"_s};
+    QStringList exclude;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"AMOUNT\""_s, true, false, QString(), &exclude,
+                                          QString(), false, true),
+                  1);
+    EXPECT_TRUE(exclude.isEmpty());
+}
+
+TEST(MatchHelper, MatchListExclusionNegativeListAndHashKeys)
+{
+    // "Balance Date" is ruled out by the negative list even though DATE would match it
+    EXPECT_EQ(TMatchHelper::MatchList({u"Balance Date"_s, u"Posting Date"_s}, u"\"DATE\""_s, false, false, QString(),
+                                      nullptr, u"\"BALANCE\""_s),
+              1);
+    // starts-with negative test only rules out headers that begin with the word
+    EXPECT_EQ(TMatchHelper::MatchList({u"Date Balance"_s}, u"\"DATE\""_s, false, false, QString(), nullptr,
+                                      u"\"BALANCE\""_s, true),
+              0);
+    // exclusion ignores case
+    QStringList exclude{u"amount"_s};
+    EXPECT_EQ(TMatchHelper::MatchList({u"Amount"_s}, u"\"AMOUNT\""_s, true, false, QString(), &exclude), -1);
+    // a "#" followed by no integer is part of the key
+    EXPECT_EQ(TMatchHelper::MatchList({u"Amount #x"_s}, u"\"AMOUNTX\""_s, true, false, QString(), nullptr), 0);
+    EXPECT_EQ(TMatchHelper::MatchList({u"Amount #x"_s}, u"\"AMOUNT\""_s, true, false, QString(), nullptr), -1);
+    // no exclude list: nothing is excluded, nothing recorded
+    EXPECT_EQ(TMatchHelper::MatchList({u"Amount"_s}, u"\"AMOUNT\""_s, true, false, QString(), nullptr), 0);
+    EXPECT_EQ(TMatchHelper::MatchList({}, u"\"AMOUNT\""_s, true, false, QString(), nullptr), -1);
+}

@@ -1,5 +1,12 @@
 #include "ParserCommons.h"
 
+#include "DateHelper.h"
+#include "MatchHelper.h"
+#include "runtime/RtlNumbers.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
 QString CleanupText(const QString &s)
 {
     QString r = s;
@@ -10,4 +17,275 @@ QString CleanupText(const QString &s)
             c = u'\'';
     }
     return r;
+}
+
+namespace {
+
+const QStringList &CheckWords()
+{
+    static const QStringList words{u"CHECK"_s, u"CHEQUE"_s, u"CHQ"_s, u"CHK"_s};
+    return words;
+}
+
+// Bank phrases that a reference tail follows. Longer phrases stand before the shorter ones they contain: the
+// first to match takes the tail.
+const QStringList &PayeeTailPhrases()
+{
+    static const QStringList phrases{
+        u"REF NO"_s, u"PURCHASE-VISA"_s, u"VISA DDA PUR AUT"_s, u"VISA DDA REF AUT"_s, u"VISA DDA PUR"_s,
+        u"VISA DDA REF"_s, u"ACH DEPOSIT"_s, u"ACH DEBITT"_s, u"TELLER DEPOSIT"_s, u"MOBILE DEPOSIT"_s,
+        u"CASH WITHDRAWAL"_s, u"DDA WITHDRAW AUT"_s, u"DDA PURCHASE AUT"_s, u"VISA DEBIT AUTHORIZATION EXPIRED"_s,
+        u"VISA DEBIT AUTHORIZATION"_s, u"VISA DEBIT PURCHASE"_s, u"VISA DEBIT AUTH REVERSAL EXPIRED"_s,
+        u"ONLINE BANKING PAYMENT"_s, u"ONLINE BANKING INTERAC PURCHASE"_s, u"ONLINE BANKING PURCHASE"_s,
+        u"ONLINE BANKING 3RD PARTY DEPOSIT"_s, u"ONLINE BANKING THIRD PARTY DEPOSIT"_s,
+        u"CONTACTLESS INTERAC PURCHASE"_s, u"INTERAC PURCHASE"_s, u"DEBIT CARD PURCHASE, AUT"_s,
+        u"DEBIT CARD PAYMENT, AUT"_s, u"DEBIT CARD PURCHASE"_s, u"PENDING DEBIT PIN PURCHASE"_s,
+        u"PENDING MOBILE WALLET AUTHORIZATION"_s, u"PENDING MOBILE WALLET PURCHASE"_s,
+        u"MOBILE PURCHASE SIGN BASED"_s, u"MOBILE PURCHASE"_s, u"DEBIT POS, AUT"_s, u"DIRECT DEPOSIT"_s,
+        u"RETURNED MERCHANDISE"_s, u"POS PURCHASE RECORD NO"_s, u"POS PURCHASE W/PIN RECORD NO"_s, u"POS PURCHASE"_s,
+        u"CHECK CRD PURCHASE"_s, u"RECURRING CARD PURCHASE"_s, u"CARD PURCHASE RETURN"_s, u"CARD PURCHASE"_s,
+        u"PAYPAL TRANSFER"_s, u"ONLINE TRANSFER FROM"_s, u"ONLINE TRANSFER TO"_s, u"ONLINE TRANSFER"_s,
+        u"ONLINE PURCHASE"_s, u"RECURRING TRANSFER FROM"_s, u"RECURRING TRANSFER TO"_s,
+        u"ONLINE WIRE TRANSFER VIA"_s, u"KARTU DEBIT"_s, u"TRSF E-BANKING DB"_s, u"REF. NO."_s, u"ABM DEPOSIT"_s,
+        u"ABM WITHDRAWAL"_s, u"XXXXXX"_s, u"DBT CRD"_s, u"CARD NO"_s, u"DEPOSIT"_s, u"MACH ID"_s, u"CHECKCARD"_s,
+        u"NO."_s, u"AUT"_s, u"AT "_s, u"JAN"_s, u"FEB"_s, u"MAR"_s, u"APR"_s, u"MAY"_s, u"JUN"_s, u"JUL"_s, u"AUG"_s,
+        u"SEP"_s, u"OCT"_s, u"NOV"_s, u"DEC"_s, u"EUR"_s, u"MYR"_s, u"GBP"_s, u"KRW"_s, u"USD"_s, u"AUD"_s,
+        u"?MCC="_s, u"REF"_s,
+    };
+    return phrases;
+}
+
+const QStringList &memoLeadInPhrases()
+{
+    static const QStringList phrases{
+        u"On-line Banking bill payment to"_s, u"DIRECT DEBIT PAYMENT TO"_s, u"BILL PAYMENT TO"_s,
+        u"TRANSFER REFERENCE"_s, u"CARD PAYMENT TO"_s, u"BILL PAYMENT VIA FASTER PAYMENT TO"_s, u"Direct Debit to"_s,
+        u"Credit Payment to"_s, u"Debit Card Purchase at"_s, u"Debit Card Purchase,"_s, u"Online Bill Payment,"_s,
+    };
+    return phrases;
+}
+
+const QStringList &payeeFixedPhrases()
+{
+    static const QStringList phrases{
+        u"VISA DDA REF AUT"_s, u"VISA DDA PUR AUT"_s, u"VISA DDA PUR"_s, u"DDA PURCHASE AUT"_s,
+        u"DDA WITHDRAW AUT"_s, u"DDA WITHDRAW"_s, u"DDA PURCHASE"_s, u"CCD DEBIT"_s,
+        u"WITHDRAWAL DEBIT CARD VISA CHECK"_s, u"RECURRING WITHDRAWAL"_s, u"CCD DEPOSIT"_s, u"ACH DEBIT"_s,
+        u"ACH CREDIT"_s, u"POS DEBIT"_s, u"ACH ELECTRONIC DEBIT"_s, u"ACH ELECTRONIC CREDIT"_s, u"Bill Payment"_s,
+        u"Incoming wire Transfer"_s, u"Incoming Wire Transactions"_s, u"Wire From"_s, u"ELECTRONIC PMT-WEB"_s,
+        u"eTransfer Debit"_s, u"Store Purchase"_s, u"DEBIT CARD PURCHASE"_s, u"CARD PURCHASE RETURN"_s,
+        u"CARD PURCHASE"_s, u"DEBIT PIN PURCHASE"_s, u"ACH PMT"_s, u"Pending DEBIT PURCHASE"_s, u"DIRECT DEBIT"_s,
+        u"PENDING AUTHORIZATION"_s, u"PENDING DEBIT PIN PURCHASE"_s, u"PENDING PIN PURCHASE"_s,
+        u"PENDING MOBILE WALLET AUTHORIZATION"_s, u"ACB CREDIT"_s, u"IBANK PAYMENT TO ABSA BANK"_s,
+        u"LOAN PAYMENT"_s, u"CREDIT TRANSFER"_s, u"PAYMENT RECEIVED"_s, u"PAYMENT FROM"_s, u"PAYMENT TO"_s,
+        u"CHECKCARD"_s, u"CKCD"_s, u"XXXX"_s, u"DEBIT"_s, u"CARD"_s, u"PURCHASE"_s, u"OUTWARD"_s, u"INWARD"_s,
+        u"RECEIVED"_s, u")))"_s,
+    };
+    return phrases;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+QChar charAt(const QString &s, qsizetype i)
+{
+    return i >= 0 && i < s.size() ? s[i] : QChar();
+}
+
+QString removeIgnoringCase(const QString &s, const QString &phrase)
+{
+    return rtl::replace(s, phrase, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
+}
+
+// Length of the reference tail that follows a bank phrase: " 0412 " in "CHECKCARD 0412 AMAZON.COM", also a time
+// such as " 10:30A " and a letter that starts a number (" X1234").
+qsizetype referenceTailLength(const QString &t, qsizetype start)
+{
+    qsizetype j = start;
+    for (; j < t.size(); ++j) {
+        const QChar c = t[j];
+        const QChar prev = charAt(t, j - 1);
+        const QChar next = charAt(t, j + 1);
+        const bool first = j == start;
+        const bool separatorOrDigit = u" #,-./:"_s.contains(c) || isAsciiDigit(c);
+        const bool amPm = !first && (c == u'A' || c == u'P' || c == u'a' || c == u'p') && prev != u' ' && next == u' ';
+        const bool numberLetter = !first && isAsciiLetter(c) && prev == u' ' && isAsciiDigit(next);
+        if (!separatorOrDigit && !amPm && !numberLetter)
+            break;
+    }
+    return j - start;
+}
+
+// "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference.
+QString removeTailPhrases(QString t)
+{
+    for (const QString &phrase : PayeeTailPhrases()) {
+        const qsizetype at = rtl::upperAscii(t).indexOf(phrase);
+        if (at < 0)
+            continue;
+        const qsizetype start = at + phrase.size();
+        qsizetype consumed = referenceTailLength(t, start);
+        if (consumed == 0)
+            continue; // "DIRECT DEPOSIT" at the end stays
+        if (QStringView(t).mid(start + consumed, 3) == u"AT ")
+            consumed += 3;
+        t = t.left(at) + u' ' + t.mid(start + consumed);
+    }
+    return t;
+}
+
+QString removeFixedPhrases(QString t)
+{
+    t.remove(u'*');
+    for (const QString &phrase : payeeFixedPhrases()) {
+        // "PURCHASES AT TARGET" keeps its word whole
+        if (phrase == u"PURCHASE" && TMatchHelper::Match(t, u"\"PURCHASES\""_s, false, false))
+            continue;
+        t = removeIgnoringCase(t, phrase);
+    }
+    return t;
+}
+
+bool isNumberRunChar(QChar c)
+{
+    return c == u'-' || c == u'/' || isAsciiDigit(c);
+}
+
+// Store numbers, references and dates after the first word: "WALMART STORE 1234 BENTONVILLE AR" loses 1234,
+// "AMAZON 12 X" keeps its two-character run, "SHELL 99" loses the number that ends it.
+QString removeNumberRuns(QString t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && t[i] != u' ' && t[i] != u',')
+        ++i;
+    qsizetype runStart = -1;
+    qsizetype runEnd = -1;
+    while (i < t.size()) {
+        const QChar c = t[i];
+        if (isNumberRunChar(c)) {
+            if (runStart < 0)
+                runStart = i;
+            runEnd = i;
+        } else if ((c == u' ' || c == u',') && runStart >= 0) {
+            const qsizetype start = runStart;
+            const qsizetype span = runEnd - runStart + 1;
+            runStart = -1;
+            if (span >= 3) {
+                t.remove(start, span);
+                i = start;
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (runStart >= 0 && runEnd == t.size() - 1)
+        t.truncate(runStart);
+    return t;
+}
+
+QString tidyPunctuation(QString t)
+{
+    t.replace(u',', u' ');
+    t = rtl::trim(t);
+    qsizetype dashes = 0;
+    while (dashes < t.size() && t[dashes] == u'-')
+        ++dashes;
+    t.remove(0, dashes);
+    while (t.contains(u"  "_s))
+        t.replace(u"  "_s, u" "_s);
+    t = rtl::trim(t);
+    if (t.endsWith(u'-'))
+        t.chop(1);
+    return rtl::trim(t);
+}
+
+} // namespace
+
+QString CleanupMemoForPayee(const QString &memo)
+{
+    QString t = memo;
+    for (const QString &phrase : memoLeadInPhrases())
+        t = removeIgnoringCase(t, phrase);
+    t.remove(u'^');
+    t.replace(u'#', u' ');
+    t = rtl::trim(t);
+
+    // "12/31/2020 ACME": a first word of eight or more characters that is a date
+    const qsizetype space = t.indexOf(u' ');
+    if (space >= 8 && TDateHelper::IsDate(t.left(space), false))
+        t = t.mid(space + 1);
+    // "ACME 12/31/2020"
+    if (t.size() >= 12 && t[t.size() - 11] == u' ' && TDateHelper::IsDate(t.right(10), false))
+        t.chop(11);
+    return rtl::trim(t);
+}
+
+QString CleanupPayee(const QString &memo)
+{
+    QString t = CleanupMemoForPayee(CleanupText(memo));
+    if (t.isEmpty())
+        return memo;
+    // Each stage that empties the text falls back to the last stage that left something.
+    QString fallback = rtl::upperAscii(memo).startsWith(u"LOAN PAYMENT NO"_s) ? memo : t;
+
+    t = rtl::trim(removeTailPhrases(t));
+    if (t.isEmpty())
+        t = fallback;
+    fallback = t;
+
+    t = rtl::trim(removeFixedPhrases(t));
+    if (t.isEmpty())
+        t = fallback;
+    fallback = t;
+
+    if (t.startsWith(u"AT "_s))
+        t.remove(0, 3);
+    if (t.startsWith(u','))
+        t.remove(0, 1);
+    t = tidyPunctuation(removeNumberRuns(t));
+    return t.isEmpty() ? fallback : t;
+}
+
+QString ExtractCheckFromMemo(const QString &text)
+{
+    QString m = rtl::upperAscii(text);
+    if (m.contains(u" FOR CHE"_s)) // "PAYMENT FOR CHECK 1234": not a check of this account
+        return QString();
+    for (const QString &marker : {u"NUMBER"_s, u"NBR"_s, u"NUM"_s, u"NO"_s, u"."_s, u","_s, u"#"_s, u":"_s, u"-"_s,
+                                  u"/"_s})
+        m.replace(marker, u" "_s);
+
+    QString result;
+    for (const QString &word : CheckWords()) {
+        const qsizetype at = m.indexOf(word);
+        if (at < 0)
+            continue;
+        m = rtl::trim(QStringView(m).mid(at + word.size()));
+        const qsizetype space = m.indexOf(u' ');
+        const QString candidate = space < 0 ? m : m.left(space);
+        int number = 0;
+        // "CHECKCARD 1234" gives "CARD": no number
+        if (rtl::tryReadInt(candidate, number) && number != 0) {
+            result = candidate;
+            break;
+        }
+    }
+    return CleanUpCheck(result);
+}
+
+QString CleanUpCheck(const QString &text)
+{
+    QString t = rtl::trim(text);
+    t.remove(u'*');
+    t = removeIgnoringCase(t, u" T"_s);
+    for (const QChar c : {QChar(u'^'), QChar(u'<'), QChar(u'>'), QChar(u'|'), QChar(0x2022)})
+        t.remove(c);
+    return rtl::trim(t);
 }

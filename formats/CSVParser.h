@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+// Delimited statements: the line-level tools that layout detection and row scanning rest on.
+
+// Puts the module's state back to its start: the candidate separators are built again, in their first order, on
+// next use. The program calls it once at start-up; tests may call it to start clean.
+void initCSVParser();
+
+// The shared candidate separators (",", tab, ";", "|" at first), one-character texts.
+QStringList &Separators();
+// The shared list after the current separator was moved (or, when new, inserted for good) to its front.
+QStringList &SeparatorsWithCurrent(QChar current);
+// The candidate that splits the first 20 lines into the most cells; the current separator wins ties.
+QChar GuessSeparator(const QStringList &lines, QChar current);
+
+// Unwraps a line quoted as a whole with its inner quotes doubled: """a"",""b""" -> "a","b".
+QString DeQuote(const QString &line);
+// True when the line holds an odd number of double quotes (a quoted field runs on to the next line).
+bool TakeAnotherLine(const QString &line);
+// Joins quoted fields that run over several lines (one space per line break) and unwraps whole-line quotes.
+void NormalizeLines(QStringList &lines);
+// Deletes the blank lines at the top.
+void TrimStrings(QStringList &lines);
+
+// Splits one line into trimmed cells. Switches dots off as date separators when a cell is a date written
+// with "/" or "-".
+void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
+// One letter per cell: emptyCode, "D" date, "N" whole number, "F" other number, "S" anything else.
+QString ParseTypes(const QStringList &cells, const QString &emptyCode);

@@ -1,0 +1,727 @@
+#include "OFXParser.h"
+
+#include <array>
+#include <cmath>
+
+#include <QHash>
+
+#include "model/ParsedTransaction.h"
+#include "model/utils_cmd.h"
+#include "runtime/Clock.h"
+#include "runtime/RtlDate.h"
+#include "runtime/RtlNumbers.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString TOFXParser::CREDITCARD = u"CREDITCARD"_s;
+const QString TOFXParser::INVESTMENT = u"INVESTMENT"_s;
+
+namespace {
+
+// The OFX targets in the order of the target list; the value is the position in that list.
+enum class Target {
+    Regular,
+    QBOnline,
+    YNAB,
+    IBank,
+    Ariett,
+    MSMoney99,
+    GoDaddyOutright,
+    PeachTree,
+    Dominio,
+    Xero,
+    SimplyAccounting,
+    Count
+};
+constexpr int TargetCount = static_cast<int>(Target::Count);
+
+const QStringList &targetTexts()
+{
+    static const QStringList texts = {
+        u"Regular OFX"_s,
+        u"QB Online"_s,
+        u"YNAB"_s,
+        u"iBank"_s,
+        u"Ariett"_s,
+        u"MS Money 99"_s,
+        u"GoDaddy Outright"_s,
+        u"PeachTree"_s,
+        u"Dom\u00EDnio Cont\u00E1bil"_s,
+        u"Xero"_s,
+        u"Simply Accounting"_s,
+    };
+    return texts;
+}
+
+const QStringList &quickenTargetTexts()
+{
+    static const QStringList texts = {
+        u"Quicken 2018"_s, u"Quicken 2017"_s, u"Quicken 2016"_s,
+        u"Quicken 2015"_s, u"YNAB"_s,         u"As regular QFX"_s,
+    };
+    return texts;
+}
+constexpr int QuickenTargetCount = 6;
+constexpr int QuickenYnab = 4;
+
+const QString DefaultAccountId = u"10000001"_s;
+const QString DefaultBankId = u"122000661"_s;
+
+struct WriterOptions
+{
+    int OFXVersion = 0;
+    std::array<int, TargetCount> TargetIndex = {0, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2};
+    int QFXVersion = -3;
+    std::array<int, QuickenTargetCount> QuickenTargetIndex = {-2, -2, -2, -2, -2, -2};
+    QString OutputEncoding = u"Western"_s;
+    QString DefaultAccountID = DefaultAccountId;
+    QString DefaultBankID = DefaultBankId;
+    QString DefaultCurrency = u"USD"_s;
+    QString DefaultAccountType = u"CHECKING"_s;
+    QString OFXBranchID;
+    bool NonNumericChecks = true;
+    bool DeterministicReference = false;
+    bool GenerateUniqueReference = false;
+    bool AddDescriptionToPayee = false;
+    bool CloseAllTags = false;
+    bool KeepAsInSource = false;
+    bool ForceCurrency = false;
+    bool SplitTransactionsSeparate = true;
+    bool HasBalance = false;
+    double LedgerBalance = 0;
+    int MemoLimit = 255;
+    bool LimitMemo = true; // the unit's start sets it through SetLimitMemo(True, 255)
+};
+
+WriterOptions &options()
+{
+    static WriterOptions o;
+    return o;
+}
+
+int &rowCounter()
+{
+    static int counter = 0;
+    return counter;
+}
+
+// Deterministic IDs handed out in the current document, with how often each was met.
+QHash<QString, int> &deterministicIds()
+{
+    static QHash<QString, int> ids;
+    return ids;
+}
+
+bool isTarget(Target t)
+{
+    return options().OFXVersion == options().TargetIndex[static_cast<int>(t)];
+}
+
+bool isYnabName()
+{
+    return isTarget(Target::YNAB) || options().QFXVersion == options().QuickenTargetIndex[QuickenYnab];
+}
+
+// Type code 0 stands for the default account type.
+int effectiveType(int code)
+{
+    if (code == 0)
+        return TParsedAccount::GetAccountType(options().DefaultAccountType);
+    return code;
+}
+
+struct AccountTags
+{
+    QString messageSet;
+    QString response;
+    QString statement;
+    QString accountBlock;
+    QString transactionList;
+};
+
+AccountTags tagsFor(int code)
+{
+    switch (effectiveType(code)) {
+    case 2:
+        return {u"CREDITCARDMSGSRSV1"_s, u"CCSTMTTRNRS"_s, u"CCSTMTRS"_s, u"CCACCTFROM"_s, u"BANKTRANLIST"_s};
+    case 4:
+        return {u"INVSTMTMSGSRSV1"_s, u"INVSTMTTRNRS"_s, u"INVSTMTRS"_s, u"INVACCTFROM"_s, u"INVTRANLIST"_s};
+    default:
+        return {u"BANKMSGSRSV1"_s, u"STMTTRNRS"_s, u"STMTRS"_s, u"BANKACCTFROM"_s, u"BANKTRANLIST"_s};
+    }
+}
+
+QString startTag(const QString &name)
+{
+    return u'<' + name + u'>';
+}
+
+QString endTag(const QString &name)
+{
+    return u"</"_s + name + u'>';
+}
+
+QString removeAngleBrackets(QString s)
+{
+    s.remove(u'>');
+    s.remove(u'<');
+    return s;
+}
+
+// Leaf values that are IDs or option texts are written as they are, so every "&" becomes an entity here:
+// a bare "&" in "AB&C" makes readers cut the value at "AB".
+QString escapeAmpersands(const QString &s)
+{
+    QString out = s;
+    out.replace(u"&"_s, u"&amp;"_s);
+    return out;
+}
+
+// An ID leaf: trimmed, without angle brackets, its "&" as entity.
+void writeIdItem(QStringList &lines, const QString &tag, const QString &value)
+{
+    TOFXParser::AddOFXTag(lines, tag, escapeAmpersands(removeAngleBrackets(rtl::trim(value))), false);
+}
+
+QString stripMarkup(const QString &s)
+{
+    return removeAngleBrackets(rtl::replace(s, u"<br>"_s, QString(), rtl::ReplaceAll | rtl::IgnoreCase));
+}
+
+// A date the run-time can format: years 1 to 9999.
+bool isFormattableDate(TDate d)
+{
+    return std::isfinite(d) && d >= -693593.0 && d < 2958466.0;
+}
+
+// Whole hours of the local zone's offset now: +5:30 gives 5, -3:30 gives -3, +14 is written as 12.
+int zoneHours()
+{
+    const int hours = Clock::utcOffsetSeconds() / 3600;
+    return hours > 12 ? 12 : hours;
+}
+
+// The account number for ACCTID: the first source that keeps something once its dashes are gone
+// ("--" or " - " is no number).
+QString accountIdFor(const TParsedAccount &A)
+{
+    const QString sources[] = {A.TargetAccountID(), A.AccountID(), options().DefaultAccountID, DefaultAccountId};
+    for (const QString &source : sources) {
+        QString id = rtl::trim(source);
+        id.remove(u'-');
+        if (!rtl::trim(id).isEmpty())
+            return id;
+    }
+    return DefaultAccountId;
+}
+
+QString fitidFor(const TParsedTransaction &T, const QString &datePosted, const QString &amount, const QString &name)
+{
+    const WriterOptions &o = options();
+    const QString reference = rtl::trim(removeAngleBrackets(rtl::trim(T.Reference())));
+    if (!reference.isEmpty() && !o.GenerateUniqueReference)
+        return reference;
+    if (o.DeterministicReference) {
+        const QString id = u'R' + FNV1aHash(datePosted + amount + rtl::upperAscii(rtl::copy(name, 1, 30)));
+        // Importers drop a second transaction with the same ID: a repeat in the same file gets "-2", "-3", ...
+        const int seen = ++deterministicIds()[id];
+        return seen == 1 ? id : id + u'-' + QString::number(seen);
+    }
+    return u'R' + rtl::formatDateTime(u"YYYYMMDDHHNNSSZZZ"_s, rtl::now()) + QString::number(RowCounter());
+}
+
+void writeRecord(QStringList &lines, TParsedTransaction &T)
+{
+    const WriterOptions &o = options();
+    const double amount = T.SplitPart() ? T.SplitAmount() : T.Amount();
+    lines.append(u"<STMTTRN>"_s);
+
+    bool isCheck = !T.CheckNum().isEmpty() && T.AccountType() != 2;
+    if (isCheck && !o.NonNumericChecks) {
+        int number = 0;
+        isCheck = rtl::tryReadInt(T.CheckNum(), number) && number != 0;
+    }
+
+    QString trnType = u"DEBIT"_s;
+    if (amount > 0)
+        trnType = u"CREDIT"_s;
+    else if (isCheck && !isTarget(Target::Xero))
+        trnType = u"CHECK"_s;
+    const QString datePosted = TOFXParser::OFXDateToStr(T.Date());
+    const QString amountText = rtl::formatFloat(u"0.00;-0.00"_s, amount);
+
+    QString name = stripMarkup(T.MappedPayee());
+    QString memo = stripMarkup(T.Memo());
+    T.SetCheckNum(stripMarkup(T.CheckNum()));
+    if (o.OutputEncoding == u"Western"_s) {
+        name = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(name), 1, 255));
+        memo = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(memo), 1, 255));
+    }
+    if (o.AddDescriptionToPayee)
+        name = name + u' ' + memo;
+    // Cut before escaping, so no entity is split: "Smith &amp; Sons" never ends in "&am".
+    name = EscapeOFXString(rtl::trim(rtl::copy(rtl::trim(name), 1, isYnabName() ? 255 : 32)));
+    memo = EscapeOFXString(rtl::trim(rtl::copy(rtl::trim(memo), 1, o.MemoLimit)));
+
+    const QString fitid = fitidFor(T, datePosted, amountText, name);
+
+    QString checkNumber;
+    if (isTarget(Target::Dominio))
+        checkNumber = rtl::formatDateTime(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row());
+    else if (isCheck)
+        checkNumber = rtl::copy(T.CheckNum(), 1, 12);
+
+    TOFXParser::TransactionItemToOFX(lines, u"<TRNTYPE>"_s, trnType);
+    TOFXParser::TransactionItemToOFX(lines, u"<DTPOSTED>"_s, datePosted);
+    TOFXParser::TransactionItemToOFX(lines, u"<TRNAMT>"_s, amountText);
+    writeIdItem(lines, u"<FITID>"_s, fitid);
+    writeIdItem(lines, u"<CHECKNUM>"_s, checkNumber);
+    // After CHECKNUM, as the OFX DTD orders STMTTRN: a REFNUM before FITID makes validating readers lose the FITID.
+    writeIdItem(lines, u"<REFNUM>"_s, T.Reference2());
+    if (!isTarget(Target::Dominio) || !memo.startsWith(name))
+        TOFXParser::TransactionItemToOFX(lines, u"<NAME>"_s, name);
+    TOFXParser::TransactionItemToOFX(lines, u"<MEMO>"_s, memo);
+    lines.append(u"</STMTTRN>"_s);
+}
+
+} // namespace
+
+// ---- Options ----
+
+void TOFXParser::initOptions()
+{
+    options() = WriterOptions();
+    deterministicIds().clear();
+    SetLimitMemo(true, options().MemoLimit);
+}
+
+void TOFXParser::SetOFXVersion(int OFXVersion)
+{
+    options().OFXVersion = OFXVersion;
+}
+
+void TOFXParser::SetQFXVersion(int QFXVersion)
+{
+    options().QFXVersion = QFXVersion;
+}
+
+void TOFXParser::SetEncoding(const QString &encoding)
+{
+    options().OutputEncoding = encoding;
+}
+
+void TOFXParser::SetDefaultAccountID(const QString &s)
+{
+    const QString id = rtl::trim(s);
+    options().DefaultAccountID = id.isEmpty() ? DefaultAccountId : id;
+}
+
+void TOFXParser::SetDefaultBankID(const QString &s)
+{
+    const QString id = rtl::trim(s);
+    options().DefaultBankID = id.isEmpty() ? DefaultBankId : id;
+}
+
+void TOFXParser::SetDefaultCurrency(const QString &s)
+{
+    options().DefaultCurrency = s;
+}
+
+void TOFXParser::SetDefaultAccountType(const QString &s)
+{
+    options().DefaultAccountType = s;
+}
+
+void TOFXParser::SetBranchID(const QString &value)
+{
+    options().OFXBranchID = rtl::trim(value);
+}
+
+void TOFXParser::SetNonNumericChecks(bool value)
+{
+    options().NonNumericChecks = value;
+}
+
+void TOFXParser::SetDeterministicReference(bool value)
+{
+    options().DeterministicReference = value;
+}
+
+void TOFXParser::SetGenerateUniqueReference(bool value)
+{
+    options().GenerateUniqueReference = value;
+}
+
+void TOFXParser::SetAddDescriptionToPayee(bool value)
+{
+    options().AddDescriptionToPayee = value;
+}
+
+void TOFXParser::SetCloseAllTags(bool value)
+{
+    options().CloseAllTags = value;
+}
+
+void TOFXParser::SetKeepAsInSource(bool value)
+{
+    options().KeepAsInSource = value;
+}
+
+void TOFXParser::MakeSplitTransactionsSeparate(bool value)
+{
+    options().SplitTransactionsSeparate = value;
+}
+
+void TOFXParser::SetForceCurrency(bool Force, const QString &Currency)
+{
+    options().ForceCurrency = Force;
+    options().DefaultCurrency = Currency;
+}
+
+void TOFXParser::SetBalance(double value)
+{
+    options().LedgerBalance = value;
+    options().HasBalance = true;
+}
+
+void TOFXParser::SetLimitMemo(bool value, int limit)
+{
+    options().LimitMemo = value;
+    options().MemoLimit = limit;
+}
+
+QString TOFXParser::GetDefaultCurrency()
+{
+    return options().DefaultCurrency;
+}
+
+QString TOFXParser::GetDefaultBankID()
+{
+    return options().DefaultBankID;
+}
+
+QString TOFXParser::GetDefaultAccountID()
+{
+    return options().DefaultAccountID;
+}
+
+QString TOFXParser::GetDefaultAccountType()
+{
+    return options().DefaultAccountType;
+}
+
+// ---- Lists and mappings ----
+
+void TOFXParser::FillOFXVersions(QStringList &list)
+{
+    list.clear();
+    for (int i = 0; i < TargetCount; ++i) {
+        list.append(targetTexts().at(i));
+        options().TargetIndex[i] = static_cast<int>(list.size() - 1);
+    }
+}
+
+void TOFXParser::FillQFXVersions(QStringList &list)
+{
+    list.clear();
+    for (int i = 0; i < QuickenTargetCount; ++i) {
+        list.append(quickenTargetTexts().at(i));
+        options().QuickenTargetIndex[i] = static_cast<int>(list.size() - 1);
+    }
+}
+
+void TOFXParser::FillOFXEncoding(QStringList &list)
+{
+    list = QStringList{u"Western"_s, u"UTF8"_s, u"Polish"_s, u"Hebrew"_s, u"Japanese"_s};
+}
+
+void TOFXParser::FillCurrencies(QStringList &list)
+{
+    // The seven common codes lead the list and come again at their alphabetical places.
+    static const QString currencies =
+        u"USD,GBP,EUR,AUD,CAD,NZD,BRL,AED,AFN,ALL,AMD,ANG,AOA,ARS,AUD,AWG,AZN,BAM,BBD,BDT,BGN,BHD,BIF,BMD,BND,BOB,BRL,"
+        "BSD,BTN,BWP,BYR,BZD,CAD,CDF,CHF,CLP,CNY,COP,CRC,CUC,CUP,CVE,CZK,DJF,DKK,DOP,DZD,EGP,ERN,ETB,EUR,FJD,FKP,GBP,"
+        "GEL,GGP,GHS,GIP,GMD,GNF,GTQ,GYD,HKD,HNL,HRK,HTG,HUF,IDR,ILS,IMP,INR,IQD,IRR,ISK,JAD,JEP,JMD,JOD,JPY,KES,KGS,"
+        "KHR,KMF,KPW,KRW,KWD,KYD,KZT,LAK,LBP,LKR,LRD,LSL,LTL,LVL,LYD,MAD,MDL,MGA,MKD,MMK,MNT,MOP,MRO,MUR,MVR,MWK,MXN,"
+        "MXP,MYR,MZN,NAD,NGN,NIO,NOK,NPR,NZD,OMR,PAB,PEN,PGK,PHP,PKR,PLN,PLZ,PYG,QAR,RON,RSD,RUB,RWF,SAR,SBD,SCR,SDG,"
+        "SEK,SGD,SHP,SLL,SOS,SPL,SRD,STD,SVC,SYP,SZL,THB,TJS,TMT,TND,TOP,TRY,TTD,TVD,TWD,TZS,UAH,UGX,USD,UYU,UZS,VEF,"
+        "VND,VUV,WST,XAF,XCD,XDR,XOF,XPF,YER,ZAR,ZMK,ZWD,BTC,ETH"_s;
+    list = currencies.split(u',');
+}
+
+QString TOFXParser::OFXAccountType(const QString &RawAccountType)
+{
+    switch (TParsedAccount::GetAccountType(RawAccountType)) {
+    case 2:
+        return CREDITCARD;
+    case 4:
+        return INVESTMENT;
+    case 7:
+        return u"CREDITLINE"_s;
+    case 8:
+        return u"SAVINGS"_s;
+    default:
+        return u"CHECKING"_s;
+    }
+}
+
+QString TOFXParser::GetInvestmentAction(const QString &RawAction)
+{
+    const QString action = rtl::trim(rtl::upperAscii(RawAction));
+    if (action.startsWith(u"BUY"_s))
+        return u"BUY"_s;
+    if (action.startsWith(u"SELL"_s))
+        return u"SELL"_s;
+    return action;
+}
+
+// ---- Dates ----
+
+QString TOFXParser::OFXDateToStr(TDate d, const QString &ADateFormat)
+{
+    const QString defaultPattern = u"yyyyMMDDHHNNSS\".000\""_s;
+    QString pattern = ADateFormat.isEmpty() ? defaultPattern : ADateFormat;
+    const bool noZone = isTarget(Target::PeachTree) || isTarget(Target::MSMoney99);
+    if (isTarget(Target::PeachTree))
+        pattern = u"yyyyMMDD"_s;
+    else if (isTarget(Target::MSMoney99) || isTarget(Target::Dominio))
+        pattern = u"YYYYMMDDHHNNSS"_s;
+
+    QString suffix;
+    if (!noZone) {
+        if (d == 0)
+            d = rtl::now();
+        suffix = u'[' + QString::number(zoneHours()) + u']';
+    }
+    if (!isFormattableDate(d))
+        return rtl::formatDateTime(defaultPattern, rtl::now()) + suffix;
+    return rtl::formatDateTime(pattern, d) + suffix;
+}
+
+QString TOFXParser::OFXDateToStrShort(TDate d)
+{
+    return OFXDateToStr(d, u"YYYYMMDD"_s);
+}
+
+// ---- Document frame ----
+
+void TOFXParser::AddOFXTag(QStringList &OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag)
+{
+    const QString trimmed = rtl::trim(value);
+    if (trimmed.isEmpty())
+        return; // a missing element, never an empty one
+    QString line = OFXTag + trimmed;
+    if (CloseThisTag || options().CloseAllTags)
+        line += u"</"_s + OFXTag.mid(1);
+    OFXLines.append(line);
+}
+
+void TOFXParser::AddOFXHeader(QStringList &OFXLines, const QString &INTUBID)
+{
+    Q_UNUSED(INTUBID)
+    deterministicIds().clear(); // a new document: deterministic IDs may repeat those of the last one
+    const WriterOptions &o = options();
+    const bool dominio = isTarget(Target::Dominio);
+    OFXLines.append(u"OFXHEADER:100"_s);
+    OFXLines.append(u"DATA:OFXSGML"_s);
+    OFXLines.append(u"VERSION:102"_s);
+    OFXLines.append(u"SECURITY:NONE"_s);
+    if (o.OutputEncoding == u"Japanese"_s) {
+        OFXLines.append(u"ENCODING:USASCII"_s);
+        OFXLines.append(u"CHARSET:932"_s);
+    } else if (o.OutputEncoding == u"Hebrew"_s) {
+        OFXLines.append(u"ENCODING:USASCII"_s);
+        OFXLines.append(u"CHARSET:1255"_s);
+    } else if (o.OutputEncoding == u"Unicode"_s || o.OutputEncoding == u"UTF8"_s) {
+        OFXLines.append(u"ENCODING:UTF-8"_s);
+        OFXLines.append(u"CHARSET:CSUNICODE"_s);
+    } else {
+        OFXLines.append(u"ENCODING:USASCII"_s);
+        OFXLines.append(u"CHARSET:1252"_s);
+    }
+    OFXLines.append(u"COMPRESSION:NONE"_s);
+    OFXLines.append(u"OLDFILEUID:NONE"_s);
+    OFXLines.append(u"NEWFILEUID:NONE"_s);
+    OFXLines.append(QString());
+    OFXLines.append(u"<OFX>"_s);
+    OFXLines.append(u"<SIGNONMSGSRSV1>"_s);
+    OFXLines.append(u"<SONRS>"_s);
+    OFXLines.append(u"<STATUS>"_s);
+    AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
+    AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
+    if (!dominio)
+        AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
+    OFXLines.append(u"</STATUS>"_s);
+    AddOFXTag(OFXLines, u"<DTSERVER>"_s, OFXDateToStr(rtl::now()), false);
+    AddOFXTag(OFXLines, u"<LANGUAGE>"_s, dominio ? u"POR"_s : u"ENG"_s, false);
+    OFXLines.append(u"</SONRS>"_s);
+    OFXLines.append(u"</SIGNONMSGSRSV1>"_s);
+}
+
+void TOFXParser::AddAccountTypeHeader(QStringList &OFXLines, const TParsedAccount &A)
+{
+    OFXLines.append(startTag(tagsFor(A.FinalAccountType()).messageSet));
+}
+
+void TOFXParser::AddAccountTypeFooter(QStringList &OFXLines, const TParsedAccount &A)
+{
+    OFXLines.append(endTag(tagsFor(A.FinalAccountType()).messageSet));
+}
+
+void TOFXParser::AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A)
+{
+    const WriterOptions &o = options();
+    const int code = effectiveType(A.AccountType());
+    const AccountTags tags = tagsFor(code);
+    const bool investment = code == 4;
+    const bool bank = code != 2 && !investment;
+
+    OFXLines.append(startTag(tags.response));
+    AddOFXTag(OFXLines, u"<TRNUID>"_s, u"0"_s, false);
+    OFXLines.append(u"<STATUS>"_s);
+    AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
+    AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
+    if (!isTarget(Target::Dominio))
+        AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
+    OFXLines.append(u"</STATUS>"_s);
+    OFXLines.append(startTag(tags.statement));
+    if (investment)
+        AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
+    const QString currency = !A.Currency().isEmpty() && !o.ForceCurrency ? A.Currency() : o.DefaultCurrency;
+    AddOFXTag(OFXLines, u"<CURDEF>"_s, EscapeOFXString(rtl::upperAscii(currency)), false);
+    OFXLines.append(startTag(tags.accountBlock));
+    if (bank) {
+        const QString ownBankId = rtl::trim(A.BankID());
+        const QString bankId = !ownBankId.isEmpty() && o.KeepAsInSource ? ownBankId : o.DefaultBankID;
+        AddOFXTag(OFXLines, u"<BANKID>"_s, EscapeOFXString(bankId), false);
+        AddOFXTag(OFXLines, u"<BRANCHID>"_s, EscapeOFXString(o.OFXBranchID), false);
+    }
+    if (investment)
+        AddOFXTag(OFXLines, u"<BROKERID>"_s, u"1"_s, false);
+    AddOFXTag(OFXLines, u"<ACCTID>"_s, EscapeOFXString(accountIdFor(A)), false);
+    if (bank) {
+        QString accountType = u"CHECKING"_s;
+        if (code == 7)
+            accountType = u"CREDITLINE"_s;
+        else if (code == 8)
+            accountType = u"SAVINGS"_s;
+        else if (code == 0)
+            accountType = o.DefaultAccountType; // only when that text itself codes to 0
+        AddOFXTag(OFXLines, u"<ACCTTYPE>"_s, EscapeOFXString(accountType), false);
+    }
+    OFXLines.append(endTag(tags.accountBlock));
+    OFXLines.append(startTag(tags.transactionList));
+    AddOFXTag(OFXLines, u"<DTSTART>"_s, OFXDateToStr(A.MinDate()), false);
+    AddOFXTag(OFXLines, u"<DTEND>"_s, OFXDateToStr(A.MaxDate()), false);
+}
+
+void TOFXParser::AddAccountFooter(QStringList &OFXLines, const TParsedAccount &A)
+{
+    const WriterOptions &o = options();
+    const int code = effectiveType(A.AccountType());
+    const AccountTags tags = tagsFor(code);
+    OFXLines.append(endTag(tags.transactionList));
+    if (code != 4) {
+        const double balance = o.HasBalance && o.LedgerBalance != 0 ? o.LedgerBalance : A.Balance();
+        OFXLines.append(u"<LEDGERBAL>"_s);
+        AddOFXTag(OFXLines, u"<BALAMT>"_s, rtl::formatFloat(u"0.00;-0.00"_s, balance), false);
+        AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
+        OFXLines.append(u"</LEDGERBAL>"_s);
+    }
+    OFXLines.append(endTag(tags.statement));
+    OFXLines.append(endTag(tags.response));
+}
+
+void TOFXParser::AddOFXFooter(QStringList &OFXLines)
+{
+    OFXLines.append(u"</OFX>"_s);
+}
+
+// ---- Transactions and securities ----
+
+void TOFXParser::AddTransaction(QStringList &OFXLines, TParsedTransaction &T)
+{
+    if (T.SplitParent() && options().SplitTransactionsSeparate) {
+        for (const auto &part : T.Split()) {
+            part->SetDate(T.Date());
+            part->SetMappedPayee(part->RawCategory() + u"- "_s + T.MappedPayee());
+            if (part->RawMemo().isEmpty()) {
+                part->SetRawMemo(part->RawCategory().isEmpty() ? T.RawMemo()
+                                                               : part->RawCategory() + u" - "_s + T.RawMemo());
+            }
+            part->SetMemo(part->RawMemo());
+            if (part->SplitAmount() != 0)
+                writeRecord(OFXLines, *part);
+        }
+        return;
+    }
+    writeRecord(OFXLines, T);
+}
+
+void TOFXParser::TransactionItemToOFX(QStringList &OFXLines, const QString &OFXType, const QString &OFXValue)
+{
+    AddOFXTag(OFXLines, OFXType, removeAngleBrackets(rtl::trim(OFXValue)), false);
+}
+
+void TOFXParser::OFXSecurities(QStringList &OFXLines, const TSecurityList &LSecurities)
+{
+    OFXLines.append(u"<SECLISTMSGSRSV1>"_s);
+    OFXLines.append(u"<SECLIST>"_s);
+    for (qsizetype i = 0; i < LSecurities.count(); ++i) {
+        const TSecurity *security = LSecurities.at(i);
+        if (!security)
+            continue;
+        OFXLines.append(u"<MFINFO>"_s);
+        OFXLines.append(u"<SECINFO>"_s);
+        OFXLines.append(u"<SECID>"_s);
+        OFXLines.append(u"<UNIQUEID>"_s + EscapeOFXString(security->ID));
+        OFXLines.append(u"<UNIQUEIDTYPE>"_s + EscapeOFXString(security->TypeID));
+        OFXLines.append(u"</SECID>"_s);
+        OFXLines.append(u"<SECNAME>"_s + EscapeOFXString(rtl::copy(security->Name, 1, 255)));
+        if (!security->Ticker.isEmpty())
+            OFXLines.append(u"<TICKER>"_s + EscapeOFXString(security->Ticker));
+        OFXLines.append(u"</SECINFO>"_s);
+        OFXLines.append(u"<MFTYPE>OTHER"_s);
+        OFXLines.append(u"</MFINFO>"_s);
+    }
+    OFXLines.append(u"</SECLIST>"_s);
+    OFXLines.append(u"</SECLISTMSGSRSV1>"_s);
+}
+
+QString TOFXParser::NormalizeASCII(const QString &s)
+{
+    if (options().OutputEncoding != u"Western"_s)
+        return s;
+    // What the ASCII code page makes of it: "Caf\u00E9\t1" becomes "Caf? 1".
+    QString out = s;
+    for (QChar &c : out) {
+        if (c.unicode() < 32)
+            c = u' ';
+        else if (c.unicode() > 127)
+            c = u'?';
+    }
+    return out;
+}
+
+QString EscapeOFXString(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        if (c == u'&')
+            out += u"&amp;"_s;
+        else if (c == u'<')
+            out += u"&lt;"_s;
+        else if (c == u'>')
+            out += u"&gt;"_s;
+        else
+            out += c;
+    }
+    return out;
+}
+
+int RowCounter()
+{
+    return ++rowCounter();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "runtime/RtlDate.h"
+
+class TParsedAccount;
+class TParsedTransaction;
+class TSecurityList;
+
+// OFX 1.02 SGML: the writer of the program's output, with its process-wide options, and the reader.
+// A class of class methods; the options are its class state (in OFXParser.cpp), set before a save and kept
+// until they are set again. A document is a caller-owned list of lines, one element per line.
+class TOFXParser final
+{
+public:
+    TOFXParser() = delete;
+
+    // Account type words that OFXAccountType returns and the reader stores.
+    static const QString CREDITCARD;
+    static const QString INVESTMENT;
+
+    // ---- Writer options (the writer is OFXParser.cpp) ----
+
+    // Every option, target index and the memo limit back to their start values; the program's start-up calls
+    // it once. The counter of generated transaction IDs is not reset.
+    static void initOptions();
+
+    static void SetOFXVersion(int OFXVersion);
+    static void SetQFXVersion(int QFXVersion);
+    static void SetEncoding(const QString &encoding);
+    static void SetDefaultAccountID(const QString &s);
+    static void SetDefaultBankID(const QString &s);
+    static void SetDefaultCurrency(const QString &s);
+    static void SetDefaultAccountType(const QString &s);
+    static void SetBranchID(const QString &value);
+    static void SetNonNumericChecks(bool value);
+    static void SetDeterministicReference(bool value);
+    static void SetGenerateUniqueReference(bool value);
+    static void SetAddDescriptionToPayee(bool value);
+    static void SetCloseAllTags(bool value);
+    static void SetKeepAsInSource(bool value);
+    static void MakeSplitTransactionsSeparate(bool value);
+    static void SetForceCurrency(bool Force, const QString &Currency);
+    static void SetBalance(double value);
+    static void SetLimitMemo(bool value, int limit);
+
+    static QString GetDefaultCurrency();
+    static QString GetDefaultBankID();
+    static QString GetDefaultAccountID();
+    static QString GetDefaultAccountType();
+
+    // The lists clear what they are given first.
+    static void FillOFXVersions(QStringList &list);
+    static void FillQFXVersions(QStringList &list);
+    static void FillOFXEncoding(QStringList &list);
+    static void FillCurrencies(QStringList &list);
+
+    static QString OFXAccountType(const QString &RawAccountType);
+    static QString GetInvestmentAction(const QString &RawAction);
+
+    // Date texts of the selected target; an empty pattern means 'yyyyMMDDHHNNSS".000"'.
+    static QString OFXDateToStr(TDate d, const QString &ADateFormat = QString());
+    static QString OFXDateToStrShort(TDate d);
+
+    // ---- Writer: document frame ----
+    // Calling order: AddOFXHeader; per message set AddAccountTypeHeader, then per statement AddAccountHeader,
+    // AddTransaction for each of its transactions, AddAccountFooter; AddAccountTypeFooter; last AddOFXFooter.
+    // The numbers are "." decimal: the caller holds a DecimalSeparatorScope(u'.') for the write.
+
+    static void AddOFXHeader(QStringList &OFXLines, const QString &INTUBID);
+    static void AddOFXTag(QStringList &OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag);
+    static void AddAccountTypeHeader(QStringList &OFXLines, const TParsedAccount &A);
+    static void AddAccountTypeFooter(QStringList &OFXLines, const TParsedAccount &A);
+    static void AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A);
+    static void AddAccountFooter(QStringList &OFXLines, const TParsedAccount &A);
+    static void AddOFXFooter(QStringList &OFXLines);
+
+    // ---- Writer: transactions and securities ----
+
+    // Changes T: its check number is stored cleaned, the parts of a split transaction get date, payee and memos.
+    static void AddTransaction(QStringList &OFXLines, TParsedTransaction &T);
+    static void TransactionItemToOFX(QStringList &OFXLines, const QString &OFXType, const QString &OFXValue);
+    static void OFXSecurities(QStringList &OFXLines, const TSecurityList &LSecurities);
+    static QString NormalizeASCII(const QString &s);
+
+    // ---- Reader ----
+};
+
+// "&", "<" and ">" as entities, in one pass.
+QString EscapeOFXString(const QString &s);
+// The next number of the process-wide counter of generated transaction IDs, from 1, never reset.
+int RowCounter();

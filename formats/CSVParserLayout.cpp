@@ -1,0 +1,340 @@
+#include "CSVParserLayout.h"
+
+#include <algorithm>
+#include <set>
+
+#include <QHash>
+#include <QSet>
+
+#include "CSVParser.h"
+#include "model/AmountHelper.h"
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "runtime/FormatSettings.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool g_noBodyDetection = false;
+
+// The body search looks at this many lines at most: it stops at the first scored line past this index.
+constexpr qsizetype kBodySearchLimit = 1000;
+
+const QString &openingBalance()
+{
+    static const QString s = u"\"OPENING BALANCE\""_s;
+    return s;
+}
+
+const QString &totalWord()
+{
+    static const QString s = u"\"TOTAL\""_s;
+    return s;
+}
+
+bool isDateOrAmount(const QString &text)
+{
+    return TDateHelper::IsDate(text, false) || TAmountHelper::isThisAmount(text);
+}
+
+// A header cell never holds a date or an amount, also not after a colon ("Period: 01/02/2020").
+bool cellRulesOutHeader(const QString &cell)
+{
+    if (isDateOrAmount(cell))
+        return true;
+    const qsizetype colon = cell.indexOf(u':');
+    return colon >= 0 && isDateOrAmount(rtl::trim(QStringView(cell).mid(colon + 1)));
+}
+
+bool allEmpty(const QStringList &cells)
+{
+    return std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.isEmpty(); });
+}
+
+// A preamble such as "12345678,01/02/2020" (a number or a text, then a date) followed by a line that starts
+// with a date: that line is where the data begin.
+bool isPreambleThenData(const QString &previousSignature, const QString &signature)
+{
+    return (previousSignature.startsWith(u"ND") || previousSignature.startsWith(u"SD"))
+        && signature.startsWith(u'D');
+}
+
+bool isDigit09(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "(123)", "-5", "2020" look numeric; "Date", "No." do not.
+bool looksNumeric(const QString &cell)
+{
+    const QChar first = cell.front();
+    const QChar last = cell.back();
+    return (first == u'(' || first == u'-' || isDigit09(first))
+        && (last == u'(' || last == u')' || last == u'-' || isDigit09(last));
+}
+
+QString fieldName(qsizetype oneBased)
+{
+    return u"Field"_s + QString::number(oneBased);
+}
+
+QString headerKey(const QString &name)
+{
+    return rtl::upperAscii(rtl::trim(name));
+}
+
+// Every later name equal to an earlier one (trimmed, a to z upper-cased) gets its 0-based position appended:
+// "Amount", "Amount", "Amount" become "Amount", "Amount1", "Amount2". When that suffix gives a name that an
+// earlier column already holds ("A3", "A", "B", "A" would give a second "A3"), the next free number is taken.
+// Hashing keeps a header of many thousand cells linear.
+void makeDistinct(QStringList &names)
+{
+    QHash<QString, std::set<qsizetype>> later; // key -> positions the outer loop has not reached
+    QHash<QString, qsizetype> holders;         // key -> number of names holding it now
+    for (qsizetype p = 0; p < names.size(); ++p) {
+        const QString key = headerKey(names[p]);
+        later[key].insert(p);
+        ++holders[key];
+    }
+    QSet<QString> settled; // keys of the positions the outer loop has passed
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString key = headerKey(names[i]);
+        settled.insert(key);
+        std::set<qsizetype> same;
+        auto bucket = later.find(key);
+        if (bucket == later.end())
+            continue;
+        bucket->erase(i);
+        same.swap(*bucket);
+        for (const qsizetype c : same) {
+            QString renamed = names[c] + QString::number(c);
+            if (settled.contains(headerKey(renamed))) {
+                for (qsizetype suffix = c + 1;; ++suffix) {
+                    renamed = names[c] + QString::number(suffix);
+                    if (holders.value(headerKey(renamed)) == 0)
+                        break;
+                }
+            }
+            const QString renamedKey = headerKey(renamed);
+            --holders[key];
+            ++holders[renamedKey];
+            names[c] = renamed;
+            later[renamedKey].insert(c);
+        }
+    }
+}
+
+} // namespace
+
+TCSVConfig GetNewCSVConfig()
+{
+    TCSVConfig config;
+    config.CHasHeader = true;
+    config.StartLine = 1;
+    config.CFieldSeparator = FormatSettings().ListSeparator;
+    config.CDateFormat = TDateHelper::GetCurrentDateFormat();
+    config.ReadyWithoutReview = false;
+    return config;
+}
+
+TCSVConfig GetNewCSVConfig(const TCSVConfig &config)
+{
+    TCSVConfig fresh = GetNewCSVConfig();
+    fresh.CDateFormat = config.CDateFormat;
+    fresh.CHasHeader = config.CHasHeader;
+    fresh.CFieldSeparator = config.CFieldSeparator;
+    fresh.StartLine = config.StartLine;
+    return fresh;
+}
+
+void SetNoBodyDetection(bool value)
+{
+    g_noBodyDetection = value;
+}
+
+bool NoBodyDetection()
+{
+    return g_noBodyDetection;
+}
+
+int DetectBody(const QStringList &lines, QChar separator)
+{
+    if (g_noBodyDetection)
+        return 0;
+
+    int bestScore = 0;
+    int result = 0;
+    bool preamblePending = true;
+    QStringList cells;
+    QStringList previousCells;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (TMatchHelper::Match(line, openingBalance(), false, true)) // "Opening balance,,,1000.00"
+            continue;
+        if (line.size() > 5 && (line[5] == u' ' || line[5] == u':')
+            && TMatchHelper::Match(line, totalWord(), false, true)) // "Total: 3 items", not "TOTALS"
+            continue;
+
+        ParseCSVLine(line, cells, separator);
+
+        if (preamblePending && i > 0) {
+            ParseCSVLine(lines[i - 1], previousCells, separator);
+            const QString previousSignature = ParseTypes(previousCells, u"E"_s);
+            const QString signature = ParseTypes(cells, u"E"_s);
+            if (!signature.isEmpty())
+                preamblePending = false;
+            if (isPreambleThenData(previousSignature, signature)) {
+                result = int(i);
+                continue;
+            }
+        }
+
+        if (allEmpty(cells))
+            continue;
+
+        int score = 0;
+        for (const QString &cell : std::as_const(cells)) {
+            if (cell.isEmpty())
+                continue;
+            if (cellRulesOutHeader(cell)) {
+                score = -1000;
+                break;
+            }
+            if (TMatchHelper::Match(cell, CSVLayoutKeywords::HeaderKeywords(), false, false))
+                ++score;
+        }
+        // "Date,Description,Amount" scores 3; a later line with the same score does not replace it.
+        if (score > bestScore && score > 2) {
+            bestScore = score;
+            result = int(i);
+        }
+        if (i > kBodySearchLimit)
+            break;
+    }
+    return result;
+}
+
+bool isWithHeader(const QStringList &lines, QChar separator, int startLine)
+{
+    if (startLine < 1 || lines.size() < startLine)
+        return false;
+    const QString &line = lines[startLine - 1];
+    QString withoutSeparators = line;
+    withoutSeparators.remove(separator);
+    if (rtl::trim(withoutSeparators).isEmpty()) // ",,,,"
+        return false;
+
+    QStringList cells;
+    ParseCSVLine(line, cells, separator);
+    return std::none_of(cells.cbegin(), cells.cend(),
+                        [](const QString &cell) { return !cell.isEmpty() && looksNumeric(cell); });
+}
+
+bool GetHeader(const QStringList &lines, QStringList &names, const TCSVConfig &config)
+{
+    names.clear();
+    const qsizetype startLine = config.StartLine < 1 ? 1 : config.StartLine;
+    if (lines.size() < startLine)
+        return false;
+
+    ParseCSVLine(lines[startLine - 1], names, config.CFieldSeparator);
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        if (!config.CHasHeader || names[k].isEmpty())
+            names[k] = fieldName(k + 1);
+    }
+
+    // A data line wider than the header adds columns, unless it is the last line (often a ragged total).
+    if (lines.size() > startLine + 1) {
+        QStringList next;
+        ParseCSVLine(lines[startLine], next, config.CFieldSeparator);
+        while (names.size() < next.size())
+            names.append(fieldName(names.size() + 1));
+    }
+
+    makeDistinct(names);
+    return true;
+}
+
+void GetConfigStrings(const TCSVConfig &config, QStringList &list)
+{
+    const QString *const fields[] = {
+        &config.DateField,
+        &config.MemoField,
+        &config.CheckField,
+        &config.AmountField,
+        &config.AmountInField,
+        &config.AmountOutField,
+        &config.ReferenceField,
+        &config.Reference2Field,
+        &config.AccountField,
+        &config.AccountIDField,
+        &config.AccountTypeField,
+        &config.AddressField,
+        &config.CategoryField,
+        &config.TagField,
+        &config.ClassField,
+        &config.IIFTypeField,
+        &config.Memo2Field,
+        &config.ClearedField,
+        &config.ReimbursedField,
+        &config.InvestmentActionField,
+        &config.SecurityNameField,
+        &config.PriceField,
+        &config.QuantityField,
+        &config.CommissionField,
+        &config.AmountTransferredField,
+        &config.CurrencyField,
+        &config.BankIDField,
+        &config.ColumnTypeField,
+        &config.Split1Field,
+        &config.Split2Field,
+        &config.Split3Field,
+        &config.Split4Field,
+        &config.Split5Field,
+        &config.Split6Field,
+        &config.Split7Field,
+        &config.Split8Field,
+        &config.BalanceField,
+        &config.NameField,
+        &config.NameTypeField,
+        &config.EntryField,
+        &config.AdjustmentField,
+        &config.NotesField,
+        &config.DescriptionField,
+        &config.BillableField,
+        &config.ParentAccountNameField,
+        &config.ParentAccountTypeField,
+        &config.ParentAccountIDField,
+        &config.ParentClassField,
+        &config.InvItemFIeld,
+        &config.TickerField,
+    };
+    for (const QString *field : fields) {
+        if (!field->isEmpty())
+            list.append(*field);
+    }
+}
+
+void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVConfig &config)
+{
+    // Dots may separate date parts again: a statement with "1/2/2020" dates loaded before must not keep a
+    // following "01.02.2020" statement from having a date column.
+    TDateHelper::ConsiderDotAsSeparator(true);
+
+    config = GetNewCSVConfig();
+    config.CDateFormat = dateOrder;
+    config.CFieldSeparator = GuessSeparator(lines, FormatSettings().ListSeparator);
+    config.StartLine = g_noBodyDetection ? 0 : DetectBody(lines, config.CFieldSeparator) + 1;
+    config.CHasHeader =
+        config.StartLine != 0 && isWithHeader(lines, config.CFieldSeparator, config.StartLine);
+
+    if (config.CHasHeader) {
+        GuessColumnsByNames(lines, config);
+        GuessColumnsByContent(lines, config);
+        config.ReadyWithoutReview = true;
+    } else {
+        config.ReadyWithoutReview = GuessColumnsByContent(lines, config);
+    }
+}

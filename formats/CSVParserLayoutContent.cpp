@@ -1,0 +1,203 @@
+#include "CSVParserLayout.h"
+
+#include "CSVParser.h"
+#include "model/AmountHelper.h"
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "runtime/FormatSettings.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool nameContains(const QString &name, const QString &keyword)
+{
+    return TMatchHelper::Match(name, keyword, false, false);
+}
+
+// Tails count as well: "EBIT" and "R" are marker words, since "DEBIT," and "CR," hold them.
+bool isMarkerWord(const QString &v)
+{
+    return CSVLayoutKeywords::MarkerWords().contains(v + u',');
+}
+
+bool isCurrencyCode(const QString &v)
+{
+    return v.size() == 3 && CSVLayoutKeywords::CurrencyCodes().contains(v + u',');
+}
+
+bool containsName(const QStringList &claimed, const QString &name)
+{
+    return claimed.contains(name, Qt::CaseInsensitive);
+}
+
+void removeName(QStringList &claimed, const QString &name)
+{
+    const qsizetype at = claimed.indexOf(name);
+    if (at >= 0) {
+        claimed.removeAt(at);
+        return;
+    }
+    for (qsizetype i = 0; i < claimed.size(); ++i) {
+        if (claimed[i].compare(name, Qt::CaseInsensitive) == 0) {
+            claimed.removeAt(i);
+            return;
+        }
+    }
+}
+
+// State of one GuessColumnsByContent call.
+struct ContentScan
+{
+    TCSVConfig &config;
+    const QStringList &header;
+    QStringList claimed;
+    QString candidate1;
+    QString candidate2;
+    QString longestText;
+    qsizetype longestLength = 0;
+    bool markerRejected = false;
+    bool rowMoney = false;
+    QString dateFormat;
+
+    bool someMoneyKnown() const
+    {
+        return !config.AmountInField.isEmpty() || !config.AmountOutField.isEmpty() || !config.AmountField.isEmpty()
+            || !candidate1.isEmpty() || !candidate2.isEmpty();
+    }
+
+    void give(QString TCSVConfig::*field, const QString &name)
+    {
+        config.*field = name;
+        claimed.append(name);
+    }
+
+    // "12.50", "12,50", "12" are money; so is any number right of the first money column ("1234" after
+    // "12.50"), and with a decimal comma locale a text with two digits after it.
+    void moneyTest(qsizetype c, const QString &name, const QString &v, const QString &cleaned)
+    {
+        const qsizetype length = cleaned.size();
+        const qsizetype dot = rtl::pos(u".", cleaned);
+        const qsizetype comma = rtl::pos(u",", cleaned);
+        const QChar decimal = FormatSettings().DecimalSeparator;
+        const bool money = length == dot + 2 || length == comma + 2
+            || (!candidate1.isEmpty() && c >= 2 && header[c - 1] == candidate1)
+            || (decimal != u'.' && v.size() == rtl::pos(QString(decimal), cleaned) + 2);
+        if (!money)
+            return;
+        if (name == candidate1 || name == candidate2)
+            rowMoney = true;
+        if (rowMoney)
+            return;
+        if (candidate1.isEmpty())
+            candidate1 = name;
+        else if (candidate2.isEmpty() && name != candidate1)
+            candidate2 = name;
+        rowMoney = true;
+    }
+
+    void markerCheck(const QString &name, const QString &v)
+    {
+        // A "Type" column that holds "POS" is no debit/credit marker; a "BAI Code" column keeps its role.
+        if (!containsName(claimed, name) || name != config.ColumnTypeField || isMarkerWord(v))
+            return;
+        const QString upperName = rtl::upperLocale(name);
+        if (upperName.contains(u"BAI") || upperName.contains(u"CODE"))
+            return;
+        config.ColumnTypeField.clear();
+        removeName(claimed, name);
+        markerRejected = true;
+    }
+
+    void cell(qsizetype c, const QString &text)
+    {
+        const QString v = rtl::upperLocale(rtl::trim(text)); // "d\u00e9bit" and "D\u00c9BIT" alike
+        if (v.isEmpty())
+            return;
+        const QString &name = header[c];
+        markerCheck(name, v);
+        if (containsName(claimed, name))
+            return;
+
+        const QString cleaned = TAmountHelper::AmountCleanup(v);
+        double value = 0;
+        const bool isNumber = TAmountHelper::TryConvertAmount(cleaned, value, true);
+
+        TDate date = 0;
+        if (TDateHelper::ConvertDate(v, date, dateFormat, 0)) {
+            if (config.DateField.isEmpty())
+                give(&TCSVConfig::DateField, name);
+            return;
+        }
+
+        if (config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty()
+            && isNumber && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney) {
+            moneyTest(c, name, v, cleaned);
+            return;
+        }
+
+        if (v == u"*" && config.ClearedField.isEmpty()) {
+            give(&TCSVConfig::ClearedField, name);
+        } else if (isCurrencyCode(v) && config.CurrencyField.isEmpty()) {
+            give(&TCSVConfig::CurrencyField, name);
+        } else if (isMarkerWord(v) && someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected) {
+            give(&TCSVConfig::ColumnTypeField, name); // "DR", "CR" beside an amount
+        } else if (!isNumber && !TDateHelper::IsDate(v, false) && !TAmountHelper::isThisEAmount(v)
+                   && (markerRejected || !nameContains(name, u"\"TYPE\""_s))
+                   && !nameContains(name, u"\"FLAG\", \"AMOUNT\", \"DATE\""_s) && config.MemoField.isEmpty()
+                   && config.NameField.isEmpty()) {
+            if (v.size() > longestLength) {
+                longestText = name;
+                longestLength = v.size();
+            }
+        }
+    }
+};
+
+qsizetype firstDataLine(const TCSVConfig &config)
+{
+    const qsizetype header = config.CHasHeader ? 1 : 0;
+    return config.StartLine <= 1 ? header : config.StartLine + header - 1;
+}
+
+} // namespace
+
+bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
+{
+    if (lines.isEmpty())
+        return false;
+
+    QStringList header;
+    GetHeader(lines, header, config);
+    const qsizetype first = firstDataLine(config);
+    if (first >= lines.size() || header.isEmpty()) // a blank start line has no column to give a role
+        return false;
+
+    ContentScan scan{config, header, {}, {}, {}, {}, 0, false, false, TDateHelper::GetCurrentDateFormat()};
+    GetConfigStrings(config, scan.claimed);
+
+    const QString openingBalance = u"\"OPENING BALANCE\""_s;
+    QStringList cells;
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
+            continue;
+        ParseCSVLine(lines[i], cells, config.CFieldSeparator);
+        scan.rowMoney = false;
+        for (qsizetype c = 0; c < header.size(); ++c)
+            scan.cell(c, c < cells.size() ? cells[c] : QString());
+        if (scan.claimed.size() >= header.size())
+            return true;
+    }
+
+    // The first money column found is the debit column: in "Date,Payee,Debit,Credit" a purchase comes first.
+    if (!scan.candidate1.isEmpty() && !scan.candidate2.isEmpty()) {
+        config.AmountOutField = scan.candidate1;
+        config.AmountInField = scan.candidate2;
+    } else if (!scan.candidate1.isEmpty()) {
+        config.AmountField = scan.candidate1;
+    }
+    if (!scan.longestText.isEmpty() && config.MemoField.isEmpty())
+        config.MemoField = scan.longestText;
+    return false;
+}

@@ -1,0 +1,213 @@
+#include "CSVParserLayout.h"
+
+#include <initializer_list>
+
+// The vocabulary of layout detection. Every item stays as banks wrote it, also those that can never match (an
+// apostrophe, "/" or "#" is stripped from header texts but not from items): the lists are data, not logic.
+
+namespace {
+
+constexpr char16_t kHeaderKeywords[] = // 240
+    u"\"DATE\", \"DATUM\", \"POST\", \"TRANS\", \"TRAN\", \"DIA\", \"Data Mov\", \"Data do\", "
+    u"\"DATE OF TRANSACTION\", \"POST DATE\", \"EFF DATE\", \"DATE OF\", \"DATE OF TRANSACTION\", "
+    u"\"OKFDATUM\", \"COMPLETION TIME\", \"TRANSACTION DATE\", \"POSTING DATE\", "
+    u"\"DATE OF TRANSACTION\", \"TRANSACTION DATE\", \"ENTRY DATE\", \"VALUEDATE\", \"OKFDATUM\", "
+    u"\"Dt balancete\", \"Dt. movimento\", \"DATA\", \"DATE DE L'OP\u00C9RATION\", "
+    u"\"DATE D'INSCRIPTION\", \"POSTED\", \"DATEDE\", \"EFFECTIVE\", \"TRANS DATE\", \"OKFDATUM\", "
+    u"\"\u0414\u0430\u0442\u0430\", \"\u65E5\u4ED8\", \"TXN DATE\", \"BOKFDATUM\", \"FECHA\", "
+    u"\"OKFDATUM\", \"EFF DATE\", \"DATE PAID\", \"TRANSMMDD\", \"RECEIVED BY US\", \"DUE DATE\", "
+    u"\"Dt. Cont\u00E1bil\", \"DATE POSTED\", \"Buchungsdatum\", \"Valutadatum\", \"VALUATIONDATE\", "
+    u"\"FECHAPROC\", \"FECHAVALOR\", \"FECHATRANS\", \"FECHAENTRADA\", \"DATE\", \"EFF\", \"POST\", "
+    u"\"TRANS\", \"TRAN\", \"OF TRANSACTION\", \"POSTING\", \"POSTED\", \"Datum\", \"transactie\", "
+    u"\"boeking\", \"DATE DE\", \"EFFECTIVE\", \"TXN\", \"OPER\", \"LIQ\", \"BOOKED AND\", "
+    u"\"OPERAZIONE\", \"COMPLETION\", \"AMOUNT\", \"transaksiebedrag\", \"Valor\", \"Bedrag\", "
+    u"\"MONTANT\", \"TRANSACTION AMOUNT\", \"BELOPP\", \"P\u0159ips\u00E1no\", \"Cantidad\", "
+    u"\"TRANS AMOUNT\", \"MONTANT\", \"menge\", \"wert\", \"net\", \"MUTASI\", \"\u91CF\", "
+    u"\"Betrag\", \"USD\", \"Movimento\", \"CHARGES\", \"DEBIT\", \"WITHDRAWAL\", \"WTHDRAWAL\", "
+    u"\"WITHDRAWN\", \"MONEY OUT\", \"SUBTRACT\", \"FROM YOUR\", \"PAYMENT\", \"Retrait\", "
+    u"\"PAID OUT\", \"Subtractions\", \"D\u00C9BIT\", \"ChequesDebits\", \"CHEQUE DEBIT\", "
+    u"\"sa\u00EDdas\", \"d\u00E9bitos\", \"D\u00E9bit\", \"CARGOS\", \"DEBIT AMOUNT\", \"USCITE\", "
+    u"\"DEBITS\", \"MONTO DEL RETIRO\", \"RETIRO\", \"CHEQUE/DEBIT\", \"D\u017DBITO\", \"D_BITO\", "
+    u"\"DBITO\", \"AMOUNT DEBIT\", \"Zahlung\", \"zur\u00FCcktreten\", "
+    u"\"\u0420\u0430\u0441\u0445\u043E\u0434\", \"soll\", \"Ausgabe\", \"subtract\", "
+    u"\"\u652F\u6255\u7DCF\u984D\", \"D\u00C9BITO\", \"EXPENSE\", \"sa\u00EDdas\", \"PAYMENTS\", "
+    u"\"CREDIT\", \"DEPOSIT\", \"MONEY IN\", \"ADDED\", \"ADDITION\", \"TO YOUR\", \"RECEIPT\", "
+    u"\"D\u00E9p\u00F4t\", \"PAID IN\", \"CR\u00C9DITO\", \"DepositsCredits\", \"DEPOSIT CREDIT\", "
+    u"\"entrada\", \"cr\u00E9ditos\", \"Cr\u00E9dit\", \"CR\u00C9DIT\", \"ABONOS\", "
+    u"\"CREDIT AMOUNT\", \"ENTRATE\", \"CREDITS\", \"MONTO DEL DEPOSITO\", \"DEPOSIT/CREDIT\", "
+    u"\"D\u00E9p\u00F4t\", \"entradas\", \"Kredit\", \"CR\u017DDITO\", \"CR_DITO\", \"CRDITO\", "
+    u"\"Credit Amount\", \"Amount credit\", \"paid in\", \"money in\", \"Deposit\", "
+    u"\"\u041F\u0440\u0438\u0445\u043E\u0434\", \"amount added\", \"CR\u00C9DITO\", \"DETAILS\", "
+    u"\"DESCRIPTION\", \"MEMO\", \"NARRATIVE\", \"Merchant Name\", \"SOURCE\", \"LOCATION\", "
+    u"\"TRANSACTION\", \"beskrywing\", \"eskrivning\", \"HIST\u00D3RICO\", \"PARTICULARS\", "
+    u"\"ACTIVITY DESCRIPTION\", \"Payment type and details\", \"Nome do\", \"Favorecido\", "
+    u"\"Libell\", \"Merchant Name or Transaction Description\", \"TEXT\", \"DESCRIZIONE\", "
+    u"\"Descripci\u00F3n\", \"DESCRIPCION\", \"ACTIVITY\", \"DESCRI\u00C7\u00C3O\", \"Transaktion\", "
+    u"\"Lan\u00E7amento\", \"descri\u00E7\u00E3o\", \"TRANSACTION TYPE\", \"TYPE\", \"GST TYPE\", "
+    u"\"payee\", \"name\", \"VENDOR NAME\", \"vendor\", \"Naam\", \"Empfaenger\", \"Beguenstigter\", "
+    u"\"Zahlungspflichtiger\", \"merchant\", \"Transaktion\", \"CATEGORY\", \"Ledger\", \"CODE\", "
+    u"\"Kategori\", \"CHECK\", \"CHEQUE\", \"SERIAL NO\", \"SERIAL\", \"SERIAL NO\", \"Nr. Doc.\", "
+    u"\"NUMBER\", \"CHECK NO.\", \"CHECK NUMBER\", \"chkref\", \"docnum\", \"Schecknummer\", "
+    u"\"Num\u00E9ro de mouvement\", \"N\u0153mero de Referencia\", \"Nmero de Referencia\", "
+    u"\"N_mero de Referencia\", \"Dcto\", \"Instrument No\", \"DRAFTNUMBER\", \"CK NUM\", "
+    u"\"CHECKNBR\", \"BALANCE\", \"SOLDE\", \"saldo\", \"RESULTING BALANCE\", \"STATEMENT BALANCE\", "
+    u"\"ANCIEN SOLDE\", \"BOOKED BALANCE\", \"NEWBALANCE\", \"ACCOUNTBALANCE\"";
+
+constexpr char16_t kPreClaim[] = // 5
+    u"\"Debit Card No.\", \"vreemde valuta\", \"in euro's\", \"PAYMENT METHOD\", "
+    u"\"PAYMENT DUE DATE\"";
+
+constexpr char16_t kDateList1[] = // 52
+    u"\"DATE\", \"DATUM\", \"POST\", \"TRANS\", \"TRAN\", \"DIA\", \"Data Mov\", \"Data do\", "
+    u"\"DATE OF TRANSACTION\", \"POST DATE\", \"EFF DATE\", \"DATE OF\", \"DATE OF TRANSACTION\", "
+    u"\"OKFDATUM\", \"COMPLETION TIME\", \"TRANSACTION DATE\", \"POSTING DATE\", "
+    u"\"DATE OF TRANSACTION\", \"TRANSACTION DATE\", \"ENTRY DATE\", \"VALUEDATE\", \"OKFDATUM\", "
+    u"\"Dt balancete\", \"Dt. movimento\", \"DATA\", \"DATE DE L'OP\u00C9RATION\", "
+    u"\"DATE D'INSCRIPTION\", \"POSTED\", \"DATEDE\", \"EFFECTIVE\", \"TRANS DATE\", \"OKFDATUM\", "
+    u"\"\u0414\u0430\u0442\u0430\", \"\u65E5\u4ED8\", \"TXN DATE\", \"BOKFDATUM\", \"FECHA\", "
+    u"\"OKFDATUM\", \"EFF DATE\", \"DATE PAID\", \"TRANSMMDD\", \"RECEIVED BY US\", \"DUE DATE\", "
+    u"\"Dt. Cont\u00E1bil\", \"DATE POSTED\", \"Buchungsdatum\", \"Valutadatum\", \"VALUATIONDATE\", "
+    u"\"FECHAPROC\", \"FECHAVALOR\", \"FECHATRANS\", \"FECHAENTRADA\"";
+
+constexpr char16_t kDateList2[] = // 17
+    u"\"DATE\", \"DATUM\", \"DIA\", \"Data Mov\", \"Data do\", \"data\", \"DATE DE\", \"BOKFDATUM\", "
+    u"\"OKFDATUM\", \"EFF\", \"TRANS\", \"FECHA\", \"MMDD\", \"EFFECT\", \"Txn\", "
+    u"\"DtCont\u00E1bil\", \"COMPLETION TIME\"";
+
+constexpr char16_t kDateList3[] = // 16
+    u"\"DATE\", \"DATUM\", \"DIA\", \"Data Mov\", \"Data do\", \"DATE DE\", \"BOKFDATUM\", "
+    u"\"OKFDATUM\", \"TRANSACTION DATE\", \"Data Valuta\", \"FECHA\", \"MMDD\", \"TANGGAL\", "
+    u"\"Buchungsdatum\", \"Valutadatum\", \"COMPLETION TIME\"";
+
+constexpr char16_t kCreditList[] = // 37
+    u"\"PAYMENTS\", \"CREDIT\", \"DEPOSIT\", \"MONEY IN\", \"ADDED\", \"ADDITION\", \"TO YOUR\", "
+    u"\"RECEIPT\", \"D\u00E9p\u00F4t\", \"PAID IN\", \"CR\u00C9DITO\", \"DepositsCredits\", "
+    u"\"DEPOSIT CREDIT\", \"entrada\", \"cr\u00E9ditos\", \"Cr\u00E9dit\", \"CR\u00C9DIT\", "
+    u"\"ABONOS\", \"CREDIT AMOUNT\", \"ENTRATE\", \"CREDITS\", \"MONTO DEL DEPOSITO\", "
+    u"\"DEPOSIT/CREDIT\", \"D\u00E9p\u00F4t\", \"entradas\", \"Kredit\", \"CR\u017DDITO\", "
+    u"\"CR_DITO\", \"CRDITO\", \"Credit Amount\", \"Amount credit\", \"paid in\", \"money in\", "
+    u"\"Deposit\", \"\u041F\u0440\u0438\u0445\u043E\u0434\", \"amount added\", \"CR\u00C9DITO\"";
+
+constexpr char16_t kDebitList[] = // 39
+    u"\"CHARGES\", \"DEBIT\", \"WITHDRAWAL\", \"WTHDRAWAL\", \"WITHDRAWN\", \"MONEY OUT\", "
+    u"\"SUBTRACT\", \"FROM YOUR\", \"PAYMENT\", \"Retrait\", \"PAID OUT\", \"Subtractions\", "
+    u"\"D\u00C9BIT\", \"ChequesDebits\", \"CHEQUE DEBIT\", \"sa\u00EDdas\", \"d\u00E9bitos\", "
+    u"\"D\u00E9bit\", \"CARGOS\", \"DEBIT AMOUNT\", \"USCITE\", \"DEBITS\", \"MONTO DEL RETIRO\", "
+    u"\"RETIRO\", \"CHEQUE/DEBIT\", \"D\u017DBITO\", \"D_BITO\", \"DBITO\", \"AMOUNT DEBIT\", "
+    u"\"Zahlung\", \"zur\u00FCcktreten\", \"\u0420\u0430\u0441\u0445\u043E\u0434\", \"soll\", "
+    u"\"Ausgabe\", \"subtract\", \"\u652F\u6255\u7DCF\u984D\", \"D\u00C9BITO\", \"EXPENSE\", "
+    u"\"sa\u00EDdas\"";
+
+constexpr char16_t kAmountWords[] = // 19
+    u"\"AMOUNT\", \"transaksiebedrag\", \"Valor\", \"Bedrag\", \"MONTANT\", \"TRANSACTION AMOUNT\", "
+    u"\"BELOPP\", \"P\u0159ips\u00E1no\", \"Cantidad\", \"TRANS AMOUNT\", \"MONTANT\", \"menge\", "
+    u"\"wert\", \"net\", \"MUTASI\", \"\u91CF\", \"Betrag\", \"USD\", \"Movimento\"";
+
+constexpr char16_t kAmountCodes[] = // 8
+    u"\"EUR\", \"GBP\", \"CAD\", \"AUD\", \"USD\", \"NZD\", \"BRL\", \"AED\"";
+
+constexpr char16_t kCheckList[] = // 21
+    u"\"CHECK\", \"CHEQUE\", \"SERIAL NO\", \"SERIAL\", \"SERIAL NO\", \"Nr. Doc.\", \"NUMBER\", "
+    u"\"CHECK NO.\", \"CHECK NUMBER\", \"chkref\", \"docnum\", \"Schecknummer\", "
+    u"\"Num\u00E9ro de mouvement\", \"N\u0153mero de Referencia\", \"Nmero de Referencia\", "
+    u"\"N_mero de Referencia\", \"Dcto\", \"Instrument No\", \"DRAFTNUMBER\", \"CK NUM\", "
+    u"\"CHECKNBR\"";
+
+constexpr char16_t kCheckNegatives[] = // 7
+    u"\"VENDOR\", \"account #\", \"account number\", \"acc. #\", \"acc. number\", \"acct. number\", "
+    u"\"accountnumber\"";
+
+constexpr char16_t kNameList[] = // 10
+    u"\"payee\", \"name\", \"VENDOR NAME\", \"vendor\", \"Naam\", \"Empfaenger\", \"Beguenstigter\", "
+    u"\"Zahlungspflichtiger\", \"merchant\", \"Transaktion\"";
+
+constexpr char16_t kMemoList[] = // 67
+    u"\"DETAILS\", \"DESCRIPTION\", \"MEMO\", \"NARRATIVE\", \"Merchant Name\", \"SOURCE\", "
+    u"\"LOCATION\", \"TRANSACTION\", \"beskrywing\", \"HIST\u00D3RICO\", \"Hist\u00F3rico\", "
+    u"\"PARTICULARS\", \"Descri\u00E7\u00E3o\", \"ACTIVITY DESCRIPTION\", "
+    u"\"Payment type and details\", \"Payments Credits\", \"Purchases Cash Advances\", "
+    u"\"Favorecido\", \"DESCRIPTION DE L'OP\u00C9RATION\", \"Omschrijving\", \"Libell\", "
+    u"\"Destination\", \"MERCHANT NAME OR TRANSACTION DESCRIPTION\", \"eskrivning\", \"TEXT\", "
+    u"\"DESCRIZIONE\", \"Popis transakce\", \"Descripci\u00F3n\", \"PAYMENT PURPOSE\", \"ACTIVITY\", "
+    u"\"Transaktion\", \"TRANSACTION DESCRIPTION\", \"DETAIL\", \"ADDITIONAL\", \"Lan\u00E7amento\", "
+    u"\"KETERANGAN\", \"NOM\", \"DESC\", \"Buchungstext\", \"Op\u00E9ration\", \"DETAILS\", "
+    u"\"DESCRIPTION\", \"MEMO\", \"NARRATIVE\", \"Merchant Name\", \"SOURCE\", \"LOCATION\", "
+    u"\"TRANSACTION\", \"beskrywing\", \"eskrivning\", \"HIST\u00D3RICO\", \"PARTICULARS\", "
+    u"\"ACTIVITY DESCRIPTION\", \"Payment type and details\", \"Nome do\", \"Favorecido\", "
+    u"\"Libell\", \"Merchant Name or Transaction Description\", \"TEXT\", \"DESCRIZIONE\", "
+    u"\"Descripci\u00F3n\", \"DESCRIPCION\", \"ACTIVITY\", \"DESCRI\u00C7\u00C3O\", \"Transaktion\", "
+    u"\"Lan\u00E7amento\", \"descri\u00E7\u00E3o\"";
+
+constexpr char16_t kBalanceList[] = // 9
+    u"\"BALANCE\", \"SOLDE\", \"saldo\", \"RESULTING BALANCE\", \"STATEMENT BALANCE\", "
+    u"\"ANCIEN SOLDE\", \"BOOKED BALANCE\", \"NEWBALANCE\", \"ACCOUNTBALANCE\"";
+
+constexpr char16_t kCurrencyList[] = // 5
+    u"\"CCY\", \"Currency\", \"MONEDA\", \"DEVISE\", \"\u0412\u0430\u043B\u044E\u0442\u0430\"";
+
+constexpr char16_t kAccountTypeList[] = // 2
+    u"\"ACCOUNT TYPE\", \"\u0422\u0438\u043F \u0441\u0447\u0435\u0442\u0430\"";
+
+constexpr char16_t kMarkerList[] = // 10
+    u"\"TRANSACTIONTYPE\", \"CRDR\", \"DRCR\", \"Cr\u017DditoD\u017Dbito\", \"CrditoDbito\", "
+    u"\"Cr_ditoD_bito\", \"DEBITCREDIT\", \"DEBITCREDITFLAG\", \"TYPE\", \"BAICODE\"";
+
+constexpr char16_t kReferenceList[] = // 9
+    u"\"FITID\", \"Reference ID\", \"Transaction ID\", \"Reference\", \"Ref\", "
+    u"\"\u0420\u0435\u0444\u0435\u0440\u0435\u043D\u0441\", \"Referenz\", \"REFERENCIA\", \"REF\"";
+
+constexpr char16_t kSecurityList[] = // 5
+    u"\"security name\", \"symbol\", \"fund\", \"investment option\", \"security\"";
+
+constexpr char16_t kQuantityList[] = // 5
+    u"\"quantity\", \"qty\", \"shares\", \"QUANTITE\", \"UNITS\"";
+
+constexpr char16_t kMarkerWords[] = u"CRDITO,DBITO,CR\u017DDITO,D\u017DBITO,D\u00C9BIT,CR\u00C9DIT,DEBIT,CREDIT,CHARGE,CR,DR,"
+                                    u"KREDIT,D,BIJ,AF,CR\u00C9DITO,D\u00C9BITO,CHK,DEP,";
+constexpr char16_t kCurrencyCodes[] = u"EUR,USD,CAD,AUD,GBP,";
+
+QString joined(std::initializer_list<const char16_t *> parts)
+{
+    QStringList texts;
+    for (const char16_t *p : parts)
+        texts << QString::fromUtf16(p);
+    return texts.join(u", ");
+}
+
+} // namespace
+
+namespace CSVLayoutKeywords {
+
+#define QUORLIN_KEYWORDS(name, text)                                                                                   \
+    const QString &name()                                                                                              \
+    {                                                                                                                  \
+        static const QString s = text;                                                                                 \
+        return s;                                                                                                      \
+    }
+
+QUORLIN_KEYWORDS(HeaderKeywords, QString::fromUtf16(kHeaderKeywords))
+QUORLIN_KEYWORDS(PreClaim, QString::fromUtf16(kPreClaim))
+QUORLIN_KEYWORDS(DateList1, QString::fromUtf16(kDateList1))
+QUORLIN_KEYWORDS(DateList2, QString::fromUtf16(kDateList2))
+QUORLIN_KEYWORDS(DateList3, QString::fromUtf16(kDateList3))
+QUORLIN_KEYWORDS(DateNegatives, joined({kDebitList, kCreditList, kAmountWords, kBalanceList}))
+QUORLIN_KEYWORDS(CreditList, QString::fromUtf16(kCreditList))
+QUORLIN_KEYWORDS(DebitList, QString::fromUtf16(kDebitList))
+QUORLIN_KEYWORDS(AmountList, joined({kAmountWords, kAmountCodes}))
+QUORLIN_KEYWORDS(CheckList, QString::fromUtf16(kCheckList))
+QUORLIN_KEYWORDS(CheckNegatives, QString::fromUtf16(kCheckNegatives))
+QUORLIN_KEYWORDS(NameList, QString::fromUtf16(kNameList))
+QUORLIN_KEYWORDS(MemoList, QString::fromUtf16(kMemoList))
+QUORLIN_KEYWORDS(BalanceList, QString::fromUtf16(kBalanceList))
+QUORLIN_KEYWORDS(CurrencyList, QString::fromUtf16(kCurrencyList))
+QUORLIN_KEYWORDS(AccountTypeList, QString::fromUtf16(kAccountTypeList))
+QUORLIN_KEYWORDS(MarkerList, QString::fromUtf16(kMarkerList))
+QUORLIN_KEYWORDS(ReferenceList, QString::fromUtf16(kReferenceList))
+QUORLIN_KEYWORDS(SecurityList, QString::fromUtf16(kSecurityList))
+QUORLIN_KEYWORDS(QuantityList, QString::fromUtf16(kQuantityList))
+QUORLIN_KEYWORDS(MarkerWords, QString::fromUtf16(kMarkerWords))
+QUORLIN_KEYWORDS(CurrencyCodes, QString::fromUtf16(kCurrencyCodes))
+
+#undef QUORLIN_KEYWORDS
+
+} // namespace CSVLayoutKeywords

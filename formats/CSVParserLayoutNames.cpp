@@ -1,0 +1,171 @@
+#include "CSVParserLayout.h"
+
+#include <array>
+#include <vector>
+
+#include "model/MatchHelper.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum Role {
+    Date,
+    Credit,
+    Debit,
+    Amount,
+    Check,
+    Name,
+    Memo,
+    Balance,
+    Currency,
+    AccountType,
+    Address,
+    BankID,
+    Gross,
+    Fee,
+    Marker,
+    Cleared,
+    Reference,
+    Reimbursed,
+    InvestmentAction,
+    Price,
+    SecurityName,
+    Quantity,
+    Commission,
+    AmountTransferred,
+    Item,
+    Ticker,
+    RoleCount
+};
+
+// Roles searched after date and the amounts, in search order, with their keyword and negative lists.
+struct PlainStep
+{
+    Role role;
+    QString keywords;
+    QString negatives;
+};
+
+const std::vector<PlainStep> &plainSteps()
+{
+    namespace k = CSVLayoutKeywords;
+    static const std::vector<PlainStep> steps = {
+        {Check, k::CheckList(), k::CheckNegatives()},
+        {Name, k::NameList(), {}},
+        {Memo, k::MemoList(), {}},
+        {Balance, k::BalanceList(), {}},
+        {Currency, k::CurrencyList(), {}},
+        {AccountType, k::AccountTypeList(), {}},
+        {Address, u"\"ADDRESS\""_s, {}},
+        {BankID, u"\"BANKID\""_s, {}},
+        {Gross, u"\"GROSS\""_s, {}},
+        {Fee, u"\"FEE\""_s, {}},
+        {Marker, k::MarkerList(), {}},
+        {Cleared, u"\"CLEARED\", \"RECONCILED\""_s, {}},
+        {Reference, k::ReferenceList(), {}},
+        {Reimbursed, u"\"reimbursed\""_s, {}},
+        {InvestmentAction, u"\"investmentaction\", \"action\""_s, {}},
+        {Price, u"\"price\", \"COURS\", \"unit value\""_s, {}},
+        {SecurityName, k::SecurityList(), {}},
+        {Quantity, k::QuantityList(), {}},
+        {Commission, u"\"commission\", \"fees\""_s, {}},
+        {AmountTransferred, u"\"transferred\""_s, {}},
+        {Item, u"\"ITEM\""_s, {}},
+        {Ticker, u"\"TICKER\", \"SYMBOL\""_s, {}},
+    };
+    return steps;
+}
+
+QString TCSVConfig::*fieldOf(Role role)
+{
+    switch (role) {
+    case Date: return &TCSVConfig::DateField;
+    case Credit: return &TCSVConfig::AmountInField;
+    case Debit: return &TCSVConfig::AmountOutField;
+    case Amount: return &TCSVConfig::AmountField;
+    case Check: return &TCSVConfig::CheckField;
+    case Name: return &TCSVConfig::NameField;
+    case Memo: return &TCSVConfig::MemoField;
+    case Balance: return &TCSVConfig::BalanceField;
+    case Currency: return &TCSVConfig::CurrencyField;
+    case AccountType: return &TCSVConfig::AccountTypeField;
+    case Address: return &TCSVConfig::AddressField;
+    case BankID: return &TCSVConfig::BankIDField;
+    case Gross: return &TCSVConfig::Split1Field;
+    case Fee: return &TCSVConfig::Split2Field;
+    case Marker: return &TCSVConfig::ColumnTypeField;
+    case Cleared: return &TCSVConfig::ClearedField;
+    case Reference: return &TCSVConfig::ReferenceField;
+    case Reimbursed: return &TCSVConfig::ReimbursedField;
+    case InvestmentAction: return &TCSVConfig::InvestmentActionField;
+    case Price: return &TCSVConfig::PriceField;
+    case SecurityName: return &TCSVConfig::SecurityNameField;
+    case Quantity: return &TCSVConfig::QuantityField;
+    case Commission: return &TCSVConfig::CommissionField;
+    case AmountTransferred: return &TCSVConfig::AmountTransferredField;
+    case Item: return &TCSVConfig::InvItemFIeld;
+    case Ticker: return &TCSVConfig::TickerField;
+    case RoleCount: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
+{
+    config = GetNewCSVConfig(config);
+    if (lines.isEmpty())
+        return;
+
+    QStringList header;
+    GetHeader(lines, header, config);
+    QStringList claimed; // upper-cased header names that have a role, shared by every search
+    std::array<int, RoleCount> found;
+    found.fill(-1);
+
+    const QString dateLists[3] = {
+        CSVLayoutKeywords::DateList1(), CSVLayoutKeywords::DateList2(), CSVLayoutKeywords::DateList3()};
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool exact = pass == 0;       // "Date"
+        const bool startsWith = pass < 2;   // "Date of posting"; pass 3: "Posting date"
+        const auto search = [&](const QString &keywords, const QString &negatives) {
+            return TMatchHelper::MatchList(header, keywords, exact, startsWith, QString(), &claimed, negatives, false,
+                                           false);
+        };
+
+        // "Payment Due Date", "Debit Card No." and the like must never carry a date or an amount.
+        search(CSVLayoutKeywords::PreClaim(), QString());
+        if (found[Date] < 0)
+            found[Date] = search(dateLists[pass], CSVLayoutKeywords::DateNegatives());
+        if (found[Credit] < 0)
+            found[Credit] = search(CSVLayoutKeywords::CreditList(), QString());
+        if (found[Debit] < 0)
+            found[Debit] = search(CSVLayoutKeywords::DebitList(), QString());
+        if (found[Amount] < 0 && found[Credit] < 0 && found[Debit] < 0)
+            found[Amount] = search(CSVLayoutKeywords::AmountList(), QString());
+        for (const PlainStep &step : plainSteps()) {
+            if (found[step.role] < 0)
+                found[step.role] = search(step.keywords, step.negatives);
+        }
+    }
+
+    // A lone "Withdrawal" or "Deposit" column is one signed amount.
+    if ((found[Credit] >= 0) != (found[Debit] >= 0) && found[Amount] < 0) {
+        found[Amount] = found[Credit] >= 0 ? found[Credit] : found[Debit];
+        found[Credit] = -1;
+        found[Debit] = -1;
+    }
+    // "Gross" and "Fee" are split parts only as a pair.
+    if (found[Gross] < 0 || found[Fee] < 0) {
+        found[Gross] = -1;
+        found[Fee] = -1;
+    }
+
+    for (int role = 0; role < RoleCount; ++role) {
+        const int column = found[role];
+        if (column >= 0 && column < header.size())
+            config.*fieldOf(Role(role)) = header[column];
+    }
+}

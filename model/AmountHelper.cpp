@@ -1,0 +1,239 @@
+#include "AmountHelper.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include "runtime/FormatSettings.h"
+#include "runtime/RtlNumbers.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qsizetype kMaxAmountText = 120;
+
+bool isAsciiUpper(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+// ISO codes of every currency Qt's locale data knows, built once.
+const QSet<QString> &currencyCodes()
+{
+    static const QSet<QString> codes = [] {
+        QSet<QString> set;
+        const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        for (const QLocale &l : locales) {
+            const QString code = l.currencySymbol(QLocale::CurrencyIsoCode);
+            if (code.size() == 3 && isAsciiUpper(code[0]) && isAsciiUpper(code[1]) && isAsciiUpper(code[2]))
+                set.insert(code);
+        }
+        return set;
+    }();
+    return codes;
+}
+
+bool isCurrencyCodeAt(const QString &t, qsizetype i)
+{
+    return i >= 0 && i + 3 <= t.size() && isAsciiUpper(t[i]) && isAsciiUpper(t[i + 1]) && isAsciiUpper(t[i + 2])
+        && currencyCodes().contains(t.mid(i, 3));
+}
+
+// A currency code set off by a blank ("100.00 CAD", "AUD 100.00", "-100.00 NZD") goes like USD or EUR do;
+// otherwise the final D of CAD, AUD, NZD, HKD or SGD would read as a debit marker.
+void removeCurrencyCode(QString &t)
+{
+    qsizetype n = t.size();
+    if (n >= 5 && isCurrencyCodeAt(t, n - 3) && t[n - 4] == u' ') {
+        qsizetype cut = n - 4;
+        while (cut > 0 && t[cut - 1] == u' ')
+            --cut;
+        if (cut > 0 && !isAsciiUpper(t[cut - 1]))
+            t.truncate(cut);
+    }
+    const qsizetype start = t.startsWith(u'-') ? 1 : 0;
+    n = t.size();
+    if (n >= start + 5 && isCurrencyCodeAt(t, start) && t[start + 3] == u' ') {
+        qsizetype end = start + 4;
+        while (end < n && t[end] == u' ')
+            ++end;
+        if (end < n && !isAsciiUpper(t[end]))
+            t.remove(start, end - start);
+    }
+}
+
+void removeEvery(QString &t, const QString &what)
+{
+    t = rtl::replace(t, what, QString(), rtl::ReplaceAll);
+}
+
+void debitCreditMarkers(QString &t)
+{
+    if (t.endsWith(u" DR"_s))                               // 100.00 DR
+        t = rtl::replace(t, u" DR"_s, u"-"_s, rtl::ReplaceAll);
+    if (t.size() > 2 && t.endsWith(u"DR"_s)) {              // 100.00DR, a debit like 100.00 DR
+        t.chop(2);
+        t.prepend(u'-');
+    }
+    if (t.endsWith(u"OD"_s))                                // 100.00 OD (overdrawn)
+        t = rtl::replace(t, u"OD"_s, u"-"_s, rtl::ReplaceAll);
+    if (t.endsWith(u" D"_s))                                // 100.00 D
+        t = rtl::replace(t, u" D"_s, u"-"_s, rtl::ReplaceAll);
+    if (t.endsWith(u'D')) {                                 // 100.00D
+        t.chop(1);
+        t.prepend(u'-');
+    }
+    if (t.endsWith(u'C'))                                   // 100.00C stays positive
+        t.chop(1);
+    // a CR marker makes the amount negative too: cards list charges as credits to the card account
+    t = rtl::replace(t, u" CR"_s, u"-"_s, rtl::ReplaceFirst); // 100.00 CR
+    t = rtl::replace(t, u"CR "_s, u"-"_s, rtl::ReplaceFirst); // CR 100.00
+    if (t.endsWith(u"CR"_s))                                // 100.00CR
+        t = rtl::replace(t, u"CR"_s, u"-"_s, rtl::ReplaceFirst);
+    if (t.endsWith(u"DB"_s))                                // 100.00 DB
+        t = rtl::replace(t, u"DB"_s, u"-"_s, rtl::ReplaceFirst);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAmountChar(QChar c, QChar ds)
+{
+    return c == u'-' || isDigit(c) || c == u'E' || c == u'e' || c == ds;
+}
+
+} // namespace
+
+QString TAmountHelper::AmountCleanup(const QString &s)
+{
+    QString t = rtl::upperAscii(rtl::trim(s));
+
+    if (t.contains(u'(') && t.contains(u')')) { // (1,234.56)
+        t.remove(t.indexOf(u')'), 1);
+        t.remove(t.indexOf(u'('), 1);
+        t.prepend(u'-');
+    }
+    for (const QString &minus : {u"\u00AF$"_s, u"_$"_s, u"\u0096"_s})
+        t = rtl::replace(t, minus, u"-"_s, rtl::ReplaceAll);
+
+    // "--" first: (-5) became --5 above, and a double minus cancels
+    for (const QString &mark : {u"--"_s, u"+"_s, u"#"_s, u"("_s, u")"_s, u"US$"_s, u"USD"_s, u"GBP"_s, u"EUR"_s,
+                                u"AED"_s, u"\u00E2\u201A\u00AC"_s, u"$"_s, u"\u20AC"_s, u"\u00A3"_s, u"\u00A5"_s,
+                                u"\u00C2"_s, u"\u00A8"_s, u"\u00A4"_s, u"POS"_s})
+        removeEvery(t, mark);
+    removeCurrencyCode(t);
+
+    debitCreditMarkers(t);
+
+    for (const QString &noise : {u"R"_s, u"KT"_s, u"\u00A0"_s, u"'"_s}) // 1'234.50, 1 000,00 with U+00A0
+        removeEvery(t, noise);
+
+    // 1.234,56: the comma third from the end is the decimal mark
+    if (t.size() >= 3 && t[t.size() - 3] == u',') {
+        t.remove(u'.');
+        const qsizetype comma = t.size() - 3;
+        if (comma >= 0) // ",.5" loses its dot and is too short to hold the comma there
+            t[comma] = u'.';
+    }
+    return t;
+}
+
+bool TAmountHelper::TryConvertAmount(const QString &s, double &value, bool strict)
+{
+    value = 0;
+    if (s.size() > kMaxAmountText)
+        return false;
+
+    QString t = AmountCleanup(s);
+    qsizetype len = t.size();
+
+    // 1.234.56: a point two places from the end with another point before it
+    if (len >= 3 && t[len - 3] == u'.') {
+        const qsizetype firstDot = t.indexOf(u'.');
+        const qsizetype firstComma = t.indexOf(u',');
+        if (firstDot < len - 3 && firstComma < len - 3)
+            return false;
+    }
+
+    if (len >= 1 && len <= kMaxAmountText - 1 && t.endsWith(u'-')) { // 5-
+        t.chop(1);
+        t.prepend(u'-');
+    }
+
+    if (!strict) { // Total 5.00
+        qsizetype b = 0;
+        while (b < t.size() && !(t[b] == u'+' || t[b] == u',' || t[b] == u'-' || t[b] == u'.' || isDigit(t[b])))
+            ++b;
+        t.remove(0, b);
+    }
+    t = rtl::trim(t);
+
+    const qsizetype d = rtl::pos(u".", t);
+    const qsizetype c = rtl::pos(u",", t);
+    const qsizetype sp = rtl::pos(u" ", t);
+    len = t.size();
+    if (d > 0 && c > 0 && c < d) {                  // 1,234.56
+        t.remove(u',');
+    } else if (d > 0 && c > 0 && d < c) {           // 1.234,56
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    } else if (sp > 0 && c > 0 && sp < c) {         // 1 234,56
+        t.remove(u' ');
+        t.replace(u',', u'.');
+    } else if (c > 0 && d == 0 && (c + 2 == len || c + 4 == len || c + 1 == len)) { // 12,50  1,2345  12,5
+        t.replace(u',', u'.');
+    }
+    // 1,234 is left to the locale: grouping under ".", a decimal comma under ","
+
+    const QChar ds = FormatSettings().DecimalSeparator;
+    if (ds != u' ')
+        t.remove(u' ');
+    if (ds != u',')
+        t.remove(u',');
+    if (ds != u'.') {
+        const qsizetype dot = t.indexOf(u'.');
+        if (dot >= 0)
+            t[dot] = ds;
+    }
+
+    if (!strict) {
+        qsizetype e = t.size();
+        while (e > 0 && !isAmountChar(t[e - 1], ds))
+            --e;
+        t.truncate(e);
+    }
+
+    if (t.isEmpty() || t == QString(ds) || t.contains(u'E') || t.contains(u'e'))
+        return false;
+    double v = 0;
+    if (!rtl::tryReadFloat(t, v, ds) || v > MaxAmount)
+        return false;
+    value = v;
+    return true;
+}
+
+double TAmountHelper::ConvertAmount(const QString &s)
+{
+    double v = 0;
+    TryConvertAmount(s, v, false);
+    return v;
+}
+
+bool TAmountHelper::isThisAmount(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    double v = 0;
+    return TryConvertAmount(s, v, true);
+}
+
+bool TAmountHelper::isThisEAmount(const QString &s)
+{
+    if (!rtl::upperAscii(s).contains(u'E'))
+        return false;
+    double v = 0;
+    return rtl::tryReadFloat(s, v, FormatSettings().DecimalSeparator, rtl::FloatExponent) && v > MaxAmount;
+}

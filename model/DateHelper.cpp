@@ -1,0 +1,784 @@
+#include "DateHelper.h"
+
+#include <cmath>
+#include <optional>
+
+#include "model/MatchHelper.h"
+#include "runtime/Clock.h"
+#include "runtime/FormatSettings.h"
+#include "runtime/RtlNumbers.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct DateState
+{
+    bool started = false;
+    int currentYear = 0;
+    QString preferred;
+    QString confirmed;
+    bool dotIsSeparator = true;
+    std::optional<QStringList> separators;
+};
+
+DateState &rawState()
+{
+    static DateState s;
+    return s;
+}
+
+void startUnit(bool withStatementYear);
+
+DateState &state()
+{
+    DateState &s = rawState();
+    if (!s.started)
+        startUnit(false);
+    return s;
+}
+
+int clockYear()
+{
+    return Clock::now().date().year();
+}
+
+// The value of a text: [blanks] [sign] decimal digits, within 32 bits; otherwise the default.
+int intValue(QStringView s, int defaultValue)
+{
+    int v = 0;
+    return rtl::tryReadInt(s, v) ? v : defaultValue;
+}
+
+const QString &monthAbbreviationList()
+{
+    static const QString list = u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\""_s;
+    return list;
+}
+
+// "dic", "Jan." and "MAI" are month abbreviations, "JANUARY" is not.
+bool isMonthAbbreviation(const QString &s)
+{
+    return TMatchHelper::Match(TDateHelper::MonthToEnglish(s), monthAbbreviationList(), true, true);
+}
+
+QString copyFrom(const QString &s, qsizetype index)
+{
+    return rtl::copy(s, index, s.size());
+}
+
+bool holdsBlankAfterFirstChar(const QString &s)
+{
+    return rtl::pos(u" ", s, 2) > 0;
+}
+
+void blanksToSlashes(QString &t)
+{
+    t.replace(u' ', u'/');
+}
+
+// ---- the steps of ConvertDate that prepare the working text ----
+
+// 01/02/2020 10:30, 2020-01-02T10:30:00 and 1/2/2020 9:30 PM lose their time; 10:30 1/2/2020 loses everything.
+void cutClockTime(QString &t)
+{
+    const qsizetype colon = rtl::pos(u":", t);
+    if (colon == 0)
+        return;
+    qsizetype c = 0;
+    for (qsizetype i = colon - 1; i >= 1; --i) {
+        if (t[i - 1] == u' ' || t[i - 1] == u'T') {
+            c = i;
+            break;
+        }
+    }
+    if (colon - c <= 3)
+        t = rtl::copy(t, 1, c - 1);
+}
+
+// 03/15/2020 (UTC-05:00)
+void cutZoneInParentheses(QString &t)
+{
+    const qsizetype blank = rtl::pos(u" ", t);
+    if (blank == 0)
+        return;
+    const qsizetype paren = rtl::pos(u"(", t, blank + 1);
+    if (paren > 0 && rtl::pos(u"UTC", t, paren + 1) > 0)
+        t = rtl::copy(t, 1, blank - 1);
+}
+
+void removeDayNames(QString &t)
+{
+    const QStringList &longNames = TDateHelper::EnglishLongDayNames();
+    const QStringList &shortNames = TDateHelper::EnglishShortDayNames();
+    for (qsizetype d = 0; d < longNames.size(); ++d) {
+        t = rtl::replace(t, longNames[d], QString(), rtl::ReplaceFirst | rtl::IgnoreCase);
+        t = rtl::replace(t, shortNames[d], QString(), rtl::ReplaceFirst | rtl::IgnoreCase);
+    }
+    t = rtl::trim(t);
+}
+
+// 1/2/2020,10:30:00: hh:mm:ss left over becomes one blank
+void replaceSeconds(QString &t)
+{
+    const qsizetype p = rtl::pos(u":", t);
+    if (p == 0 || rtl::pos(u":", t, p + 1) != p + 3)
+        return;
+    if (intValue(rtl::copy(t, p - 2, 2), -1) >= 0 && intValue(rtl::copy(t, p + 1, 2), -1) >= 0
+        && intValue(rtl::copy(t, p + 4, 2), -1) >= 0 && p >= 3) {
+        rtl::remove(t, p - 2, 8);
+        rtl::insert(t, u" "_s, p - 2);
+    }
+}
+
+void replaceTimeZones(QString &t)
+{
+    static const QStringList zones{u"AST"_s, u"EST"_s,  u"EDT"_s,  u"CST"_s,  u"CDT"_s, u"MST"_s,
+                                   u"MDT"_s, u"PST"_s,  u"PDT"_s,  u"AKST"_s, u"AKDT"_s, u"HST"_s,
+                                   u"HAST"_s, u"HADT"_s, u"SST"_s, u"SDT"_s,  u"CHST"_s};
+    for (const QString &zone : zones) // 2/3/2020 EST
+        t = rtl::replace(t, zone, u" "_s, rtl::ReplaceFirst);
+}
+
+void cleanUpMarks(QString &t)
+{
+    struct Replacement
+    {
+        QString pattern;
+        QString with;
+        bool every;
+    };
+    // ordinal suffixes (1ST, 2ND, 3RD, 4TH), Spanish "DE", apostrophe years (JAN '20), stray marks
+    static const Replacement table[] = {
+        {u"#"_s, QString(), true},        {u" - "_s, u"/"_s, false},     {u"-"_s, u"/"_s, false},
+        {u"/ "_s, u"/"_s, false},         {u"ST"_s, QString(), false},   {u"DE C"_s, u"DEC"_s, true},
+        {u"DE "_s, QString(), false},     {u"ND"_s, QString(), false},   {u"RD"_s, QString(), false},
+        {u"THURSDAY"_s, QString(), false}, {u"THUR"_s, QString(), false}, {u"THU"_s, QString(), false},
+        {u"TH"_s, QString(), false},      {u"' "_s, u"/"_s, false},      {u"'"_s, u"/"_s, false},
+        {u"'"_s, u"/"_s, false},          {u"\u00C2"_s, QString(), true}, {u"\u00A0"_s, QString(), true},
+        {u"*"_s, QString(), true},        {u", "_s, u","_s, true},
+    };
+    for (const Replacement &r : table)
+        t = rtl::replace(t, r.pattern, r.with, r.every ? rtl::ReplaceAll : rtl::ReplaceFirst);
+}
+
+// 3.25 and JAN.5 while dots separate dates; 12.50 stays (the day after the skipped digit would be 0)
+void dotRule(QString &t)
+{
+    const qsizetype p = rtl::pos(u".", t);
+    if (p <= 1 || t.contains(u'/') || t.contains(u','))
+        return;
+    const QString head = rtl::copy(t, 1, p - 1);
+    if (isMonthAbbreviation(head) || (intValue(head, 99) < 13 && TDateHelper::IsDotConsideredAsSeparator())) {
+        const QString rest = rtl::trim(copyFrom(t, p + 2));
+        if (intValue(rest, 0) < 32)
+            t.replace(u'.', u'/');
+    }
+}
+
+// 5 JAN, 12 1 2020
+void blankRule1(QString &t)
+{
+    const qsizetype p = rtl::pos(u" ", t);
+    if (p <= 1 || t.contains(u'/') || t.contains(u','))
+        return;
+    const QString rest = copyFrom(t, p + 1);
+    if (!isMonthAbbreviation(rest) && intValue(rest, 99) >= 13)
+        return;
+    if (holdsBlankAfterFirstChar(rest) || intValue(rtl::copy(t, 1, p - 1), 99) < 32)
+        blanksToSlashes(t);
+}
+
+// JAN 5 2020, 5 JANUARY 2020
+void blankRule2(QString &t)
+{
+    const qsizetype p = rtl::pos(u" ", t);
+    if (p <= 1)
+        return;
+    const QString head = rtl::copy(t, 1, p - 1);
+    const QString rest = copyFrom(t, p + 1);
+    if (!isMonthAbbreviation(head) && intValue(head, 99) >= 13)
+        return;
+    const qsizetype restBlank = rtl::pos(u" ", rest);
+    if (restBlank > 0 && intValue(copyFrom(rest, restBlank + 1), 0) > 0)
+        blanksToSlashes(t);
+}
+
+// JAN 5, 5 JAN, 1 15
+void blankRule3(QString &t)
+{
+    const qsizetype p = rtl::pos(u" ", t);
+    if (p <= 1)
+        return;
+    const QString head = rtl::copy(t, 1, p - 1);
+    const QString rest = copyFrom(t, p + 1);
+    const bool headIsMonth = isMonthAbbreviation(head) || intValue(head, 99) < 13;
+    const bool restIsMonth = isMonthAbbreviation(rest) || intValue(rest, 99) < 13;
+    if ((headIsMonth && intValue(rest, 99) < 32) || (restIsMonth && intValue(head, 99) < 32))
+        blanksToSlashes(t);
+}
+
+// DEC05/DEC06 keeps its first date
+void cutRepeatedMonth(QString &t)
+{
+    const qsizetype slash = rtl::pos(u"/", t);
+    if (slash < 5 || slash > 7)
+        return;
+    const QString month = rtl::copy(t, 1, 3);
+    if (month == rtl::copy(t, slash + 1, 3) && isMonthAbbreviation(month))
+        t = rtl::copy(t, 1, slash - 1);
+}
+
+// $1/2/2020 and +1/2/2020 are amounts, not dates; a text without a digit 1-9 is neither
+bool rejectMoneyMarks(const QString &t)
+{
+    for (const QChar c : t) {
+        if (c >= u'1' && c <= u'9')
+            return false;
+        if (c == u'$' || c == u'+' || c.unicode() == 0x0080 || c.unicode() == 0x00A3 || c.unicode() == 0x00A4
+            || c.unicode() == 0x00A5)
+            return true;
+    }
+    return true;
+}
+
+int charClass(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return 1;
+    if (c == u' ' || c == u',' || c == u'-' || c == u'.' || c == u'/')
+        return 0;
+    return 2;
+}
+
+// 5JAN2020 becomes 5/JAN/2020
+QString splitLettersFromDigits(const QString &t)
+{
+    QString r;
+    r.reserve(t.size() + 4);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (i > 0) {
+            const int prev = charClass(t[i - 1]);
+            const int cur = charClass(t[i]);
+            if (prev != 0 && cur != 0 && prev != cur)
+                r += u'/';
+        }
+        r += t[i];
+    }
+    return r;
+}
+
+struct OrderResult
+{
+    bool ok = false;
+    TDate date = 0;
+    int day = 0;
+    int writtenYear = -1;
+};
+
+// The parts read under one order ("d/m/y": day first); monthNumeric turns false once a month word was read.
+OrderResult tryOrder(const QString &order, const QStringList &parts, bool &monthNumeric)
+{
+    OrderResult r;
+    QString dayPart, monthPart, yearPart;
+    qsizetype index = 0;
+    for (const QChar c : order) {
+        const QChar l = c.toLower();
+        if (l != u'd' && l != u'm' && l != u'y')
+            continue;
+        if (index >= parts.size())
+            return r;
+        (l == u'd' ? dayPart : l == u'm' ? monthPart : yearPart) = parts[index++];
+    }
+
+    const QString day = rtl::trim(dayPart);
+    const int d = intValue(day, 0);
+    if (day.size() > 2 || d < 1)
+        return r;
+
+    const QString yearText = rtl::trim(yearPart);
+    const int w = (yearText.isEmpty() || yearPart.size() >= 5) ? -1 : intValue(yearText, -1);
+    // two-digit years: 0-53 and 70-153 pass with a current year of 2024, 54-69 do not
+    const int cy = TDateHelper::CurrentYear();
+    if (w < 0 || w > 9998)
+        return r;
+    if (!(w > 1901 || (w < 70 && w + 2000 < cy + 30) || (w >= 70 && w <= 1901 && w + 1900 < cy + 30)))
+        return r;
+    int year = w;
+    if (w < 100)
+        year = w < 50 ? w + 2000 : w + 1900;
+
+    const QString monthText = rtl::trim(monthPart);
+    if (monthText.isEmpty())
+        return r;
+    int month = 0;
+    if (!rtl::tryReadInt(monthText, month)) {
+        month = TDateHelper::LocateMonth(monthText);
+        if (month >= 1 && month <= 12)
+            monthNumeric = false;
+    }
+    if (month < 1)
+        return r;
+
+    // 29 February of a year that is not a leap year fails like any impossible date
+    if (!rtl::tryEncodeDate(year, month, d, r.date)) {
+        r.date = 0;
+        return r;
+    }
+    r.ok = true;
+    r.day = d;
+    r.writtenYear = w;
+    return r;
+}
+
+// Only a day that cannot be a month proves the order, and only for a recent year written with separators:
+// 13/01/2020 proves d/m/y, 25/12/19 (in 2024) and 010220 prove nothing.
+bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric)
+{
+    if (r.day < 13 || r.day > 31)
+        return false;
+    if (intValue(t, 0) != 0)
+        return false;
+    const int y = clockYear();
+    const int w = r.writtenYear;
+    const bool separated = input.contains(u'/') || input.contains(u'.') || input.contains(u'-');
+    if (!separated && !(w > 2000 && w < y + 100))
+        return false;
+    if (!(w > 2000 || (y % 100 - 5 < w && w <= y % 100)))
+        return false;
+    return monthNumeric;
+}
+
+void startUnit(bool withStatementYear)
+{
+    DateState &s = rawState();
+    s.started = true;
+    s.separators.reset();
+    s.dotIsSeparator = true;
+    TDateHelper::InitCurrentYear();
+    if (withStatementYear)
+        TDateHelper::StatementYear = s.currentYear;
+    // a pattern beginning with the year gives m/d/y, not y/m/d
+    const QString pattern = FormatSettings().ShortDateFormat;
+    if (!pattern.isEmpty() && pattern[0].toUpper() == u'Y')
+        TDateHelper::SetPreferredDateFormat(u"M/D/Y"_s);
+    else
+        TDateHelper::SetPreferredDateFormat(pattern);
+}
+
+} // namespace
+
+int TDateHelper::StatementYear = Clock::now().date().year();
+
+void TDateHelper::initialize()
+{
+    startUnit(true);
+}
+
+// ---------------------------------------------------------------- recognition
+
+bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse)
+{
+    aDate = 0;
+    QString t = rtl::upperLocale(s);
+    if (t.contains(u"BALANCE"_s))
+        return false;
+    if (YearToUse == 0)
+        YearToUse = StatementYear;
+    const QString dateFormat = aDateFormat.isEmpty() ? state().preferred : aDateFormat;
+
+    cutClockTime(t);
+    cutZoneInParentheses(t);
+    removeDayNames(t);
+    replaceSeconds(t);
+    replaceTimeZones(t);
+    cleanUpMarks(t);
+
+    dotRule(t);
+    blankRule1(t);
+    blankRule2(t);
+    blankRule3(t);
+    t.remove(u' ');
+    cutRepeatedMonth(t);
+
+    if (rejectMoneyMarks(t))
+        return false;
+    if (t.startsWith(u"BALANCE"_s))
+        return false;
+
+    t = splitLettersFromDigits(MonthToEnglish(t));
+    if (t.contains(u'.') && !IsDotConsideredAsSeparator())
+        return false;
+    t.replace(u',', u'/');
+    for (const QString &separator : GetDateSeparators()) {
+        if (separator != u"/"_s)
+            t.replace(separator, u"/"_s);
+    }
+    // 20200131
+    if (!t.contains(u'/') && t.size() == 8 && intValue(rtl::copy(t, 1, 4), -1) > 1900)
+        t = rtl::copy(t, 1, 4) + u'/' + rtl::copy(t, 5, 2) + u'/' + rtl::copy(t, 7, 2);
+
+    QStringList parts = rtl::splitDelimited(t, u'/');
+    if (parts.size() == 2) { // 1/15: the year is always the last part
+        if (YearToUse < 1)
+            return false;
+        parts << QString::number(YearToUse);
+    }
+    if (parts.size() != 3) { // 010220, 01022020
+        if (t.size() == 6)
+            parts = QStringList{rtl::copy(t, 1, 2), rtl::copy(t, 3, 2), rtl::copy(t, 5, 2)};
+        else if (t.size() == 8 && dateFormat.startsWith(u'Y'))
+            parts = QStringList{rtl::copy(t, 1, 4), rtl::copy(t, 5, 2), rtl::copy(t, 7, 2)};
+        else if (t.size() == 8)
+            parts = QStringList{rtl::copy(t, 1, 2), rtl::copy(t, 3, 2), rtl::copy(t, 5, 4)};
+        else
+            return false;
+    }
+
+    // the whole text names the first order: "dd/mm/yyyy" is none of them and starts at m/d/y
+    const QStringList &orders = GetDefaultDateFormats();
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        if (rtl::sameTextLocale(orders[i], dateFormat)) {
+            first = i;
+            break;
+        }
+    }
+    bool monthNumeric = true;
+    for (qsizetype k = 0; k < orders.size(); ++k) {
+        const QString &order = orders[(first + k) % orders.size()];
+        const OrderResult r = tryOrder(order, parts, monthNumeric);
+        if (!r.ok)
+            continue;
+        aDate = r.date;
+        if (confirms(r, t, s, monthNumeric))
+            SetConfirmedDateFormat(order);
+        // recognised dates carry 13:00; on or before 30 Dec 1899 they stay at midnight
+        if (aDate > 0)
+            aDate = std::floor(aDate) + 780.0 / 1440.0;
+        return true;
+    }
+    return false;
+}
+
+bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, int YearToUse)
+{
+    return ConvertDate(s, aDate, GetCurrentDateFormat(), YearToUse);
+}
+
+bool TDateHelper::IsDate(const QString &s, bool ignorealphas)
+{
+    Q_UNUSED(ignorealphas);
+    TDate d = 0;
+    return ConvertDate(s, d, 0);
+}
+
+bool TDateHelper::FindDate(const QString &s, TDate &d1)
+{
+    static const QString months = monthAbbreviationList() + u",\"DIC\""_s;
+    QString rest = s;
+    while (true) { // PAID ON 12/01/2020
+        const qsizetype blank = rtl::pos(u" ", rest);
+        if (blank == 0)
+            break;
+        const QString word = rtl::copy(rest, 1, blank - 1);
+        if (!word.isEmpty() && word[0] >= u'0' && word[0] <= u'9')
+            break;
+        if (TMatchHelper::Match(word, months, false, true))
+            break;
+        rest = copyFrom(rest, blank + 1);
+    }
+    return ConvertDate(rest, d1, -1);
+}
+
+bool TDateHelper::FindDateRange(const QString &s, TDate &d1, TDate &d2)
+{
+    d1 = 0;
+    d2 = 0;
+    QString t = rtl::upperAscii(s);
+    const qsizetype from = rtl::pos(u"FROM", t);
+    if (from > 0)
+        t = rtl::trim(copyFrom(t, from + 4));
+
+    auto split = [&](const QString &keyword, qsizetype skip, bool eitherWillDo) {
+        const qsizetype p = rtl::pos(keyword, t);
+        if (p <= 1)
+            return false;
+        FindDate(rtl::copy(t, 1, p - 1), d1);
+        FindDate(copyFrom(t, p + skip), d2);
+        if (!eitherWillDo)
+            return d1 > 0 && d2 > 0;
+        if (d1 <= 0 && d2 <= 0)
+            return false;
+        if (d1 <= 0)
+            d1 = d2;
+        if (d2 <= 0)
+            d2 = d1;
+        return true;
+    };
+    return split(u"TO"_s, 3, true) || split(u"THROUGH"_s, 8, false) || split(u"THRU"_s, 5, false)
+        || split(u"-"_s, 1, false) || split(u"AU"_s, 3, true);
+}
+
+bool TDateHelper::TwoDatesTogether(const QString &s, QString &d1, QString &d2)
+{
+    const QStringList words = rtl::splitDelimited(s, u' ');
+    if (words.size() != 4 || intValue(words[0], 0) <= 0 || intValue(words[2], 0) <= 0)
+        return false;
+    const QString first = words[0] + u' ' + words[1];
+    const QString second = words[2] + u' ' + words[3];
+    if (!IsDate(first, false) || !IsDate(second, false))
+        return false;
+    d1 = first;
+    d2 = second;
+    return true;
+}
+
+// ---------------------------------------------------------------- orders
+
+const QStringList &TDateHelper::GetDefaultDateFormats()
+{
+    static const QStringList formats = rtl::splitDelimited(u"m/d/y,d/m/y,y/m/d", u',');
+    return formats;
+}
+
+int TDateHelper::GetDateFormatIndex(const QString &aShortDateFormat)
+{
+    const QString s = aShortDateFormat.isEmpty() ? rtl::trim(state().preferred) : aShortDateFormat;
+    if (s.isEmpty())
+        return -1;
+    const QChar first = s[0].toLower();
+    const QStringList &orders = GetDefaultDateFormats();
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        if (!orders[i].isEmpty() && orders[i][0] == first)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString TDateHelper::GetDateFormatByIndex(int i, const QStringList *list)
+{
+    if (i < 0)
+        i = 0;
+    const QStringList &l = list ? *list : GetDefaultDateFormats();
+    return i < l.size() ? l[i] : QString();
+}
+
+QString TDateHelper::GetCurrentDateFormat()
+{
+    return GetDateFormatByIndex(GetDateFormatIndex(state().preferred));
+}
+
+QString TDateHelper::PreferredDateFormat()
+{
+    return state().preferred;
+}
+
+QString TDateHelper::ConfirmedDateFormat()
+{
+    return state().confirmed;
+}
+
+void TDateHelper::SetPreferredDateFormat(const QString &s)
+{
+    DateState &st = state();
+    st.preferred = GetDateFormatByIndex(GetDateFormatIndex(s));
+    st.confirmed = st.preferred;
+}
+
+void TDateHelper::SetConfirmedDateFormat(const QString &s)
+{
+    DateState &st = state();
+    if (st.confirmed != s)
+        st.confirmed = s;
+}
+
+void TDateHelper::SetConfirmedAsPreferredDateFormat()
+{
+    DateState &st = state();
+    st.preferred = st.confirmed;
+}
+
+bool TDateHelper::RescanNeeded()
+{
+    DateState &st = state();
+    return GetDateFormatIndex(st.preferred) != GetDateFormatIndex(st.confirmed);
+}
+
+// ---------------------------------------------------------------- separators
+
+QStringList TDateHelper::GetDateSeparators()
+{
+    DateState &st = state();
+    if (!st.separators) {
+        QStringList list;
+        auto add = [&list](const QString &s) {
+            if (!list.contains(s))
+                list << s;
+        };
+        add(QString(FormatSettings().DateSeparator));
+        add(u"/"_s);
+        add(u"-"_s);
+        if (st.dotIsSeparator)
+            add(u"."_s);
+        add(u"'"_s);
+        st.separators = list;
+    }
+    return *st.separators;
+}
+
+void TDateHelper::ConsiderDotAsSeparator(bool value)
+{
+    DateState &st = state();
+    st.dotIsSeparator = value;
+    st.separators.reset();
+}
+
+bool TDateHelper::IsDotConsideredAsSeparator()
+{
+    return state().dotIsSeparator;
+}
+
+// ---------------------------------------------------------------- patterns and month names
+
+QString TDateHelper::NormalizeDateFormat(const QString &s)
+{
+    QString r;
+    for (const QChar c : s) {
+        if (c == u'"')
+            continue;
+        const QChar u = c.toUpper();
+        if (u == u'D' || u == u'M' || u == u'Y')
+            r += c;
+        else
+            r += u'"' + QString(c) + u'"';
+    }
+    return r;
+}
+
+QString TDateHelper::MonthToEnglish(const QString &s)
+{
+    struct Replacement
+    {
+        QString pattern;
+        QString with;
+    };
+    static const Replacement table[] = {
+        // Afrikaans
+        {u"Januarie"_s, u"January"_s}, {u"Februarie"_s, u"February"_s}, {u"Maart"_s, u"March"_s},
+        {u"Mei"_s, u"May"_s}, {u"Junie"_s, u"June"_s}, {u"Julie"_s, u"July"_s}, {u"Augustus"_s, u"August"_s},
+        {u"Desember"_s, u"December"_s},
+        // Portuguese
+        {u"janeiro"_s, u"January"_s}, {u"fevereiro"_s, u"February"_s}, {u"mar\u00e7o"_s, u"March"_s},
+        {u"abril"_s, u"April"_s}, {u"maio"_s, u"May"_s}, {u"junho"_s, u"June"_s}, {u"julho"_s, u"July"_s},
+        {u"agosto"_s, u"August"_s}, {u"setembro"_s, u"September"_s}, {u"outubro"_s, u"October"_s},
+        {u"novembro"_s, u"November"_s}, {u"dezembro"_s, u"December"_s},
+        // Spanish
+        {u"enero"_s, u"January"_s}, {u"febrero"_s, u"February"_s}, {u"marzo"_s, u"March"_s},
+        {u"abril"_s, u"April"_s}, {u"mayo"_s, u"May"_s}, {u"junio"_s, u"June"_s}, {u"julio"_s, u"July"_s},
+        {u"agosto"_s, u"August"_s}, {u"septiembre"_s, u"September"_s}, {u"octubre"_s, u"October"_s},
+        {u"noviembre"_s, u"November"_s}, {u"diciembre"_s, u"December"_s},
+        // French
+        {u"janvier"_s, u"January"_s}, {u"f\u00e9vrier"_s, u"February"_s}, {u"mars"_s, u"March"_s},
+        {u"avril"_s, u"April"_s}, {u"mai"_s, u"May"_s}, {u"juin"_s, u"June"_s}, {u"juillet"_s, u"July"_s},
+        {u"ao\u00fbt"_s, u"August"_s}, {u"septembre"_s, u"September"_s}, {u"octobre"_s, u"October"_s},
+        {u"novembre"_s, u"November"_s}, {u"d\u00e9cembre"_s, u"December"_s},
+        // abbreviations; f\u017dvr, ao\u017et and d\u017dc are Mac Roman accents read as Windows-1252
+        {u"f\u017dvr"_s, u"Feb"_s}, {u"f\u00e9v"_s, u"Feb"_s}, {u"fev"_s, u"Feb"_s}, {u"avr"_s, u"Apr"_s},
+        {u"ao\u00fb"_s, u"Aug"_s}, {u"ao\u017et"_s, u"Aug"_s}, {u"aou"_s, u"Aug"_s}, {u"ago"_s, u"Aug"_s},
+        {u"d\u00e9c"_s, u"Dec"_s}, {u"d\u017dc"_s, u"Dec"_s}, {u"dic"_s, u"Dec"_s}, {u"juin"_s, u"Jun"_s},
+        {u"juil"_s, u"Jul"_s}, {u"abr"_s, u"apr"_s}, {u"marzo"_s, u"mar"_s},
+    };
+    static const Replacement german[] = {
+        {u"M\u00e4rz"_s, u"March"_s}, {u"MYE"_s, u"May"_s}, {u"Juni"_s, u"June"_s}, {u"Juli"_s, u"July"_s},
+        {u"Oktober"_s, u"October"_s}, {u"Dezember"_s, u"December"_s},
+    };
+    constexpr int flags = rtl::ReplaceFirst | rtl::IgnoreCase;
+
+    QString r = s;
+    for (const Replacement &rep : table)
+        r = rtl::replace(r, rep.pattern, rep.with, flags);
+    // Januar must not turn January into Januaryy
+    if (!rtl::upperLocale(r).contains(u"JANUARY"_s))
+        r = rtl::replace(r, u"Januar"_s, u"January"_s, flags);
+    if (!rtl::upperLocale(r).contains(u"FEBRUARY"_s))
+        r = rtl::replace(r, u"Februar"_s, u"February"_s, flags);
+    for (const Replacement &rep : german)
+        r = rtl::replace(r, rep.pattern, rep.with, flags);
+    return r;
+}
+
+int TDateHelper::LocateMonth(const QString &s)
+{
+    const QString t = rtl::trim(rtl::upperAscii(MonthToEnglish(s)));
+    if (t.size() < 3)
+        return 0;
+    const TFormatSettings &fs = FormatSettings();
+    for (int n = 0; n < 12; ++n) {
+        const QString names[] = {
+            rtl::upperAscii(EnglishShortMonthNames()[n]),
+            rtl::upperAscii(EnglishLongMonthNames()[n]),
+            n < fs.ShortMonthNames.size() ? rtl::upperLocale(fs.ShortMonthNames[n]) : QString(),
+            n < fs.LongMonthNames.size() ? rtl::upperLocale(fs.LongMonthNames[n]) : QString(),
+        };
+        for (const QString &name : names) {
+            if (name.startsWith(t))
+                return n + 1;
+        }
+    }
+    return 0;
+}
+
+bool TDateHelper::HasMonth(const QString &s)
+{
+    const int m = LocateMonth(s);
+    return m >= 1 && m <= 12;
+}
+
+// ---------------------------------------------------------------- current year
+
+int TDateHelper::CurrentYear()
+{
+    return state().currentYear;
+}
+
+void TDateHelper::SetCurrentYear(int y)
+{
+    state().currentYear = y;
+}
+
+void TDateHelper::InitCurrentYear()
+{
+    state().currentYear = clockYear();
+}
+
+// ---------------------------------------------------------------- tables
+
+const QStringList &TDateHelper::EnglishLongMonthNames()
+{
+    static const QStringList names{u"January"_s, u"February"_s, u"March"_s,     u"April"_s,
+                                   u"May"_s,     u"June"_s,     u"July"_s,      u"August"_s,
+                                   u"September"_s, u"October"_s, u"November"_s, u"December"_s};
+    return names;
+}
+
+const QStringList &TDateHelper::EnglishShortMonthNames()
+{
+    static const QStringList names{u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s,
+                                   u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s};
+    return names;
+}
+
+const QStringList &TDateHelper::EnglishLongDayNames()
+{
+    static const QStringList names{u"MONDAY"_s, u"TUESDAY"_s,  u"WEDNESDAY"_s, u"THURSDAY"_s,
+                                   u"FRIDAY"_s, u"SATURDAY"_s, u"SUNDAY"_s};
+    return names;
+}
+
+const QStringList &TDateHelper::EnglishShortDayNames()
+{
+    static const QStringList names{u"MON"_s, u"TUE"_s, u"WED"_s, u"THU"_s, u"FRI"_s, u"SAT"_s, u"SUN"_s};
+    return names;
+}

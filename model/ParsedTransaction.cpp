@@ -765,7 +765,16 @@ TParsedAccount::TParsedAccount(const QString &AFileName)
 {
 }
 
-TParsedAccount::~TParsedAccount() = default;
+TParsedAccount::~TParsedAccount()
+{
+    // Reached with listed transactions only when the registry itself goes at exit: leave them no dangling link.
+    for (TParsedTransaction *T : FTransactions) {
+        if (T) {
+            T->FAccount = nullptr;
+            T->m_accountSlot = -1;
+        }
+    }
+}
 
 TParsedAccount *TParsedAccount::Create(const QString &AFileName)
 {

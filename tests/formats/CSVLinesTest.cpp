@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "TestSupport.h"
+#include "formats/CSVParser.h"
+#include "model/DateHelper.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QStringList split(const QString &line, QChar separator = u',')
+{
+    QStringList cells{u"left over"_s};
+    ParseCSVLine(line, cells, separator);
+    return cells;
+}
+
+// The repair as written: re-check the whole joined line after every join. Quadratic, but plainly right.
+void normalizeLinesByRescanning(QStringList &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        lines[i] = DeQuote(lines[i]);
+        while (TakeAnotherLine(lines[i]) && i + 1 < lines.size()) {
+            lines[i] = lines[i] + u' ' + lines[i + 1];
+            lines.removeAt(i + 1);
+            lines[i] = DeQuote(lines[i]);
+        }
+    }
+}
+
+class CSVLines : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        initCSVParser();
+        TDateHelper::initialize();
+    }
+};
+
+} // namespace
+
+TEST_F(CSVLines, ParseCSVLineSplitsQuotedAndPlainFields)
+{
+    const struct
+    {
+        QString line;
+        QStringList cells;
+    } cases[] = {
+        {u"a,b,"_s, {u"a"_s, u"b"_s, QString()}},
+        // the line is walked to its untrimmed length: the blank after the comma must not add a fourth cell
+        {u"a,b, "_s, {u"a"_s, u"b"_s, QString()}},
+        {u",,"_s, {QString(), QString(), QString()}},
+        {u" a , b "_s, {u"a"_s, u"b"_s}},
+        {QString(), {}},
+        {u"   "_s, {QString()}},
+        {u"1,\"x,y\",2"_s, {u"1"_s, u"x,y"_s, u"2"_s}},
+        {u"\"He said \"\"hi\"\"\""_s, {u"He said \"hi\""_s}},
+        {u"ab\"cd\"ef"_s, {u"abcdef"_s}},
+        {u"ab\",cd\"ef,g"_s, {u"ab,cdef"_s, u"g"_s}},
+        // an unclosed quote swallows the rest; a comma at the very end still gives an empty cell
+        {u"a,\"bc,d,"_s, {u"a"_s, u"bc,d,"_s, QString()}},
+        {u"a,\"bc,d"_s, {u"a"_s, u"bc,d"_s}},
+        {u"\"a,b,c\""_s, {u"a"_s, u"b"_s, u"c"_s}},
+        {u"\"a;b\""_s, {u"a;b"_s}},
+        {u"a\u00A0b,c"_s, {u"a b"_s, u"c"_s}},
+        // quote pairs around a field are stripped as long as they last
+        {u"\"\"\"x\"\"\",y"_s, {u"x"_s, u"y"_s}},
+        {u"\"\""_s, {QString()}},
+        {u"\""_s, {QString()}},
+        {u"\"a\"\"  "_s, {u"a\""_s}},
+        {u"x,\""_s, {u"x"_s, QString()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(split(c.line), c.cells);
+    }
+}
+
+TEST_F(CSVLines, ParseCSVLineUsesTheGivenSeparator)
+{
+    EXPECT_EQ(split(u"a;b,c"_s, u';'), (QStringList{u"a"_s, u"b,c"_s}));
+    EXPECT_EQ(split(u"a\tb\t\tc"_s, u'\t'), (QStringList{u"a"_s, u"b"_s, QString(), u"c"_s}));
+    // a trailing tab is trimmed away before the walk
+    EXPECT_EQ(split(u"a\tb\t"_s, u'\t'), (QStringList{u"a"_s, u"b"_s}));
+}
+
+TEST_F(CSVLines, ParseCSVLineSwitchesDotsOffOnADateWithSlashOrDash)
+{
+    const struct
+    {
+        QString line;
+        bool dotsStayOn;
+    } cases[] = {
+        {u"01/02/2020,5.00"_s, false},
+        {u"2020-01-31,5.00"_s, false},
+        {u"2020.01.31,5.00"_s, true},
+        {u"a/b,5.00"_s, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        TDateHelper::ConsiderDotAsSeparator(true);
+        split(c.line);
+        EXPECT_EQ(TDateHelper::IsDotConsideredAsSeparator(), c.dotsStayOn);
+    }
+}
+
+TEST_F(CSVLines, SeparatorsWithCurrentReordersTheSharedListForGood)
+{
+    EXPECT_EQ(Separators(), (QStringList{u","_s, u"\t"_s, u";"_s, u"|"_s}));
+    EXPECT_EQ(SeparatorsWithCurrent(u';'), (QStringList{u";"_s, u","_s, u"\t"_s, u"|"_s}));
+    EXPECT_EQ(SeparatorsWithCurrent(u','), (QStringList{u","_s, u";"_s, u"\t"_s, u"|"_s}));
+    EXPECT_EQ(SeparatorsWithCurrent(u'#'), (QStringList{u"#"_s, u","_s, u";"_s, u"\t"_s, u"|"_s}));
+    EXPECT_EQ(Separators().size(), 5);
+
+    initCSVParser();
+    EXPECT_EQ(Separators(), (QStringList{u","_s, u"\t"_s, u";"_s, u"|"_s}));
+}
+
+TEST_F(CSVLines, GuessSeparatorTakesTheMostCellsAndTheCurrentOnTies)
+{
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        QChar current;
+        QChar expected;
+    } cases[] = {
+        {"semicolons", {u"a;b;c"_s}, u',', u';'},
+        {"tabs", {u"a\tb"_s, u"c\td"_s}, u',', u'\t'},
+        {"bars", {u"a|b|c"_s, u"d,e"_s}, u',', u'|'},
+        {"no candidate", {u"a"_s}, u',', u','},
+        {"tie keeps current comma", {u"a;b,c"_s}, u',', u','},
+        {"tie keeps current semicolon", {u"a;b,c"_s}, u';', u';'},
+        // the padding run is removed first: "xy" is one cell whatever the candidate
+        {"padding run", {u"x; ; ; ; ,y"_s}, u',', u','},
+        {"padding run, semicolon current", {u"x; ; ; ; ,y"_s}, u';', u';'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        initCSVParser();
+        EXPECT_EQ(GuessSeparator(c.lines, c.current), c.expected);
+    }
+}
+
+TEST_F(CSVLines, GuessSeparatorReadsOnlyTwentyLines)
+{
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << u"a,b"_s;
+    for (int i = 0; i < 100; ++i)
+        lines << u"a;b;c;d;e"_s;
+    EXPECT_EQ(GuessSeparator(lines, u';'), u',');
+}
+
+TEST_F(CSVLines, GuessSeparatorOnNoLinesLeavesTheCandidatesAlone)
+{
+    EXPECT_EQ(GuessSeparator({}, u';'), u';');
+    EXPECT_EQ(Separators(), (QStringList{u","_s, u"\t"_s, u";"_s, u"|"_s}));
+}
+
+TEST_F(CSVLines, DeQuoteUnwrapsOnlyLinesQuotedAsAWhole)
+{
+    const struct
+    {
+        QString line;
+        QString expected;
+    } cases[] = {
+        {u"\"\"\""_s, u"\"\"\""_s},
+        {u"\"\"\"\""_s, u"\""_s},
+        {u"\"abc\""_s, u"\"abc\""_s},
+        {u"\"\"\"a\"\",\"\"b\"\"\""_s, u"\"a\",\"b\""_s},
+        {u"\"a;\"\"b\"\"\""_s, u"a;\"b\""_s},
+        {u"\"x\"\"y\"\"\""_s, u"x\"y\""_s},
+        // an ordinary line whose first field is quoted and whose last field ends in an escaped quote
+        {u"\"2020-01-02\",\"Pay \"\"Bob\"\"\""_s, u"\"2020-01-02\",\"Pay \"\"Bob\"\"\""_s},
+        {u"\"a\"\t\"b \"\"c\"\"\""_s, u"\"a\"\t\"b \"\"c\"\"\""_s},
+        {u"\"a\"|\"\"\"\""_s, u"\"a\"|\"\"\"\""_s},
+        // the opening field closes before a blank, not a separator: still wrapped whole
+        {u"\"a\" b\"\"\""_s, u"a\" b\""_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(DeQuote(c.line), c.expected);
+    }
+}
+
+TEST_F(CSVLines, DeQuoteKeepsAnOrdinaryLineInTwoCells)
+{
+    QStringList lines{u"\"2020-01-02\",\"Pay \"\"Bob\"\"\""_s};
+    NormalizeLines(lines);
+    EXPECT_EQ(split(lines.value(0)), (QStringList{u"2020-01-02"_s, u"Pay \"Bob\""_s}));
+}
+
+TEST_F(CSVLines, TakeAnotherLineOnAnOddQuoteCount)
+{
+    EXPECT_TRUE(TakeAnotherLine(u"a,\"b"_s));
+    EXPECT_TRUE(TakeAnotherLine(u"\"\"\""_s));
+    EXPECT_FALSE(TakeAnotherLine(u"a,\"\"b"_s));
+    EXPECT_FALSE(TakeAnotherLine(u"abc"_s));
+    EXPECT_FALSE(TakeAnotherLine(QString()));
+}
+
+TEST_F(CSVLines, NormalizeLinesJoinsQuotedFieldsOverLineBreaks)
+{
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        QStringList expected;
+    } cases[] = {
+        {"two lines", {u"a,\"b"_s, u"c\",d"_s, u"e"_s}, {u"a,\"b c\",d"_s, u"e"_s}},
+        {"three lines", {u"a,\"b"_s, u"c"_s, u"d\",e"_s, u"f"_s}, {u"a,\"b c d\",e"_s, u"f"_s}},
+        {"open at the end", {u"x"_s, u"a,\"b"_s}, {u"x"_s, u"a,\"b"_s}},
+        {"open to the end", {u"a,\"b"_s, u"c"_s, u"d"_s}, {u"a,\"b c d"_s}},
+        {"wrapped whole", {u"\"\"\"a\"\",\"\"b\"\"\""_s, u"x"_s}, {u"\"a\",\"b\""_s, u"x"_s}},
+        // the join makes a line wrapped whole, which is unwrapped and then balanced
+        {"wrapped by the join", {u"\"\"\"a"_s, u"b\"\"\""_s, u"c"_s}, {u"\"a b\""_s, u"c"_s}},
+        {"empty", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines = c.lines;
+        NormalizeLines(lines);
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+TEST_F(CSVLines, NormalizeLinesMatchesRescanningTheJoinedLine)
+{
+    // Lines built from quote-heavy pieces, so that joins, whole-line quotes and both kinds of opening field meet.
+    const QString pieces[] = {u"\""_s, u"\"\""_s, u"\"\"\""_s, u","_s, u";"_s, u"a"_s, u" "_s, u"\t"_s};
+    std::mt19937 random(20240101);
+    for (int round = 0; round < 2000; ++round) {
+        QStringList lines;
+        const int count = int(random() % 6);
+        for (int i = 0; i < count; ++i) {
+            QString line;
+            const int length = int(random() % 8);
+            for (int j = 0; j < length; ++j)
+                line += pieces[random() % std::size(pieces)];
+            lines << line;
+        }
+        QStringList expected = lines;
+        normalizeLinesByRescanning(expected);
+        QStringList actual = lines;
+        NormalizeLines(actual);
+        SCOPED_TRACE(lines.join(u"\u23CE"_s).toStdString());
+        ASSERT_EQ(actual, expected);
+    }
+}
+
+TEST_F(CSVLines, TrimStringsDeletesOnlyLeadingBlankLines)
+{
+    QStringList lines{QString(), u"  "_s, u"a"_s, QString(), u"b"_s};
+    TrimStrings(lines);
+    EXPECT_EQ(lines, (QStringList{u"a"_s, QString(), u"b"_s}));
+
+    QStringList blank{u" "_s, u"\t"_s};
+    TrimStrings(blank);
+    EXPECT_TRUE(blank.isEmpty());
+}
+
+TEST_F(CSVLines, ParseTypesGivesOneLetterPerCell)
+{
+    EXPECT_EQ(ParseTypes({u"01/02/2020"_s, QString(), u"ACME"_s, u"12.50"_s, u"1000"_s}, u"E"_s), u"DESFN"_s);
+    EXPECT_EQ(ParseTypes({u" "_s, u"(1,234.56)"_s, u"1,234"_s}, u"E"_s), u"EFN"_s);
+    EXPECT_EQ(ParseTypes({}, u"E"_s), QString());
+}
+
+TEST_F(CSVLines, ParseTypesUnderADecimalComma)
+{
+    testsupport::useGermanFormatSettings();
+    // "12,50" is a fraction under a decimal comma, "1000" stays whole
+    EXPECT_EQ(ParseTypes({u"ACME"_s, u"12,50"_s, u"1000"_s}, u"E"_s), u"SFN"_s);
+}

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "model/DateHelper.h"
+#include "model/ParserCommons.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ParserCommons : public ::testing::Test
+{
+protected:
+    void SetUp() override { TDateHelper::initialize(); }
+};
+
+struct TextCase
+{
+    QString input;
+    QString expected;
+};
+
+} // namespace
+
+TEST_F(ParserCommons, CleanupMemoForPayeeDropsLeadInsMarksAndDates)
+{
+    const TextCase cases[] = {
+        {u"Direct Debit to ACME LTD"_s, u"ACME LTD"_s},
+        {u"DIRECT DEBIT TO ACME LTD"_s, u"ACME LTD"_s},
+        {u"On-line Banking bill payment to Hydro"_s, u"Hydro"_s},
+        {u"^ACME#12^"_s, u"ACME 12"_s},
+        {u"12/31/2020 ACME"_s, u"ACME"_s},
+        // a six-character date at the front is too short to be taken for one
+        {u"1/2/20 ACME"_s, u"1/2/20 ACME"_s},
+        {u"ACME 12/31/2020"_s, u"ACME"_s},
+        {u"ACME LTD 12/31/2020 "_s, u"ACME LTD"_s},
+        {u"CHECKCARD 0412"_s, u"CHECKCARD 0412"_s},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(CleanupMemoForPayee(c.input), c.expected);
+    }
+}
+
+TEST_F(ParserCommons, CleanupPayeeDerivesTheName)
+{
+    const TextCase cases[] = {
+        {u"POS PURCHASE 1234 WALMART"_s, u"WALMART"_s},
+        {u"Debit Card Purchase, AUT 0412 STARBUCKS"_s, u"STARBUCKS"_s},
+        {u"CARD PURCHASE 10:30A STARBUCKS"_s, u"STARBUCKS"_s},
+        {u"CHECKCARD 0412 AMAZON.COM 12345"_s, u"AMAZON.COM"_s},
+        {u"ONLINE TRANSFER TO SAVINGS 12345"_s, u"SAVINGS"_s},
+        {u"REF NO 1234 AT ACME"_s, u"ACME"_s},
+        {u"VISA DDA PUR AUT 123456 WHOLEFDS #1234 SEATTLE WA"_s, u"WHOLEFDS SEATTLE WA"_s},
+        {u"ACH DEBIT ACME INSURANCE"_s, u"ACME INSURANCE"_s},
+        {u"*SHOP*ONLINE"_s, u"SHOPONLINE"_s},
+        {u"AT TARGET"_s, u"TARGET"_s},
+        {u",ACME"_s, u"ACME"_s},
+        {u"ACME, LTD -"_s, u"ACME LTD"_s},
+        {u"--ACME  LTD"_s, u"ACME LTD"_s},
+        {u"ACME\u00B7STORE"_s, u"ACME-STORE"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(CleanupPayee(c.input), c.expected);
+    }
+}
+
+TEST_F(ParserCommons, CleanupPayeeRemovesNumberRunsAfterTheFirstWord)
+{
+    const TextCase cases[] = {
+        {u"WALMART STORE 1234 BENTONVILLE AR"_s, u"WALMART STORE BENTONVILLE AR"_s},
+        {u"SHELL 99"_s, u"SHELL"_s},
+        {u"AMAZON 12 X"_s, u"AMAZON 12 X"_s},
+        {u"7-ELEVEN 12345"_s, u"7-ELEVEN"_s},
+        {u"12345 ACME"_s, u"12345 ACME"_s},
+        {u"ACME 12-34/5 X"_s, u"ACME X"_s},
+        // letters inside the run go with it: the run spans from its first to its last digit
+        {u"ACME 12AB3 X"_s, u"ACME X"_s},
+        // two runs in a row: the scan resumes where the first was
+        {u"ACME 123 456 X"_s, u"ACME X"_s},
+        {u"ACME 12X"_s, u"ACME 12X"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(CleanupPayee(c.input), c.expected);
+    }
+}
+
+TEST_F(ParserCommons, CleanupPayeeKeepsWhatItCannotImprove)
+{
+    const TextCase cases[] = {
+        // a tail phrase at the very end consumes nothing
+        {u"DIRECT DEPOSIT"_s, u"DIRECT DEPOSIT"_s},
+        {u"ABC DEPOSIT"_s, u"ABC DEPOSIT"_s},
+        // "PURCHASES" blocks the removal of "PURCHASE"; "AT " right before a letter consumes nothing
+        {u"PURCHASES AT TARGET"_s, u"PURCHASES AT TARGET"_s},
+        {QString(), QString()},
+        // stages that would empty the text fall back to the last one that left something
+        {u"REF NO 1234"_s, u"REF NO"_s},
+        {u"DEBIT CARD"_s, u"DEBIT CARD"_s},
+        {u"ACH DEBIT"_s, u"ACH DEBIT"_s},
+        {u"- 12"_s, u"- 12"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(CleanupPayee(c.input), c.expected);
+    }
+}
+
+TEST_F(ParserCommons, CleanupPayeeReturnsTheMemoAsGivenWhenTheFirstStageEmptiesIt)
+{
+    // only a lead-in phrase and marks: the memo comes back untouched, blanks included
+    EXPECT_EQ(CleanupPayee(u" Direct Debit to ^"_s), u" Direct Debit to ^"_s);
+    EXPECT_EQ(CleanupPayee(u"# ^"_s), u"# ^"_s);
+}
+
+TEST_F(ParserCommons, ExtractCheckFromMemoFindsTheNumberAfterACheckWord)
+{
+    const TextCase cases[] = {
+        {u"CHECK 1234"_s, u"1234"_s},
+        {u"CHQ NO. 0042"_s, u"0042"_s},
+        {u"CHECK #1234"_s, u"1234"_s},
+        {u"Cheque number: 77"_s, u"77"_s},
+        {u"chk nbr 5 paid"_s, u"5"_s},
+        {u"CHECK 0"_s, QString()},
+        {u"CHECKCARD 1234 PURCHASE"_s, QString()},
+        {u"CHECK 12345678901"_s, QString()},
+        {u"CHECK 2147483647"_s, u"2147483647"_s},
+        {u"CHECK 2147483648"_s, QString()},
+        {u"PAYMENT FOR CHECK 1234"_s, QString()},
+        {u"Paid for cheque 1234"_s, QString()},
+        {u"1234"_s, QString()},
+        {QString(), QString()},
+        // "NO" goes inside words too: "NOTE" becomes " TE"
+        {u"CHECK NOTE 5"_s, QString()},
+        {u"CHECK NO5"_s, u"5"_s},
+        // a word that fails leaves the text shortened for the next: "CHEQUE" is looked for after "CHECK"
+        {u"CHECK X CHQ 9"_s, u"9"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(ExtractCheckFromMemo(c.input), c.expected);
+    }
+}
+
+TEST_F(ParserCommons, CleanUpCheckRemovesMarkers)
+{
+    const TextCase cases[] = {
+        {u"*1234 T"_s, u"1234"_s},
+        {u"00123"_s, u"00123"_s},
+        {u" <12|3> "_s, u"123"_s},
+        {u"^5\u2022"_s, u"5"_s},
+        {u"12 t3"_s, u"123"_s},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(CleanUpCheck(c.input), c.expected);
+    }
+}

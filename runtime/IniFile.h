@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// An INI file held in memory with the run-time library's rules, which QSettings cannot follow: sections and keys
+// keep the order in which they were first read or added, compare without regard to letter case, values are written
+// bare (no quotes, no list syntax), and the file keeps the encoding and byte-order mark it was read with.
+class TIniFile
+{
+public:
+    enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
+    // Names the file; nothing is read until load().
+    explicit TIniFile(const QString &fileName);
+
+    QString fileName() const { return m_fileName; }
+    Encoding encoding() const { return m_encoding; }
+
+    // Replaces the content by the file's; a missing file gives an empty content written as UTF-8 with its mark.
+    // False (with a reason) when the file exists but cannot be read; the content is then empty.
+    bool load(QString *error = nullptr);
+    // Writes the whole content through a temporary file, so the file on disk is either the old one or the new one.
+    bool updateFile(QString *error = nullptr) const;
+
+    // The file's bytes as updateFile() writes them, and the reading rules applied to such bytes.
+    QByteArray toBytes() const;
+    void setBytes(const QByteArray &bytes);
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    // The keys of a section's entries in file order (empty when the section is missing).
+    QStringList keys(const QString &section) const;
+    // True and the stored text when the key is there (an empty value included).
+    bool tryReadString(const QString &section, const QString &key, QString &value) const;
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // A rewritten key keeps its place and takes the new spelling; a new one is appended to its section, a new section
+    // to the file. A key or value with a line break would not read back as one line: it is refused (false) and the
+    // old value stays.
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    void deleteKey(const QString &section, const QString &key);
+    void eraseSection(const QString &section);
+    void clear();
+
+private:
+    struct Line
+    {
+        QString key;
+        QString value;  // the whole line when it is not an entry
+        bool isEntry = true;
+    };
+    struct Section
+    {
+        QString name;
+        std::vector<Line> lines;
+    };
+
+    Section *findSection(const QString &name);
+    const Section *findSection(const QString &name) const;
+    static const Line *findEntry(const Section &section, const QString &key);
+
+    QString m_fileName;
+    Encoding m_encoding = Encoding::Utf8;
+    std::vector<Section> m_sections;
+};

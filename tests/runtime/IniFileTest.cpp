@@ -1,0 +1,198 @@
+#include "IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(IniFile, MissingFileIsWrittenAsUtf8MarkAlone)
+{
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath(u"new.ini"_s));
+    ASSERT_TRUE(ini.load());
+    ASSERT_TRUE(ini.updateFile());
+    EXPECT_EQ(readFile(ini.fileName()), utf8Bom);
+}
+
+TEST(IniFile, RewrittenKeyKeepsItsPlaceAndTakesTheNewSpelling)
+{
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath(u"a.ini"_s));
+    ASSERT_TRUE(ini.load());
+    ini.writeString(u"main"_s, u"b"_s, u"2"_s);
+    ini.writeString(u"main"_s, u"a"_s, u"1"_s);
+    ini.writeString(u"MAIN"_s, u"B"_s, u"3"_s);
+    ini.writeString(u"other"_s, u"x"_s, u"a, b \"c\""_s); // no quoting, no list syntax
+    ASSERT_TRUE(ini.updateFile());
+    EXPECT_EQ(readFile(ini.fileName()), utf8Bom + "[main]\nB=3\na=1\n\n[other]\nx=a, b \"c\"\n\n");
+    EXPECT_EQ(ini.readString(u"Main"_s, u"b"_s, u"-"_s), u"3"_s);
+    EXPECT_TRUE(ini.valueExists(u"main"_s, u"A"_s));
+    EXPECT_FALSE(ini.valueExists(u"main"_s, u"c"_s));
+    EXPECT_EQ(ini.readString(u"main"_s, u"c"_s, u"dflt"_s), u"dflt"_s);
+}
+
+TEST(IniFile, ReadingRulesOfAHandEditedFile)
+{
+    const QByteArray input = "stray=1\r\n"            // before the first section: dropped
+                             "; comment\r\n"
+                             "[ main ]\r\n"
+                             "  key one  =  value = with equals  \r\n"
+                             "\r\n"
+                             "orphan line\r"          // no "=": kept
+                             "\tempty=\n"
+                             "[Second]\n"
+                             "k=v\n"
+                             "[MAIN]\n"               // the same section again continues the first
+                             "later=2";              // last line without a line end
+    TIniFile ini(u"unused.ini"_s);
+    ini.setBytes(input);
+    QString v;
+    ASSERT_TRUE(ini.tryReadString(u"main"_s, u"KEY ONE"_s, v));
+    EXPECT_EQ(v, u"value = with equals"_s);
+    ASSERT_TRUE(ini.tryReadString(u"main"_s, u"empty"_s, v));
+    EXPECT_EQ(v, QString());
+    EXPECT_FALSE(ini.valueExists(u"main"_s, u"stray"_s));
+    EXPECT_FALSE(ini.valueExists(u"main"_s, u"orphan line"_s));
+    EXPECT_EQ(ini.readString(u"main"_s, u"later"_s, QString()), u"2"_s);
+    EXPECT_EQ(ini.toBytes(), utf8Bom + "[main]\nkey one=value = with equals\norphan line\nempty=\nlater=2\n\n"
+                                       "[Second]\nk=v\n\n");
+}
+
+TEST(IniFile, KeepsUtf16WithItsMarkAndGivesUtf8ToAFileWithoutMark)
+{
+    const QString text = u"[main]\nname=Z\u00FCrich \u65E5\u672C\n\n"_s;
+    const struct
+    {
+        const char *name;
+        QByteArray mark;
+        QStringConverter::Encoding encoding;
+        TIniFile::Encoding expected;
+    } cases[] = {
+        {"utf-16le", QByteArray("\xFF\xFE", 2), QStringConverter::Utf16LE, TIniFile::Encoding::Utf16LE},
+        {"utf-16be", QByteArray("\xFE\xFF", 2), QStringConverter::Utf16BE, TIniFile::Encoding::Utf16BE},
+        {"utf-8 with mark", utf8Bom, QStringConverter::Utf8, TIniFile::Encoding::Utf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringEncoder encoder(c.encoding);
+        const QByteArray bytes = c.mark + QByteArray(encoder(text));
+        TIniFile ini(u"unused.ini"_s);
+        ini.setBytes(bytes);
+        EXPECT_EQ(ini.encoding(), c.expected);
+        EXPECT_EQ(ini.readString(u"main"_s, u"name"_s, QString()), u"Z\u00FCrich \u65E5\u672C"_s);
+        EXPECT_EQ(ini.toBytes(), bytes);
+    }
+
+    TIniFile plain(u"unused.ini"_s);
+    plain.setBytes("[main]\nname=Z\xC3\xBCrich\n");
+    EXPECT_EQ(plain.readString(u"main"_s, u"name"_s, QString()), u"Z\u00FCrich"_s);
+    EXPECT_EQ(plain.toBytes(), utf8Bom + "[main]\nname=Z\xC3\xBCrich\n\n");
+}
+
+TEST(IniFile, RefusesLineBreaksAndKeepsTheOldValue)
+{
+    TIniFile ini(u"unused.ini"_s);
+    ASSERT_TRUE(ini.writeString(u"main"_s, u"k"_s, u"old"_s));
+    for (const QString &bad : {u"a\nb"_s, u"a\rb"_s, u"a\r\nb"_s}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(ini.writeString(u"main"_s, u"k"_s, bad));
+        EXPECT_FALSE(ini.writeString(u"main"_s, bad, u"v"_s));
+        EXPECT_EQ(ini.readString(u"main"_s, u"k"_s, QString()), u"old"_s);
+    }
+    EXPECT_EQ(ini.toBytes(), utf8Bom + "[main]\nk=old\n\n");
+}
+
+TEST(IniFile, DeletedKeysAndErasedSectionsLeaveTheFile)
+{
+    TIniFile ini(u"unused.ini"_s);
+    ini.writeString(u"main"_s, u"a"_s, u"1"_s);
+    ini.writeString(u"main"_s, u"b"_s, u"2"_s);
+    ini.writeString(u"main_list"_s, u"0"_s, u"x"_s);
+    ini.writeString(u"last"_s, u"z"_s, u"9"_s);
+    ini.deleteKey(u"MAIN"_s, u"A"_s);
+    ini.deleteKey(u"nowhere"_s, u"a"_s);
+    ini.eraseSection(u"Main_List"_s);
+    EXPECT_FALSE(ini.sectionExists(u"main_list"_s));
+    ini.writeString(u"main_list"_s, u"0"_s, u"y"_s); // created anew at the end
+    EXPECT_EQ(ini.toBytes(), utf8Bom + "[main]\nb=2\n\n[last]\nz=9\n\n[main_list]\n0=y\n\n");
+}
+
+TEST(IniFile, DamagedBytesReadWithoutFailing)
+{
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("\xFF\xFE[\x00", 4),               // odd UTF-16: a lone byte at the end
+        QByteArray("\xFE\xFF", 2),
+        QByteArray("[main]\nk=\xC3\x28\xFF\n"),       // invalid UTF-8
+        QByteArray("[\n]\n[]\n=\n==\n;\n"),
+        QByteArray(100000, '['),
+    };
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.left(20).toHex().toStdString());
+        TIniFile ini(u"unused.ini"_s);
+        ini.setBytes(bytes);
+        const QByteArray out = ini.toBytes();
+        TIniFile again(u"unused.ini"_s);
+        again.setBytes(out);
+        EXPECT_EQ(again.toBytes(), out); // what we write reads back the same
+    }
+    TIniFile ini(u"unused.ini"_s);
+    ini.setBytes("[]\n=v\n");
+    EXPECT_EQ(ini.readString(QString(), QString(), QString()), u"v"_s);
+}
+
+TEST(IniFile, ReportsFilesThatCannotBeReadOrWritten)
+{
+    QTemporaryDir dir;
+    TIniFile folder(dir.path());
+    QString error;
+    EXPECT_FALSE(folder.load(&error));
+    EXPECT_FALSE(error.isEmpty());
+
+    TIniFile nowhere(dir.filePath(u"missing/sub/x.ini"_s));
+    ASSERT_TRUE(nowhere.load());
+    error.clear();
+    EXPECT_FALSE(nowhere.updateFile(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(IniFile, LoadReplacesTheContentAndUpdateLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"s.ini"_s);
+    writeFile(path, "[main]\nfrom=disk\n");
+    TIniFile ini(path);
+    ini.writeString(u"main"_s, u"memory"_s, u"1"_s);
+    ASSERT_TRUE(ini.load());
+    EXPECT_FALSE(ini.valueExists(u"main"_s, u"memory"_s));
+    EXPECT_EQ(ini.readString(u"main"_s, u"from"_s, QString()), u"disk"_s);
+    ini.writeString(u"main"_s, u"more"_s, u"2"_s);
+    ASSERT_TRUE(ini.updateFile());
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\nfrom=disk\nmore=2\n\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"s.ini"_s});
+}

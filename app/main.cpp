@@ -1,10 +1,101 @@
+#include <exception>
+#include <memory>
+
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+
+#include "app3.h"
+#include "business_model.h"
+#include "formats/CSVParser.h"
+#include "formats/OFXParser.h"
+#include "formats/ParsedTransactionView.h"
+#include "formats/QIFParser.h"
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+#include "runtime/FormatSettings.h"
+#include "settings_helper.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Every module's state gets its start values here, in this order, before the application object exists; nothing
+// relies on the order of static initialisation.
+void initModules()
+{
+    InitFormatSettingsFromSystem(); // the date module reads the locale's short date format
+    TDateHelper::initialize();
+    AccountRegistry();
+    TOFXParser::initOptions();
+    InitQIFTargets();
+    initSettingsModule();
+    initBusinessModel();
+    InitParsedTransactionView();
+    initCSVParser();
+}
+
+// The reverse order, after the window is gone: the stores are written once more and freed, then the accounts and
+// securities.
+void finalizeModules()
+{
+    releaseVersionCache();
+    finalizeSettingsModule();
+    finalizeTransactionModel();
+}
+
+// Stands in for the main window until it exists: opens the settings, sends the first-start report, shows the caption.
+std::unique_ptr<QWidget> createMainWindow()
+{
+    openIdentityAndSettings();
+    reportFirstStart();
+    auto window = std::make_unique<QLabel>(u"Quorlin"_s);
+    window->setAlignment(Qt::AlignCenter);
+    window->setWindowTitle(u"Quorlin ("_s + MyApp().Version + u')');
+    window->resize(812, 604);
+    return window;
+}
+
+void showStartupError(const QString &message)
+{
+    QMessageBox::critical(nullptr, u"Quorlin"_s, message);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Quorlin"));
-    label.show();
-    return app.exec();
+    QString startupError;
+    try {
+        initModules();
+    } catch (const std::exception &e) {
+        startupError = QString::fromUtf8(e.what());
+    }
+
+    int exitCode = 1;
+    {
+        QApplication app(argc, argv);
+        if (!startupError.isEmpty()) {
+            showStartupError(startupError);
+        } else {
+            std::unique_ptr<QWidget> window;
+            try {
+                window = createMainWindow();
+            } catch (const std::exception &e) {
+                showStartupError(QString::fromUtf8(e.what()));
+            }
+            if (window) {
+                window->show();
+                exitCode = app.exec();
+                window.reset();
+            }
+        }
+    }
+
+    try {
+        finalizeModules();
+    } catch (const std::exception &) {
+        // the stores drop their own write errors; nothing else here can fail towards the user
+    }
+    return exitCode;
 }

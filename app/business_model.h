@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The product's definition: gives the identity its name, version and install-report endpoint at start-up.
+void initBusinessModel();
+
+// The endpoint of the install report: the environment variable QUORLIN_INSTALL_REPORT_URL when it is set (even
+// empty, which turns the report off), else the build's default; empty means that nothing is sent.
+QString installReportEndpoint();

@@ -1,0 +1,324 @@
+#include "settings_helper.h"
+
+#include <map>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "runtime/Clock.h"
+#include "runtime/FormatSettings.h"
+#include "runtime/RtlNumbers.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString mainSection = u"main"_s;
+
+std::unique_ptr<TStorage> appStore;
+std::unique_ptr<TStorage> companyStore;
+
+bool hasLineBreak(const QString &s)
+{
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+// The order of day, month and year in the short date format: "M/d/yyyy" gives "mdy", "dd.mm.yyyy" "dmy".
+QString dateOrder(const QString &shortDateFormat)
+{
+    QString order;
+    for (const QChar c : shortDateFormat.toLower()) {
+        if ((c == u'd' || c == u'm' || c == u'y') && !order.contains(c))
+            order += c;
+    }
+    return order.size() == 3 ? order : u"mdy"_s;
+}
+
+// Reads a date written in the short date form: "3/14/2024", "3/14/24" (the year within 50 years of now) or "3/14"
+// (this year).
+bool tryReadShortDate(const QString &text, TDate &date)
+{
+    const TFormatSettings &fs = FormatSettings();
+    const QStringList parts = rtl::trim(text).split(fs.DateSeparator);
+    if (parts.size() != 2 && parts.size() != 3)
+        return false;
+    QString order = dateOrder(fs.ShortDateFormat);
+    if (parts.size() == 2)
+        order.remove(u'y');
+    const int currentYear = Clock::now().date().year();
+    int day = 0;
+    int month = 0;
+    int year = currentYear;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (part.isEmpty() || part.size() > 4)
+            return false;
+        for (const QChar c : part) {
+            if (c < u'0' || c > u'9')
+                return false;
+        }
+        const int n = part.toInt();
+        switch (order.at(i).unicode()) {
+        case u'd':
+            day = n;
+            break;
+        case u'm':
+            month = n;
+            break;
+        default:
+            year = n;
+            if (part.size() <= 2) {
+                year += currentYear / 100 * 100;
+                if (year < currentYear - 50)
+                    year += 100;
+                else if (year > currentYear + 49)
+                    year -= 100;
+            }
+            break;
+        }
+    }
+    return rtl::tryEncodeDate(year, month, day, date);
+}
+
+QString placeFile(const QString &baseFolder, const QString &name)
+{
+    if (QFileInfo(baseFolder + name).isFile())
+        return baseFolder + name;
+    const QString folder = baseFolder + u"Zantrel/"_s;
+    QDir().mkpath(folder); // a failure shows as the write error of the store that follows
+    return folder + name;
+}
+
+} // namespace
+
+StorageError::StorageError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+TStorage::TStorage() = default;
+
+TStorage::~TStorage()
+{
+    try {
+        ReleaseIni();
+    } catch (const StorageError &) {
+    }
+}
+
+void TStorage::AssignFile(const QString &aFileName)
+{
+    ReleaseIni();
+    FIniFileName = aFileName;
+    loadIni();
+    Flush();
+}
+
+QString TStorage::FileName() const
+{
+    return FIniFileName;
+}
+
+QString TStorage::StorageFolder() const
+{
+    if (FIniFileName.isEmpty())
+        return QString();
+    return QFileInfo(FIniFileName).path() + u'/';
+}
+
+void TStorage::WriteString(const QString &key, const QString &value)
+{
+    if (!FIni || !FIni->writeString(mainSection, key, value))
+        return;
+    Flush();
+}
+
+QString TStorage::ReadString(const QString &key, const QString &value) const
+{
+    return FIni ? FIni->readString(mainSection, key, value) : value;
+}
+
+void TStorage::WriteInteger(const QString &key, int value)
+{
+    WriteString(key, QString::number(value));
+}
+
+int TStorage::ReadInteger(const QString &key, int value) const
+{
+    QString text;
+    if (!FIni || !FIni->tryReadString(mainSection, key, text))
+        return value;
+    int result = 0;
+    // "0x10" is 16, "010" is ten: never octal
+    return rtl::tryReadInt(text, result, true) ? result : value;
+}
+
+void TStorage::WriteBoolean(const QString &key, bool value)
+{
+    WriteString(key, value ? u"1"_s : u"0"_s);
+}
+
+bool TStorage::ReadBoolean(const QString &key, bool value) const
+{
+    return ReadInteger(key, value ? 1 : 0) != 0; // "2" is true, "yes" gives the default
+}
+
+void TStorage::WriteFloat(const QString &key, double value)
+{
+    WriteString(key, rtl::floatToStr(value));
+}
+
+double TStorage::ReadFloat(const QString &key, double value) const
+{
+    QString text;
+    if (!FIni || !FIni->tryReadString(mainSection, key, text))
+        return value;
+    double result = 0;
+    return rtl::tryReadFloat(text, result, FormatSettings().DecimalSeparator, rtl::FloatExponent) ? result : value;
+}
+
+void TStorage::WriteDate(const QString &key, TDate value)
+{
+    WriteString(key, rtl::formatDateTime(u"ddddd"_s, value));
+}
+
+TDate TStorage::ReadDate(const QString &key, TDate value) const
+{
+    QString text;
+    if (!FIni || !FIni->tryReadString(mainSection, key, text))
+        return value;
+    TDate result = 0;
+    return tryReadShortDate(text, result) ? result : value;
+}
+
+void TStorage::WriteStringList(const QString &key, const QStringList &value)
+{
+    if (!FIni || hasLineBreak(key))
+        return;
+    for (const QString &item : value) {
+        if (hasLineBreak(item))
+            return;
+    }
+    const QString listSection = mainSection + u'_' + key;
+    if (value.isEmpty())
+        FIni->deleteKey(mainSection, key);
+    else
+        FIni->writeString(mainSection, key, QString::number(value.size()));
+    FIni->eraseSection(listSection);
+    for (qsizetype i = 0; i < value.size(); ++i)
+        FIni->writeString(listSection, QString::number(i), value.at(i));
+    Flush();
+}
+
+void TStorage::ReadStringList(const QString &key, QStringList &value) const
+{
+    if (!FIni)
+        return;
+    value.clear();
+    const int count = ReadInteger(key, 0);
+    if (count <= 0)
+        return;
+    // Walks the entries that are there rather than every number up to the count, so a damaged count such as
+    // "2147483647" costs nothing; the first entry of a number wins, as a look-up by key would find it.
+    const QString listSection = mainSection + u'_' + key;
+    std::map<int, QString> items;
+    for (const QString &itemKey : FIni->keys(listSection)) {
+        bool ok = false;
+        const int n = itemKey.toInt(&ok);
+        if (ok && n >= 0 && n < count && QString::number(n) == itemKey && !items.count(n))
+            items.emplace(n, FIni->readString(listSection, itemKey, QString()));
+    }
+    for (const auto &[n, text] : items) {
+        if (!text.isEmpty())
+            value.append(text);
+    }
+}
+
+void TStorage::DeleteValue(const QString &key)
+{
+    if (!FIni)
+        return;
+    FIni->deleteKey(mainSection, key);
+    Flush();
+}
+
+bool TStorage::ValueStored(const QString &key) const
+{
+    return FIni && FIni->valueExists(mainSection, key);
+}
+
+void TStorage::Flush()
+{
+    if (!FIni)
+        return;
+    QString error;
+    if (!FIni->updateFile(&error))
+        throw StorageError(u"Cannot write the settings file %1: %2"_s.arg(FIniFileName, error));
+}
+
+void TStorage::Reload()
+{
+    if (!FIni)
+        return;
+    ReleaseIni();
+    loadIni();
+}
+
+void TStorage::ReleaseIni()
+{
+    const std::unique_ptr<TIniFile> ini = std::move(FIni);
+    if (!ini)
+        return;
+    QString error;
+    if (!ini->updateFile(&error))
+        throw StorageError(u"Cannot write the settings file %1: %2"_s.arg(FIniFileName, error));
+}
+
+void TStorage::loadIni()
+{
+    auto ini = std::make_unique<TIniFile>(FIniFileName);
+    QString error;
+    if (!ini->load(&error))
+        throw StorageError(u"Cannot read the settings file %1: %2"_s.arg(FIniFileName, error));
+    FIni = std::move(ini);
+}
+
+void InitStorage(const QString &appName)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    const QString appFile = placeFile(base, appName + u".ini"_s);
+    const QString companyFile = placeFile(base, u"zantrel.ini"_s);
+    Storage().AssignFile(appFile);
+    ZantrelStorage().AssignFile(companyFile);
+}
+
+TStorage &Storage()
+{
+    if (!appStore)
+        appStore = std::make_unique<TStorage>();
+    return *appStore;
+}
+
+TStorage &ZantrelStorage()
+{
+    if (!companyStore)
+        companyStore = std::make_unique<TStorage>();
+    return *companyStore;
+}
+
+void initSettingsModule()
+{
+    appStore.reset();
+    companyStore.reset();
+}
+
+void finalizeSettingsModule()
+{
+    appStore.reset();
+    companyStore.reset();
+}

@@ -1,0 +1,9 @@
+#include "u_browse_url.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void BrowseURL(const QString &url)
+{
+    QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+}

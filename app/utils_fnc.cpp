@@ -1,0 +1,32 @@
+#include "utils_fnc.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "utils_fm.h"
+
+void TFNCUI::OpenFile(const QString &path)
+{
+    // The path goes to the desktop as one URL: no shell ever sees it.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TFNCUI::SetComboBox(QComboBox *combo, const QString &text)
+{
+    if (!combo || combo->count() == 0)
+        return;
+    int index = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
+            index = i;
+            break;
+        }
+    }
+    combo->setCurrentIndex(index); // emits currentIndexChanged only when the index differs
+}
+
+void TFNCUI::ShowMessage(const QString &text)
+{
+    messageBoxPresenter().show(text, QString(), MesBoxButtons::Ok);
+}

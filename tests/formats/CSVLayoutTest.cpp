@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "formats/CSVParser.h"
+#include "formats/CSVParserLayout.h"
+#include "model/DateHelper.h"
+#include "runtime/Clock.h"
+#include "runtime/FormatSettings.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class CSVLayout : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
+        testsupport::useUsFormatSettings();
+        TDateHelper::initialize();
+        initCSVParser();
+    }
+    void TearDown() override
+    {
+        SetNoBodyDetection(false);
+        Clock::reset();
+    }
+};
+
+QStringList items(const QString &stored)
+{
+    return rtl::splitCommaText(stored);
+}
+
+TEST_F(CSVLayout, KeywordListsKeepEveryItem)
+{
+    namespace k = CSVLayoutKeywords;
+    const struct
+    {
+        const char *name;
+        const QString &list;
+        qsizetype count;
+    } cases[] = {
+        {"header", k::HeaderKeywords(), 240}, {"pre-claim", k::PreClaim(), 5},
+        {"date 1", k::DateList1(), 52},       {"date 2", k::DateList2(), 17},
+        {"date 3", k::DateList3(), 16},       {"date negatives", k::DateNegatives(), 104},
+        {"credit", k::CreditList(), 37},      {"debit", k::DebitList(), 39},
+        {"amount", k::AmountList(), 27},      {"check", k::CheckList(), 21},
+        {"check negatives", k::CheckNegatives(), 7}, {"name", k::NameList(), 10},
+        {"memo", k::MemoList(), 67},          {"balance", k::BalanceList(), 9},
+        {"currency", k::CurrencyList(), 5},   {"account type", k::AccountTypeList(), 2},
+        {"marker", k::MarkerList(), 10},      {"reference", k::ReferenceList(), 9},
+        {"security", k::SecurityList(), 5},   {"quantity", k::QuantityList(), 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(items(c.list).size(), c.count);
+    }
+}
+
+TEST_F(CSVLayout, KeywordListsHoldTheirItemsAsWritten)
+{
+    namespace k = CSVLayoutKeywords;
+    const QStringList header = items(k::HeaderKeywords());
+    EXPECT_EQ(header.first(), u"DATE"_s);
+    EXPECT_EQ(header.last(), u"ACCOUNTBALANCE"_s);
+    EXPECT_TRUE(header.contains(u"\u652F\u6255\u7DCF\u984D"_s));
+    EXPECT_TRUE(header.contains(u"DATE DE L'OP\u00C9RATION"_s)); // can never match, stays all the same
+    EXPECT_EQ(header.count(u"OKFDATUM"_s), 4);
+
+    // Debit, credit, the amount words up to "Movimento" and balance: no currency code bars a date.
+    const QStringList negatives = items(k::DateNegatives());
+    EXPECT_EQ(negatives.first(), u"CHARGES"_s);
+    EXPECT_EQ(negatives[39], u"PAYMENTS"_s);
+    EXPECT_EQ(negatives[76], u"AMOUNT"_s);
+    EXPECT_EQ(negatives[94], u"Movimento"_s);
+    EXPECT_EQ(negatives[95], u"BALANCE"_s);
+    EXPECT_FALSE(negatives.contains(u"EUR"_s));
+    EXPECT_EQ(items(k::AmountList()).last(), u"AED"_s);
+    EXPECT_EQ(items(k::MarkerList())[3], u"Cr\u017DditoD\u017Dbito"_s);
+
+    EXPECT_EQ(k::MarkerWords().count(u','), 19);
+    EXPECT_TRUE(k::MarkerWords().startsWith(u"CRDITO,DBITO,"));
+    EXPECT_TRUE(k::MarkerWords().endsWith(u"CHK,DEP,"));
+    EXPECT_EQ(k::CurrencyCodes(), u"EUR,USD,CAD,AUD,GBP,"_s);
+}
+
+TEST_F(CSVLayout, NewConfigIsEmptyWithLocaleSeparatorAndPreferredOrder)
+{
+    TCSVConfig config = GetNewCSVConfig();
+    EXPECT_EQ(config.CDateFormat, u"m/d/y"_s);
+    EXPECT_EQ(config.CFieldSeparator, u',');
+    EXPECT_TRUE(config.CHasHeader);
+    EXPECT_EQ(config.StartLine, 1);
+    EXPECT_FALSE(config.ReadyWithoutReview);
+    QStringList assigned;
+    GetConfigStrings(config, assigned);
+    EXPECT_TRUE(assigned.isEmpty());
+
+    testsupport::useGermanFormatSettings();
+    TDateHelper::initialize();
+    config = GetNewCSVConfig();
+    EXPECT_EQ(config.CFieldSeparator, u';');
+    EXPECT_EQ(config.CDateFormat, u"d/m/y"_s);
+}
+
+TEST_F(CSVLayout, NewConfigFromAnotherKeepsOnlyItsFrame)
+{
+    TCSVConfig old = GetNewCSVConfig();
+    old.CDateFormat = u"y/m/d"_s;
+    old.CHasHeader = false;
+    old.CFieldSeparator = u'|';
+    old.StartLine = 4;
+    old.ReadyWithoutReview = true;
+    old.DateField = u"Date"_s;
+    old.TickerField = u"Symbol"_s;
+    old.Split8Field = u"Tax"_s;
+    old.OutputCurrency = u"EUR"_s;
+
+    const TCSVConfig fresh = GetNewCSVConfig(old);
+    EXPECT_EQ(fresh.CDateFormat, u"y/m/d"_s);
+    EXPECT_FALSE(fresh.CHasHeader);
+    EXPECT_EQ(fresh.CFieldSeparator, u'|');
+    EXPECT_EQ(fresh.StartLine, 4);
+    EXPECT_FALSE(fresh.ReadyWithoutReview);
+    EXPECT_TRUE(fresh.OutputCurrency.isEmpty());
+    QStringList assigned;
+    GetConfigStrings(fresh, assigned);
+    EXPECT_TRUE(assigned.isEmpty());
+}
+
+TEST_F(CSVLayout, ConfigStringsListRolesInTheirOrderWithRepeats)
+{
+    TCSVConfig config = GetNewCSVConfig();
+    config.TickerField = u"Symbol"_s;
+    config.DateField = u"Date"_s;
+    config.NotesField = u"Notes"_s;
+    config.DescriptionField = u"Desc"_s;
+    config.Split1Field = u"Gross"_s;
+    config.ColumnTypeField = u"Type"_s;
+    config.BalanceField = u"Date"_s; // the user may map one column twice
+    config.OutputAccountID = u"123"_s;
+    config.CDateFormat = u"d/m/y"_s;
+
+    QStringList list{u"kept"_s};
+    GetConfigStrings(config, list);
+    EXPECT_EQ(list, (QStringList{u"kept"_s, u"Date"_s, u"Type"_s, u"Gross"_s, u"Date"_s, u"Notes"_s, u"Desc"_s,
+                                 u"Symbol"_s}));
+}
+
+TEST_F(CSVLayout, DetectBodyFindsTheHeaderOrFirstDataLine)
+{
+    QStringList longFile;
+    for (int i = 0; i < 1500; ++i)
+        longFile << u"x,y"_s; // scored (0 points)
+    longFile << u"Date,Description,Amount"_s;
+    QStringList longBlank;
+    for (int i = 0; i < 1500; ++i)
+        longBlank << u",,"_s; // only empty cells: never scored, so the search goes on
+    longBlank << u"Date,Description,Amount"_s;
+
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        int expected;
+    } cases[] = {
+        {"header first", {u"Date,Description,Amount"_s, u"01/02/2024,COFFEE,-4.50"_s}, 0},
+        {"header after preamble",
+         {u"Account Name:,Jane Doe"_s, u"Account Number:,****4417"_s, u""_s, u"Date,Description,Amount,Balance"_s,
+          u"01/02/2024,COFFEE,-4.50,100.00"_s},
+         3},
+        {"two keywords are not enough",
+         {u"Bank statement"_s, u"Jane Doe"_s, u"Date,Amount"_s, u"01/02/2024,-4.50"_s}, 0},
+        {"equal scores: the earlier wins",
+         {u"Misc"_s, u"Date,Memo,Amount"_s, u"Posted,Description,Debit"_s}, 1},
+        {"higher score later wins",
+         {u"Misc"_s, u"Date,Memo,Amount"_s, u"Posted,Description,Debit,Credit"_s}, 2},
+        {"a date after a colon rules a line out",
+         {u"Misc"_s, u"Period: 01/02/2024,Description,Amount,Balance"_s}, 0},
+        {"an amount rules a line out", {u"Misc"_s, u"Date,Description,Amount,12.50"_s}, 0},
+        {"number and date preamble, then data",
+         {u"12345678,01/31/2024"_s, u"01/03/2024,COFFEE,-4.50"_s, u"01/04/2024,BOOKS,-9.00"_s}, 1},
+        {"text and date preamble, then data",
+         {u"Statement,01/31/2024"_s, u"01/03/2024,COFFEE,-4.50"_s}, 1},
+        {"a header after the preamble still wins",
+         {u"12345678,01/31/2024"_s, u"01/03/2024,x,1"_s, u"Date,Description,Amount"_s}, 2},
+        {"preamble check ends at the first line with cells",
+         {u"Statement,x"_s, u"12345678,01/31/2024"_s, u"01/03/2024,COFFEE,-4.50"_s}, 0},
+        {"opening balance line skipped",
+         {u"Bank statement"_s, u"Opening Balance Details,Description,Memo,Payee"_s}, 0},
+        {"total line skipped", {u"Bank statement"_s, u"Total: Description,Memo,Payee"_s}, 0},
+        {"TOTALS is no total line", {u"Bank statement"_s, u"TOTALS,Description,Memo,Payee"_s}, 1},
+        {"a quoted total is not caught", {u"Bank statement"_s, u"\"Total: x\",Description,Memo,Payee"_s}, 1},
+        {"search stops past line 1000", longFile, 0},
+        {"blank lines do not count for the stop", longBlank, 1500},
+        {"empty text", {}, 0},
+        {"only blank cells", {u",,,"_s, u""_s, u" "_s}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetectBody(c.lines, u','), c.expected);
+    }
+}
+
+TEST_F(CSVLayout, DetectBodyDoesNothingWhileProcessedAsIs)
+{
+    SetNoBodyDetection(true);
+    EXPECT_TRUE(NoBodyDetection());
+    EXPECT_EQ(DetectBody({u"Misc"_s, u"Date,Description,Amount"_s}, u','), 0);
+    SetNoBodyDetection(false);
+    EXPECT_EQ(DetectBody({u"Misc"_s, u"Date,Description,Amount"_s}, u','), 1);
+}
+
+TEST_F(CSVLayout, HeaderTestRefusesNumericCells)
+{
+    const struct
+    {
+        QString line;
+        int startLine;
+        bool expected;
+    } cases[] = {
+        {u"Date,Amount"_s, 1, true},
+        {u"01/02/2020,5.00"_s, 1, false},
+        {u"(123),x"_s, 1, false},
+        {u"-"_s, 1, false},
+        {u"7"_s, 1, false},
+        {u",,,"_s, 1, false},
+        {u" , "_s, 1, false},
+        {u"Date,No. 5a"_s, 1, true},
+        {u"Date,Amount"_s, 2, false}, // beyond the text
+        {u"Date,Amount"_s, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString() + " @" + std::to_string(c.startLine));
+        EXPECT_EQ(isWithHeader({c.line}, u',', c.startLine), c.expected);
+    }
+}
+
+TEST_F(CSVLayout, HeaderNamesComeFromTheStartLine)
+{
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        bool hasHeader;
+        int startLine;
+        QStringList expected;
+    } cases[] = {
+        {"empty names numbered", {u"Date,,Amount"_s, u"1,2,3"_s}, true, 1, {u"Date"_s, u"Field2"_s, u"Amount"_s}},
+        {"no header", {u"a,b,c"_s, u"1,2,3"_s}, false, 1, {u"Field1"_s, u"Field2"_s, u"Field3"_s}},
+        {"wider next line",
+         {u"a,b,c"_s, u"1,2,3,4,5"_s, u"x"_s},
+         false,
+         1,
+         {u"Field1"_s, u"Field2"_s, u"Field3"_s, u"Field4"_s, u"Field5"_s}},
+        {"wider last line is not read", {u"a,b,c"_s, u"1,2,3,4,5"_s}, false, 1, {u"Field1"_s, u"Field2"_s, u"Field3"_s}},
+        {"header widened", {u"Date,Amount"_s, u"1,2,3"_s, u"4,5,6"_s}, true, 1, {u"Date"_s, u"Amount"_s, u"Field3"_s}},
+        {"start line 0 is line 1", {u"Date,Amount"_s}, true, 0, {u"Date"_s, u"Amount"_s}},
+        {"start line 2", {u"Misc"_s, u"Date,Amount"_s}, true, 2, {u"Date"_s, u"Amount"_s}},
+        {"case only differs", {u"A,a"_s}, true, 1, {u"A"_s, u"a1"_s}},
+        {"three alike", {u"Amount,Amount, amount"_s}, true, 1, {u"Amount"_s, u"Amount1"_s, u"amount2"_s}},
+        {"suffix already taken", {u"A3,A,B,A"_s}, true, 1, {u"A3"_s, u"A"_s, u"B"_s, u"A4"_s}},
+        {"suffix taken twice", {u"A3,A4,A,A"_s}, true, 1, {u"A3"_s, u"A4"_s, u"A"_s, u"A5"_s}},
+        {"a given name equal to a made one", {u"Field2,"_s}, true, 1, {u"Field2"_s, u"Field21"_s}},
+        {"accented names keep their case", {u"D\u00e9bit,D\u00c9BIT"_s}, true, 1, {u"D\u00e9bit"_s, u"D\u00c9BIT"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCSVConfig config = GetNewCSVConfig();
+        config.CHasHeader = c.hasHeader;
+        config.StartLine = c.startLine;
+        QStringList names{u"stale"_s};
+        EXPECT_TRUE(GetHeader(c.lines, names, config));
+        EXPECT_EQ(names, c.expected);
+    }
+}
+
+TEST_F(CSVLayout, HeaderNamesBeyondTheTextAreNone)
+{
+    TCSVConfig config = GetNewCSVConfig();
+    config.StartLine = 3;
+    QStringList names{u"stale"_s};
+    EXPECT_FALSE(GetHeader({u"a,b"_s, u"c,d"_s}, names, config));
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_FALSE(GetHeader({}, names, config));
+}
+
+TEST_F(CSVLayout, ManyEqualHeaderNamesStayDistinct)
+{
+    // A damaged file with one very long line of equal names must neither hang nor repeat a name.
+    QStringList cells;
+    for (int i = 0; i < 20000; ++i)
+        cells << (i % 3 == 0 ? u"A"_s : u"A%1"_s.arg(i + 1));
+    TCSVConfig config = GetNewCSVConfig();
+    QStringList names;
+    ASSERT_TRUE(GetHeader({cells.join(u',')}, names, config));
+    ASSERT_EQ(names.size(), cells.size());
+    QSet<QString> seen;
+    for (const QString &n : names)
+        seen.insert(n.toUpper());
+    EXPECT_EQ(seen.size(), names.size());
+    EXPECT_EQ(names[0], u"A"_s);
+    EXPECT_EQ(names[1], u"A2"_s);
+}
+
+} // namespace

@@ -33,11 +33,14 @@ QStringList plainStatement(qsizetype lineCount)
 void BM_NormalizeLinesUnclosedQuote(benchmark::State &state)
 {
     const QStringList source = statementWithUnclosedQuote(state.range(0));
+    qsizetype linesOut = 0;
     for (auto _ : state) {
         QStringList lines = source;
         NormalizeLines(lines);
-        benchmark::DoNotOptimize(lines.size());
+        linesOut = lines.size();
+        benchmark::DoNotOptimize(linesOut);
     }
+    state.counters["lines_out"] = double(linesOut); // 3: everything after the open quote is one line
     state.SetComplexityN(state.range(0));
 }
 
@@ -54,5 +57,5 @@ void BM_NormalizeLinesPlain(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_NormalizeLinesUnclosedQuote)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_NormalizeLinesPlain)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_NormalizeLinesUnclosedQuote)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_NormalizeLinesPlain)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

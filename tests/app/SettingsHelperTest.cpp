@@ -1,0 +1,270 @@
+#include "settings_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every test gets its own per-user settings folder.
+class Settings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
+        initSettingsModule();
+    }
+    void TearDown() override { finalizeSettingsModule(); }
+
+    QString configPath(const QString &relative) const { return m_home.filePath(relative); }
+
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+TEST_F(Settings, FirstStartCreatesBothFilesHoldingOnlyTheMark)
+{
+    InitStorage(u"Quorlin"_s);
+    EXPECT_EQ(Storage().FileName(), configPath(u"Zantrel/Quorlin.ini"_s));
+    EXPECT_EQ(ZantrelStorage().FileName(), configPath(u"Zantrel/zantrel.ini"_s));
+    EXPECT_EQ(Storage().StorageFolder(), configPath(u"Zantrel/"_s));
+    EXPECT_EQ(readFile(Storage().FileName()), utf8Bom);
+    EXPECT_EQ(readFile(ZantrelStorage().FileName()), utf8Bom);
+}
+
+TEST_F(Settings, FileInTheBaseFolderWinsAndEachFileIsPlacedOnItsOwn)
+{
+    writeFile(configPath(u"Quorlin.ini"_s), "[main]\nkept=1\n");
+    InitStorage(u"Quorlin"_s);
+    EXPECT_EQ(Storage().FileName(), configPath(u"Quorlin.ini"_s));
+    EXPECT_EQ(Storage().ReadString(u"kept"_s, QString()), u"1"_s);
+    EXPECT_EQ(ZantrelStorage().FileName(), configPath(u"Zantrel/zantrel.ini"_s));
+    EXPECT_TRUE(QFileInfo::exists(ZantrelStorage().FileName()));
+}
+
+TEST_F(Settings, WritesAreOnDiskAtOnceInFirstWrittenOrder)
+{
+    const QString path = configPath(u"s.ini"_s);
+    TStorage store;
+    store.AssignFile(path);
+    EXPECT_EQ(readFile(path), utf8Bom);
+    store.WriteInteger(u"b"_s, 2);
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\nb=2\n\n");
+    store.WriteInteger(u"a"_s, 1);
+    store.WriteInteger(u"B"_s, 3);
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\nB=3\na=1\n\n");
+    EXPECT_EQ(store.ReadInteger(u"b"_s, 0), 3);
+    EXPECT_EQ(store.ReadString(u"A"_s, QString()), u"1"_s);
+
+    store.WriteBoolean(u"OpenAfterSave"_s, true);
+    store.WriteBoolean(u"openaftersave"_s, false); // the same key
+    store.WriteString(u"list"_s, u"a,b \"c\""_s);
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\nB=3\na=1\nopenaftersave=0\nlist=a,b \"c\"\n\n");
+    EXPECT_EQ(store.ReadString(u"list"_s, QString()), u"a,b \"c\""_s);
+}
+
+TEST_F(Settings, NumbersAndBooleansReadStrictly)
+{
+    const QString path = configPath(u"s.ini"_s);
+    writeFile(path, "[main]\noct=010\nhex=0x10\nneg=-5\nword=abc\nempty=\nbig=99999999999\n"
+                    "two=2\nyes=yes\ntrue=true\nhexzero=0x0\nzero=0\none=1\n");
+    TStorage store;
+    store.AssignFile(path);
+    const struct { const char *key; int expected; } integers[] = {
+        {"oct", 10}, {"hex", 16}, {"neg", -5}, {"word", 77}, {"empty", 77}, {"big", 77}, {"missing", 77},
+    };
+    for (const auto &c : integers) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store.ReadInteger(QString::fromLatin1(c.key), 77), c.expected);
+    }
+    const struct { const char *key; bool whenDefaultFalse; bool whenDefaultTrue; } booleans[] = {
+        {"two", true, true}, {"yes", false, true}, {"true", false, true}, {"hexzero", false, false},
+        {"zero", false, false}, {"one", true, true}, {"missing", false, true},
+    };
+    for (const auto &c : booleans) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store.ReadBoolean(QString::fromLatin1(c.key), false), c.whenDefaultFalse);
+        EXPECT_EQ(store.ReadBoolean(QString::fromLatin1(c.key), true), c.whenDefaultTrue);
+    }
+    EXPECT_EQ(store.ReadString(u"empty"_s, u"dflt"_s), QString()); // an empty value is a value
+    EXPECT_TRUE(store.ValueStored(u"EMPTY"_s));
+}
+
+TEST_F(Settings, FloatsAndDatesFollowTheProcessWideSettings)
+{
+    const QString path = configPath(u"s.ini"_s);
+    TStorage store;
+    store.AssignFile(path);
+    store.WriteFloat(u"f"_s, 1.5);
+    store.WriteDate(u"d"_s, rtl::encodeDate(2024, 3, 14));
+    EXPECT_EQ(store.ReadString(u"f"_s, QString()), u"1.5"_s);
+    EXPECT_EQ(store.ReadString(u"d"_s, QString()), u"3/14/2024"_s);
+    EXPECT_DOUBLE_EQ(store.ReadFloat(u"f"_s, 0), 1.5);
+    EXPECT_DOUBLE_EQ(store.ReadDate(u"d"_s, 0), rtl::encodeDate(2024, 3, 14));
+
+    testsupport::useGermanFormatSettings();
+    EXPECT_DOUBLE_EQ(store.ReadFloat(u"f"_s, 7), 7); // "1.5" is no number with a decimal comma
+    store.WriteFloat(u"f"_s, 2.25);
+    store.WriteDate(u"d"_s, rtl::encodeDate(2024, 3, 14));
+    EXPECT_EQ(store.ReadString(u"f"_s, QString()), u"2,25"_s);
+    EXPECT_EQ(store.ReadString(u"d"_s, QString()), u"14.03.2024"_s);
+    EXPECT_DOUBLE_EQ(store.ReadFloat(u"f"_s, 0), 2.25);
+    EXPECT_DOUBLE_EQ(store.ReadDate(u"d"_s, 0), rtl::encodeDate(2024, 3, 14));
+    store.WriteString(u"d"_s, u"31.02.2024"_s);
+    EXPECT_DOUBLE_EQ(store.ReadDate(u"d"_s, 5), 5);
+}
+
+TEST_F(Settings, WithoutAFileReadsGiveDefaultsAndWritesAreLost)
+{
+    TStorage &store = Storage();
+    store.WriteString(u"k"_s, u"v"_s);
+    store.Flush();
+    EXPECT_EQ(store.ReadString(u"k"_s, u"dflt"_s), u"dflt"_s);
+    EXPECT_FALSE(store.ValueStored(u"k"_s));
+    QStringList list{u"unchanged"_s};
+    store.ReadStringList(u"k"_s, list);
+    EXPECT_EQ(list, QStringList{u"unchanged"_s});
+    EXPECT_EQ(store.FileName(), QString());
+    EXPECT_TRUE(QDir(m_home.path()).isEmpty());
+}
+
+TEST_F(Settings, HandEditedFileLosesBlanksAndCommentsAtTheNextWrite)
+{
+    const QString path = configPath(u"s.ini"_s);
+    writeFile(path, "; my notes\r\n[Main]\r\n  OpenAfterSave = 0  \r\nloadpath = /home/me/a b.csv\r\n");
+    TStorage store;
+    store.AssignFile(path);
+    EXPECT_FALSE(store.ReadBoolean(u"openaftersave"_s, true));
+    EXPECT_EQ(store.ReadString(u"LOADPATH"_s, QString()), u"/home/me/a b.csv"_s);
+    store.WriteString(u"savepath"_s, u"x"_s);
+    EXPECT_EQ(readFile(path), utf8Bom + "[Main]\nOpenAfterSave=0\nloadpath=/home/me/a b.csv\nsavepath=x\n\n");
+}
+
+TEST_F(Settings, Utf16FileStaysUtf16)
+{
+    const QString path = configPath(u"s.ini"_s);
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    writeFile(path, QByteArray("\xFF\xFE", 2) + QByteArray(encoder(u"[main]\nname=\u00E9\n"_s)));
+    TStorage store;
+    store.AssignFile(path);
+    EXPECT_EQ(store.ReadString(u"name"_s, QString()), u"\u00E9"_s);
+    store.WriteString(u"k"_s, u"v"_s);
+    EXPECT_EQ(readFile(path), QByteArray("\xFF\xFE", 2) + QByteArray(encoder(u"[main]\nname=\u00E9\nk=v\n\n"_s)));
+}
+
+TEST_F(Settings, ValueWithALineBreakIsRefusedAndTheOldOneStays)
+{
+    const QString path = configPath(u"s.ini"_s);
+    TStorage store;
+    store.AssignFile(path);
+    store.WriteString(u"k"_s, u"old"_s);
+    store.WriteString(u"k"_s, u"evil\n[main]\nk=injected"_s);
+    store.WriteStringList(u"l"_s, {u"a"_s, u"b\rc"_s});
+    EXPECT_EQ(store.ReadString(u"k"_s, QString()), u"old"_s);
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\nk=old\n\n");
+}
+
+TEST_F(Settings, StringListsKeepTheirCountAndSkipEmptyItems)
+{
+    const QString path = configPath(u"s.ini"_s);
+    TStorage store;
+    store.AssignFile(path);
+    store.WriteStringList(u"recent"_s, {u"a"_s, QString(), u"c"_s});
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\nrecent=3\n\n[main_recent]\n0=a\n1=\n2=c\n\n");
+    QStringList list{u"old"_s};
+    store.ReadStringList(u"recent"_s, list);
+    EXPECT_EQ(list, (QStringList{u"a"_s, u"c"_s}));
+
+    store.WriteStringList(u"recent"_s, {});
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\n\n");
+    store.ReadStringList(u"recent"_s, list);
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST_F(Settings, DamagedListCountCostsNothing)
+{
+    const QString path = configPath(u"s.ini"_s);
+    writeFile(path, "[main]\nl=2147483647\n[main_l]\n5=five\n1=one\n01=not a number\n1=second one\nx=y\n");
+    TStorage store;
+    store.AssignFile(path);
+    QStringList list;
+    store.ReadStringList(u"l"_s, list);
+    EXPECT_EQ(list, (QStringList{u"one"_s, u"five"_s}));
+}
+
+TEST_F(Settings, ReloadKeepsWhatIsInMemoryAndDeleteRemoves)
+{
+    const QString path = configPath(u"s.ini"_s);
+    TStorage store;
+    store.AssignFile(path);
+    store.WriteString(u"a"_s, u"1"_s);
+    writeFile(path, "[main]\nother=2\n"); // another process; overwritten by the reload's write
+    store.Reload();
+    EXPECT_EQ(store.ReadString(u"a"_s, QString()), u"1"_s);
+    EXPECT_FALSE(store.ValueStored(u"other"_s));
+    store.DeleteValue(u"A"_s);
+    EXPECT_FALSE(store.ValueStored(u"a"_s));
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\n\n");
+}
+
+TEST_F(Settings, AssigningAnotherFileWritesTheFirst)
+{
+    TStorage store;
+    store.AssignFile(configPath(u"one.ini"_s));
+    store.WriteString(u"k"_s, u"1"_s);
+    writeFile(configPath(u"one.ini"_s), "changed on disk");
+    store.AssignFile(configPath(u"two.ini"_s));
+    EXPECT_EQ(readFile(configPath(u"one.ini"_s)), utf8Bom + "[main]\nk=1\n\n");
+    EXPECT_EQ(store.ReadString(u"k"_s, QString()), QString());
+}
+
+TEST_F(Settings, FinalisationWritesBothStoresOnceMore)
+{
+    InitStorage(u"Quorlin"_s);
+    Storage().WriteString(u"installed"_s, u"46000"_s);
+    ZantrelStorage().WriteString(u"cin"_s, u"ABC"_s);
+    const QString appFile = Storage().FileName();
+    const QString companyFile = ZantrelStorage().FileName();
+    writeFile(appFile, QByteArray());
+    writeFile(companyFile, QByteArray());
+    finalizeSettingsModule();
+    EXPECT_EQ(readFile(appFile), utf8Bom + "[main]\ninstalled=46000\n\n");
+    EXPECT_EQ(readFile(companyFile), utf8Bom + "[main]\ncin=ABC\n\n");
+}
+
+TEST_F(Settings, UnwritableFolderRaisesAndLeavesTheStoreWithoutContent)
+{
+    writeFile(configPath(u"Zantrel"_s), "a file where the folder should be");
+    EXPECT_THROW(InitStorage(u"Quorlin"_s), StorageError);
+
+    TStorage store;
+    EXPECT_THROW(store.AssignFile(m_home.path()), StorageError); // a folder cannot be read as a file
+    EXPECT_EQ(store.ReadString(u"k"_s, u"dflt"_s), u"dflt"_s);
+    store.WriteString(u"k"_s, u"v"_s); // without content nothing is written, nothing raised
+}

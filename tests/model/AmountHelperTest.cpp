@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "TestSupport.h"
+#include "model/AmountHelper.h"
+#include "runtime/FormatSettings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct AmountCase
+{
+    QString text;
+    std::optional<double> lenient; // nullopt: no amount
+    std::optional<double> strict;
+};
+
+void checkBothWays(const AmountCase &c)
+{
+    SCOPED_TRACE(c.text.toStdString() + " with decimal separator "
+                 + QString(FormatSettings().DecimalSeparator).toStdString());
+    double v = 42;
+    EXPECT_EQ(TAmountHelper::TryConvertAmount(c.text, v, false), c.lenient.has_value());
+    EXPECT_DOUBLE_EQ(v, c.lenient.value_or(0));
+    v = 42;
+    EXPECT_EQ(TAmountHelper::TryConvertAmount(c.text, v, true), c.strict.has_value());
+    EXPECT_DOUBLE_EQ(v, c.strict.value_or(0));
+    EXPECT_DOUBLE_EQ(TAmountHelper::ConvertAmount(c.text), c.lenient.value_or(0));
+    EXPECT_EQ(TAmountHelper::isThisAmount(c.text), c.strict.has_value());
+}
+
+// Texts whose reading does not depend on the locale's decimal separator.
+const AmountCase kAnySeparator[] = {
+    {u"(1,234.56)"_s, -1234.56, -1234.56},
+    {u"USD 1,000.00"_s, 1000, 1000},
+    {u"$ 1 234,56"_s, 1234.56, 1234.56},
+    {u"1'234.50"_s, 1234.5, 1234.5},
+    {u"1\u00a0000,00"_s, 1000, 1000},
+    {u"1.234,56"_s, 1234.56, 1234.56},
+    {u"12,5"_s, 12.5, 12.5},
+    {u"1,2345"_s, 1.2345, 1.2345},
+    {u"-12,50"_s, -12.5, -12.5},
+    {u"1 234,56"_s, 1234.56, 1234.56},
+    {u"\u20ac 12,34"_s, 12.34, 12.34},
+    {u"\u00a312.34"_s, 12.34, 12.34},
+    // debit and credit markers: CR is a debit too, a lone C is not
+    {u"100.00 DR"_s, -100, -100},
+    {u"100.00 CR"_s, -100, -100},
+    {u"CR 100.00"_s, -100, -100},
+    {u"100.00 DB"_s, -100, -100},
+    {u"100.00D"_s, -100, -100},
+    {u"100.00 D"_s, -100, -100},
+    {u"100.00 OD"_s, -100, -100},
+    {u"100.00C"_s, 100, 100},
+    {u"100.00CR"_s, -100, -100},
+    // no blank before DR is still a debit (money out), leniently and strictly
+    {u"100.00DR"_s, -100, -100},
+    {u"100dr"_s, -100, -100},
+    // blank-separated currency codes go; their final D is no debit marker
+    {u"100.00 CAD"_s, 100, 100},
+    {u"AUD 100.00"_s, 100, 100},
+    {u"-100.00 NZD"_s, -100, -100},
+    {u"100.00 HKD"_s, 100, 100},
+    {u"SGD 12.50 DR"_s, -12.5, -12.5},
+    {u"100.00 EUR"_s, 100, 100},
+    // signs
+    {u"5-"_s, -5, -5},
+    {u"--5"_s, 5, 5},
+    {u"(-5)"_s, 5, 5},
+    {u"+5"_s, 5, 5},
+    {u"-"_s, std::nullopt, std::nullopt},
+    {u"()"_s, std::nullopt, std::nullopt},
+    // refusals
+    {u"1.234.56"_s, std::nullopt, std::nullopt},
+    {u"1E5"_s, std::nullopt, std::nullopt},
+    {u"1.23457E+15"_s, std::nullopt, std::nullopt},
+    {u"NAN"_s, std::nullopt, std::nullopt},
+    {u"-INF"_s, std::nullopt, std::nullopt},
+    {u"INF"_s, std::nullopt, std::nullopt},
+    {u"0x10"_s, std::nullopt, std::nullopt},
+    {QString(), std::nullopt, std::nullopt},
+    {u"   "_s, std::nullopt, std::nullopt},
+    {u"abc"_s, std::nullopt, std::nullopt},
+    {u"Total 5.00"_s, 5, std::nullopt},
+    {u"5.00 USD total"_s, 5, std::nullopt},
+    // the upper bound
+    {u"999999999999.99"_s, 999999999999.99, 999999999999.99},
+    {u"1000000000000"_s, std::nullopt, std::nullopt},
+    {u"-5000000000000"_s, -5000000000000.0, -5000000000000.0},
+    // stray commas at the start never index before the text
+    {u",5"_s, 0.5, 0.5},
+    {u",.5"_s, 0.5, 0.5},
+    {u",,5"_s, 0.5, 0.5},
+    {u","_s, std::nullopt, std::nullopt},
+    {u"."_s, std::nullopt, std::nullopt},
+    {u",."_s, std::nullopt, std::nullopt},
+};
+
+} // namespace
+
+TEST(AmountHelper, ReadsBankNotationsUnderPointSeparator)
+{
+    for (const auto &c : kAnySeparator)
+        checkBothWays(c);
+    checkBothWays({u"1,234"_s, 1234, 1234});
+    checkBothWays({u"1.234"_s, 1.234, 1.234});
+    checkBothWays({u"1,234.56"_s, 1234.56, 1234.56});
+    checkBothWays({u"1,234,567.89"_s, 1234567.89, 1234567.89});
+}
+
+TEST(AmountHelper, ReadsBankNotationsUnderCommaSeparator)
+{
+    const DecimalSeparatorScope comma(u',');
+    for (const auto &c : kAnySeparator)
+        checkBothWays(c);
+    checkBothWays({u"1,234"_s, 1.234, 1.234});
+    checkBothWays({u"1.234"_s, 1.234, 1.234});
+    checkBothWays({u"1,234.56"_s, 1234.56, 1234.56});
+}
+
+TEST(AmountHelper, CleanupNormalisesText)
+{
+    const struct
+    {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {u"  (1,234.56) "_s, u"-1,234.56"_s},
+        {u"1.234,56"_s, u"1234.56"_s},
+        {u"100.00 dr"_s, u"100.00-"_s},
+        {u"100.00DR"_s, u"-100.00"_s},
+        {u"100.00C"_s, u"100.00"_s},
+        {u"\u00af$12"_s, u"-12"_s},
+        {u"US$ 5"_s, u" 5"_s},
+        {u"100.00 CAD"_s, u"100.00"_s},
+        {u"CAD 100.00"_s, u"100.00"_s},
+        // an unknown word is no currency code
+        {u"5 PCS"_s, u"5 PCS"_s},
+        {u","_s, u","_s},
+        {u",.5"_s, u",5"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(TAmountHelper::AmountCleanup(c.text), c.expected);
+    }
+}
+
+TEST(AmountHelper, TooLongTextIsNoAmount)
+{
+    const QString longText = QString(118, u' ') + u"5.00"_s;
+    double v = 1;
+    EXPECT_FALSE(TAmountHelper::TryConvertAmount(longText, v, false));
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(TAmountHelper::ConvertAmount(longText), 0);
+    EXPECT_TRUE(TAmountHelper::isThisAmount(QString(116, u' ') + u"5.00"_s));
+}
+
+TEST(AmountHelper, ExponentAmounts)
+{
+    EXPECT_TRUE(TAmountHelper::isThisEAmount(u"1.23457E+15"_s));
+    EXPECT_TRUE(TAmountHelper::isThisEAmount(u"2e13"_s));
+    EXPECT_FALSE(TAmountHelper::isThisEAmount(u"1E5"_s));
+    EXPECT_FALSE(TAmountHelper::isThisEAmount(u"-1.5E+15"_s));
+    EXPECT_FALSE(TAmountHelper::isThisEAmount(u"1E999"_s));
+    EXPECT_FALSE(TAmountHelper::isThisEAmount(u"ABCDE"_s));
+    EXPECT_FALSE(TAmountHelper::isThisEAmount(QString()));
+    const DecimalSeparatorScope comma(u',');
+    EXPECT_TRUE(TAmountHelper::isThisEAmount(u"1,23457E+15"_s));
+    EXPECT_FALSE(TAmountHelper::isThisEAmount(u"1.23457E+15"_s));
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "TestSupport.h"
+#include "model/DateHelper.h"
+#include "runtime/Clock.h"
+#include "runtime/FormatSettings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Ymd
+{
+    int y, m, d;
+};
+
+TDate at13(const Ymd &ymd)
+{
+    return rtl::encodeDate(ymd.y, ymd.m, ymd.d) + 13.0 / 24.0;
+}
+
+// Preferred order m/d/y, the clock, the current year and StatementYear in 2024, dots separating dates.
+class DateHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::useUsFormatSettings();
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 0);
+        TDateHelper::initialize();
+    }
+    void TearDown() override { Clock::reset(); }
+
+    struct Case
+    {
+        QString text;
+        std::optional<Ymd> date;
+        QString confirmed; // the confirmed order afterwards
+    };
+
+    // Every row starts from preferred and confirmed m/d/y.
+    static void check(const Case &c, const QString &order = QString(), int year = 0)
+    {
+        SCOPED_TRACE(c.text.toStdString());
+        TDateHelper::SetPreferredDateFormat(u"m/d/y"_s);
+        TDate d = 42;
+        EXPECT_EQ(TDateHelper::ConvertDate(c.text, d, order, year), c.date.has_value());
+        EXPECT_DOUBLE_EQ(d, c.date ? at13(*c.date) : 0.0);
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), c.confirmed);
+    }
+};
+
+const QString mdy = u"m/d/y"_s;
+const QString dmy = u"d/m/y"_s;
+const QString ymd = u"y/m/d"_s;
+
+} // namespace
+
+TEST_F(DateHelperTest, NumericDatesAndConfirmation)
+{
+    const Case cases[] = {
+        {u"01/02/2020"_s, Ymd{2020, 1, 2}, mdy},
+        {u"13/01/2020"_s, Ymd{2020, 1, 13}, dmy},
+        {u"2020-01-31"_s, Ymd{2020, 1, 31}, ymd},
+        {u"2020.01.31"_s, Ymd{2020, 1, 31}, ymd},
+        {u"20200131"_s, Ymd{2020, 1, 31}, ymd},
+        // digit runs never confirm: the working text is a number
+        {u"010220"_s, Ymd{2020, 1, 2}, mdy},
+        {u"01022020"_s, Ymd{2020, 1, 2}, mdy},
+        {u"13012020"_s, Ymd{2020, 1, 13}, mdy},
+        {u"20201301"_s, std::nullopt, mdy},
+        {u"25/12/20"_s, Ymd{2020, 12, 25}, dmy},
+        {u"25/12/19"_s, Ymd{2019, 12, 25}, mdy},
+        {u"15/01/50"_s, Ymd{1950, 1, 15}, mdy},
+        {u"15/01/54"_s, std::nullopt, mdy},
+        {u"15/01/70"_s, Ymd{1970, 1, 15}, mdy},
+        {u"7/8/99"_s, Ymd{1999, 7, 8}, mdy},
+        {u"12/31/2023"_s, Ymd{2023, 12, 31}, mdy},
+        {u"2020/1/13"_s, Ymd{2020, 1, 13}, ymd},
+        // 29 February of a common year is no date and confirms nothing
+        {u"02/29/2023"_s, std::nullopt, mdy},
+        {u"29/02/2023"_s, std::nullopt, mdy},
+        {u"02/29/2024"_s, Ymd{2024, 2, 29}, mdy},
+        {u"31/04/2020"_s, std::nullopt, mdy},
+        {u"$1/2/2020"_s, std::nullopt, mdy},
+        {u"+1/2/2020"_s, std::nullopt, mdy},
+        {u"0/1/2020"_s, std::nullopt, mdy},
+        {u"00/00/0000"_s, std::nullopt, mdy},
+        {u"1/2/20201"_s, std::nullopt, mdy},
+        {u"1/2/3/4"_s, std::nullopt, mdy},
+        {QString(), std::nullopt, mdy},
+        {u"/"_s, std::nullopt, mdy},
+        {u"123"_s, std::nullopt, mdy},
+        {u"hello"_s, std::nullopt, mdy},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST_F(DateHelperTest, YearlessDatesTakeStatementYear)
+{
+    check({u"1/15"_s, Ymd{2024, 1, 15}, mdy});
+    check({u"3.25"_s, Ymd{2024, 3, 25}, mdy});
+    check({u"12.50"_s, std::nullopt, mdy});
+    check({u"DEC05/DEC06"_s, Ymd{2024, 12, 5}, mdy});
+    check({u"1/15"_s, std::nullopt, mdy}, QString(), -1);
+    check({u"1/15"_s, Ymd{2010, 1, 15}, mdy}, QString(), 2010);
+    TDateHelper::StatementYear = 2019;
+    check({u"1/15"_s, Ymd{2019, 1, 15}, mdy});
+}
+
+TEST_F(DateHelperTest, MonthWordsAndExtraText)
+{
+    const Case cases[] = {
+        {u"Jan 5 2020"_s, Ymd{2020, 1, 5}, mdy},
+        {u"5 January 2020"_s, Ymd{2020, 1, 5}, mdy},
+        {u"January 5, 2020"_s, Ymd{2020, 1, 5}, mdy},
+        {u"05-Jan-2020"_s, Ymd{2020, 1, 5}, mdy},
+        {u"5JAN2020"_s, Ymd{2020, 1, 5}, mdy},
+        {u"January 5 2020"_s, std::nullopt, mdy},
+        // a month word never proves the day-month order
+        {u"13-Jan-2020"_s, Ymd{2020, 1, 13}, mdy},
+        {u"1st January 2020"_s, Ymd{2020, 1, 1}, mdy},
+        {u"Mon 06 Jan 2020"_s, Ymd{2020, 1, 6}, mdy},
+        {u"1/2/2020 12:00:00 AM"_s, Ymd{2020, 1, 2}, mdy},
+        {u"2020-01-02T10:30:00"_s, Ymd{2020, 1, 2}, mdy},
+        {u"1/2/2020 9:30 PM"_s, Ymd{2020, 1, 2}, mdy},
+        {u"2/3/2020 EST"_s, Ymd{2020, 2, 3}, mdy},
+        {u"03/15/2020 (UTC-05:00)"_s, Ymd{2020, 3, 15}, mdy},
+        {u"#12/01/2020"_s, Ymd{2020, 12, 1}, mdy},
+        {u"10:30 1/2/2020"_s, std::nullopt, mdy},
+        {u"Opening Balance 1/2/2020"_s, std::nullopt, mdy},
+        {u"JAN 05 JAN 06"_s, std::nullopt, mdy},
+        // accented month names of other languages, in either case
+        {u"1 F\u00c9VRIER 2020"_s, Ymd{2020, 2, 1}, mdy},
+        {u"15 MAR\u00c7O 2020"_s, Ymd{2020, 3, 15}, mdy},
+        {u"1 D\u00c9CEMBRE 2020"_s, Ymd{2020, 12, 1}, mdy},
+        {u"5 AO\u00dbT 2020"_s, Ymd{2020, 8, 5}, mdy},
+        {u"5 ao\u00fbt 2020"_s, Ymd{2020, 8, 5}, mdy},
+        {u"5 M\u00c4RZ 2020"_s, Ymd{2020, 3, 5}, mdy},
+        {u"5 d\u00e9c 2020"_s, Ymd{2020, 12, 5}, mdy},
+        // the dot after an abbreviation leaves an empty part
+        {u"5 d\u00e9c. 2020"_s, std::nullopt, mdy},
+        {u"12 dic 2020"_s, Ymd{2020, 12, 12}, mdy},
+        {u"3 Mai 2020"_s, Ymd{2020, 5, 3}, mdy},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST_F(DateHelperTest, StartingOrderIsTheWholeOrderText)
+{
+    check({u"01/02/2020"_s, Ymd{2020, 2, 1}, mdy}, u"d/m/y"_s);
+    check({u"01/02/2020"_s, Ymd{2020, 2, 1}, mdy}, u"D/M/Y"_s);
+    // a date pattern is no order text: the trial starts at m/d/y
+    check({u"01/02/2020"_s, Ymd{2020, 1, 2}, mdy}, u"dd/mm/yyyy"_s);
+    // y/m/d tries m/d/y next, then d/m/y
+    check({u"01/02/13"_s, Ymd{2001, 2, 13}, mdy}, u"y/m/d"_s);
+    check({u"12/25/2020"_s, Ymd{2020, 12, 25}, mdy}, u"y/m/d"_s);
+    check({u"25/12/2020"_s, Ymd{2020, 12, 25}, dmy}, u"y/m/d"_s);
+    // eight digits split year first only for an upper-case Y
+    check({u"01022020"_s, std::nullopt, mdy}, u"Y/M/D"_s);
+    check({u"19990102"_s, Ymd{1999, 1, 2}, mdy}, u"y/m/d"_s);
+    // the overload without order starts from the preferred one
+    TDateHelper::SetPreferredDateFormat(u"d/m/y"_s);
+    TDate d = 0;
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"01/02/2020"_s, d, 0));
+    EXPECT_DOUBLE_EQ(d, at13({2020, 2, 1}));
+    EXPECT_TRUE(TDateHelper::IsDate(u"01/02/2020"_s));
+    EXPECT_FALSE(TDateHelper::IsDate(u"Balance"_s, true));
+}
+
+TEST_F(DateHelperTest, DotSwitch)
+{
+    TDateHelper::ConsiderDotAsSeparator(false);
+    check({u"1.2.2020"_s, std::nullopt, mdy});
+    check({u"3.25"_s, std::nullopt, mdy});
+    check({u"1/2/2020"_s, Ymd{2020, 1, 2}, mdy});
+    TDateHelper::ConsiderDotAsSeparator(true);
+    check({u"1.2.2020"_s, Ymd{2020, 1, 2}, mdy});
+    check({u"13.2.2020"_s, Ymd{2020, 2, 13}, dmy});
+}
+
+TEST_F(DateHelperTest, TwoDigitYearWindowFollowsCurrentYear)
+{
+    TDateHelper::SetCurrentYear(2030);
+    // the window lets 54 in, the century pivot reads it as 1954
+    check({u"15/01/54"_s, Ymd{1954, 1, 15}, mdy});
+    check({u"15/01/59"_s, Ymd{1959, 1, 15}, mdy});
+    check({u"15/01/60"_s, std::nullopt, mdy});
+    check({u"7/13/20"_s, Ymd{2020, 7, 13}, mdy});
+    TDateHelper::SetCurrentYear(1990);
+    check({u"7/13/19"_s, Ymd{2019, 7, 13}, mdy});
+    // y/m/d cannot take it either: month 13
+    check({u"7/13/20"_s, std::nullopt, mdy});
+    check({u"7/8/2100"_s, Ymd{2100, 7, 8}, mdy});
+}
+
+TEST_F(DateHelperTest, ConfirmationUsesTheClockAtTheCall)
+{
+    // in 2030 a written 20 is no longer a recent year
+    Clock::setFixed(QDateTime(QDate(2030, 1, 1), QTime(12, 0)), 0);
+    check({u"25/12/20"_s, Ymd{2020, 12, 25}, mdy});
+    check({u"25/12/27"_s, Ymd{2027, 12, 25}, dmy});
+    check({u"25/12/2020"_s, Ymd{2020, 12, 25}, dmy});
+}
+
+TEST_F(DateHelperTest, DatesBeforeTheEpochStayAtMidnight)
+{
+    TDate d = 0;
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"1/2/0102"_s, d, 0));
+    EXPECT_DOUBLE_EQ(d, rtl::encodeDate(102, 1, 2));
+    EXPECT_LT(d, 0);
+    EXPECT_EQ(rtl::toQDate(d), QDate(102, 1, 2));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"12/31/0153"_s, d, 0));
+    EXPECT_EQ(rtl::toQDate(d), QDate(153, 12, 31));
+    EXPECT_DOUBLE_EQ(d, std::floor(d));
+    // written years 154 to 1901 lie outside the window
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"1/2/0154"_s, d, 0));
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"12/31/1899"_s, d, 0));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"1/1/1902"_s, d, 0));
+    EXPECT_DOUBLE_EQ(d, at13({1902, 1, 1}));
+}
+
+TEST_F(DateHelperTest, FindDateAfterWords)
+{
+    TDate d = 0;
+    EXPECT_TRUE(TDateHelper::FindDate(u"PAID ON 12/01/2020"_s, d));
+    EXPECT_DOUBLE_EQ(d, at13({2020, 12, 1}));
+    EXPECT_TRUE(TDateHelper::FindDate(u"Statement Jan 5 2020"_s, d));
+    EXPECT_DOUBLE_EQ(d, at13({2020, 1, 5}));
+    // a year is required
+    EXPECT_FALSE(TDateHelper::FindDate(u"Paid on 12/01"_s, d));
+    EXPECT_DOUBLE_EQ(d, 0);
+    EXPECT_FALSE(TDateHelper::FindDate(u"no date here"_s, d));
+}
+
+TEST_F(DateHelperTest, FindDateRangeAtKeywords)
+{
+    TDate d1 = 0, d2 = 0;
+    EXPECT_TRUE(TDateHelper::FindDateRange(u"From 01/05/2020 to 01/31/2020"_s, d1, d2));
+    EXPECT_DOUBLE_EQ(d1, at13({2020, 1, 5}));
+    EXPECT_DOUBLE_EQ(d2, at13({2020, 1, 31}));
+    EXPECT_TRUE(TDateHelper::FindDateRange(u"10/01/2020 - 10/31/2020"_s, d1, d2));
+    EXPECT_DOUBLE_EQ(d1, at13({2020, 10, 1}));
+    EXPECT_DOUBLE_EQ(d2, at13({2020, 10, 31}));
+    EXPECT_TRUE(TDateHelper::FindDateRange(u"01/05/2020 through 02/04/2020"_s, d1, d2));
+    EXPECT_DOUBLE_EQ(d2, at13({2020, 2, 4}));
+    // one side is enough around TO
+    EXPECT_TRUE(TDateHelper::FindDateRange(u"period to 01/31/2020"_s, d1, d2));
+    EXPECT_DOUBLE_EQ(d1, at13({2020, 1, 31}));
+    EXPECT_DOUBLE_EQ(d2, d1);
+    EXPECT_FALSE(TDateHelper::FindDateRange(u"nothing"_s, d1, d2));
+    EXPECT_DOUBLE_EQ(d1, 0);
+    EXPECT_DOUBLE_EQ(d2, 0);
+}
+
+TEST_F(DateHelperTest, TwoDatesTogether)
+{
+    QString d1 = u"x"_s, d2 = u"y"_s;
+    EXPECT_TRUE(TDateHelper::TwoDatesTogether(u"5 JAN 7 FEB"_s, d1, d2));
+    EXPECT_EQ(d1, u"5 JAN"_s);
+    EXPECT_EQ(d2, u"7 FEB"_s);
+    d1 = u"x"_s;
+    EXPECT_FALSE(TDateHelper::TwoDatesTogether(u"5 JAN 2020"_s, d1, d2));
+    EXPECT_FALSE(TDateHelper::TwoDatesTogether(u"JAN 5 FEB 7"_s, d1, d2));
+    EXPECT_EQ(d1, u"x"_s);
+}
+
+TEST_F(DateHelperTest, OddInputNeverCrashes)
+{
+    const QString texts[] = {
+        u":"_s, u"::"_s, u"1:"_s, u":1:2:3"_s, u"12:34:56"_s, u"a 1:22:33"_s, u"(UTC"_s, u" (UTC)"_s, u"'"_s,
+        u"''''"_s, u"//"_s, u"///"_s, u"1//2"_s, u"JAN"_s, u"."_s, u"1."_s, u".5"_s, u"\"1/2/2020\""_s,
+        u"1/2/\"2020"_s, QString(200, u'9'), QString(50, u'/'), u"1\t2\t2020"_s, u"\u00a01/2/2020\u00a0"_s,
+    };
+    for (const QString &t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        TDate d = 0;
+        const bool ok = TDateHelper::ConvertDate(t, d, 0);
+        EXPECT_TRUE(ok || d == 0);
+    }
+}

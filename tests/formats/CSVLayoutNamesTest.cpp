@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "TestSupport.h"
+#include "formats/CSVParser.h"
+#include "formats/CSVParserLayout.h"
+#include "model/DateHelper.h"
+#include "runtime/Clock.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class CSVLayoutNames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
+        testsupport::useUsFormatSettings();
+        TDateHelper::initialize();
+        initCSVParser();
+    }
+    void TearDown() override { Clock::reset(); }
+};
+
+using Roles = std::map<std::string, QString>;
+
+// Every role field that holds a name, by field name.
+Roles rolesOf(const TCSVConfig &c)
+{
+    const std::pair<const char *, const QString *> fields[] = {
+        {"Date", &c.DateField},
+        {"Memo", &c.MemoField},
+        {"Check", &c.CheckField},
+        {"Amount", &c.AmountField},
+        {"AmountIn", &c.AmountInField},
+        {"AmountOut", &c.AmountOutField},
+        {"Reference", &c.ReferenceField},
+        {"Reference2", &c.Reference2Field},
+        {"Account", &c.AccountField},
+        {"AccountID", &c.AccountIDField},
+        {"AccountType", &c.AccountTypeField},
+        {"Address", &c.AddressField},
+        {"Category", &c.CategoryField},
+        {"Cleared", &c.ClearedField},
+        {"Reimbursed", &c.ReimbursedField},
+        {"InvestmentAction", &c.InvestmentActionField},
+        {"SecurityName", &c.SecurityNameField},
+        {"Price", &c.PriceField},
+        {"Quantity", &c.QuantityField},
+        {"Commission", &c.CommissionField},
+        {"AmountTransferred", &c.AmountTransferredField},
+        {"Currency", &c.CurrencyField},
+        {"BankID", &c.BankIDField},
+        {"ColumnType", &c.ColumnTypeField},
+        {"Split1", &c.Split1Field},
+        {"Split2", &c.Split2Field},
+        {"Balance", &c.BalanceField},
+        {"Name", &c.NameField},
+        {"InvItem", &c.InvItemFIeld},
+        {"Ticker", &c.TickerField},
+    };
+    Roles roles;
+    for (const auto &[name, field] : fields) {
+        if (!field->isEmpty())
+            roles[name] = *field;
+    }
+    QStringList all;
+    GetConfigStrings(c, all);
+    EXPECT_EQ(qsizetype(roles.size()), all.size()) << "a role outside the checked fields was set";
+    return roles;
+}
+
+std::string describe(const Roles &roles)
+{
+    std::string s;
+    for (const auto &[k, v] : roles)
+        s += k + "=" + v.toStdString() + "; ";
+    return s;
+}
+
+Roles guess(const QString &headerLine)
+{
+    TCSVConfig config = GetNewCSVConfig();
+    GuessColumnsByNames({headerLine, u"x"_s}, config);
+    return rolesOf(config);
+}
+
+TEST_F(CSVLayoutNames, HeaderNamesGiveRoles)
+{
+    const struct
+    {
+        QString header;
+        Roles expected;
+    } cases[] = {
+        {u"Date,Description,Amount"_s, {{"Date", u"Date"_s}, {"Memo", u"Description"_s}, {"Amount", u"Amount"_s}}},
+        {u"Transaction Date,Posting Date,Description,Debit,Credit,Balance"_s,
+         {{"Date", u"Transaction Date"_s},
+          {"AmountOut", u"Debit"_s},
+          {"AmountIn", u"Credit"_s},
+          {"Memo", u"Description"_s},
+          {"Balance", u"Balance"_s}}},
+        // "Transaction Date" starts with the memo word TRANSACTION in the second pass.
+        {u"Posting Date,Transaction Date,Amount"_s,
+         {{"Date", u"Posting Date"_s}, {"Memo", u"Transaction Date"_s}, {"Amount", u"Amount"_s}}},
+        // A lone debit column is the amount; "Amount" then has no role.
+        {u"Date,Withdrawal,Amount"_s, {{"Date", u"Date"_s}, {"Amount", u"Withdrawal"_s}}},
+        {u"Date,Payment,Payments"_s,
+         {{"Date", u"Date"_s}, {"AmountOut", u"Payment"_s}, {"AmountIn", u"Payments"_s}}},
+        {u"Payment Due Date,Date,Payment,Amount"_s, {{"Date", u"Date"_s}, {"Amount", u"Payment"_s}}},
+        {u"Date,Transaction Amount,Memo"_s,
+         {{"Date", u"Date"_s}, {"Amount", u"Transaction Amount"_s}, {"Memo", u"Memo"_s}}},
+        // The amount found in pass 1 stays when a credit turns up in pass 3.
+        {u"Date Added,Trans. Date,Details,Amount"_s,
+         {{"Date", u"Trans. Date"_s}, {"Amount", u"Amount"_s}, {"Memo", u"Details"_s}, {"AmountIn", u"Date Added"_s}}},
+        {u"Date,Account Number,Amount"_s, {{"Date", u"Date"_s}, {"Amount", u"Amount"_s}}},
+        {u"Date,Check #,Amount"_s, {{"Date", u"Date"_s}, {"Check", u"Check #"_s}, {"Amount", u"Amount"_s}}},
+        {u"Date,Name,Gross,Fee,Net"_s,
+         {{"Date", u"Date"_s},
+          {"Name", u"Name"_s},
+          {"Split1", u"Gross"_s},
+          {"Split2", u"Fee"_s},
+          {"Amount", u"Net"_s}}},
+        {u"Date,Name,Gross,Net"_s, {{"Date", u"Date"_s}, {"Name", u"Name"_s}, {"Amount", u"Net"_s}}},
+        {u"Date,Type,Amount,CCY,Account Type,Address,BankID,Cleared,FITID"_s,
+         {{"Date", u"Date"_s},
+          {"ColumnType", u"Type"_s},
+          {"Amount", u"Amount"_s},
+          {"Currency", u"CCY"_s},
+          {"AccountType", u"Account Type"_s},
+          {"Address", u"Address"_s},
+          {"BankID", u"BankID"_s},
+          {"Cleared", u"Cleared"_s},
+          {"Reference", u"FITID"_s}}},
+        {u"Trade Date,Action,Security Name,Ticker,Quantity,Price,Commission,Amount,Transferred,Item,Reimbursed"_s,
+         {{"Date", u"Trade Date"_s},
+          {"InvestmentAction", u"Action"_s},
+          {"SecurityName", u"Security Name"_s},
+          {"Ticker", u"Ticker"_s},
+          {"Quantity", u"Quantity"_s},
+          {"Price", u"Price"_s},
+          {"Commission", u"Commission"_s},
+          {"Amount", u"Amount"_s},
+          {"AmountTransferred", u"Transferred"_s},
+          {"InvItem", u"Item"_s},
+          {"Reimbursed", u"Reimbursed"_s}}},
+        // Pre-claimed headers never get a role, not even a later pass's.
+        {u"Debit Card No.,Date,Amount"_s, {{"Date", u"Date"_s}, {"Amount", u"Amount"_s}}},
+        // Multilingual headers.
+        {u"Buchungsdatum;Buchungstext;Betrag;Saldo"_s.replace(u';', u','),
+         {{"Date", u"Buchungsdatum"_s}, {"Memo", u"Buchungstext"_s}, {"Amount", u"Betrag"_s}, {"Balance", u"Saldo"_s}}},
+        {u"Date,Libell\u00e9,D\u00e9bit euros,Cr\u00e9dit euros"_s,
+         {{"Date", u"Date"_s},
+          {"Memo", u"Libell\u00e9"_s},
+          {"AmountOut", u"D\u00e9bit euros"_s},
+          {"AmountIn", u"Cr\u00e9dit euros"_s}}},
+        {u"\u0414\u0430\u0442\u0430,\u0420\u0430\u0441\u0445\u043e\u0434,\u041f\u0440\u0438\u0445\u043e\u0434,"
+         u"\u0412\u0430\u043b\u044e\u0442\u0430"_s,
+         {{"Date", u"\u0414\u0430\u0442\u0430"_s},
+          {"AmountOut", u"\u0420\u0430\u0441\u0445\u043e\u0434"_s},
+          {"AmountIn", u"\u041f\u0440\u0438\u0445\u043e\u0434"_s},
+          {"Currency", u"\u0412\u0430\u043b\u044e\u0442\u0430"_s}}},
+        // The header loses its "/" and matches DEPOSIT CREDIT (the item DEPOSIT/CREDIT never matches); a lone
+        // credit column is the amount.
+        {u"Nothing,Deposit/Credit"_s, {{"Amount", u"Deposit/Credit"_s}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header.toStdString());
+        const Roles roles = guess(c.header);
+        EXPECT_EQ(roles, c.expected) << describe(roles);
+    }
+}
+
+TEST_F(CSVLayoutNames, DuplicateHeadersGetOneRoleEach)
+{
+    // "Amount", "Amount1": the first is the amount, the second keeps no role by name.
+    const Roles roles = guess(u"Date,Amount,Amount"_s);
+    EXPECT_EQ(roles, (Roles{{"Date", u"Date"_s}, {"Amount", u"Amount"_s}})) << describe(roles);
+}
+
+TEST_F(CSVLayoutNames, ResetKeepsOnlyTheFrame)
+{
+    TCSVConfig config = GetNewCSVConfig();
+    config.CDateFormat = u"d/m/y"_s;
+    config.CFieldSeparator = u';';
+    config.StartLine = 2;
+    config.ReadyWithoutReview = true;
+    config.AccountIDField = u"IBAN"_s; // only the user gives the account number
+    config.MemoField = u"Old"_s;
+
+    GuessColumnsByNames({}, config);
+    EXPECT_EQ(config.CDateFormat, u"d/m/y"_s);
+    EXPECT_EQ(config.CFieldSeparator, u';');
+    EXPECT_EQ(config.StartLine, 2);
+    EXPECT_TRUE(config.CHasHeader);
+    EXPECT_FALSE(config.ReadyWithoutReview);
+    EXPECT_TRUE(rolesOf(config).empty());
+
+    config.AccountIDField = u"IBAN"_s;
+    GuessColumnsByNames({u"Misc"_s, u"Datum;IBAN;Betrag"_s}, config);
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Datum"_s}, {"Amount", u"Betrag"_s}}));
+}
+
+TEST_F(CSVLayoutNames, StartLineBeyondTheTextGivesNoRole)
+{
+    TCSVConfig config = GetNewCSVConfig();
+    config.StartLine = 5;
+    GuessColumnsByNames({u"Date,Amount"_s}, config);
+    EXPECT_TRUE(rolesOf(config).empty());
+}
+
+} // namespace

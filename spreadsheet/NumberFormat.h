@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "runtime/FormatSettings.h"
+
+namespace spreadsheet {
+
+// The format code of a built-in number format id ("#,##0.00" for 4); id 14 and 22 follow the short-date order
+// of the settings ("m/d/yyyy" in en_US, "dd/mm/yyyy" in de_DE). Unknown ids give "General".
+QString builtinNumberFormat(int id, const TFormatSettings &fs = FormatSettings());
+
+// A spreadsheet number format code, parsed once and applied to many cells: sections "pos;neg;zero;text",
+// conditions, literals, digit placeholders, grouping, scaling commas, percent, scientific, dates and times.
+class NumberFormat
+{
+public:
+    explicit NumberFormat(const QString &code);
+    ~NumberFormat();
+    NumberFormat(NumberFormat &&) noexcept;
+    NumberFormat &operator=(NumberFormat &&) noexcept;
+
+    // The number as the format displays it; date1904 picks the workbook's date system.
+    QString format(double value, bool date1904, const TFormatSettings &fs = FormatSettings()) const;
+    bool isDate() const;
+
+private:
+    struct Parsed;
+    std::unique_ptr<Parsed> m_parsed;
+};
+
+// "General" as a spreadsheet shows it in a column of standard width: at most 11 characters, larger and
+// smaller magnitudes in scientific form ("1.23457E+15", "1E-05"), 15 significant digits at most.
+QString formatGeneral(double value, const TFormatSettings &fs = FormatSettings());
+
+// A serial day number (days since 1899-12-30 in the 1900 system, since 1904-01-01 in the 1904 system) from an
+// ISO 8601 date or date-time text such as "2023-03-15T10:30:00"; false when the text is no such date.
+bool serialFromIsoDate(const QString &text, bool date1904, double &serial);
+
+} // namespace spreadsheet

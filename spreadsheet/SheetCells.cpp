@@ -1,0 +1,137 @@
+#include "SheetCells.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace spreadsheet {
+
+ReadOutcome failed(WorkbookFailure failure, const QString &detail)
+{
+    ReadOutcome r;
+    r.failure = failure;
+    r.detail = detail;
+    return r;
+}
+
+void sortCells(std::vector<SheetCell> &cells)
+{
+    std::stable_sort(cells.begin(), cells.end(), [](const SheetCell &a, const SheetCell &b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    // Keep the last of equal places, then drop the empty texts.
+    std::vector<SheetCell> out;
+    out.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].col == cells[i].col)
+            continue;
+        if (!cells[i].text.isEmpty())
+            out.push_back(std::move(cells[i]));
+    }
+    cells = std::move(out);
+}
+
+ReadOutcome checkUsedRange(const std::vector<SheetCell> &cells, qint64 maxCells)
+{
+    if (cells.empty())
+        return {};
+    quint32 lastCol = 0;
+    for (const auto &c : cells)
+        lastCol = std::max(lastCol, c.col);
+    const qint64 rows = qint64(cells.back().row) + 1;
+    const qint64 cols = qint64(lastCol) + 1;
+    if (rows * cols > maxCells)
+        return failed(WorkbookFailure::TooLarge, u"used range of %1 x %2 cells"_s.arg(rows).arg(cols));
+    return {};
+}
+
+QString delimitedText(const std::vector<SheetCell> &cells, QChar delimiter)
+{
+    if (cells.empty())
+        return {};
+    quint32 lastCol = 0;
+    qsizetype textSize = 0;
+    for (const auto &c : cells) {
+        lastCol = std::max(lastCol, c.col);
+        textSize += c.text.size() + 2;
+    }
+    const quint32 lastRow = cells.back().row;
+    QString out;
+    out.reserve(textSize + qsizetype(lastRow + 1) * (lastCol + 1));
+    size_t i = 0;
+    for (quint32 row = 0; row <= lastRow; ++row) {
+        quint32 fields = 0; // fields begun on this line
+        for (; i < cells.size() && cells[i].row == row; ++i) {
+            const SheetCell &c = cells[i];
+            while (fields <= c.col) {
+                if (fields > 0)
+                    out += delimiter;
+                ++fields;
+            }
+            const bool quote = c.text.contains(delimiter) || c.text.contains(u'"') || c.text.contains(u'\r')
+                || c.text.contains(u'\n');
+            if (quote) {
+                out += u'"';
+                QString inner = c.text;
+                out += inner.replace(u"\""_s, u"\"\""_s);
+                out += u'"';
+            } else {
+                out += c.text;
+            }
+        }
+        while (fields <= lastCol) {
+            if (fields > 0)
+                out += delimiter;
+            ++fields;
+        }
+        out += u'\n';
+    }
+    return out;
+}
+
+bool UsedRangeGuard::add(quint32 row, quint32 col)
+{
+    ++m_count;
+    m_lastRow = std::max(m_lastRow, row);
+    m_lastCol = std::max(m_lastCol, col);
+    return m_count <= m_maxCells && (qint64(m_lastRow) + 1) * (qint64(m_lastCol) + 1) <= m_maxCells;
+}
+
+QString decodeOoxmlEscapes(const QString &text)
+{
+    if (!text.contains(u"_x"_s))
+        return text;
+    auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        if (u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        return -1;
+    };
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'_' && i + 6 < n && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int value = 0;
+            bool ok = true;
+            for (qsizetype k = i + 2; k < i + 6 && ok; ++k) {
+                const int h = hex(text[k]);
+                ok = h >= 0;
+                value = value * 16 + h;
+            }
+            if (ok) {
+                out += QChar(char16_t(value));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace spreadsheet

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "Workbook.h"
+
+namespace spreadsheet {
+
+// The sheet bounds of the OOXML and BIFF8 formats: columns A to XFD, rows 1 to 1,048,576.
+constexpr quint32 maxSheetRows = 1048576;
+constexpr quint32 maxSheetColumns = 16384;
+
+// One cell as its format displays it; row and column count from 0.
+struct SheetCell
+{
+    quint32 row = 0;
+    quint32 col = 0;
+    QString text;
+};
+
+struct ReadOutcome
+{
+    WorkbookFailure failure = WorkbookFailure::None;
+    QString detail;
+    qint64 largestEntryInflated = 0; // the most bytes one zip entry inflated to, the failing one included
+    bool ok() const { return failure == WorkbookFailure::None; }
+};
+
+ReadOutcome failed(WorkbookFailure failure, const QString &detail);
+
+// Orders the cells by row and column; of two cells at one place the later one read stays, empty texts go.
+void sortCells(std::vector<SheetCell> &cells);
+
+// Counts the used range of sorted cells against the cap: rows from 1 and columns from A to the last holding a
+// value.
+ReadOutcome checkUsedRange(const std::vector<SheetCell> &cells, qint64 maxCells);
+
+// Sorted cells as delimited lines, each ended by LF; a cell holding the delimiter, a double quote, CR or LF is
+// quoted with inner quotes doubled. No cells give no text.
+QString delimitedText(const std::vector<SheetCell> &cells, QChar delimiter);
+
+// Tracks the used range while a reader collects cells, so a crafted sheet fails before it fills memory.
+class UsedRangeGuard
+{
+public:
+    explicit UsedRangeGuard(qint64 maxCells)
+        : m_maxCells(maxCells)
+    {
+    }
+    // False once the range or the number of cells read passes the cap.
+    bool add(quint32 row, quint32 col);
+
+private:
+    qint64 m_maxCells;
+    qint64 m_count = 0;
+    quint32 m_lastRow = 0;
+    quint32 m_lastCol = 0;
+};
+
+// Decodes the "_xHHHH_" escapes of OOXML text: "_x000D_" is CR, "_x005F_x0041_" is the literal "_x0041_".
+QString decodeOoxmlEscapes(const QString &text);
+
+} // namespace spreadsheet

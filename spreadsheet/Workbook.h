@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+
+// A workbook's active sheet as delimited text: what the loading road and the IIF export read from `.xls`, `.xlsx`
+// and `.xlsm` files. The format is told by content (an OLE2 container or a zip), never by the file name.
+namespace spreadsheet {
+
+enum class WorkbookFailure {
+    None,
+    CannotRead,      // the file is missing or unreadable
+    UnknownFormat,   // neither an OLE2 container nor a zip: a text file named ".xls", an empty file
+    Unsupported,     // a zip or OLE2 file that holds no BIFF or OOXML workbook: ".xlsb", ".ods", a Word file
+    Encrypted,       // a password-protected workbook
+    Damaged,         // a broken zip, bad XML, a missing part, a truncated BIFF stream
+    TooLarge,        // a zip entry inflating past the cap, or a used range past the cell cap or the sheet bounds
+    UnknownEncoding, // the asked text encoding has no converter
+};
+
+// Caps on what an untrusted workbook may cost.
+struct WorkbookLimits
+{
+    qint64 maxEntryBytes = qint64(256) * 1024 * 1024; // inflated size of one zip entry, counted while reading
+    qint64 maxCells = 20'000'000;                     // rows x columns of the used range
+    qint64 maxFileBytes = qint64(1024) * 1024 * 1024; // the workbook file itself
+};
+
+struct SheetText
+{
+    WorkbookFailure failure = WorkbookFailure::None;
+    QString detail; // what failed, for a log or a test; never shown as is
+    QString text;   // one line per row, each ended by LF; empty for an empty sheet
+    bool ok() const { return failure == WorkbookFailure::None; }
+};
+
+struct SheetBytes
+{
+    WorkbookFailure failure = WorkbookFailure::None;
+    QString detail;
+    QByteArray bytes;
+    bool ok() const { return failure == WorkbookFailure::None; }
+};
+
+// The active sheet of the workbook at `path`, rows from 1 to the last row holding a value and columns from A to
+// the last column holding a value, every cell as its number format shows it, a cell holding the delimiter, a
+// double quote, CR or LF in double quotes with inner quotes doubled. Separators and the short-date order come from
+// FormatSettings() at the time of the call.
+SheetText readActiveSheetText(const QString &path, QChar delimiter, const WorkbookLimits &limits = {});
+
+// The same text encoded as asked ("UTF-8" without byte-order mark, "windows-1252", ...); a character the encoding
+// lacks becomes "?".
+SheetBytes exportActiveSheet(const QString &path, QChar delimiter, const QString &encodingName,
+                             const WorkbookLimits &limits = {});
+
+// The OOXML (.xlsx, .xlsm) road on the bytes of a zip, for callers that hold the file in memory and for fuzzing.
+SheetText readOoxmlSheetText(QByteArrayView zipBytes, QChar delimiter, const WorkbookLimits &limits = {});
+
+// Text in the named encoding with every character it cannot hold written as "?"; false for an unknown name.
+bool encodeText(const QString &text, const QString &encodingName, QByteArray &out);
+
+} // namespace spreadsheet

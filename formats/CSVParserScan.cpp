@@ -1,0 +1,465 @@
+#include "CSVParserScan.h"
+
+#include <cmath>
+#include <memory>
+#include <span>
+
+#include <QHash>
+
+#include "CSVParser.h"
+#include "model/AmountHelper.h"
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "model/ParserCommons.h"
+#include "runtime/RtlDate.h"
+#include "runtime/RtlNumbers.h"
+#include "runtime/RtlText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace CSVScanKeywords {
+
+const QString &DebitWords()
+{
+    static const QString s = u",DIRECT DEBIT,DEBIT,DR,DB,D,0,AF,D\u017DBITO,D_BITO,DBITO,D\u00C9BITO,CHK,"_s;
+    return s;
+}
+
+const QString &CreditWords()
+{
+    static const QString s = u",CREDIT,CR,KREDIT,C,1,BIJ,CR\u017DDITO,CR_DITO,CRDITO,CR\u00C9DITO,DEP,"_s;
+    return s;
+}
+
+const QString &TotalsPhrases()
+{
+    // 64 items; repeats and odd ones ("ALANCE", "LESSTHAN") are as banks print them.
+    static const QString s =
+        u"\"START BALANCE\", \"CLOSING TOTAL\", \"TOTAL OF\", \"SUBTOTAL\", \"SALDO AWAL\", \"SALDO AKHIR\", "
+        u"\"CLOSING BALANCE\", \"NEW BALANCE\", \"OPENING BALANCE\", \"TOTALS YEAR\", \"BALANCE BROUGHT FORWARD\", "
+        u"\"Saldo oorgebring\", \"Average credit balance\", \"SALDO ANTERIOR\", \"SALDO INICIAL\", \"Openingsaldo\", "
+        u"\"Afsluitingsaldo\", \"BALANCE FORWARD\", \"TOTALS\", \"TOTAL WITHDRAWALS\", \"TOTAL DEPOSITS\", "
+        u"\"NET AMOUNT ACTIVITY\", \"CLOSING TOTALS\", \"TOTAL CHECKS\", \"TOTAL CHECKS PAID\", "
+        u"\"Votre ancien solde\", \"Votre nouveau solde\", \"TOTAL PAYMENT ACTIVITY\", \"TOTAL PURCHASE ACTIVITY\", "
+        u"\"TOTAL CHECKS PAID\", \"Total des op\u00E9rations\", \"Nouveau solde\", \"TOTAL TRANSACTIONS THIS\", "
+        u"\"TOTAL OTHER\", \"SALDO INIZIALE\", \"SALDO FINALE\", \"TOTAL ATM\", \"Z\u016Fstatek\", \"ALANCE\", "
+        u"\"MINIMUM DUE\", \"PLEASE PAY AT LEAST\", \"OPEN BALANCE\", \"CLOSE BALANCE\", \"RESULTS TOTAL\", "
+        u"\"TOTAL TRANSACTIONS FOR\", \"TOTAL PURCHASES\", \"NET AMOUNT OF MONTHLY\", \"CLOSING BALANCE\", "
+        u"\"LESSTHAN\", \"TOTAL DEBITS\", \"TOTAL CREDITS\", \"TOTAL INTEREST\", \"TOTAL DEPOSIT\", \"TOTAL WITH\", "
+        u"\"TOTAL CHAR\", \"TOTAL PAY\", \"TOTAL EL\", \"TOTAL ADD\", \"TOTAL SUB\", \"TOTAL NEW\", \"TOTAL CHE\", "
+        u"\"TOTAL ATM\", \"TOTAL FEE\", \"TOTAL DES\""_s;
+    return s;
+}
+
+} // namespace CSVScanKeywords
+
+namespace {
+
+const QString kInvestmentWords = u"BUY,SELL,PURCHASE,SALE,"_s;
+
+// Column positions by name, first one winning, so a row's cells are found without walking the names per cell.
+class ColumnIndex
+{
+public:
+    explicit ColumnIndex(const QStringList &names)
+    {
+        m_index.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString key = names[i].toCaseFolded();
+            if (!m_index.contains(key))
+                m_index.insert(key, i);
+        }
+    }
+
+    qsizetype find(const QString &name) const { return m_index.value(name.toCaseFolded(), -1); }
+
+    // The trimmed cell, or empty; false when no column has the name.
+    bool field(const QString &name, const QStringList &row, QString &value) const
+    {
+        const qsizetype i = find(name);
+        value = i >= 0 && i < row.size() ? rtl::trim(row[i]) : QString();
+        return i >= 0;
+    }
+
+    QString field(const QString &name, const QStringList &row) const
+    {
+        QString v;
+        field(name, row, v);
+        return v;
+    }
+
+private:
+    QHash<QString, qsizetype> m_index;
+};
+
+bool isWholeNumber(const QString &s, int &value)
+{
+    return rtl::tryReadInt(s, value, true);
+}
+
+double signedByType(double v, int transactionType)
+{
+    if (transactionType == 1)
+        return -std::fabs(v);
+    if (transactionType == 2)
+        return std::fabs(v);
+    return v;
+}
+
+void bookSigned(TParsedTransaction &T, double v)
+{
+    if (v < 0) {
+        T.SetAmountOut(-v);
+        T.SetAmountIn(0);
+    } else {
+        T.SetAmountOut(0);
+        T.SetAmountIn(v);
+    }
+}
+
+bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
+                      const QString &label, TParsedTransaction &T)
+{
+    // A role without a column, or an empty cell, sets nothing.
+    auto cell = [&](const QString &field, QString &value) {
+        if (field.isEmpty())
+            return false;
+        value = columns.field(field, row);
+        return !value.isEmpty();
+    };
+    auto readAmount = [](const QString &text, double &v) { return TAmountHelper::TryConvertAmount(text, v, false); };
+    QString v;
+
+    if (!config.DateField.isEmpty()) {
+        if (cell(config.DateField, v)) {
+            T.SetRawDate(v);
+            TDate d = 0;
+            if (TDateHelper::ConvertDate(v, d, config.CDateFormat, 0))
+                T.SetDate(d);
+        }
+    } else {
+        T.SetDate(rtl::today());
+    }
+
+    bool unknownTypeWord = false;
+    if (cell(config.ColumnTypeField, v)) {
+        T.SetTransType(v);
+        const QString w = rtl::upperAscii(v);
+        const QString key = u',' + w + u',';
+        int number = 0;
+        if (!isWholeNumber(w, number))
+            number = 0;
+        if (CSVScanKeywords::DebitWords().contains(key))
+            T.SetTransactionType(1);
+        else if (number >= 400) // bank transaction codes from 400 up are debits: "475"
+            T.SetTransactionType(1);
+        else if (CSVScanKeywords::CreditWords().contains(key))
+            T.SetTransactionType(2);
+        else
+            unknownTypeWord = true; // "POS": the amount's own sign decides
+    }
+
+    if (cell(config.CheckField, v) && v != u"0"_s) {
+        v.remove(u'\'');
+        v.remove(u'"');
+        const QString found = ExtractCheckFromMemo(v);
+        T.SetCheckNum(found.isEmpty() ? v : found);
+    }
+
+    if (cell(config.ReferenceField, v))
+        T.SetReference(v);
+    if (cell(config.Reference2Field, v))
+        T.SetReference2(v);
+
+    double amount = 0;
+    if (!config.AmountField.isEmpty()) {
+        if (cell(config.AmountField, v) && readAmount(v, amount))
+            bookSigned(T, signedByType(amount, T.TransactionType()));
+    } else if (config.AmountInField != config.AmountOutField) {
+        if (cell(config.AmountInField, v) && readAmount(v, amount))
+            T.SetAmountIn(std::fabs(amount));
+        if (cell(config.AmountOutField, v) && readAmount(v, amount))
+            T.SetAmountOut(std::fabs(amount));
+    } else if (cell(config.AmountInField, v) && readAmount(v, amount)) {
+        // one signed column: a debit word forces money out, a credit word keeps the sign as written
+        bookSigned(T, T.TransactionType() == 1 ? -std::fabs(amount) : amount);
+    }
+    if (unknownTypeWord)
+        T.SetTransactionType(T.Amount() < 0 ? 1 : 2);
+
+    if (!config.NameField.isEmpty()) {
+        const QString name = columns.field(config.NameField, row);
+        if (!name.isEmpty())
+            T.SetRawName(name);
+        if (T.CheckNum().isEmpty() || rtl::upperAscii(T.CheckNum()) == u"N/A"_s)
+            T.SetCheckNum(ExtractCheckFromMemo(name));
+    }
+
+    if (!config.MemoField.isEmpty()) {
+        const QString memo = columns.field(config.MemoField, row);
+        if (!memo.isEmpty()) {
+            T.SetMemo(memo);
+            T.SetRawMemo(memo);
+        }
+        // "Details1", "Details2", "Details3": one memo spread over numbered columns
+        const QString &memoName = config.MemoField;
+        if (memoName.endsWith(u'1') && !memoName.startsWith(u"Field"_s)) {
+            const QString base = memoName.left(memoName.size() - 1);
+            QString rawMemo = T.RawMemo();
+            bool continued = false;
+            QString part;
+            for (int k = 2; columns.field(base + QString::number(k), row, part); ++k) {
+                rawMemo += u' ' + part;
+                continued = true;
+            }
+            if (continued) {
+                T.SetRawMemo(rawMemo);
+                T.SetMemo(T.RawMemo());
+            }
+        }
+        if (T.CheckNum().isEmpty())
+            T.SetCheckNum(ExtractCheckFromMemo(memo));
+    }
+
+    if (cell(config.CategoryField, v))
+        T.SetRawCategory(v);
+    if (cell(config.TagField, v))
+        T.SetRawTag(v);
+    if (cell(config.ParentClassField, v))
+        T.SetParentClass(v);
+    if (cell(config.ClassField, v))
+        T.SetRawClass(v);
+    if (cell(config.IIFTypeField, v))
+        T.SetIIFType(v);
+    if (cell(config.InvItemFIeld, v))
+        T.SetInvItem(v);
+    if (cell(config.AddressField, v))
+        T.SetAddress(v);
+    if (cell(config.ClearedField, v))
+        T.SetCleared(v);
+    if (cell(config.ReimbursedField, v))
+        T.SetReimbursed(v);
+    if (cell(config.InvestmentActionField, v))
+        T.SetInvestmentAction(v);
+    if (cell(config.SecurityNameField, v)) {
+        T.SetSecurityName(v);
+        T.SetSecurityType(u"INTERNAL"_s);
+        T.RegisterSecurityByName();
+    }
+    if (cell(config.TickerField, v)) {
+        T.SetTicker(v);
+        T.RegisterSecurityByName();
+    }
+
+    auto number = [&](const QString &field) { return TAmountHelper::ConvertAmount(columns.field(field, row)); };
+    if (!config.PriceField.isEmpty())
+        T.SetPrice(number(config.PriceField));
+    if (!config.QuantityField.isEmpty())
+        T.SetQuantity(number(config.QuantityField));
+    if (!config.CommissionField.isEmpty())
+        T.SetCommission(std::fabs(number(config.CommissionField)));
+    if (!config.AmountTransferredField.isEmpty())
+        T.SetAmountTransferred(number(config.AmountTransferredField));
+    if (!config.BalanceField.isEmpty())
+        T.SetBalance(number(config.BalanceField));
+
+    auto optional = [&](const QString &field) { return field.isEmpty() ? QString() : columns.field(field, row); };
+    const QString bankId = optional(config.BankIDField);
+    const QString accountName = optional(config.AccountField);
+    const QString accountNumber = optional(config.AccountIDField);
+    QString currency = optional(config.CurrencyField);
+    int currencyNumber = 0;
+    if (currency.size() != 3 || isWholeNumber(currency, currencyNumber)) // "840" is no currency code
+        currency.clear();
+    const QString rawType = optional(config.AccountTypeField);
+    TParsedAccount *account =
+        T.AssignAccount(TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType), label);
+    if (account
+        && !(bankId.isEmpty() && accountName.isEmpty() && accountNumber.isEmpty() && currency.isEmpty()
+             && rawType.isEmpty())) {
+        // the account keeps the values of its last row, empty ones included
+        account->SetAccountName(accountName);
+        account->SetAccountRawType(rawType);
+        if (!rawType.isEmpty())
+            account->SetAccountType(TParsedAccount::GetAccountType(rawType));
+        if (account->AccountType() == 0)
+            account->SetAccountType(TParsedAccount::GetAccountType(accountName));
+        account->SetBankID(bankId);
+        account->SetAccountID(accountNumber);
+        account->SetCurrency(currency);
+    }
+
+    const QString *splitFields[] = {&config.Split1Field, &config.Split2Field, &config.Split3Field,
+                                    &config.Split4Field, &config.Split5Field, &config.Split6Field,
+                                    &config.Split7Field, &config.Split8Field};
+    for (int k = 1; k <= 8; ++k) {
+        const QString &field = *splitFields[k - 1];
+        if (field.isEmpty())
+            continue;
+        auto part = std::make_unique<TParsedTransaction>();
+        part->SetCategory(k);
+        part->SetRawCategory(field);
+        part->SetRawName(T.RawName());
+        if (cell(field, v) && readAmount(v, amount))
+            part->SetSplitAmount(amount);
+        T.AddSplitTransaction(std::move(part));
+    }
+
+    if (T.Price() != 0 || T.Quantity() != 0) {
+        if (T.SecurityName().isEmpty() && !T.RawMemo().isEmpty()) {
+            // "ACME CORP CL A 100 SH" -> "ACME CORP"
+            QString text = rtl::upperAscii(T.RawMemo());
+            text = rtl::replace(text, u" WASH SALE "_s, u"@"_s, rtl::ReplaceFirst);
+            text = rtl::replace(text, u" SPONS ADR "_s, u"@"_s, rtl::ReplaceFirst);
+            text = rtl::replace(text, u" CL A "_s, u"@"_s, rtl::ReplaceFirst);
+            const qsizetype at = text.indexOf(u'@');
+            if (at >= 0)
+                T.SetSecurityName(rtl::trim(QStringView(text).left(at)));
+        }
+        if (T.InvestmentAction().isEmpty() && kInvestmentWords.contains(rtl::upperAscii(T.TransType()) + u','))
+            T.SetInvestmentAction(T.TransType());
+        const QString action = rtl::upperAscii(T.InvestmentAction());
+        if (action == u"SALE"_s || action == u"SOLD"_s)
+            T.SetInvestmentAction(u"SELL"_s);
+        else if (action == u"PURCHASE"_s || action == u"BOUGHT"_s)
+            T.SetInvestmentAction(u"BUY"_s);
+        if (!T.SecurityName().isEmpty() && T.InvestmentAction().isEmpty()) {
+            if (T.Amount() > 0)
+                T.SetInvestmentAction(u"BUY"_s);
+            else if (T.Amount() < 0)
+                T.SetInvestmentAction(u"SELL"_s);
+        }
+        T.SetQuantity(std::fabs(T.Quantity()));
+        T.SetPrice(std::fabs(T.Price()));
+    }
+
+    return T.isTouched() && (T.Date() != 0 || T.Amount() != 0 || T.Quantity() != 0);
+}
+
+bool containsTotalMarker(const QStringList &row)
+{
+    for (const QString &c : row)
+        if (rtl::upperAscii(c).contains(u"TOTAL:"_s))
+            return true;
+    return false;
+}
+
+bool allEmpty(const QStringList &row)
+{
+    for (const QString &c : row)
+        if (!c.isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString CSVFieldByName(const QString &name, const QStringList &names, const QStringList &row)
+{
+    QString value;
+    CSVFieldByNameExists(name, names, row, value);
+    return value;
+}
+
+bool CSVFieldByNameExists(const QString &name, const QStringList &names, const QStringList &row, QString &value)
+{
+    value.clear();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (rtl::sameTextLocale(names[i], name)) {
+            if (i < row.size())
+                value = rtl::trim(row[i]);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RowToTransaction(int /*rowIndex*/, const QStringList &names, const QStringList &row, const TCSVConfig &config,
+                      const QString &label, TParsedTransaction &T)
+{
+    return rowToTransaction(ColumnIndex(names), row, config, label, T);
+}
+
+int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringList *names, const QString &label,
+            const TCSVRowCallback &rowCallback, const TCSVHeaderCallback &headerCallback,
+            TParsedTransactionList *transactions)
+{
+    TDateHelper::ConsiderDotAsSeparator(true);
+    QStringList lines = sourceLines;
+    TrimStrings(lines);
+
+    QStringList localNames;
+    QStringList &header = names ? *names : localNames;
+    header.clear();
+    GetHeader(lines, header, config);
+    if (headerCallback)
+        headerCallback(header);
+    const ColumnIndex columns(header);
+
+    const int hasHeader = config.CHasHeader ? 1 : 0;
+    const qsizetype firstDataLine = config.StartLine <= 1 ? hasHeader : qsizetype(config.StartLine) + hasHeader - 1;
+    const qsizetype firstAppended = transactions ? qsizetype(transactions->size()) : 0;
+
+    int added = 0;
+    QString debitWord;
+    QString creditWord;
+    QStringList row;
+    for (qsizetype i = firstDataLine; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (!line.contains(config.CFieldSeparator))
+            continue;
+        ParseCSVLine(line, row, config.CFieldSeparator);
+        while (row.size() < header.size())
+            row.append(QString());
+        if (allEmpty(row))
+            continue;
+        ParseTypes(row, u"E"_s); // only for the day-month order its date tests confirm
+        if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
+            break; // "Total:,,1234.56" closing a statement that had a preamble
+        if (rowCallback)
+            rowCallback(quint32(i), header, row, config, label);
+        if (!transactions)
+            continue;
+
+        auto T = std::make_unique<TParsedTransaction>();
+        if (!rowToTransaction(columns, row, config, label, *T))
+            continue;
+        if (T->Date() == 0 && T->Amount() == 0
+            && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
+            continue; // "Closing balance 5 shares"
+        TParsedTransaction *added_T = T.get();
+        transactions->push_back(std::move(T));
+        ++added;
+        added_T->SetRow(int(transactions->size()));
+        if (added_T->Date() == 0) {
+            // not stored: this only lets the text confirm its day-month order
+            TDate ignored = 0;
+            TDateHelper::ConvertDate(added_T->RawDate(), ignored, 0);
+        }
+        if (debitWord.isEmpty() && added_T->TransactionType() == 1 && !added_T->TransType().isEmpty())
+            debitWord = added_T->TransType();
+        if (creditWord.isEmpty() && added_T->TransactionType() == 2 && !added_T->TransType().isEmpty())
+            creditWord = added_T->TransType();
+    }
+
+    if (!transactions)
+        return added;
+
+    // Only this scan's rows: an earlier file in the same list keeps its signs and its proven dates.
+    const auto appended = [&] { return std::span(transactions->begin() + firstAppended, transactions->end()); };
+    if (debitWord.isEmpty() && !creditWord.isEmpty()) {
+        // only credits are marked ("CR"): the unmarked rows are debits
+        for (auto &T : appended())
+            if (T->TransType().isEmpty())
+                T->SetAmount(-T->Amount());
+    }
+    if (TDateHelper::RescanNeeded()) {
+        TDateHelper::SetConfirmedAsPreferredDateFormat();
+        for (auto &T : appended()) {
+            TDate d = 0;
+            if (TDateHelper::ConvertDate(T->RawDate(), d, 0))
+                T->SetDate(d);
+        }
+    }
+    return added;
+}

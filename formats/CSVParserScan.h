@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+#include "CSVParserLayout.h"
+#include "model/ParsedTransaction.h"
+
+// Row scanning of a delimited statement whose layout is known.
+
+// Called for every data row that holds the separator: the row's 0-based line index, the column names, its cells
+// (at least one per name), the layout and the scan's label. The result is ignored.
+using TCSVRowCallback = std::function<bool(quint32 RowNumber, const QStringList &Header, const QStringList &Row,
+                                           const TCSVConfig &CSVConfig, const QString &aLabel)>;
+using TCSVHeaderCallback = std::function<void(const QStringList &Header)>;
+
+// Appends a transaction to transactions (when given) for every usable data row; the number appended. names, when
+// given, receives the column names. label becomes the file name of accounts the rows create. A callback that
+// throws ends the scan: the exception reaches the caller and nothing the scan made leaks.
+int ScanCSV(const QStringList &lines, const TCSVConfig &config, QStringList *names, const QString &label,
+            const TCSVRowCallback &rowCallback, const TCSVHeaderCallback &headerCallback,
+            TParsedTransactionList *transactions);
+
+// Fills T from one row by the column roles of config; true when the row makes a transaction worth keeping.
+bool RowToTransaction(int rowIndex, const QStringList &names, const QStringList &row, const TCSVConfig &config,
+                      const QString &label, TParsedTransaction &T);
+
+// The trimmed cell of the first column named name (without regard to case); empty when there is none.
+QString CSVFieldByName(const QString &name, const QStringList &names, const QStringList &row);
+bool CSVFieldByNameExists(const QString &name, const QStringList &names, const QStringList &row, QString &value);
+
+namespace CSVScanKeywords {
+const QString &DebitWords();   // ",DIRECT DEBIT,DEBIT,...,"
+const QString &CreditWords();  // ",CREDIT,CR,...,"
+const QString &TotalsPhrases(); // the stored form TMatchHelper takes
+} // namespace CSVScanKeywords

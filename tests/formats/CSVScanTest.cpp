@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "TestSupport.h"
+#include "formats/CSVParser.h"
+#include "formats/CSVParserScan.h"
+#include "model/DateHelper.h"
+#include "runtime/Clock.h"
+#include "runtime/RtlDate.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class CSVScan : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::useUsFormatSettings();
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 0);
+        TDateHelper::initialize();
+        initCSVParser();
+    }
+    void TearDown() override
+    {
+        list.clear();
+        finalizeTransactionModel();
+        Clock::reset();
+    }
+
+    // A layout with a header line on line 1 and the given roles.
+    static TCSVConfig layout(std::initializer_list<std::pair<QString TCSVConfig::*, QString>> roles)
+    {
+        TCSVConfig c = GetNewCSVConfig();
+        c.CDateFormat = u"m/d/y"_s;
+        c.CHasHeader = true;
+        c.StartLine = 1;
+        c.CFieldSeparator = u',';
+        for (const auto &[field, name] : roles)
+            c.*field = name;
+        return c;
+    }
+
+    int scan(const QStringList &lines, const TCSVConfig &config, const TCSVRowCallback &callback = {})
+    {
+        return ScanCSV(lines, config, nullptr, u"statement.csv"_s, callback, {}, &list);
+    }
+
+    TParsedTransactionList list;
+};
+
+const auto kDate = &TCSVConfig::DateField;
+const auto kAmount = &TCSVConfig::AmountField;
+const auto kIn = &TCSVConfig::AmountInField;
+const auto kOut = &TCSVConfig::AmountOutField;
+const auto kType = &TCSVConfig::ColumnTypeField;
+const auto kMemo = &TCSVConfig::MemoField;
+const auto kName = &TCSVConfig::NameField;
+const auto kCheck = &TCSVConfig::CheckField;
+const auto kCurrency = &TCSVConfig::CurrencyField;
+const auto kAccountId = &TCSVConfig::AccountIDField;
+const auto kAccountName = &TCSVConfig::AccountField;
+
+} // namespace
+
+TEST_F(CSVScan, TypeWordsDecideTheSign)
+{
+    const struct
+    {
+        QString type;
+        QString amount;
+        double expected;
+        int transactionType;
+    } cases[] = {
+        {u"DR"_s, u"12.50"_s, -12.5, 1}, {u"CR"_s, u"-5"_s, 5, 2},   {u"475"_s, u"20"_s, -20, 1},
+        {u"0"_s, u"7"_s, -7, 1},         {u"1"_s, u"-7"_s, 7, 2},    {u"POS"_s, u"-20"_s, -20, 1},
+        {u"POS"_s, u"20"_s, 20, 2},      {u"dr"_s, u"3"_s, -3, 1},   {u"D\u00e9bito"_s, u"4"_s, 4, 2},
+    };
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kType, u"Type"_s}, {kAmount, u"Amount"_s}});
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.type.toStdString() + " " + k.amount.toStdString());
+        list.clear();
+        ASSERT_EQ(scan({u"Date,Type,Amount"_s, u"01/02/2024,"_s + k.type + u',' + k.amount}, c), 1);
+        EXPECT_DOUBLE_EQ(list[0]->Amount(), k.expected);
+        EXPECT_EQ(list[0]->TransactionType(), k.transactionType);
+        EXPECT_EQ(list[0]->TransType(), k.type);
+    }
+}
+
+TEST_F(CSVScan, AmountLayouts)
+{
+    // separate in and out columns take absolute values
+    ASSERT_EQ(scan({u"Date,In,Out"_s, u"01/02/2024,100,-30"_s},
+                   layout({{kDate, u"Date"_s}, {kIn, u"In"_s}, {kOut, u"Out"_s}})),
+              1);
+    EXPECT_DOUBLE_EQ(list[0]->AmountIn(), 100);
+    EXPECT_DOUBLE_EQ(list[0]->AmountOut(), 30);
+    EXPECT_DOUBLE_EQ(list[0]->Amount(), 70);
+
+    // in and out naming one column: a signed amount, a credit word does not force it positive
+    list.clear();
+    ASSERT_EQ(scan({u"Date,Value,Type"_s, u"01/02/2024,-8,CR"_s, u"01/03/2024,8,DR"_s},
+                   layout({{kDate, u"Date"_s}, {kIn, u"Value"_s}, {kOut, u"Value"_s}, {kType, u"Type"_s}})),
+              2);
+    EXPECT_DOUBLE_EQ(list[0]->Amount(), -8);
+    EXPECT_DOUBLE_EQ(list[1]->Amount(), -8);
+}
+
+TEST_F(CSVScan, CheckNumbersFromTheirColumnNameOrMemo)
+{
+    const TCSVConfig c =
+        layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kCheck, u"Check"_s}, {kName, u"Payee"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Check,Payee"_s, u"01/02/2024,-5,'123,Shop"_s, u"01/03/2024,-6,0,CHECK 1045 ACME"_s,
+                    u"01/04/2024,-7,,Grocer"_s},
+                   c),
+              3);
+    EXPECT_EQ(list[0]->CheckNum(), u"123"_s);
+    EXPECT_EQ(list[1]->CheckNum(), u"1045"_s); // a check cell "0" is ignored
+    EXPECT_EQ(list[2]->CheckNum(), QString());
+    EXPECT_EQ(list[0]->RawName(), u"Shop"_s);
+}
+
+TEST_F(CSVScan, MemoContinuesOverNumberedColumns)
+{
+    ASSERT_EQ(scan({u"Date,Amount,Details1,Details2,Details3"_s, u"01/02/2024,-5,Card,,Coffee"_s},
+                   layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Details1"_s}})),
+              1);
+    EXPECT_EQ(list[0]->RawMemo(), u"Card  Coffee"_s);
+    EXPECT_EQ(list[0]->Memo(), u"Card  Coffee"_s);
+
+    list.clear();
+    ASSERT_EQ(scan({u"1/2/2024,-5,Card,Coffee"_s},
+                   [] {
+                       TCSVConfig c = GetNewCSVConfig();
+                       c.CDateFormat = u"m/d/y"_s;
+                       c.CHasHeader = false;
+                       c.DateField = u"Field1"_s;
+                       c.AmountField = u"Field2"_s;
+                       c.MemoField = u"Field1"_s;
+                       return c;
+                   }()),
+              1);
+    EXPECT_EQ(list[0]->RawMemo(), u"1/2/2024"_s); // "Field1" takes no continuation
+}
+
+TEST_F(CSVScan, AccountsByTheirColumns)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kCurrency, u"Cur"_s},
+                                 {kAccountId, u"Acct"_s}, {kAccountName, u"Name"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Cur,Acct,Name"_s, u"01/02/2024,-5,USD,,"_s, u"01/03/2024,-6,840,,"_s,
+                    u"01/04/2024,-7,EUR,123,Chk"_s, u"01/05/2024,-8,,123,Chk"_s},
+                   c),
+              4);
+    TParsedAccount *def = list[0]->Account();
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->AccountLabel(), u"Default"_s);
+    EXPECT_EQ(list[1]->Account(), def);
+    EXPECT_EQ(def->Currency(), u"USD"_s); // "840" is no currency, so that row writes nothing to the account
+    TParsedAccount *chk = list[2]->Account();
+    EXPECT_EQ(chk->AccountLabel(), u"Chk:123"_s);
+    EXPECT_EQ(list[3]->Account(), chk);
+    EXPECT_EQ(chk->Currency(), QString());
+    EXPECT_EQ(chk->FileName(), u"statement.csv"_s);
+    EXPECT_EQ(chk->transactionCount(), 2);
+}
+
+TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s},
+                                 {&TCSVConfig::QuantityField, u"Qty"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"01/02/2024,-5,Coffee,"_s, u"x,0,Closing balance 5 shares,5"_s,
+                    u"01/03/2024,0,Closing balance 5 shares,5"_s},
+                   c),
+              2);
+    EXPECT_EQ(list[1]->RawMemo(), u"Closing balance 5 shares"_s);
+    EXPECT_EQ(list[1]->Row(), 2);
+
+    // after a preamble the last line "Total:" ends the scan, and reaches no callback
+    TCSVConfig p = c;
+    p.StartLine = 3;
+    int calls = 0;
+    list.clear();
+    EXPECT_EQ(scan({u"Bank statement"_s, u"Account 1"_s, u"Date,Amount,Memo,Qty"_s, u"01/02/2024,-5,Coffee,"_s,
+                    u"Total:,1234.56,,"_s},
+                   p, [&](quint32, const QStringList &, const QStringList &, const TCSVConfig &, const QString &) {
+                       ++calls;
+                       return true;
+                   }),
+              1);
+    EXPECT_EQ(calls, 1);
+    // with the data at the top the same line is scanned (and refused: no date, amount as text "Total:")
+    list.clear();
+    EXPECT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"Total:,1234.56,,"_s}, c), 1);
+}
+
+TEST_F(CSVScan, OnlyCreditsMarkedMakesUnmarkedRowsDebits)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kType, u"Type"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Type"_s, u"01/02/2024,10,CR"_s, u"01/03/2024,4,"_s, u"01/04/2024,6,"_s}, c), 3);
+    EXPECT_DOUBLE_EQ(list[0]->Amount(), 10);
+    EXPECT_DOUBLE_EQ(list[1]->Amount(), -4);
+    EXPECT_DOUBLE_EQ(list[2]->Amount(), -6);
+}
+
+TEST_F(CSVScan, ConfirmedOrderRedatesTheScannedRows)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});
+    ASSERT_EQ(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s, u"25/02/2024,-2"_s}, c), 2);
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y"_s);
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 2, 1));
+    EXPECT_EQ(rtl::toQDate(list[1]->Date()), QDate(2024, 2, 25));
+}
+
+TEST_F(CSVScan, SecondFileInOneListLeavesTheFirstAlone)
+{
+    // the first file proves m/d/y and marks its debits; the second only marks credits and proves d/m/y
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kType, u"Type"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Type"_s, u"01/30/2024,5,"_s, u"01/02/2024,7,"_s}, c), 2);
+    ASSERT_EQ(scan({u"Date,Amount,Type"_s, u"25/03/2024,9,CR"_s, u"04/03/2024,3,"_s}, c), 2);
+    EXPECT_DOUBLE_EQ(list[0]->Amount(), 5);
+    EXPECT_DOUBLE_EQ(list[1]->Amount(), 7);
+    EXPECT_EQ(rtl::toQDate(list[1]->Date()), QDate(2024, 1, 2));
+    EXPECT_DOUBLE_EQ(list[3]->Amount(), -3);
+    EXPECT_EQ(rtl::toQDate(list[3]->Date()), QDate(2024, 3, 4));
+    EXPECT_EQ(list[3]->Row(), 4);
+}
+
+TEST_F(CSVScan, ThrowingCallbackReachesTheCallerWithoutLeaks)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});
+    int calls = 0;
+    EXPECT_THROW(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s, u"01/03/2024,-2"_s, u"01/04/2024,-3"_s}, c,
+                      [&](quint32, const QStringList &, const QStringList &, const TCSVConfig &, const QString &) -> bool {
+                          if (++calls == 2)
+                              throw std::runtime_error("cancelled");
+                          return true;
+                      }),
+                 std::runtime_error);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST_F(CSVScan, DatelessRowsAndOddInput)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});
+    // a row with an amount but no date is kept without one; short rows and lines without separator are fine
+    EXPECT_EQ(scan({u"Date,Amount"_s, u"soon,-1"_s, u"no separator here"_s, u","_s, u"01/02/2024"_s}, c), 1);
+    EXPECT_EQ(list[0]->Date(), 0);
+    // beyond the text: nothing
+    TCSVConfig far = c;
+    far.StartLine = 10;
+    list.clear();
+    QStringList names{u"stale"_s};
+    EXPECT_EQ(ScanCSV({u"Date,Amount"_s}, far, &names, u"x"_s, {}, {}, &list), 0);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(scan({}, c), 0);
+    // without a date column every row is dated today
+    list.clear();
+    EXPECT_EQ(scan({u"Amount,Memo"_s, u"-1,a"_s}, layout({{kAmount, u"Amount"_s}})), 1);
+    EXPECT_EQ(list[0]->Date(), rtl::encodeDate(2024, 6, 15));
+}

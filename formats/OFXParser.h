@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "runtime/RtlDate.h"
+#include "model/ParsedTransaction.h" // TLoadCallback, TImportItemCallback (reader)
 
 class TParsedAccount;
 class TParsedTransaction;
@@ -86,9 +87,25 @@ public:
     static QString NormalizeASCII(const QString &s);
 
     // ---- Reader ----
+    // Reads OFX files (SGML or XML form, from "<OFX>" or "<OFC>" on) into accounts and transactions.
+    // Accounts are created in (and owned by) AccountRegistry(); each keeps the transactions it lists, which the
+    // view callback may take over. Accounts left without transactions are destroyed before the call returns.
+    // A callback that is not set does nothing (the load callback then counts as "go on").
+
+    // Tries UTF-8, then the byte-order mark or windows-1252. The number of transactions read; -1 when the file
+    // cannot be read (no callback is called then).
+    static int ParseFile(const QString &filename, const TLoadCallback &LoadCallback,
+                         const TImportItemCallback &ViewCallback);
+    // The number of transactions read. Every account created gets filename without its folder.
+    static int ParseStrings(const QStringList &list, const QString &filename, const TLoadCallback &LoadCallback,
+                            const TImportItemCallback &ViewCallback);
+    // "20240131123456.789[-5:EST]": the date and time as written (zone ignored); 0 when no valid date.
+    static TDate OFXStrToDate(const QString &s);
 };
 
 // "&", "<" and ">" as entities, in one pass.
 QString EscapeOFXString(const QString &s);
 // The next number of the process-wide counter of generated transaction IDs, from 1, never reset.
 int RowCounter();
+// Every "&amp;" (any letter case) as "&"; other entities stay.
+QString ConvertSpecialCharacters(const QString &s);

@@ -184,6 +184,15 @@ void writeIdItem(QStringList &lines, const QString &tag, const QString &value)
     TOFXParser::AddOFXTag(lines, tag, escapeAmpersands(removeAngleBrackets(rtl::trim(value))), false);
 }
 
+// The first count UTF-16 units, without a lone half of a surrogate pair at the cut (an emoji at position 32).
+QString cutText(const QString &s, qsizetype count)
+{
+    QString out = rtl::copy(s, 1, count);
+    if (!out.isEmpty() && out.size() < s.size() && out.back().isHighSurrogate())
+        out.chop(1);
+    return out;
+}
+
 QString stripMarkup(const QString &s)
 {
     return removeAngleBrackets(rtl::replace(s, u"<br>"_s, QString(), rtl::ReplaceAll | rtl::IgnoreCase));
@@ -261,8 +270,8 @@ void writeRecord(QStringList &lines, TParsedTransaction &T)
     if (o.AddDescriptionToPayee)
         name = name + u' ' + memo;
     // Cut before escaping, so no entity is split: "Smith &amp; Sons" never ends in "&am".
-    name = EscapeOFXString(rtl::trim(rtl::copy(rtl::trim(name), 1, isYnabName() ? 255 : 32)));
-    memo = EscapeOFXString(rtl::trim(rtl::copy(rtl::trim(memo), 1, o.MemoLimit)));
+    name = EscapeOFXString(rtl::trim(cutText(rtl::trim(name), isYnabName() ? 255 : 32)));
+    memo = EscapeOFXString(rtl::trim(cutText(rtl::trim(memo), o.MemoLimit)));
 
     const QString fitid = fitidFor(T, datePosted, amountText, name);
 
@@ -678,7 +687,7 @@ void TOFXParser::OFXSecurities(QStringList &OFXLines, const TSecurityList &LSecu
         OFXLines.append(u"<UNIQUEID>"_s + EscapeOFXString(security->ID));
         OFXLines.append(u"<UNIQUEIDTYPE>"_s + EscapeOFXString(security->TypeID));
         OFXLines.append(u"</SECID>"_s);
-        OFXLines.append(u"<SECNAME>"_s + EscapeOFXString(rtl::copy(security->Name, 1, 255)));
+        OFXLines.append(u"<SECNAME>"_s + EscapeOFXString(cutText(security->Name, 255)));
         if (!security->Ticker.isEmpty())
             OFXLines.append(u"<TICKER>"_s + EscapeOFXString(security->Ticker));
         OFXLines.append(u"</SECINFO>"_s);

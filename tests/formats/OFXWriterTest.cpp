@@ -500,6 +500,13 @@ TEST_F(OFXWriter, NameAndMemoLengths)
     selectTarget(YNAB);
     record = records(document()).value(0);
     EXPECT_EQ(leaf(record, u"<NAME>"_s), QString(40, u'p'));
+
+    // A character outside the basic plane across the cut is left out whole, never halved.
+    selectTarget(Regular);
+    TOFXParser::SetEncoding(u"UTF8"_s);
+    list.clear();
+    add(a, {day(2024, 3, 1), -1, QString(31, u'p') + u"\U0001F600"_s, {}, u"F"_s, {}, {}});
+    EXPECT_EQ(leaf(records(document()).value(0), u"<NAME>"_s), QString(31, u'p'));
 }
 
 // Cut first, then escaped: an "&" at the cut never leaves "&am" or "amp;" behind.

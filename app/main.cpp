@@ -56,7 +56,7 @@ std::unique_ptr<QWidget> createMainWindow()
     return window;
 }
 
-void showStartupError(const QString &message)
+void showError(const QString &message)
 {
     QMessageBox::critical(nullptr, u"Quorlin"_s, message);
 }
@@ -76,17 +76,22 @@ int main(int argc, char *argv[])
     {
         QApplication app(argc, argv);
         if (!startupError.isEmpty()) {
-            showStartupError(startupError);
+            showError(startupError);
         } else {
             std::unique_ptr<QWidget> window;
             try {
                 window = createMainWindow();
             } catch (const std::exception &e) {
-                showStartupError(QString::fromUtf8(e.what()));
+                showError(QString::fromUtf8(e.what()));
             }
             if (window) {
                 window->show();
-                exitCode = app.exec();
+                try {
+                    exitCode = app.exec();
+                } catch (const std::exception &e) {
+                    // A handler's error that nobody caught (a settings file that cannot be written at close).
+                    showError(QString::fromUtf8(e.what()));
+                }
                 window.reset();
             }
         }

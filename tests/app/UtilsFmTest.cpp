@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -186,12 +188,16 @@ TEST(PlatformUtilities, LanguageFallsBackToEnglish)
 
 TEST(PlatformUtilities, DownloadsFolderHasNoTrailingDelimiter)
 {
+    QTemporaryDir config;
     qputenv("HOME", "/home/someone");
-    qputenv("XDG_DOWNLOAD_DIR", "/home/someone/Fetched/");
-    qputenv("XDG_CONFIG_HOME", "/nonexistent-config");
-    const QString folder = GetDownloadsFolder();
-    EXPECT_FALSE(folder.isEmpty());
-    EXPECT_FALSE(folder.endsWith(u'/')) << folder.toStdString();
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    EXPECT_EQ(GetDownloadsFolder(), u"/home/someone/Downloads"_s);
+
+    QFile dirs(config.filePath(u"user-dirs.dirs"_s)); // the desktop's own setting, written with a trailing "/"
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/Fetched/\"\n");
+    dirs.close();
+    EXPECT_EQ(GetDownloadsFolder(), u"/home/someone/Fetched"_s);
 }
 
 TEST(PlatformUtilities, AddressesAndFilesGoToTheDesktopAsOneArgument)

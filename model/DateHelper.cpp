@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "model/MatchHelper.h"
 #include "runtime/Clock.h"
@@ -57,10 +58,70 @@ const QString &monthAbbreviationList()
     return list;
 }
 
-// "dic", "Jan." and "MAI" are month abbreviations, "JANUARY" is not.
+bool hasLetter(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.isLetter())
+            return true;
+    return false;
+}
+
+// In place, and without copying when the pattern is absent: every cell of a statement passes through here.
+void replaceText(QString &t, const QString &pattern, const QString &with, bool every)
+{
+    const qsizetype at = t.indexOf(pattern);
+    if (at < 0)
+        return;
+    if (every)
+        t.replace(pattern, with);
+    else
+        t.replace(at, pattern.size(), with);
+}
+
+// A text with its case-folded copy, for first-occurrence replacements found without regard to case. Folding
+// keeps every character in place, so a position in the copy is one in the text (AO\u00dbT is found as ao\u00fbt).
+class FoldedText
+{
+public:
+    explicit FoldedText(const QString &s)
+        : m_text(s)
+        , m_folded(s.toCaseFolded())
+    {
+    }
+    // foldedPattern must be case-folded already.
+    void replaceFirst(const QString &foldedPattern, const QString &with)
+    {
+        if (m_folded.size() != m_text.size()) { // never with Qt's simple folding; kept as a safe path
+            m_text = rtl::replace(m_text, foldedPattern, with, rtl::ReplaceFirst | rtl::IgnoreCase);
+            m_folded = m_text.toCaseFolded();
+            return;
+        }
+        const qsizetype at = m_folded.indexOf(foldedPattern);
+        if (at < 0)
+            return;
+        m_text.replace(at, foldedPattern.size(), with);
+        m_folded.replace(at, foldedPattern.size(), with.toCaseFolded());
+    }
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+    QString m_folded;
+};
+
+// "dic", "Jan." and "MAI" are month abbreviations, "JANUARY" is not; compared as TMatchHelper::Match does in
+// exact mode.
 bool isMonthAbbreviation(const QString &s)
 {
-    return TMatchHelper::Match(TDateHelper::MonthToEnglish(s), monthAbbreviationList(), true, true);
+    static const QStringList abbreviations = [] {
+        QStringList l;
+        for (const QString &m : TDateHelper::EnglishShortMonthNames())
+            l << m.toUpper();
+        return l;
+    }();
+    if (!hasLetter(s)) // 12, 2020
+        return false;
+    return abbreviations.contains(TMatchHelper::normalizedValue(TDateHelper::MonthToEnglish(s)));
 }
 
 QString copyFrom(const QString &s, qsizetype index)
@@ -110,11 +171,21 @@ void cutZoneInParentheses(QString &t)
 
 void removeDayNames(QString &t)
 {
-    const QStringList &longNames = TDateHelper::EnglishLongDayNames();
-    const QStringList &shortNames = TDateHelper::EnglishShortDayNames();
-    for (qsizetype d = 0; d < longNames.size(); ++d) {
-        t = rtl::replace(t, longNames[d], QString(), rtl::ReplaceFirst | rtl::IgnoreCase);
-        t = rtl::replace(t, shortNames[d], QString(), rtl::ReplaceFirst | rtl::IgnoreCase);
+    static const auto folded = [](const QStringList &names) {
+        QStringList l;
+        for (const QString &n : names)
+            l << n.toCaseFolded();
+        return l;
+    };
+    static const QStringList longNames = folded(TDateHelper::EnglishLongDayNames());
+    static const QStringList shortNames = folded(TDateHelper::EnglishShortDayNames());
+    if (hasLetter(t)) {
+        FoldedText f(t);
+        for (qsizetype d = 0; d < longNames.size(); ++d) {
+            f.replaceFirst(longNames[d], QString());
+            f.replaceFirst(shortNames[d], QString());
+        }
+        t = f.text();
     }
     t = rtl::trim(t);
 }
@@ -137,8 +208,10 @@ void replaceTimeZones(QString &t)
     static const QStringList zones{u"AST"_s, u"EST"_s,  u"EDT"_s,  u"CST"_s,  u"CDT"_s, u"MST"_s,
                                    u"MDT"_s, u"PST"_s,  u"PDT"_s,  u"AKST"_s, u"AKDT"_s, u"HST"_s,
                                    u"HAST"_s, u"HADT"_s, u"SST"_s, u"SDT"_s,  u"CHST"_s};
+    if (!hasLetter(t))
+        return;
     for (const QString &zone : zones) // 2/3/2020 EST
-        t = rtl::replace(t, zone, u" "_s, rtl::ReplaceFirst);
+        replaceText(t, zone, u" "_s, false);
 }
 
 void cleanUpMarks(QString &t)
@@ -159,8 +232,12 @@ void cleanUpMarks(QString &t)
         {u"'"_s, u"/"_s, false},          {u"\u00C2"_s, QString(), true}, {u"\u00A0"_s, QString(), true},
         {u"*"_s, QString(), true},        {u", "_s, u","_s, true},
     };
-    for (const Replacement &r : table)
-        t = rtl::replace(t, r.pattern, r.with, r.every ? rtl::ReplaceAll : rtl::ReplaceFirst);
+    // no replacement brings a letter in: a text without letters skips the letter patterns
+    const bool letters = hasLetter(t);
+    for (const Replacement &r : table) {
+        if (letters || !hasLetter(r.pattern))
+            replaceText(t, r.pattern, r.with, r.every);
+    }
 }
 
 // 3.25 and JAN.5 while dots separate dates; 12.50 stays (the day after the skipped digit would be 0)
@@ -336,18 +413,21 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
 // 13/01/2020 proves d/m/y, 25/12/19 (in 2024) and 010220 prove nothing.
 bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric)
 {
-    if (r.day < 13 || r.day > 31)
+    if (!monthNumeric || r.day < 13 || r.day > 31)
         return false;
     if (intValue(t, 0) != 0)
         return false;
-    const int y = clockYear();
+    std::optional<int> clock; // read only when needed: the local time is costly to ask per cell
+    const auto year = [&clock] {
+        if (!clock)
+            clock = clockYear();
+        return *clock;
+    };
     const int w = r.writtenYear;
     const bool separated = input.contains(u'/') || input.contains(u'.') || input.contains(u'-');
-    if (!separated && !(w > 2000 && w < y + 100))
+    if (!separated && !(w > 2000 && w < year() + 100))
         return false;
-    if (!(w > 2000 || (y % 100 - 5 < w && w <= y % 100)))
-        return false;
-    return monthNumeric;
+    return w > 2000 || (year() % 100 - 5 < w && w <= year() % 100);
 }
 
 void startUnit(bool withStatementYear)
@@ -664,7 +744,14 @@ QString TDateHelper::MonthToEnglish(const QString &s)
         QString pattern;
         QString with;
     };
-    static const Replacement table[] = {
+    // patterns are kept case-folded, as FoldedText looks for them
+    const auto folded = [](std::initializer_list<Replacement> list) {
+        std::vector<Replacement> v;
+        for (const Replacement &r : list)
+            v.push_back({r.pattern.toCaseFolded(), r.with});
+        return v;
+    };
+    static const std::vector<Replacement> table = folded({
         // Afrikaans
         {u"Januarie"_s, u"January"_s}, {u"Februarie"_s, u"February"_s}, {u"Maart"_s, u"March"_s},
         {u"Mei"_s, u"May"_s}, {u"Junie"_s, u"June"_s}, {u"Julie"_s, u"July"_s}, {u"Augustus"_s, u"August"_s},
@@ -689,24 +776,24 @@ QString TDateHelper::MonthToEnglish(const QString &s)
         {u"ao\u00fb"_s, u"Aug"_s}, {u"ao\u017et"_s, u"Aug"_s}, {u"aou"_s, u"Aug"_s}, {u"ago"_s, u"Aug"_s},
         {u"d\u00e9c"_s, u"Dec"_s}, {u"d\u017dc"_s, u"Dec"_s}, {u"dic"_s, u"Dec"_s}, {u"juin"_s, u"Jun"_s},
         {u"juil"_s, u"Jul"_s}, {u"abr"_s, u"apr"_s}, {u"marzo"_s, u"mar"_s},
-    };
-    static const Replacement german[] = {
+    });
+    static const std::vector<Replacement> german = folded({
         {u"M\u00e4rz"_s, u"March"_s}, {u"MYE"_s, u"May"_s}, {u"Juni"_s, u"June"_s}, {u"Juli"_s, u"July"_s},
         {u"Oktober"_s, u"October"_s}, {u"Dezember"_s, u"December"_s},
-    };
-    constexpr int flags = rtl::ReplaceFirst | rtl::IgnoreCase;
-
-    QString r = s;
+    });
+    if (!hasLetter(s)) // 01/02/2020
+        return s;
+    FoldedText r(s);
     for (const Replacement &rep : table)
-        r = rtl::replace(r, rep.pattern, rep.with, flags);
+        r.replaceFirst(rep.pattern, rep.with);
     // Januar must not turn January into Januaryy
-    if (!rtl::upperLocale(r).contains(u"JANUARY"_s))
-        r = rtl::replace(r, u"Januar"_s, u"January"_s, flags);
-    if (!rtl::upperLocale(r).contains(u"FEBRUARY"_s))
-        r = rtl::replace(r, u"Februar"_s, u"February"_s, flags);
+    if (!rtl::upperLocale(r.text()).contains(u"JANUARY"_s))
+        r.replaceFirst(u"januar"_s, u"January"_s);
+    if (!rtl::upperLocale(r.text()).contains(u"FEBRUARY"_s))
+        r.replaceFirst(u"februar"_s, u"February"_s);
     for (const Replacement &rep : german)
-        r = rtl::replace(r, rep.pattern, rep.with, flags);
-    return r;
+        r.replaceFirst(rep.pattern, rep.with);
+    return r.text();
 }
 
 int TDateHelper::LocateMonth(const QString &s)

@@ -58,6 +58,11 @@ QString keyOfHeader(const QString &header)
 
 } // namespace
 
+QString TMatchHelper::normalizedValue(const QString &sValue)
+{
+    return normaliseValue(sValue);
+}
+
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
                          bool HastoStartWith, const QString &ExtraValue)
 {

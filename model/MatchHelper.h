@@ -14,6 +14,10 @@ public:
     static bool Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact, bool HastoStartWith,
                       const QString &ExtraValue = QString());
 
+    // The value as Match compares it: without blanks and most punctuation, upper-cased ("Trans. Date" gives
+    // "TRANSDATE").
+    static QString normalizedValue(const QString &sValue);
+
     // 0-based index of the first item of list that is not in ExcludeList, not ruled out by the keyword list
     // NegativeMatch (contains-test, starts-with when NegativeMatchStart) and matches; -1 when none. Unless dry,
     // the item found is added upper-cased to ExcludeList (nullptr: no exclusion and no adding).

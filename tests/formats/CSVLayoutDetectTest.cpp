@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "formats/CSVParser.h"
+#include "formats/CSVParserLayout.h"
+#include "model/DateHelper.h"
+#include "runtime/Clock.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class CSVLayoutDetect : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
+        testsupport::useUsFormatSettings();
+        TDateHelper::initialize();
+        initCSVParser();
+    }
+    void TearDown() override
+    {
+        SetNoBodyDetection(false);
+        Clock::reset();
+    }
+};
+
+QStringList roles(const TCSVConfig &config)
+{
+    QStringList list;
+    GetConfigStrings(config, list);
+    return list;
+}
+
+TEST_F(CSVLayoutDetect, HeaderLineGivesRolesByNamesThenContent)
+{
+    TCSVConfig config;
+    DetectCSVConfig({u"Date,Description,Amount,Branch"_s, u"01/02/2024,COFFEE,-4.50,Main St"_s,
+                     u"01/03/2024,BOOKS,-12.00,Elm St"_s},
+                    u"m/d/y"_s, config);
+    EXPECT_EQ(config.CFieldSeparator, u',');
+    EXPECT_EQ(config.StartLine, 1);
+    EXPECT_TRUE(config.CHasHeader);
+    EXPECT_EQ(config.CDateFormat, u"m/d/y"_s);
+    EXPECT_EQ(config.DateField, u"Date"_s);
+    EXPECT_EQ(config.MemoField, u"Description"_s);
+    EXPECT_EQ(config.AmountField, u"Amount"_s);
+    EXPECT_EQ(roles(config).size(), 3); // "Branch" keeps no role
+    EXPECT_TRUE(config.ReadyWithoutReview);
+}
+
+TEST_F(CSVLayoutDetect, ProcessAsIsTakesTheWholeTextWithoutHeader)
+{
+    SetNoBodyDetection(true);
+    TCSVConfig config;
+    DetectCSVConfig({u"Account:,12345"_s, u"Date,Description,Amount"_s, u"01/02/2024,COFFEE,-4.50"_s}, u"m/d/y"_s,
+                    config);
+    EXPECT_EQ(config.StartLine, 0);
+    EXPECT_FALSE(config.CHasHeader);
+    QStringList names;
+    ASSERT_TRUE(GetHeader({u"Account:,12345"_s, u"Date,Description,Amount"_s, u"01/02/2024,COFFEE,-4.50"_s}, names,
+                          config));
+    EXPECT_EQ(names, (QStringList{u"Field1"_s, u"Field2"_s, u"Field3"_s}));
+    EXPECT_EQ(config.DateField, u"Field1"_s);
+    EXPECT_FALSE(config.ReadyWithoutReview);
+}
+
+TEST_F(CSVLayoutDetect, HeaderlessReadinessFollowsTheContentStep)
+{
+    TCSVConfig config;
+    DetectCSVConfig({u"01/02/2024,USD,*"_s, u"01/03/2024,USD,*"_s}, u"m/d/y"_s, config);
+    EXPECT_FALSE(config.CHasHeader);
+    EXPECT_EQ(config.StartLine, 1);
+    EXPECT_EQ(config.DateField, u"Field1"_s);
+    EXPECT_EQ(config.CurrencyField, u"Field2"_s);
+    EXPECT_EQ(config.ClearedField, u"Field3"_s);
+    EXPECT_TRUE(config.ReadyWithoutReview);
+
+    // A fourth column whose text no role takes.
+    DetectCSVConfig({u"01/02/2024,USD,*,ONLINE"_s, u"01/03/2024,USD,*,BRANCH"_s}, u"m/d/y"_s, config);
+    EXPECT_FALSE(config.ReadyWithoutReview);
+}
+
+TEST_F(CSVLayoutDetect, ConfirmedOrderDoesNotChangeTheGivenOne)
+{
+    TCSVConfig config;
+    DetectCSVConfig({u"13/01/2024,RENT,-750.00"_s, u"25/01/2024,PAY,2000.00"_s}, u"m/d/y"_s, config);
+    EXPECT_EQ(config.CDateFormat, u"m/d/y"_s);
+    EXPECT_EQ(config.DateField, u"Field1"_s);
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"m/d/y"_s); // only the row scan adopts it
+}
+
+TEST_F(CSVLayoutDetect, EmptyTextGivesTheNeutralLayout)
+{
+    TCSVConfig config;
+    config.DateField = u"stale"_s;
+    DetectCSVConfig({}, u"d/m/y"_s, config);
+    EXPECT_EQ(config.CFieldSeparator, u',');
+    EXPECT_EQ(config.StartLine, 1);
+    EXPECT_FALSE(config.CHasHeader);
+    EXPECT_TRUE(roles(config).isEmpty());
+    EXPECT_FALSE(config.ReadyWithoutReview);
+    EXPECT_EQ(config.CDateFormat, u"d/m/y"_s);
+
+    testsupport::useGermanFormatSettings();
+    DetectCSVConfig({}, u"d/m/y"_s, config);
+    EXPECT_EQ(config.CFieldSeparator, u';');
+}
+
+TEST_F(CSVLayoutDetect, UntrustedShapesGiveALayoutOrTheNeutralOne)
+{
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        bool hasHeader;
+        int startLine;
+    } cases[] = {
+        {"one header line and no body", {u"Date,Description,Amount"_s}, true, 1},
+        {"one data line", {u"01/02/2024,COFFEE,-4.50"_s}, false, 1},
+        {"only blank cells", {u",,,"_s, u",,,"_s}, false, 1},
+        {"only blank lines", {u""_s, u"   "_s}, false, 1},
+        {"separators only", {u";;;"_s}, false, 1},
+        {"ragged rows",
+         {u"Date,Description,Amount"_s, u"01/02/2024"_s, u"01/03/2024,A,1.00,x,y,z,1,2,3"_s, u","_s},
+         true,
+         1},
+        {"unclosed quote", {u"Date,Description,Amount"_s, u"01/02/2024,\"COFFEE,-4.50"_s}, true, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCSVConfig config;
+        DetectCSVConfig(c.lines, u"m/d/y"_s, config);
+        EXPECT_EQ(config.CHasHeader, c.hasHeader);
+        EXPECT_EQ(config.StartLine, c.startLine);
+        EXPECT_EQ(config.ReadyWithoutReview, c.hasHeader);
+        QStringList names;
+        GetHeader(c.lines, names, config);
+        for (const QString &role : roles(config))
+            EXPECT_TRUE(names.contains(role)) << role.toStdString();
+    }
+}
+
+// After a statement with "1/2/2024" dates every split that met one switched dots off; the next statement's
+// "13.02.2024" dates must still be dates.
+TEST_F(CSVLayoutDetect, DotDatesAfterASlashStatement)
+{
+    TCSVConfig config;
+    DetectCSVConfig({u"Date,Description,Amount"_s, u"01/02/2024,COFFEE,-4.50"_s}, u"m/d/y"_s, config);
+    EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
+
+    DetectCSVConfig({u"13.02.2024,COFFEE,-4.50"_s, u"14.02.2024,BOOKS,-12.00"_s}, u"d/m/y"_s, config);
+    EXPECT_FALSE(config.CHasHeader);
+    EXPECT_EQ(config.DateField, u"Field1"_s);
+    EXPECT_EQ(config.AmountField, u"Field3"_s);
+    EXPECT_EQ(config.MemoField, u"Field2"_s);
+}
+
+TEST_F(CSVLayoutDetect, SemicolonsWithDecimalCommaUnderAUsLocale)
+{
+    TCSVConfig config;
+    DetectCSVConfig({u"Datum;Empf\u00e4nger;Verwendungszweck;Betrag"_s,
+                     u"02.01.2024;Stadtwerke;Abschlag Strom;-85,00"_s,
+                     u"15.01.2024;Muster AG;Gehalt Januar;2.950,00"_s},
+                    u"d/m/y"_s, config);
+    EXPECT_EQ(config.CFieldSeparator, u';');
+    EXPECT_TRUE(config.CHasHeader);
+    EXPECT_EQ(config.DateField, u"Datum"_s);
+    EXPECT_EQ(config.AmountField, u"Betrag"_s);
+    EXPECT_EQ(config.MemoField, u"Verwendungszweck"_s);
+}
+
+TEST_F(CSVLayoutDetect, QuotedFieldsOverLineBreaksAfterRepair)
+{
+    QStringList lines{
+        u"Date,Description,Amount"_s, u"01/06/2024,\"ZELLE TO SMITH,"_s, u"ANNA\",-32.50"_s,
+        u"01/09/2024,\"VENMO\",210.00"_s,
+    };
+    NormalizeLines(lines);
+    TrimStrings(lines);
+    ASSERT_EQ(lines.size(), 3);
+    TCSVConfig config;
+    DetectCSVConfig(lines, u"m/d/y"_s, config);
+    EXPECT_EQ(config.DateField, u"Date"_s);
+    EXPECT_EQ(config.MemoField, u"Description"_s);
+    EXPECT_EQ(config.AmountField, u"Amount"_s);
+    QStringList names;
+    GetHeader(lines, names, config);
+    EXPECT_EQ(names.size(), 3);
+}
+
+} // namespace

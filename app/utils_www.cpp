@@ -1,7 +1,5 @@
 #include "utils_www.h"
 
-#include <exception>
-
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -154,7 +152,7 @@ void DoFirstTimePost(const QString &address, const QString &app, const QString &
         setNameValue(list, u"installed"_s, u"1"_s);
         setNameValue(list, u"os"_s, targetOsName());
         DoHTTPPost(address, list);
-    } catch (const std::exception &) {
+    } catch (...) {
         // the report is silent, whatever happens
     }
 }

@@ -82,12 +82,19 @@ TEST_F(OFXWriterValidation, EveryTargetReadsBackUtf8)
     }
 }
 
-TEST_F(OFXWriterValidation, WesternAnsiReadsBack)
+// The code-page encodings: the header names the code page; libofx reads every one as 1252, so only the names of
+// the UTF-8 documents are compared.
+TEST_F(OFXWriterValidation, CodePageEncodingsReadBack)
 {
-    selectTarget(0);
-    TOFXParser::SetEncoding(u"Western (ANSI)"_s);
-    addStatement();
-    expectReadBack(document(), u"Western (ANSI)"_s);
+    for (const QString &encoding : {u"Western (ANSI)"_s, u"Western"_s, u"Polish"_s, u"Hebrew"_s, u"Japanese"_s}) {
+        SCOPED_TRACE(encoding.toStdString());
+        list.clear();
+        finalizeTransactionModel();
+        selectTarget(0);
+        TOFXParser::SetEncoding(encoding);
+        addStatement();
+        expectReadBack(document(), encoding);
+    }
 }
 
 // The repeats keep distinct IDs, so the reader keeps all of them.

@@ -128,10 +128,20 @@ QByteArray encodeOfxLines(const QStringList &lines, const QString &encoding)
         codec = u"windows-1255"_s;
     else if (encoding == u"Japanese"_s)
         codec = u"windows-31j"_s;
+    // A character the code page lacks becomes "?", as the main window saves it (ICU would write a control byte).
     QStringEncoder encoder(codec.toLatin1().constData());
-    QByteArray bytes = encoder.encode(text);
-    if (codec != u"windows-31j"_s)
-        bytes.replace('\x1A', '?'); // ICU's substitute for a character the code page lacks
+    QStringDecoder decoder(codec.toLatin1().constData());
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView c = QStringView(text).mid(i, n);
+        const QByteArray encoded = encoder.encode(c);
+        const QString back = decoder.decode(encoded);
+        bytes += back == c ? encoded : QByteArray("?");
+        encoder.resetState();
+        decoder.resetState();
+        i += n - 1;
+    }
     return bytes;
 }
 

@@ -171,3 +171,27 @@ TEST(AmountHelper, ExponentAmounts)
     EXPECT_TRUE(TAmountHelper::isThisEAmount(u"1,23457E+15"_s));
     EXPECT_FALSE(TAmountHelper::isThisEAmount(u"1.23457E+15"_s));
 }
+
+TEST(AmountHelper, RandomTextsKeepTheContract)
+{
+    const QString alphabet = u"0123456789 .,-+()$'EeDRCBOUSAK\u00a0\u20ac\u00a3_\u00af"_s;
+    quint32 seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        const int len = int(next() % 18);
+        for (int i = 0; i < len; ++i)
+            text += alphabet[qsizetype(next() % alphabet.size())];
+        SCOPED_TRACE(text.toStdString());
+        for (const bool strict : {false, true}) {
+            double v = 42;
+            if (TAmountHelper::TryConvertAmount(text, v, strict))
+                ASSERT_TRUE(std::isfinite(v) && v <= TAmountHelper::MaxAmount);
+            else
+                ASSERT_EQ(v, 0);
+        }
+    }
+}

@@ -284,3 +284,28 @@ TEST_F(DateHelperTest, OddInputNeverCrashes)
         EXPECT_TRUE(ok || d == 0);
     }
 }
+
+TEST_F(DateHelperTest, RandomTextsKeepTheContract)
+{
+    // deterministic mix of the characters the steps look at
+    const QString alphabet = u"0123456789 /-.:,'#$+()TSHNDRAJUCEO\u00c9\u00e9\u00a0\u00c2\u2019ZMYBLP"_s;
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        const int len = int(next() % 16);
+        for (int i = 0; i < len; ++i)
+            text += alphabet[qsizetype(next() % alphabet.size())];
+        SCOPED_TRACE(text.toStdString());
+        TDate d = 42;
+        if (TDateHelper::ConvertDate(text, d, 0))
+            ASSERT_TRUE(rtl::toQDate(d).isValid());
+        else
+            ASSERT_EQ(d, 0);
+        const QString order = TDateHelper::ConfirmedDateFormat();
+        ASSERT_TRUE(TDateHelper::GetDefaultDateFormats().contains(order));
+    }
+}

@@ -195,3 +195,17 @@ TEST_F(DateStateTest, LocateMonth)
     EXPECT_EQ(TDateHelper::LocateMonth(u"Okt"_s), 10);
     EXPECT_EQ(TDateHelper::LocateMonth(u"Mrz"_s), 0);
 }
+
+// Modules that use dates without the program's start-up still get a started date state on first use.
+TEST(DateStateLazyStart, FirstUseStartsTheState)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 0);
+    InitFormatSettings(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(TDateHelper::CurrentYear(), 2024);
+    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y"_s);
+    EXPECT_TRUE(TDateHelper::IsDotConsideredAsSeparator());
+    TDate d = 0;
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"01/02/2020"_s, d, 0));
+    EXPECT_EQ(rtl::toQDate(d), QDate(2020, 2, 1));
+    Clock::reset();
+}

@@ -154,6 +154,11 @@ public:
             return failed(WorkbookFailure::Damaged, u"unknown compression in "_s + part);
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return failed(WorkbookFailure::Damaged, u"bad zip entry "_s + part);
+        // The header's size only sizes the first allocation, within the cap; the cap counts what inflates.
+        // Deflate expands at most about 1032 to 1, so a lying header on a small entry reserves little.
+        const quint64 plausible = info.compressed_size * 1032 + readChunk;
+        out.reserve(static_cast<qsizetype>(
+            std::min({info.uncompressed_size, plausible, static_cast<quint64>(m_limits.maxEntryBytes)})));
         qint64 total = 0;
         ReadOutcome result;
         char buf[readChunk];

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "OoxmlReader.h"
+#include "TestSupport.h"
+#include "Workbook.h"
+#include "XlsxFixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+using spreadsheet::WorkbookFailure;
+using spreadsheet::WorkbookLimits;
+using xlsxfixture::worksheet;
+
+namespace {
+
+QString sheetText(const QByteArray &zip, QChar delimiter = u',', const WorkbookLimits &limits = {})
+{
+    const spreadsheet::SheetText t = spreadsheet::readOoxmlSheetText(zip, delimiter, limits);
+    EXPECT_TRUE(t.ok()) << t.detail.toStdString();
+    return t.text;
+}
+
+WorkbookFailure failureOf(const QByteArray &zip, const WorkbookLimits &limits = {})
+{
+    return spreadsheet::readOoxmlSheetText(zip, u',', limits).failure;
+}
+
+QByteArray oneSheet(const QByteArray &rows, const QByteArray &after = {})
+{
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(worksheet(rows, after));
+    return wb.bytes();
+}
+
+} // namespace
+
+TEST(OoxmlReader, CellKindsShowTheirValues)
+{
+    xlsxfixture::Workbook wb;
+    wb.sharedStrings = "<si><t>Smith, John</t></si>"
+                       "<si><r><t xml:space=\"preserve\">Hello </t></r><r><rPr><b/></rPr><t>World</t></r>"
+                       "<rPh><t>ignored</t></rPh></si>"
+                       "<si><t>A_x0042__x005F_x0043_</t></si>";
+    wb.sheets.push_back(worksheet(
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c>)"
+        R"(<c r="D1" t="b"><v>1</v></c><c r="E1" t="b"><v>0</v></c><c r="F1" t="e"><v>#N/A</v></c>)"
+        R"(<c r="G1" t="str"><f>UPPER("x")</f><v>X</v></c><c r="H1"><f>1+1</f><v>2</v></c>)"
+        R"(<c r="I1" t="inlineStr"><is><t> padded </t></is></c><c r="J1"><f>A1</f></c></row>)"));
+    EXPECT_EQ(sheetText(wb.bytes()),
+              u"\"Smith, John\",Hello World,AB_x0043_,TRUE,FALSE,#N/A,X,2, padded \n"_s);
+}
+
+TEST(OoxmlReader, UsedRangeFromA1WithEqualFieldCounts)
+{
+    // Values only in A1 and C3; the hidden row and the styled empty cell add nothing.
+    const QByteArray rows = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>A1</t></is></c></row>)"
+                            R"(<row r="2" hidden="1"><c r="B2" s="0"/></row>)"
+                            R"(<row r="3"><c r="C3" t="inlineStr"><is><t>C3</t></is></c><c r="E3" s="0"/></row>)"
+                            R"(<row r="9"><c r="A9" t="inlineStr"><is><t></t></is></c></row>)";
+    EXPECT_EQ(sheetText(oneSheet(rows)), u"A1,,\n,,\n,,C3\n"_s);
+
+    // Values away from A1 still start the lines at column A and row 1.
+    EXPECT_EQ(sheetText(oneSheet(R"(<row r="2"><c r="B2"><v>5</v></c></row>)")), u",\n,5\n"_s);
+    // Without r attributes rows and cells follow one another.
+    EXPECT_EQ(sheetText(oneSheet(R"(<row><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>)")),
+              u"1,2\n3,\n"_s);
+    EXPECT_EQ(sheetText(oneSheet({})), QString());
+}
+
+TEST(OoxmlReader, QuotesOnlyCellsThatNeedIt)
+{
+    const QByteArray rows = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>say "hi"</t></is></c>)"
+                            R"(<c r="B1" t="inlineStr"><is><t>two_x000D__x000A_lines</t></is></c>)"
+                            R"(<c r="C1" t="inlineStr"><is><t>a,b</t></is></c>)"
+                            R"(<c r="D1" t="inlineStr"><is><t>a;b</t></is></c></row>)";
+    const QByteArray zip = oneSheet(rows);
+    EXPECT_EQ(sheetText(zip), u"\"say \"\"hi\"\"\",\"two\r\nlines\",\"a,b\",a;b\n"_s);
+    EXPECT_EQ(sheetText(zip, u';'), u"\"say \"\"hi\"\"\";\"two\r\nlines\";a,b;\"a;b\"\n"_s);
+    EXPECT_EQ(sheetText(zip, u'\t'), u"\"say \"\"hi\"\"\"\t\"two\r\nlines\"\ta,b\ta;b\n"_s);
+}
+
+TEST(OoxmlReader, NumbersAsTheirFormatsShowThem)
+{
+    xlsxfixture::Workbook wb;
+    wb.numFmts = R"x(<numFmt numFmtId="164" formatCode="#,##0.00;(#,##0.00)"/>)x"
+                 R"(<numFmt numFmtId="165" formatCode="dd/mm/yyyy"/>)";
+    wb.cellXfs = R"(<xf numFmtId="0"/><xf numFmtId="4"/><xf numFmtId="164"/><xf numFmtId="14"/><xf numFmtId="165"/>)";
+    wb.sheets.push_back(worksheet(
+        R"(<row r="1"><c r="A1" s="1"><v>1234.5</v></c><c r="B1" s="2"><v>-1234.5</v></c>)"
+        R"(<c r="C1"><v>1234567890123456</v></c><c r="D1"><v>0.30000000000000004</v></c>)"
+        R"(<c r="E1" s="3"><v>45000</v></c><c r="F1" s="4"><v>45000</v></c><c r="G1" s="99"><v>7</v></c>)"
+        R"(<c r="H1" s="3" t="d"><v>2023-03-15T00:00:00</v></c></row>)"));
+    const QByteArray zip = wb.bytes();
+    EXPECT_EQ(sheetText(zip),
+              u"\"1,234.50\",\"(1,234.50)\",1.23457E+15,0.3,3/15/2023,15/03/2023,7,3/15/2023\n"_s);
+    EXPECT_EQ(sheetText(zip, u';'), u"1,234.50;(1,234.50);1.23457E+15;0.3;3/15/2023;15/03/2023;7;3/15/2023\n"_s);
+
+    testsupport::useGermanFormatSettings();
+    EXPECT_EQ(sheetText(zip, u';'), u"1.234,50;(1.234,50);1,23457E+15;0,3;15/03/2023;15/03/2023;7;15/03/2023\n"_s);
+    testsupport::useUsFormatSettings();
+}
+
+TEST(OoxmlReader, DateSystem1904)
+{
+    xlsxfixture::Workbook wb;
+    wb.workbookPr = "date1904=\"1\"";
+    wb.cellXfs = R"(<xf numFmtId="14"/>)";
+    wb.sheets.push_back(worksheet(R"(<row r="1"><c r="A1" s="0"><v>45000</v></c></row>)"));
+    EXPECT_EQ(sheetText(wb.bytes()), u"3/16/2027\n"_s);
+}
+
+TEST(OoxmlReader, ReadsTheActiveSheet)
+{
+    auto book = [](const QByteArray &view, std::vector<std::string> charts = {}) {
+        xlsxfixture::Workbook wb;
+        wb.sheets.push_back(worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>first</t></is></c></row>)"));
+        wb.sheets.push_back(worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>second</t></is></c></row>)"));
+        wb.bookViews = view;
+        wb.chartSheets = std::move(charts);
+        return wb.bytes();
+    };
+    EXPECT_EQ(sheetText(book("activeTab=\"1\"")), u"second\n"_s);
+    EXPECT_EQ(sheetText(book("")), u"first\n"_s);
+    EXPECT_EQ(sheetText(book("activeTab=\"7\"")), u"first\n"_s);
+    EXPECT_EQ(sheetText(book("activeTab=\"2\"", {"Chart1"})), u"first\n"_s); // a chart sheet has no cells
+}
+
+TEST(OoxmlReader, MergedAreaKeepsItsTopLeftValueOnly)
+{
+    const QByteArray rows = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>top</t></is></c>)"
+                            R"(<c r="B1" t="inlineStr"><is><t>stale</t></is></c>)"
+                            R"(<c r="C1" t="inlineStr"><is><t>out</t></is></c></row>)"
+                            R"(<row r="2"><c r="A2"><v>9</v></c><c r="B2"><v>9</v></c><c r="D2"><v>4</v></c></row>)";
+    EXPECT_EQ(sheetText(oneSheet(rows, R"(<mergeCells count="1"><mergeCell ref="A1:B2"/></mergeCells>)")),
+              u"top,,out,\n,,,4\n"_s);
+}
+
+TEST(OoxmlReader, UsedRangeAndSheetBoundsAreCapped)
+{
+    EXPECT_EQ(failureOf(oneSheet(R"(<row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)")),
+              WorkbookFailure::TooLarge);
+    EXPECT_EQ(failureOf(oneSheet(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")), WorkbookFailure::TooLarge);
+    EXPECT_EQ(failureOf(oneSheet(R"(<row r="1048577"><c><v>1</v></c></row>)")), WorkbookFailure::TooLarge);
+
+    WorkbookLimits small;
+    small.maxCells = 100;
+    const QByteArray j11 = oneSheet(R"(<row r="11"><c r="J11"><v>1</v></c></row>)"); // 11 x 10 cells
+    EXPECT_EQ(failureOf(j11, small), WorkbookFailure::TooLarge);
+    const QByteArray j10 = oneSheet(R"(<row r="10"><c r="J10"><v>1</v></c></row>)"); // 10 x 10 cells
+    EXPECT_EQ(failureOf(j10, small), WorkbookFailure::None);
+}
+
+TEST(OoxmlReader, ZipBombStopsAtTheCap)
+{
+    // bomb.xlsx: a sheet part of 300 MiB of blanks in 300 KiB.
+    const QByteArray bomb = testsupport::readData(u"spreadsheet/bomb.xlsx"_s);
+    ASSERT_FALSE(bomb.isEmpty());
+    std::vector<spreadsheet::SheetCell> cells;
+    const WorkbookLimits limits;
+    const spreadsheet::ReadOutcome r = spreadsheet::readOoxmlCells(bomb, limits, cells);
+    EXPECT_EQ(r.failure, WorkbookFailure::TooLarge);
+    EXPECT_LE(r.largestEntryInflated, limits.maxEntryBytes + 1);
+    EXPECT_GT(r.largestEntryInflated, limits.maxEntryBytes / 2);
+    EXPECT_TRUE(cells.empty());
+
+    // The cap is counted on what inflates, whatever the entry's header says.
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(worksheet(QByteArray(4 * 1024 * 1024, ' ')));
+    WorkbookLimits small;
+    small.maxEntryBytes = 1024 * 1024;
+    const spreadsheet::ReadOutcome r2 = spreadsheet::readOoxmlCells(wb.bytes(), small, cells);
+    EXPECT_EQ(r2.failure, WorkbookFailure::TooLarge);
+    EXPECT_LE(r2.largestEntryInflated, small.maxEntryBytes + 1);
+}
+
+TEST(OoxmlReader, DamagedPackagesFail)
+{
+    const QByteArray good = oneSheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+    ASSERT_EQ(failureOf(good), WorkbookFailure::None);
+
+    EXPECT_EQ(failureOf(good.left(good.size() / 2)), WorkbookFailure::Damaged);
+    EXPECT_EQ(failureOf(good.left(4) + QByteArray(200, 'x')), WorkbookFailure::Damaged);
+    EXPECT_EQ(failureOf(QByteArray()), WorkbookFailure::Damaged);
+
+    // A flipped byte inside the compressed sheet: bad data or a bad checksum, never a crash.
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(worksheet(QByteArray(4000, ' ') + R"(<row r="1"><c r="A1"><v>1</v></c></row>)"));
+    QByteArray flipped = xlsxfixture::zipBytes(wb.entries(), 0);
+    const qsizetype at = flipped.indexOf("<v>1</v>");
+    ASSERT_GT(at, 0);
+    flipped[at + 3] = '2';
+    EXPECT_EQ(failureOf(flipped), WorkbookFailure::Damaged);
+
+    EXPECT_EQ(failureOf(oneSheet(R"(<row r="1"><c r="A1"><v>1</v></row>)")), WorkbookFailure::Damaged);
+    EXPECT_EQ(failureOf(oneSheet(R"(<row r="1"><c r="1A"><v>1</v></c></row>)")), WorkbookFailure::Damaged);
+    EXPECT_EQ(failureOf(oneSheet(R"(<row r="1"><c r="A1" t="s"><v>3</v></c></row>)")), WorkbookFailure::Damaged);
+
+    auto without = [](const std::string &part) {
+        xlsxfixture::Workbook wb;
+        wb.sheets.push_back(worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)"));
+        wb.sharedStrings = "<si><t>x</t></si>";
+        auto entries = wb.entries();
+        std::erase_if(entries, [&](const auto &e) { return e.first == part; });
+        return xlsxfixture::zipBytes(entries);
+    };
+    EXPECT_EQ(failureOf(without("xl/worksheets/sheet1.xml")), WorkbookFailure::Damaged);
+    EXPECT_EQ(failureOf(without("xl/sharedStrings.xml")), WorkbookFailure::Damaged);
+    EXPECT_EQ(failureOf(without("xl/workbook.xml")), WorkbookFailure::Damaged);
+}
+
+TEST(OoxmlReader, OtherZippedDocumentsAreNotWorkbooks)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+    const QByteArray xlsb = xlsxfixture::zipBytes(
+        {{"_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"" + rel + "\" Target=\"xl/workbook.bin\"/></Relationships>"},
+         {"xl/workbook.bin", QByteArray(64, '\x01')}});
+    EXPECT_EQ(failureOf(xlsb), WorkbookFailure::Unsupported);
+
+    const QByteArray ods = xlsxfixture::zipBytes({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                                  {"content.xml", "<office:document-content/>"}},
+                                                 0);
+    EXPECT_EQ(failureOf(ods), WorkbookFailure::Unsupported);
+
+    const QByteArray docx = xlsxfixture::zipBytes(
+        {{"_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"" + rel + "\" Target=\"word/document.xml\"/></Relationships>"},
+         {"word/document.xml", "<w:document xmlns:w=\"urn:w\"/>"}});
+    EXPECT_EQ(failureOf(docx), WorkbookFailure::Unsupported);
+}
+
+TEST(OoxmlReader, ExternalEntitiesAreNotExpanded)
+{
+    const QByteArray sheet = R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY e SYSTEM "file:///etc/hostname">]>)"
+                             R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                             R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x&e;y</t></is></c></row></sheetData></worksheet>)";
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(sheet);
+    const spreadsheet::SheetText t = spreadsheet::readOoxmlSheetText(wb.bytes(), u',');
+    if (t.ok())
+        EXPECT_EQ(t.text, u"x&e;y\n"_s);
+}
+
+TEST(OoxmlReader, EncryptedEntryFails)
+{
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)"));
+    auto entries = wb.entries();
+    // Rebuild the package with the sheet part under a password.
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(u"enc.zip"_s));
+    zipFile zf = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
+    ASSERT_TRUE(zf);
+    for (const auto &[name, data] : entries) {
+        zip_fileinfo info {};
+        const bool secret = name == "xl/worksheets/sheet1.xml";
+        const unsigned long crc = crc32(0, reinterpret_cast<const Bytef *>(data.constData()), static_cast<uInt>(data.size()));
+        zipOpenNewFileInZip3_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, secret ? "secret" : nullptr,
+                                secret ? crc : 0, 1);
+        zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size()));
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+    QFile f(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(failureOf(f.readAll()), WorkbookFailure::Encrypted);
+}

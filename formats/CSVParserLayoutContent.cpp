@@ -1,5 +1,7 @@
 #include "CSVParserLayout.h"
 
+#include <vector>
+
 #include "CSVParser.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -60,6 +62,16 @@ struct ContentScan
     bool markerRejected = false;
     bool rowMoney = false;
     QString dateFormat;
+    std::vector<bool> nameHasType;  // "Type", "Transaction type"
+    std::vector<bool> nameBarsText; // "Flag", "Amount", "Date": never the longest text
+
+    void readNames()
+    {
+        for (const QString &name : header) {
+            nameHasType.push_back(nameContains(name, u"\"TYPE\""_s));
+            nameBarsText.push_back(nameContains(name, u"\"FLAG\", \"AMOUNT\", \"DATE\""_s));
+        }
+    }
 
     bool someMoneyKnown() const
     {
@@ -120,10 +132,6 @@ struct ContentScan
         if (containsName(claimed, name))
             return;
 
-        const QString cleaned = TAmountHelper::AmountCleanup(v);
-        double value = 0;
-        const bool isNumber = TAmountHelper::TryConvertAmount(cleaned, value, true);
-
         TDate date = 0;
         if (TDateHelper::ConvertDate(v, date, dateFormat, 0)) {
             if (config.DateField.isEmpty())
@@ -131,8 +139,21 @@ struct ContentScan
             return;
         }
 
+        // The number test is pure, so it runs only where its answer is needed: a long file pays for it once a
+        // line rather than once a cell.
+        QString cleaned;
+        int number = -1;
+        const auto isNumber = [&] {
+            if (number < 0) {
+                cleaned = TAmountHelper::AmountCleanup(v);
+                double value = 0;
+                number = TAmountHelper::TryConvertAmount(cleaned, value, true) ? 1 : 0;
+            }
+            return number == 1;
+        };
+
         if (config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty()
-            && isNumber && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney) {
+            && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney && isNumber()) {
             moneyTest(c, name, v, cleaned);
             return;
         }
@@ -143,14 +164,12 @@ struct ContentScan
             give(&TCSVConfig::CurrencyField, name);
         } else if (isMarkerWord(v) && someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected) {
             give(&TCSVConfig::ColumnTypeField, name); // "DR", "CR" beside an amount
-        } else if (!isNumber && !TDateHelper::IsDate(v, false) && !TAmountHelper::isThisEAmount(v)
-                   && (markerRejected || !nameContains(name, u"\"TYPE\""_s))
-                   && !nameContains(name, u"\"FLAG\", \"AMOUNT\", \"DATE\""_s) && config.MemoField.isEmpty()
-                   && config.NameField.isEmpty()) {
-            if (v.size() > longestLength) {
-                longestText = name;
-                longestLength = v.size();
-            }
+        } else if (config.MemoField.isEmpty() && config.NameField.isEmpty() && v.size() > longestLength
+                   && (markerRejected || !nameHasType[c]) && !nameBarsText[c] && !isNumber()
+                   && !TAmountHelper::isThisEAmount(v)) {
+            // No date test here: the one above, under the same order, already said no.
+            longestText = name;
+            longestLength = v.size();
         }
     }
 };
@@ -174,8 +193,9 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
     if (first >= lines.size() || header.isEmpty()) // a blank start line has no column to give a role
         return false;
 
-    ContentScan scan{config, header, {}, {}, {}, {}, 0, false, false, TDateHelper::GetCurrentDateFormat()};
+    ContentScan scan{config, header, {}, {}, {}, {}, 0, false, false, TDateHelper::GetCurrentDateFormat(), {}, {}};
     GetConfigStrings(config, scan.claimed);
+    scan.readNames();
 
     const QString openingBalance = u"\"OPENING BALANCE\""_s;
     QStringList cells;

@@ -195,6 +195,8 @@ QString cutText(const QString &s, qsizetype count)
 
 QString stripMarkup(const QString &s)
 {
+    if (!s.contains(u'<') && !s.contains(u'>'))
+        return s;
     return removeAngleBrackets(rtl::replace(s, u"<br>"_s, QString(), rtl::ReplaceAll | rtl::IgnoreCase));
 }
 
@@ -205,10 +207,94 @@ bool isFormattableDate(TDate d)
 }
 
 // Whole hours of the local zone's offset now: +5:30 gives 5, -3:30 gives -3, +14 is written as 12.
-int zoneHours()
+int liveZoneHours()
 {
     const int hours = Clock::utcOffsetSeconds() / 3600;
     return hours > 12 ? 12 : hours;
+}
+
+// The moment of the document being written, taken once at its header: asking the system for the local time and
+// zone costs a time-zone file lookup, too slow for every line of a statement of a million rows.
+struct DocumentMoment
+{
+    bool active = false;
+    TDate now = 0;
+    int zoneHours = 0;
+};
+
+DocumentMoment &documentMoment()
+{
+    static DocumentMoment m;
+    return m;
+}
+
+TDate currentMoment()
+{
+    return documentMoment().active ? documentMoment().now : rtl::now();
+}
+
+int zoneHours()
+{
+    return documentMoment().active ? documentMoment().zoneHours : liveZoneHours();
+}
+
+void appendDigits(QString &out, int value, int width)
+{
+    QString digits = QString::number(value);
+    if (digits.size() < width)
+        out += QString(width - digits.size(), u'0');
+    out += digits;
+}
+
+// The fixed patterns of the writer without the run-time formatter, which builds a local date-time (and so asks
+// for the zone) on every call. The day and the rounding to milliseconds are the run-time's.
+bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
+{
+    enum class Form { Date, DateTime, DateTimeDotZero, DateTimeMillis };
+    Form form;
+    if (pattern.compare(u"yyyymmdd"_s, Qt::CaseInsensitive) == 0)
+        form = Form::Date;
+    else if (pattern.compare(u"yyyymmddhhnnss"_s, Qt::CaseInsensitive) == 0)
+        form = Form::DateTime;
+    else if (pattern.compare(u"yyyymmddhhnnss\".000\""_s, Qt::CaseInsensitive) == 0)
+        form = Form::DateTimeDotZero;
+    else if (pattern.compare(u"yyyymmddhhnnsszzz"_s, Qt::CaseInsensitive) == 0)
+        form = Form::DateTimeMillis;
+    else
+        return false;
+
+    QDate day = rtl::toQDate(d);
+    if (!day.isValid())
+        return false;
+    qint64 ms = std::llround(rtl::timeOf(d) * 86400000.0);
+    if (ms >= 86400000) { // 23:59:59.9996 rounds into the next day
+        ms = 0;
+        day = day.addDays(1);
+    }
+    out.clear();
+    out.reserve(22);
+    appendDigits(out, day.year(), 4);
+    appendDigits(out, day.month(), 2);
+    appendDigits(out, day.day(), 2);
+    if (form == Form::Date)
+        return true;
+    const int msOfDay = static_cast<int>(ms);
+    appendDigits(out, msOfDay / 3600000, 2);
+    appendDigits(out, msOfDay / 60000 % 60, 2);
+    appendDigits(out, msOfDay / 1000 % 60, 2);
+    if (form == Form::DateTimeDotZero)
+        out += u".000"_s;
+    else if (form == Form::DateTimeMillis)
+        appendDigits(out, msOfDay % 1000, 3);
+    return true;
+}
+
+QString formatDate(const QString &pattern, TDate d)
+{
+    QString out;
+    if (formatFixedPattern(pattern, d, out))
+        return out;
+    return rtl::formatDateTime(pattern, d);
 }
 
 // The account number for ACCTID: the first source that keeps something once its dashes are gone
@@ -237,7 +323,7 @@ QString fitidFor(const TParsedTransaction &T, const QString &datePosted, const Q
         const int seen = ++deterministicIds()[id];
         return seen == 1 ? id : id + u'-' + QString::number(seen);
     }
-    return u'R' + rtl::formatDateTime(u"YYYYMMDDHHNNSSZZZ"_s, rtl::now()) + QString::number(RowCounter());
+    return u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment()) + QString::number(RowCounter());
 }
 
 void writeRecord(QStringList &lines, TParsedTransaction &T)
@@ -277,7 +363,7 @@ void writeRecord(QStringList &lines, TParsedTransaction &T)
 
     QString checkNumber;
     if (isTarget(Target::Dominio))
-        checkNumber = rtl::formatDateTime(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row());
+        checkNumber = formatDate(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row());
     else if (isCheck)
         checkNumber = rtl::copy(T.CheckNum(), 1, 12);
 
@@ -302,6 +388,7 @@ void TOFXParser::initOptions()
 {
     options() = WriterOptions();
     deterministicIds().clear();
+    documentMoment() = DocumentMoment();
     SetLimitMemo(true, options().MemoLimit);
 }
 
@@ -500,12 +587,12 @@ QString TOFXParser::OFXDateToStr(TDate d, const QString &ADateFormat)
     QString suffix;
     if (!noZone) {
         if (d == 0)
-            d = rtl::now();
+            d = currentMoment();
         suffix = u'[' + QString::number(zoneHours()) + u']';
     }
     if (!isFormattableDate(d))
-        return rtl::formatDateTime(defaultPattern, rtl::now()) + suffix;
-    return rtl::formatDateTime(pattern, d) + suffix;
+        return formatDate(defaultPattern, currentMoment()) + suffix;
+    return formatDate(pattern, d) + suffix;
 }
 
 QString TOFXParser::OFXDateToStrShort(TDate d)
@@ -530,6 +617,7 @@ void TOFXParser::AddOFXHeader(QStringList &OFXLines, const QString &INTUBID)
 {
     Q_UNUSED(INTUBID)
     deterministicIds().clear(); // a new document: deterministic IDs may repeat those of the last one
+    documentMoment() = {true, rtl::now(), liveZoneHours()};
     const WriterOptions &o = options();
     const bool dominio = isTarget(Target::Dominio);
     OFXLines.append(u"OFXHEADER:100"_s);
@@ -562,7 +650,7 @@ void TOFXParser::AddOFXHeader(QStringList &OFXLines, const QString &INTUBID)
     if (!dominio)
         AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
     OFXLines.append(u"</STATUS>"_s);
-    AddOFXTag(OFXLines, u"<DTSERVER>"_s, OFXDateToStr(rtl::now()), false);
+    AddOFXTag(OFXLines, u"<DTSERVER>"_s, OFXDateToStr(currentMoment()), false);
     AddOFXTag(OFXLines, u"<LANGUAGE>"_s, dominio ? u"POR"_s : u"ENG"_s, false);
     OFXLines.append(u"</SONRS>"_s);
     OFXLines.append(u"</SIGNONMSGSRSV1>"_s);
@@ -645,6 +733,7 @@ void TOFXParser::AddAccountFooter(QStringList &OFXLines, const TParsedAccount &A
 void TOFXParser::AddOFXFooter(QStringList &OFXLines)
 {
     OFXLines.append(u"</OFX>"_s);
+    documentMoment().active = false;
 }
 
 // ---- Transactions and securities ----

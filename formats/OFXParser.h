@@ -68,6 +68,7 @@ public:
     // ---- Writer: document frame ----
     // Calling order: AddOFXHeader; per message set AddAccountTypeHeader, then per statement AddAccountHeader,
     // AddTransaction for each of its transactions, AddAccountFooter; AddAccountTypeFooter; last AddOFXFooter.
+    // From header to footer the date texts and generated IDs use the clock and zone read at the header.
     // The numbers are "." decimal: the caller holds a DecimalSeparatorScope(u'.') for the write.
 
     static void AddOFXHeader(QStringList &OFXLines, const QString &INTUBID);

@@ -183,6 +183,25 @@ TEST_F(OFXWriter, DateTextsByTargetZoneAndPattern)
     EXPECT_EQ(TOFXParser::OFXDateToStrShort(date), u"20240301[1]"_s);
 }
 
+// The writer's own formatting of its fixed patterns gives what the run-time formatter gives.
+TEST_F(OFXWriter, FixedPatternsMatchTheRuntimeFormatter)
+{
+    const QString pairs[][2] = {
+        {u"yyyymmddhhnnss\".000\""_s, u"yyyymmddhhnnss'.000'"_s},
+        {u"YYYYMMDD"_s, u"YYYY''MMDD"_s},
+        {u"YYYYMMDDHHNNSS"_s, u"YYYY''MMDDHHNNSS"_s},
+        {u"YYYYMMDDHHNNSSZZZ"_s, u"YYYY''MMDDHHNNSSZZZ"_s},
+    };
+    const TDate dates[] = {day(2024, 3, 1), rtl::encodeDate(2024, 12, 31) + 0.99999999, 1.5, -1.25, 45000.123456789,
+                           rtl::encodeDate(9999, 12, 31) + 0.5, rtl::encodeDate(1, 1, 1), 0.000001};
+    for (const auto &pair : pairs) {
+        for (const TDate d : dates) {
+            SCOPED_TRACE((pair[0] + u' ' + QString::number(d, 'f', 9)).toStdString());
+            EXPECT_EQ(TOFXParser::OFXDateToStr(d, pair[0]), TOFXParser::OFXDateToStr(d, pair[1]));
+        }
+    }
+}
+
 // What each target changes in a check of 40 characters of payee, with the memo beginning with the payee.
 TEST_F(OFXWriter, TargetQuirks)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
@@ -190,6 +192,43 @@ TEST_F(CSVLayoutDetect, QuotedFieldsOverLineBreaksAfterRepair)
     QStringList names;
     GetHeader(lines, names, config);
     EXPECT_EQ(names.size(), 3);
+}
+
+// Damaged and odd texts: every one gives a layout whose roles name columns of its own header, under the
+// sanitizers without a report. Pieces are those that steer the heuristics: separators, quotes, dates, amounts,
+// marker words, keywords.
+TEST_F(CSVLayoutDetect, RandomTextsGiveConsistentLayouts)
+{
+    const QStringList pieces{
+        u","_s, u";"_s, u"\t"_s, u"|"_s, u"\""_s, u" "_s, u"01/02/2024"_s, u"13.02.2024"_s, u"2024-03-31"_s,
+        u"-4.50"_s, u"1,234.56"_s, u"(12)"_s, u"DR"_s, u"CR"_s, u"*"_s, u"USD"_s, u"Date"_s, u"Amount"_s,
+        u"Description"_s, u"Total: "_s, u"Opening Balance"_s, u"Type"_s, u"x"_s, u"\u00e9"_s, u"12345678"_s, u":"_s,
+    };
+    std::mt19937 random(20240615);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 300; ++round) {
+        QStringList lines;
+        const int lineCount = pick(8);
+        for (int l = 0; l < lineCount; ++l) {
+            QString line;
+            const int pieceCount = pick(14);
+            for (int k = 0; k < pieceCount; ++k)
+                line += pieces[pick(int(pieces.size()))];
+            lines << line;
+        }
+        SCOPED_TRACE(lines.join(u"\\n"_s).toStdString());
+        SetNoBodyDetection(round % 7 == 0);
+        TCSVConfig config;
+        DetectCSVConfig(lines, u"m/d/y"_s, config);
+        QStringList names;
+        GetHeader(lines, names, config);
+        for (const QString &role : roles(config))
+            EXPECT_TRUE(names.contains(role)) << role.toStdString();
+        if (config.CHasHeader)
+            EXPECT_TRUE(config.ReadyWithoutReview);
+        EXPECT_GE(config.StartLine, 0);
+        EXPECT_LE(config.StartLine, std::max<qsizetype>(1, lines.size()));
+    }
 }
 
 } // namespace

@@ -531,8 +531,45 @@ QString renderInteger(const Section &s, int end, const std::string &digits, doub
     return out;
 }
 
+// The closest p/q to x with q <= maxDen, by continued fractions and the last semiconvergent: 0.3333 with one
+// denominator digit is 1/3.
+void bestFraction(double x, long long maxDen, long long &num, long long &den)
+{
+    long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    double rest = x;
+    for (int i = 0; i < 64; ++i) {
+        const double a = std::floor(rest);
+        if (a > 1e15)
+            break;
+        const long long ai = static_cast<long long>(a);
+        const long long p2 = ai * p1 + p0;
+        const long long q2 = ai * q1 + q0;
+        if (q2 > maxDen)
+            break;
+        p0 = p1, q0 = q1, p1 = p2, q1 = q2;
+        if (rest - a < 1e-12)
+            break;
+        rest = 1.0 / (rest - a);
+    }
+    if (q1 == 0) {
+        num = std::llround(x), den = 1;
+        return;
+    }
+    const long long k = (maxDen - q0) / q1;
+    const long long ps = p0 + k * p1;
+    const long long qs = q0 + k * q1;
+    const double e1 = std::fabs(x - static_cast<double>(p1) / static_cast<double>(q1));
+    const double es = qs > 0 ? std::fabs(x - static_cast<double>(ps) / static_cast<double>(qs)) : e1 + 1;
+    if (es < e1)
+        num = ps, den = qs;
+    else
+        num = p1, den = q1;
+}
+
 QString renderFraction(const Section &s, double value, const TFormatSettings &fs)
 {
+    if (std::fabs(value) >= 1e15)
+        return formatGeneral(value, fs);
     const auto &t = s.tokens;
     const int size = static_cast<int>(t.size());
     int slash = -1;
@@ -569,19 +606,9 @@ QString renderFraction(const Section &s, double value, const TFormatSettings &fs
         den = fixedDen;
         num = std::llround(frac * static_cast<double>(den));
     } else {
-        const long long maxDen = static_cast<long long>(std::pow(10.0, std::min(denEnd - slash - 1, 9))) - 1;
-        double best = 2;
-        for (long long q = 1; q <= std::max(1LL, maxDen); ++q) {
-            const long long p = std::llround(frac * static_cast<double>(q));
-            const double err = std::fabs(frac - static_cast<double>(p) / static_cast<double>(q));
-            if (err < best - 1e-12) {
-                best = err;
-                num = p;
-                den = q;
-            }
-            if (q > 10000)
-                break;
-        }
+        const int denDigits = std::clamp(denEnd - slash - 1, 1, 9);
+        const long long maxDen = static_cast<long long>(std::pow(10.0, denDigits)) - 1;
+        bestFraction(frac, std::max(1LL, maxDen), num, den);
     }
     if (mixed && num >= den) {
         whole += 1;
@@ -876,7 +903,8 @@ NumberFormat::NumberFormat(const QString &code)
     : m_parsed(std::make_unique<Parsed>())
 {
     const QString trimmed = code.trimmed();
-    if (trimmed.isEmpty() || trimmed.compare(u"General"_s, Qt::CaseInsensitive) == 0) {
+    // Spreadsheets keep format codes to 255 characters; a longer one would only inflate every cell it formats.
+    if (trimmed.isEmpty() || trimmed.compare(u"General"_s, Qt::CaseInsensitive) == 0 || code.size() > 255) {
         m_parsed->general = true;
         return;
     }

@@ -181,7 +181,12 @@ public:
         }
         m_outcome.largestEntryInflated = std::max(m_outcome.largestEntryInflated, total);
         const int closed = unzCloseCurrentFile(m_zip);
-        if (result.ok() && closed != UNZ_OK)
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        const bool checksumOk = closed == UNZ_OK || closed == UNZ_CRCERROR; // or every mutation ends here
+#else
+        const bool checksumOk = closed == UNZ_OK;
+#endif
+        if (result.ok() && !checksumOk)
             result = failed(WorkbookFailure::Damaged, u"bad checksum in "_s + part);
         if (!result.ok())
             out.clear();

@@ -45,19 +45,22 @@ ReadOutcome checkUsedRange(const std::vector<SheetCell> &cells, qint64 maxCells)
     return {};
 }
 
-QString delimitedText(const std::vector<SheetCell> &cells, QChar delimiter)
+ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxChars, QString &out)
 {
+    out.clear();
     if (cells.empty())
         return {};
     quint32 lastCol = 0;
-    qsizetype textSize = 0;
+    qint64 textSize = 0;
     for (const auto &c : cells) {
         lastCol = std::max(lastCol, c.col);
-        textSize += c.text.size() + 2;
+        textSize += c.text.size() + 2 + c.text.count(u'"');
     }
+    textSize += (qint64(cells.back().row) + 1) * (qint64(lastCol) + 1);
+    if (textSize > maxChars)
+        return failed(WorkbookFailure::TooLarge, u"the sheet's text passes the cap"_s);
     const quint32 lastRow = cells.back().row;
-    QString out;
-    out.reserve(textSize + qsizetype(lastRow + 1) * (lastCol + 1));
+    out.reserve(static_cast<qsizetype>(textSize));
     size_t i = 0;
     for (quint32 row = 0; row <= lastRow; ++row) {
         quint32 fields = 0; // fields begun on this line
@@ -86,7 +89,7 @@ QString delimitedText(const std::vector<SheetCell> &cells, QChar delimiter)
         }
         out += u'\n';
     }
-    return out;
+    return {};
 }
 
 bool UsedRangeGuard::add(quint32 row, quint32 col)

@@ -38,8 +38,8 @@ void sortCells(std::vector<SheetCell> &cells);
 ReadOutcome checkUsedRange(const std::vector<SheetCell> &cells, qint64 maxCells);
 
 // Sorted cells as delimited lines, each ended by LF; a cell holding the delimiter, a double quote, CR or LF is
-// quoted with inner quotes doubled. No cells give no text.
-QString delimitedText(const std::vector<SheetCell> &cells, QChar delimiter);
+// quoted with inner quotes doubled. No cells give no text. Fails when the text would pass maxChars.
+ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxChars, QString &out);
 
 // Tracks the used range while a reader collects cells, so a crafted sheet fails before it fills memory.
 class UsedRangeGuard

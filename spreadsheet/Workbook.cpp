@@ -36,7 +36,9 @@ SheetText finish(std::vector<SheetCell> &cells, ReadOutcome r, QChar delimiter, 
     if (!r.ok())
         return textFrom(r);
     SheetText t;
-    t.text = delimitedText(cells, delimiter);
+    r = delimitedText(cells, delimiter, limits.maxTextChars, t.text);
+    if (!r.ok())
+        return textFrom(r);
     return t;
 }
 

@@ -26,6 +26,7 @@ struct WorkbookLimits
     qint64 maxEntryBytes = qint64(256) * 1024 * 1024; // inflated size of one zip entry, counted while reading
     qint64 maxCells = 20'000'000;                     // rows x columns of the used range
     qint64 maxFileBytes = qint64(1024) * 1024 * 1024; // the workbook file itself
+    qint64 maxTextChars = qint64(256) * 1024 * 1024;  // the delimited text: one long shared string in every cell
 };
 
 struct SheetText

@@ -3,3 +3,23 @@ if(TARGET test_spreadsheet_OoxmlReaderTest)
     find_package(ZLIB REQUIRED)
     target_link_libraries(test_spreadsheet_OoxmlReaderTest PRIVATE ZLIB::ZLIB)
 endif()
+
+# Fuzz smoke run of the OOXML reader, about a minute: tests/fuzz/run-fuzz.sh builds tests/spreadsheet/
+# OoxmlReaderFuzz.cpp and the reader's sources with clang++ -fsanitize=fuzzer,address,undefined in
+# BUILD/fuzz/ooxml and fuzzes it for 30 s from the seeds in tests/data/spreadsheet/fuzz-seeds (made by
+# make_fixtures.py there). Alone: ctest --test-dir BUILD -R fuzz_spreadsheet_ooxml --output-on-failure.
+# Longer, by hand: the same command line with --seconds 600. A failing input stays in BUILD/fuzz/ooxml.
+find_program(QUORLIN_CLANGXX clang++)
+if(QUORLIN_CLANGXX)
+    add_test(NAME fuzz_spreadsheet_ooxml
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fuzz/run-fuzz.sh
+            --name ooxml --work ${CMAKE_BINARY_DIR}/fuzz/ooxml
+            --target tests/spreadsheet/OoxmlReaderFuzz.cpp
+            --source spreadsheet/OoxmlReader.cpp --source spreadsheet/SheetCells.cpp
+            --source spreadsheet/NumberFormat.cpp --source runtime/FormatSettings.cpp
+            --include . --include spreadsheet --pkg Qt6Core --pkg minizip --pkg pugixml
+            --define FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+            --seeds tests/data/spreadsheet/fuzz-seeds --seconds 30 --jobs 4)
+    set_tests_properties(fuzz_spreadsheet_ooxml PROPERTIES TIMEOUT 300
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan.supp:print_suppressions=0")
+endif()

@@ -405,6 +405,23 @@ TEST_F(OFXWriter, AcctidSources)
     }
 }
 
+// A bare "&" makes readers cut the value: every ID leaf carries it as an entity.
+TEST_F(OFXWriter, AmpersandsInIdsAreEscaped)
+{
+    TOFXParser::SetDefaultBankID(u"12&3"_s);
+    TOFXParser::SetBranchID(u"B&<1>"_s);
+    TParsedAccount *a = account(u"S&L"_s, u"CHECKING"_s, u"USD"_s);
+    add(a, {day(2024, 3, 1), -1, u"P"_s, {}, u"F&1"_s, u"7&8"_s, u"R&2"_s});
+    const QStringList lines = document();
+    EXPECT_EQ(leaf(lines, u"<BANKID>"_s), u"12&amp;3"_s);
+    EXPECT_EQ(leaf(lines, u"<BRANCHID>"_s), u"B&amp;&lt;1&gt;"_s);
+    EXPECT_EQ(leaf(lines, u"<ACCTID>"_s), u"S&amp;L"_s);
+    const QStringList record = records(lines).value(0);
+    EXPECT_EQ(leaf(record, u"<FITID>"_s), u"F&amp;1"_s);
+    EXPECT_EQ(leaf(record, u"<CHECKNUM>"_s), u"7&amp;8"_s);
+    EXPECT_EQ(leaf(record, u"<REFNUM>"_s), u"R&amp;2"_s);
+}
+
 TEST_F(OFXWriter, LedgerBalance)
 {
     TParsedAccount *a = account(u"1"_s, u"CHECKING"_s);

@@ -1,0 +1,41 @@
+// libFuzzer target for the OFX reader: any bytes as the lines of an OFX file, read into accounts and transactions
+// and freed again. Built and run by tests/fuzz/run-fuzz.sh (see tests/formats/tests.cmake).
+
+#include <cstddef>
+#include <cstdint>
+
+#include <QString>
+#include <QStringList>
+
+#include "formats/OFXParser.h"
+#include "model/ParsedTransaction.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte picks the receiver: one that adopts every transaction, one that leaves them to their
+    // accounts, and one that stops the scan early; both ownership roads must end without a leak or double free.
+    const uint8_t mode = data[0] % 3;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QStringList lines = text.split(u'\n');
+
+    TParsedTransactionList adopted;
+    int steps = 0;
+    const TLoadCallback load = [mode, &steps](int loadmode, int) { return mode != 2 || loadmode != 1 || ++steps < 50; };
+    const TImportItemCallback view = [mode, &adopted](TParsedTransaction *T) {
+        if (mode == 0)
+            adopted.emplace_back(T);
+    };
+    const int count = TOFXParser::ParseStrings(lines, QString(), load, view);
+    if (count < 0)
+        __builtin_trap();
+
+    if (!lines.isEmpty()) {
+        (void)TOFXParser::OFXStrToDate(lines.first());
+        (void)ConvertSpecialCharacters(lines.first());
+    }
+    adopted.clear(); // adopted transactions first, then the accounts with what they still list
+    finalizeTransactionModel();
+    return 0;
+}

@@ -1,0 +1,25 @@
+# Fuzz smoke run of the OFX reader, about a minute (most of it the first build): tests/fuzz/run-fuzz.sh builds
+# tests/formats/OFXReaderFuzz.cpp with the reader's sources using clang++ -fsanitize=fuzzer,address,undefined in
+# BUILD/fuzz/ofxreader and fuzzes TOFXParser::ParseStrings for 15 s from the seeds in
+# tests/data/ofxreader/fuzz-seeds. Alone: ctest --test-dir BUILD -R fuzz_formats_ofxreader --output-on-failure.
+# Longer, by hand: the same command line with --seconds 600. A failing input stays in BUILD/fuzz/ofxreader.
+find_program(QUORLIN_CLANGXX clang++)
+if(QUORLIN_CLANGXX AND EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/run-fuzz.sh)
+    set(ofxreader_sources
+        formats/OFXReader.cpp formats/OFXParser.cpp
+        model/ParsedTransaction.cpp model/AmountHelper.cpp model/ParserCommons.cpp model/MatchHelper.cpp
+        model/DateHelper.cpp model/utils_cmd.cpp
+        runtime/FormatSettings.cpp runtime/Clock.cpp runtime/RtlDate.cpp runtime/RtlNumbers.cpp runtime/RtlText.cpp)
+    set(ofxreader_source_args)
+    foreach(s IN LISTS ofxreader_sources)
+        list(APPEND ofxreader_source_args --source ${s})
+    endforeach()
+    add_test(NAME fuzz_formats_ofxreader
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fuzz/run-fuzz.sh
+            --name ofxreader --work ${CMAKE_BINARY_DIR}/fuzz/ofxreader
+            --target tests/formats/OFXReaderFuzz.cpp ${ofxreader_source_args}
+            --include . --include formats --pkg Qt6Core
+            --seeds tests/data/ofxreader/fuzz-seeds --seconds 15 --jobs 6)
+    set_tests_properties(fuzz_formats_ofxreader PROPERTIES TIMEOUT 300
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan.supp:print_suppressions=0")
+endif()

@@ -37,6 +37,15 @@ TEST_F(OFXWriterGolden, RegularOfxUtf8ThreeAccounts)
     const QStringList expected = QString::fromUtf8(f.readAll()).split(u'\n');
     // The file ends with LF after "</OFX>", as the saved document does.
     EXPECT_EQ(lines, expected.mid(0, expected.size() - 1));
+
+    const QByteArray bytes = testsupport::encodeOfxLines(lines, u"UTF8"_s);
+    EXPECT_TRUE(testsupport::runOnsgmls(bytes).errors.isEmpty());
+    const testsupport::OfxdumpRun dump = testsupport::runOfxdump(bytes);
+    EXPECT_EQ(dump.exitCode, 0);
+    EXPECT_EQ(dump.accountIds, QStringList({u"12345678"_s, u"87654321"_s, u"4111111111111111"_s}));
+    ASSERT_EQ(dump.transactions.size(), 5);
+    EXPECT_EQ(dump.transactions.at(2).name, u"Smith & Sons"_s);
+    EXPECT_EQ(dump.transactions.at(2).memo, u"Caf\u00E9 cr\u00E8me"_s);
 }
 
 } // namespace

@@ -772,6 +772,7 @@ TEST_F(OFXReaderFile, UnreadableAndEmptyFiles)
     int calls = 0;
     EXPECT_EQ(TOFXParser::ParseFile(dir.filePath(u"missing.ofx"_s), [&calls](int, int) { return ++calls > 0; }, {}),
               -1);
+    EXPECT_EQ(TOFXParser::ParseFile(dir.path(), [&calls](int, int) { return ++calls > 0; }, {}), -1);
     EXPECT_EQ(calls, 0);
     const ReadResult r = readFile(write(QByteArray()));
     EXPECT_EQ(r.count, 0);

@@ -64,7 +64,7 @@ void BM_ReDateAll(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
-// Rows freed first to last, as an owning list empties itself.
+// Rows freed first to last as an owning list empties itself (second argument 0), or detached in one go first (1).
 void BM_EmptyList(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -72,7 +72,10 @@ void BM_EmptyList(benchmark::State &state)
         TParsedAccount *account = TParsedAccount::Create(u"big.csv"_s);
         TParsedTransactionList list = appendRows(account, state.range(0));
         state.ResumeTiming();
-        list.clear();
+        if (state.range(1))
+            clearTransactionList(list);
+        else
+            list.clear();
         benchmark::DoNotOptimize(account->MinDate());
         state.PauseTiming();
         finalizeTransactionModel();
@@ -105,5 +108,8 @@ void BM_RemoveHalf(benchmark::State &state)
 
 BENCHMARK(BM_AssignAccount)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ReDateAll)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_EmptyList)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_EmptyList)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(BM_RemoveHalf)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include "model/MatchHelper.h"
 #include "model/ParserCommons.h"
@@ -1249,6 +1250,32 @@ void RegisterSecurityLookup(const QString &ID, const QString &AType, const QStri
     TSecurity *security = registry.at(index);
     security->Name = AName;
     security->Ticker = ATicker;
+}
+
+void clearTransactionList(TParsedTransactionList &list)
+{
+    QSet<TParsedAccount *> touched;
+    for (const auto &T : list) {
+        TParsedAccount *A = T ? T->FAccount : nullptr;
+        if (!A || T->m_accountSlot < 0)
+            continue;
+        touched.insert(A);
+        A->FTransactions[size_t(T->m_accountSlot)] = nullptr;
+        --A->m_liveCount;
+        T->m_accountSlot = -1;
+    }
+    for (TParsedAccount *A : touched) {
+        if (A->m_liveCount == 0) {
+            A->FTransactions.clear();
+            A->FMinDate = A->FMaxDate = 0;
+            A->m_minCount = A->m_maxCount = 0;
+            A->m_datesStale = false;
+        } else {
+            A->compact();
+            A->m_datesStale = true;
+        }
+    }
+    list.clear();
 }
 
 void finalizeTransactionModel()

@@ -20,6 +20,7 @@
 //   TParsedAccount::Destroy or finalizeTransactionModel() frees one. An account lists its transactions without
 //   owning them, except that an account freed while it still lists transactions frees them (the OFX reader hands
 //   transactions to accounts only). So free the transactions you own before the accounts go.
+// - The main window empties its list with clearTransactionList(list) (or list.clear()); accounts stay registered.
 // - Securities are owned by the Securities() registry, freed by finalizeTransactionModel().
 // - A transaction taken off a list by RemoveTransaction keeps its Account() link; it must not outlive that account.
 //
@@ -243,6 +244,7 @@ public:
 
 private:
     friend class TParsedAccount;
+    friend void clearTransactionList(TParsedTransactionList &list);
 
     void touch() { FTouched = true; }
     void detachFromAccount();
@@ -417,6 +419,7 @@ private:
     friend class TParsedTransaction;
     friend class TAccountRegistry;
     friend struct std::default_delete<TParsedAccount>;
+    friend void clearTransactionList(TParsedTransactionList &list);
 
     explicit TParsedAccount(const QString &AFileName);
     ~TParsedAccount();
@@ -522,6 +525,10 @@ TSecurityList &Securities();
 bool securitiesCreated();
 // Records a security under "TYPE:ID" (an empty type counts as "INTERNAL"); name and ticker always replaced.
 void RegisterSecurityLookup(const QString &ID, const QString &AType, const QString &AName, const QString &ATicker);
+
+// Empties an owning list: takes all its transactions off their accounts in one go, then frees them. Same result
+// as list.clear(), with one pass per account instead of bookkeeping per row.
+void clearTransactionList(TParsedTransactionList &list);
 
 // End of program, after every owned transaction is freed: frees the securities registry, then the accounts, last
 // first. Leaves both registries empty and usable, so tests also call it to start clean.

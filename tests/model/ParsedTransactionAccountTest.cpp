@@ -343,3 +343,24 @@ TEST_F(ParsedAccountTest, FinalisationFreesTheAccountsLastFirst)
     // the registry starts again from scratch
     EXPECT_TRUE(TParsedAccount::Create(QString())->ListID().startsWith(u"A1-"_s));
 }
+
+TEST_F(ParsedAccountTest, ClearingTheOwningListDetachesEveryAccountAtOnce)
+{
+    TParsedAccount *a = TParsedAccount::Create(QString());
+    TParsedAccount *b = TParsedAccount::Create(QString());
+    for (int i = 1; i <= 30; ++i)
+        add(i % 3 ? a : b, i);
+    // b also lists a transaction the list does not own, and a has a hole already
+    TParsedTransaction other(b);
+    other.SetDate(100);
+    list.erase(list.begin());
+    clearTransactionList(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(a->HasTransactions());
+    EXPECT_TRUE(a->Transactions().empty());
+    EXPECT_EQ(a->MaxDate(), 0);
+    EXPECT_EQ(b->Transactions(), std::vector<TParsedTransaction *>{&other});
+    EXPECT_EQ(b->MinDate(), 100);
+    EXPECT_EQ(b->MaxDate(), 100);
+    clearTransactionList(list);
+}

@@ -240,7 +240,9 @@ QString text(const char *utf8)
 bool parseXml(QByteArray &bytes, pugi::xml_document &doc, const QString &part, ReadOutcome &outcome)
 {
     // No DOCTYPE processing and no entities beyond the five predefined ones and character references.
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    // A lone text is kept inside its element ("<v>12</v>" is one node, not two): a fifth of the memory of a
+    // million-row sheet.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
     const pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), options);
     if (!r) {
         outcome = failed(WorkbookFailure::Damaged, u"bad XML in %1: %2"_s.arg(part, text(r.description())));
@@ -459,9 +461,9 @@ void dropMergedCells(std::vector<SheetCell> &cells, std::vector<Area> areas)
     auto later = [](const Ending &a, const Ending &b) { return a.first > b.first; };
     std::priority_queue<Ending, std::vector<Ending>, decltype(later)> endings(later);
     size_t next = 0;
-    std::vector<SheetCell> kept;
-    kept.reserve(cells.size());
-    for (auto &cell : cells) {
+    size_t kept = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        SheetCell &cell = cells[i];
         while (next < areas.size() && areas[next].r1 <= cell.row) {
             const auto it = active.emplace(areas[next].c1, areas[next]);
             endings.emplace(areas[next].r2, it);
@@ -477,10 +479,13 @@ void dropMergedCells(std::vector<SheetCell> &cells, std::vector<Area> areas)
             const Area &a = std::prev(it)->second;
             hidden = cell.col <= a.c2 && !(cell.row == a.r1 && cell.col == a.c1);
         }
-        if (!hidden)
-            kept.push_back(std::move(cell));
+        if (hidden)
+            continue;
+        if (kept != i)
+            cells[kept] = std::move(cell);
+        ++kept;
     }
-    cells = std::move(kept);
+    cells.resize(kept);
 }
 
 // ---- the worksheet -------------------------------------------------------------------------------------------------
@@ -714,6 +719,8 @@ ReadOutcome readOoxmlCells(QByteArrayView zipBytes, const WorkbookLimits &limits
         r = zip.read(sheetPart, bytes);
         if (!r.ok())
             return fail(r);
+        // About one cell per 40 bytes of sheet XML ("<c r="B12" s="3"><v>1234.5</v></c>").
+        cells.reserve(static_cast<size_t>(std::min<qint64>(bytes.size() / 40, limits.maxCells)));
         pugi::xml_document doc;
         if (!parseXml(bytes, doc, sheetPart, r))
             return fail(r);

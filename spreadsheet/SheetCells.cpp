@@ -16,19 +16,23 @@ ReadOutcome failed(WorkbookFailure failure, const QString &detail)
 
 void sortCells(std::vector<SheetCell> &cells)
 {
-    std::stable_sort(cells.begin(), cells.end(), [](const SheetCell &a, const SheetCell &b) {
+    const auto before = [](const SheetCell &a, const SheetCell &b) {
         return a.row != b.row ? a.row < b.row : a.col < b.col;
-    });
-    // Keep the last of equal places, then drop the empty texts.
-    std::vector<SheetCell> out;
-    out.reserve(cells.size());
+    };
+    if (!std::is_sorted(cells.begin(), cells.end(), before)) // writers keep sheet order: this is rare
+        std::stable_sort(cells.begin(), cells.end(), before);
+    // Keep the last of equal places, drop the empty texts, in place.
+    size_t kept = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].col == cells[i].col)
             continue;
-        if (!cells[i].text.isEmpty())
-            out.push_back(std::move(cells[i]));
+        if (cells[i].text.isEmpty())
+            continue;
+        if (kept != i)
+            cells[kept] = std::move(cells[i]);
+        ++kept;
     }
-    cells = std::move(out);
+    cells.resize(kept);
 }
 
 ReadOutcome checkUsedRange(const std::vector<SheetCell> &cells, qint64 maxCells)

@@ -46,6 +46,28 @@ void BM_AssignAccount(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// A statement whose every row names an account of its own, then the end-of-program release of them all.
+void BM_AccountPerRow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TParsedTransactionList list;
+        list.reserve(size_t(state.range(0)));
+        for (qint64 i = 0; i < state.range(0); ++i)
+            list.push_back(std::make_unique<TParsedTransaction>());
+        state.ResumeTiming();
+        for (qint64 i = 0; i < state.range(0); ++i) {
+            const QString number = QString::number(i);
+            TParsedAccount *a = list[size_t(i)]->AssignAccount(u"Chk:"_s + number, u"big.csv"_s);
+            a->SetAccountName(u"Chk"_s);
+            a->SetAccountID(number);
+        }
+        clearTransactionList(list);
+        finalizeTransactionModel();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 // Every row re-dated (a change of year), then the statement period read once.
 void BM_ReDateAll(benchmark::State &state)
 {
@@ -107,6 +129,7 @@ void BM_RemoveHalf(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_AssignAccount)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_AccountPerRow)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ReDateAll)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_EmptyList)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})

@@ -1119,8 +1119,12 @@ void TParsedAccount::PopulateSecurities()
 
 TParsedAccount *TParsedAccount::AssignParentAccount(const QString &anAccountLabel, const QString &AFileName)
 {
-    FParentAccount = AccountRegistry().findOrCreate(anAccountLabel, AFileName);
-    return FParentAccount;
+    TParsedAccount *parent = AccountRegistry().findOrCreate(anAccountLabel, AFileName);
+    if (FParentAccount)
+        --FParentAccount->m_childCount;
+    FParentAccount = parent;
+    ++parent->m_childCount;
+    return parent;
 }
 
 void TParsedAccount::AddViewNotify(const TNotifyEvent &NotifyProc)
@@ -1170,15 +1174,22 @@ void TAccountRegistry::add(std::unique_ptr<TParsedAccount> A)
 
 std::unique_ptr<TParsedAccount> TAccountRegistry::take(TParsedAccount *A)
 {
-    const qsizetype i = indexOf(A);
+    // From the back: accounts go last first at the end, and a reader drops the one it made last.
+    qsizetype i = count() - 1;
+    while (i >= 0 && m_accounts[size_t(i)].get() != A)
+        --i;
     if (i < 0)
         return nullptr;
     unindexLabel(A, A->AccountLabel());
     std::unique_ptr<TParsedAccount> owned = std::move(m_accounts[size_t(i)]);
     m_accounts.erase(m_accounts.begin() + i);
-    for (const auto &other : m_accounts) {
-        if (other->FParentAccount == A)
-            other->FParentAccount = nullptr;
+    if (A->FParentAccount)
+        --A->FParentAccount->m_childCount;
+    if (A->m_childCount > 0) {
+        for (const auto &other : m_accounts) {
+            if (other->FParentAccount == A)
+                other->FParentAccount = nullptr; // no child keeps a freed parent
+        }
     }
     return owned;
 }

@@ -364,3 +364,15 @@ TEST_F(ParsedAccountTest, ClearingTheOwningListDetachesEveryAccountAtOnce)
     EXPECT_EQ(b->MaxDate(), 100);
     clearTransactionList(list);
 }
+
+TEST_F(ParsedAccountTest, AChildLosesAParentThatIsDestroyed)
+{
+    TParsedAccount *child = TParsedAccount::Create(QString());
+    child->SetAccountID(u"1"_s);
+    TParsedAccount *parent = child->AssignParentAccount(u"Family"_s, u"p.csv"_s);
+    EXPECT_NE(parent, child);
+    EXPECT_EQ(child->ParentAccount(), parent);
+    EXPECT_EQ(AccountRegistry().count(), 2);
+    TParsedAccount::Destroy(parent);
+    EXPECT_EQ(child->ParentAccount(), nullptr);
+}

@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+
 #include "TestSupport.h"
 #include "Workbook.h"
 #include "XlsReader.h"
@@ -31,6 +36,25 @@ QByteArray textCells(const QByteArray &a1, const QByteArray &b1)
     return wb.bytes();
 }
 
+// An OLE2 container holding one stream, the way an encrypted .xlsx holds "EncryptedPackage".
+bool writeOle2(const QString &path, const char *streamName)
+{
+    gsf_init();
+    GsfOutput *out = gsf_output_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    if (!out)
+        return false;
+    GsfOutfile *ole = gsf_outfile_msole_new(out);
+    g_object_unref(out);
+    GsfOutput *stream = gsf_outfile_new_child(ole, streamName, FALSE);
+    const QByteArray payload(5000, 'x');
+    gsf_output_write(stream, static_cast<size_t>(payload.size()), reinterpret_cast<const guint8 *>(payload.constData()));
+    gsf_output_close(stream);
+    g_object_unref(stream);
+    gsf_output_close(GSF_OUTPUT(ole));
+    g_object_unref(ole);
+    return true;
+}
+
 } // namespace
 
 TEST(Workbook, FormatIsToldByContentNotByName)
@@ -57,7 +81,7 @@ TEST(Workbook, FormatIsToldByContentNotByName)
         {u"empty.xlsx"_s, QByteArray(), WorkbookFailure::UnknownFormat},
         {u"short.xls"_s, QByteArray("PK"), WorkbookFailure::UnknownFormat},
         {u"truncated.xls"_s, testsupport::readData(u"spreadsheet/truncated.xls"_s), WorkbookFailure::Damaged},
-        {u"word.xls"_s, QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'), WorkbookFailure::Damaged},
+        {u"header.xls"_s, QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'), WorkbookFailure::Damaged},
     };
     for (const auto &b : bad) {
         SCOPED_TRACE(b.name.toStdString());
@@ -65,6 +89,41 @@ TEST(Workbook, FormatIsToldByContentNotByName)
     }
     EXPECT_EQ(spreadsheet::readActiveSheetText(dir.filePath(u"missing.xlsx"_s), u',').failure,
               WorkbookFailure::CannotRead);
+
+    const QString encrypted = dir.filePath(u"encrypted.xlsx"_s);
+    ASSERT_TRUE(writeOle2(encrypted, "EncryptedPackage"));
+    EXPECT_EQ(spreadsheet::readActiveSheetText(encrypted, u',').failure, WorkbookFailure::Encrypted);
+    const QString word = dir.filePath(u"word.xls"_s);
+    ASSERT_TRUE(writeOle2(word, "WordDocument"));
+    EXPECT_EQ(spreadsheet::readActiveSheetText(word, u',').failure, WorkbookFailure::Unsupported);
+}
+
+TEST(Workbook, StyledPackageEndToEnd)
+{
+    // The second sheet is active, the workbook counts dates from 1904, B2:C3 is merged and row 4 is hidden.
+    const spreadsheet::SheetText t
+        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/fuzz-seeds/styled.xlsx"_s), u',');
+    ASSERT_TRUE(t.ok()) << t.detail.toStdString();
+    EXPECT_EQ(t.text, u"1234.5,\"-1,234.50\",3/16/2027,\"(1,234.50)\",16/03/2027,12.5%,36:00:00,3/4,12K,4.50E+04,-42,$7 \n"
+                      "Rich text,\"esc\r\naped \"\"q\"\"\",,#N/A,x,inline,43538.41667,,,,,\n"
+                      ",,,,,,,,,,,\n"
+                      ",,3,,,,,,,,,\n"_s);
+}
+
+TEST(Workbook, TextPastTheCapFails)
+{
+    QTemporaryDir dir;
+    xlsxfixture::Workbook wb;
+    wb.sharedStrings = "<si><t>" + QByteArray(1000, 'x') + "</t></si>";
+    QByteArray rows;
+    for (int r = 1; r <= 100; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"s\"><v>0</v></c></row>";
+    wb.sheets.push_back(xlsxfixture::worksheet(rows));
+    const QString path = writeFile(dir, u"wide.xlsx"_s, wb.bytes());
+    spreadsheet::WorkbookLimits limits;
+    limits.maxTextChars = 50000; // 100 cells of one shared string of 1000 characters
+    EXPECT_EQ(spreadsheet::readActiveSheetText(path, u',', limits).failure, WorkbookFailure::TooLarge);
+    EXPECT_TRUE(spreadsheet::readActiveSheetText(path, u',').ok());
 }
 
 TEST(Workbook, EncodesAsAskedWithQuestionMarksForMissingCharacters)

@@ -3,6 +3,10 @@ if(TARGET test_spreadsheet_OoxmlReaderTest)
     find_package(ZLIB REQUIRED)
     target_link_libraries(test_spreadsheet_OoxmlReaderTest PRIVATE ZLIB::ZLIB)
 endif()
+# The workbook tests write an OLE2 container with libgsf, as an encrypted .xlsx is.
+if(TARGET test_spreadsheet_WorkbookTest)
+    target_link_libraries(test_spreadsheet_WorkbookTest PRIVATE PkgConfig::QUORLIN_XLS)
+endif()
 
 # Fuzz smoke run of the OOXML reader, about a minute: tests/fuzz/run-fuzz.sh builds tests/spreadsheet/
 # OoxmlReaderFuzz.cpp and the reader's sources with clang++ -fsanitize=fuzzer,address,undefined in

@@ -838,8 +838,8 @@ void TParsedAccount::SetAccountRawType(const QString &value)
 void TParsedAccount::relabel(const QString &oldLabel)
 {
     const QString label = AccountLabel();
-    if (label == oldLabel)
-        return;
+    if (label == oldLabel || !m_registered)
+        return; // a notifier may still change an account that is leaving
     TAccountRegistry &registry = AccountRegistry();
     registry.unindexLabel(this, oldLabel);
     registry.indexLabel(this, label);
@@ -1168,6 +1168,7 @@ TParsedAccount *TAccountRegistry::findOrCreate(const QString &label, const QStri
 void TAccountRegistry::add(std::unique_ptr<TParsedAccount> A)
 {
     A->m_serial = m_nextSerial++;
+    A->m_registered = true;
     indexLabel(A.get(), A->AccountLabel());
     m_accounts.push_back(std::move(A));
 }
@@ -1181,6 +1182,7 @@ std::unique_ptr<TParsedAccount> TAccountRegistry::take(TParsedAccount *A)
     if (i < 0)
         return nullptr;
     unindexLabel(A, A->AccountLabel());
+    A->m_registered = false;
     std::unique_ptr<TParsedAccount> owned = std::move(m_accounts[size_t(i)]);
     m_accounts.erase(m_accounts.begin() + i);
     if (A->FParentAccount)

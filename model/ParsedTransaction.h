@@ -464,6 +464,7 @@ private:
     mutable bool m_datesStale = false;
     quint64 m_serial = 0; // creation order, for "the first account with this label"
     qsizetype m_childCount = 0; // accounts whose ParentAccount this is
+    bool m_registered = false;
 };
 
 // The process-wide list of accounts in creation order. It owns them.

@@ -318,12 +318,16 @@ TEST_F(ParsedAccountTest, DestroyingAnAccountFreesWhatItStillLists)
     for (int i = 0; i < 3; ++i)
         (new TParsedTransaction(a))->SetDate(i + 1);
     TParsedAccount *notified = nullptr;
-    a->AddViewNotify([&notified](TParsedAccount *sender) { notified = sender; });
+    a->AddViewNotify([&notified](TParsedAccount *sender) {
+        notified = sender;
+        sender->SetAccountID(u"66"_s); // must not put a leaving account back into the label index
+    });
     TParsedAccount::Destroy(a);
     EXPECT_EQ(notified, a);
     EXPECT_EQ(AccountRegistry().count(), 1);
     EXPECT_EQ(AccountRegistry().at(0), keep);
     EXPECT_EQ(AccountRegistry().findByLabel(u"55"_s), nullptr);
+    EXPECT_EQ(AccountRegistry().findByLabel(u"66"_s), nullptr);
     TParsedAccount::Destroy(nullptr);
 }
 

@@ -379,7 +379,8 @@ public:
     QString ListID() const { return FListID; }
     TParsedAccount *ParentAccount() const { return FParentAccount; }
 
-    // The listed transactions in the order added. The reference stays valid until the list next changes.
+    // The listed transactions in the order added. The reference stays valid until the list next changes: copy it
+    // before moving or freeing transactions while walking it.
     const std::vector<TParsedTransaction *> &Transactions() const;
     qsizetype transactionCount() const { return m_liveCount; }
     // Lists T (taking it off another account's list first); nothing when T is already listed here.
@@ -408,7 +409,10 @@ public:
     QString FinalAccountRawType() const;
     QString QBJAccountName() const;
 
-    // Running balances from RawBalance (or Balance when that is no number); see the .cpp.
+    // Running balances. Starts from RawBalance read with the locale's decimal separator (stored into Balance), or
+    // from Balance when RawBalance is no number. Each transaction gets the running value before its own amount:
+    // FromBeginning walks first to last and takes Amount * Rate off (Backwards) or adds it; otherwise it walks
+    // last to first and adds AmountIn - AmountOut (Backwards) or takes it off, without the rate.
     void ApplyBalance(bool FromBeginning, bool Backwards);
     // Security names and tickers of the listed transactions from the registry, when it exists.
     void PopulateSecurities();

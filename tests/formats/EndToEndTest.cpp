@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include "OfxCheck.h"
+#include "TestSupport.h"
+#include "formats/CSVParser.h"
+#include "formats/CSVParserLayout.h"
+#include "formats/CSVParserScan.h"
+#include "formats/OFXParser.h"
+#include "model/DateHelper.h"
+#include "runtime/Clock.h"
+#include "runtime/FormatSettings.h"
+#include "runtime/RtlDate.h"
+#include "runtime/RtlNumbers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// Every statement of tests/data/statements from its bytes to an OFX document, with no window: decode, repair the
+// lines, detect the layout, scan the rows, write the OFX. expected-transactions.tsv lists what the scan must give
+// (file, row, date, amount, name, memo, check number, account label); ofxdump must then read the same back.
+
+namespace {
+
+struct Statement
+{
+    QString file;
+    QString encoding;
+    QString locale;
+    QString order;
+};
+
+QStringList tableLines(const QString &name)
+{
+    QStringList rows;
+    const QString text = QString::fromUtf8(testsupport::readData(u"statements/"_s + name));
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) { // line 1 names the columns
+        QString line = lines[i];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            rows << line;
+    }
+    return rows;
+}
+
+std::vector<Statement> statements()
+{
+    std::vector<Statement> result;
+    for (const QString &line : tableLines(u"expected-layouts.tsv"_s)) {
+        const QStringList cells = line.split(u'\t');
+        result.push_back({cells.value(0), cells.value(1), cells.value(2), cells.value(3)});
+    }
+    return result;
+}
+
+QStringList loadStatement(const Statement &s)
+{
+    const QByteArray bytes = testsupport::readData(u"statements/"_s + s.file);
+    QStringDecoder decoder(s.encoding.toLatin1().constData());
+    QString text = decoder(bytes);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    NormalizeLines(lines);
+    TrimStrings(lines);
+    return lines;
+}
+
+QString describe(const Statement &s, const TParsedTransaction &t)
+{
+    const QString date = t.Date() == 0 ? QString() : rtl::toQDate(t.Date()).toString(u"yyyy-MM-dd"_s);
+    TFormatSettings dot = FormatSettings();
+    dot.DecimalSeparator = u'.';
+    return QStringList{s.file,
+                       QString::number(t.Row()),
+                       date,
+                       rtl::formatFloat(u"0.00"_s, t.Amount(), dot),
+                       t.RawName(),
+                       t.Memo(),
+                       t.CheckNum(),
+                       t.Account() ? t.Account()->AccountLabel() : QString()}
+        .join(u'\t');
+}
+
+// The convert road of the window: one pass over bank accounts, one over card accounts, a statement per run.
+QStringList writeOfx(const TParsedTransactionList &list)
+{
+    const DecimalSeparatorScope dot(u'.');
+    QStringList out;
+    TOFXParser::AddOFXHeader(out, u"3000"_s);
+    for (const bool cards : {false, true}) {
+        TParsedAccount *current = nullptr;
+        for (const auto &t : list) {
+            if (t->AmountIn() == 0 && t->AmountOut() == 0)
+                continue;
+            TParsedAccount *a = t->Account();
+            if ((a->FinalAccountType() == TParsedAccount::CreditCard) != cards)
+                continue;
+            if (!current)
+                TOFXParser::AddAccountTypeHeader(out, *a);
+            if (a != current) {
+                if (current)
+                    TOFXParser::AddAccountFooter(out, *current);
+                TOFXParser::AddAccountHeader(out, *a);
+                current = a;
+            }
+            TOFXParser::AddTransaction(out, *t);
+        }
+        if (current) {
+            TOFXParser::AddAccountFooter(out, *current);
+            TOFXParser::AddAccountTypeFooter(out, *current);
+        }
+    }
+    TOFXParser::AddOFXFooter(out);
+    return out;
+}
+
+} // namespace
+
+TEST(EndToEnd, EveryStatementBecomesItsTransactionsAndAReadableOfx)
+{
+    const QStringList expected = tableLines(u"expected-transactions.tsv"_s);
+    QStringList actual;
+    const std::vector<Statement> all = statements();
+    ASSERT_GE(all.size(), 20u);
+    for (const Statement &s : all) {
+        SCOPED_TRACE(s.file.toStdString());
+        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
+        InitFormatSettings(QLocale(s.locale));
+        TDateHelper::initialize();
+        initCSVParser();
+        TOFXParser::initOptions();
+        TOFXParser::SetDefaultCurrency(u"USD"_s);
+        TOFXParser::SetDefaultBankID(u"123456789"_s);
+
+        const QStringList lines = loadStatement(s);
+        TCSVConfig config;
+        DetectCSVConfig(lines, s.order, config);
+        TParsedTransactionList list;
+        const int added = ScanCSV(lines, config, nullptr, s.file, {}, {}, &list);
+        EXPECT_EQ(added, int(list.size()));
+        EXPECT_GT(added, 0);
+        for (const auto &t : list)
+            actual << describe(s, *t);
+
+        const QStringList ofx = writeOfx(list);
+        const testsupport::OfxdumpRun run = testsupport::runOfxdump(testsupport::encodeOfxLines(ofx, u"UTF8"_s));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
+        // a split transaction is written as its parts, parts of 0 left out
+        const auto money = [](double v) {
+            TFormatSettings f = FormatSettings();
+            f.DecimalSeparator = u'.';
+            return rtl::formatFloat(u"0.00"_s, v, f);
+        };
+        QStringList written;
+        for (const auto &t : list) {
+            if (t->AmountIn() == 0 && t->AmountOut() == 0)
+                continue;
+            if (t->Split().empty()) {
+                written << money(t->Amount());
+                continue;
+            }
+            for (const auto &part : t->Split())
+                if (part->SplitAmount() != 0)
+                    written << money(part->SplitAmount());
+        }
+        QStringList read;
+        for (const auto &t : run.transactions)
+            read << money(t.amount.toDouble());
+        written.sort();
+        read.sort();
+        EXPECT_EQ(read, written);
+
+        list.clear();
+        finalizeTransactionModel();
+    }
+    Clock::reset();
+    if (qEnvironmentVariableIsSet("QUORLIN_PRINT_SCAN"))
+        std::cout << actual.join(u'\n').toStdString() << std::endl;
+    EXPECT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
+        EXPECT_EQ(actual[i], expected[i]);
+}

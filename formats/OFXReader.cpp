@@ -320,6 +320,7 @@ private:
             m_inStatement = false;
             m_inTransaction = false;
             m_inCardTo = false;
+            m_inBankTo = false;
             m_hold = true;
         } else {
             m_inStatement = true;
@@ -347,6 +348,7 @@ private:
             m_inTransaction = false;
         }
         m_inCardTo = false;
+        m_inBankTo = false;
         m_inBalance = false;
     }
 
@@ -360,6 +362,12 @@ private:
         }
         if (m_tag == u"<ACCTID>"_s && m_inCardTo)
             cardToAccount(v);
+        else if (m_tag == u"<BANKACCTTO>"_s)
+            m_inBankTo = true;
+        else if (m_tag == u"</BANKACCTTO>"_s)
+            m_inBankTo = false;
+        else if (m_inBankTo && isBankAccountTag())
+            return; // a transfer's other account: "<BANKACCTTO><BANKID>..<ACCTID>999<ACCTTYPE>SAVINGS" is not ours
         else if (m_tag == u"<ACCTID>"_s)
             A->SetAccountID(v);
         else if (m_tag == u"<CCACCTTO>"_s)
@@ -392,6 +400,12 @@ private:
             balance(v);
         else
             transactionTag();
+    }
+
+    bool isBankAccountTag() const
+    {
+        return m_tag == u"<ACCTID>"_s || m_tag == u"<BANKID>"_s || m_tag == u"<BRANCHID>"_s
+            || m_tag == u"<ACCTTYPE>"_s || m_tag == u"<ACCTKEY>"_s;
     }
 
     // "1234.56" is kept as "1234,56" where "," is the decimal separator, for ApplyBalance to read.
@@ -624,6 +638,7 @@ private:
     bool m_inTransaction = false;
     bool m_inBalance = false;
     bool m_inCardTo = false;
+    bool m_inBankTo = false;
     bool m_inSecurityList = false;
     bool m_registerSecurity = false;
     Collected m_collected;

@@ -405,6 +405,21 @@ TEST_F(OFXReader, CardSwitchBeforeAnyTransactionLeavesNoEmptyAccount)
     EXPECT_EQ(AccountRegistry().at(0)->SubAccountID(), u"2"_s);
 }
 
+TEST_F(OFXReader, TransferTargetAccountIsNotTheStatementsOwn)
+{
+    const ReadResult r = read(bankStatement(
+        u"<STMTTRN><TRNTYPE>XFER<TRNAMT>-50<FITID>x1<BANKACCTTO><BANKID>999<BRANCHID>9<ACCTID>5555"
+        "<ACCTTYPE>SAVINGS</BANKACCTTO><MEMO>To savings</STMTTRN><STMTTRN><TRNAMT>-1</STMTTRN>"_s));
+    ASSERT_EQ(r.handed.size(), 2u);
+    const TParsedAccount *A = r.handed[0]->Account();
+    EXPECT_EQ(A, r.handed[1]->Account());
+    EXPECT_EQ(A->AccountID(), u"111"_s);
+    EXPECT_EQ(A->BankID(), u"1"_s);
+    EXPECT_EQ(A->BranchID(), QString());
+    EXPECT_EQ(A->AccountType(), TParsedAccount::Checking);
+    EXPECT_EQ(r.handed[0]->Memo(), u"To savings"_s);
+}
+
 TEST_F(OFXReader, MissingPostedDateFallsBackAndDatesAreNeverCarriedOver)
 {
     const ReadResult r = read(bankStatement(

@@ -31,3 +31,7 @@ void TrimStrings(QStringList &lines);
 void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
 // One letter per cell: emptyCode, "D" date, "N" whole number, "F" other number, "S" anything else.
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);
+
+// Layout detection and row scanning complete the module.
+#include "CSVParserLayout.h"
+#include "CSVParserScan.h"

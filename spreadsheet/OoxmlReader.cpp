@@ -670,6 +670,8 @@ ReadOutcome readOoxmlCells(QByteArrayView zipBytes, const WorkbookLimits &limits
     }
     if (sheetPart.isEmpty())
         sheetPart = firstWorksheet;
+    if (sheetPart.isEmpty() && tab > 0 && wbRels.isEmpty())
+        return fail(failed(WorkbookFailure::Damaged, u"missing part "_s + relsPartOf(workbookPart)));
     if (sheetPart.isEmpty())
         return fail({}); // a workbook of chart sheets only: an empty sheet
 

@@ -103,7 +103,7 @@ TEST(NumberFormat, CustomNumberFormats)
         {2.75, u"# ?/4"_s, u"2 3/4"_s},
         {1234.5, u"\"Total: \"General"_s, u"Total: 1234.5"_s},
         {0.3333, u"?/?"_s, u"1/3"_s},
-        {3.14159, u"# ???/???"_s, u"3 16/113"_s},
+        {3.14159, u"# ??\?/??\?"_s, u"3 16/113"_s},
         {2, u"# ?/?"_s, u"2"_s},
         {1234.5, u"0.00"_s + QString(300, u' '), u"1234.5"_s}, // past 255 characters: General
     };

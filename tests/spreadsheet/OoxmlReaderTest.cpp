@@ -205,6 +205,7 @@ TEST(OoxmlReader, DamagedPackagesFail)
     EXPECT_EQ(failureOf(without("xl/worksheets/sheet1.xml")), WorkbookFailure::Damaged);
     EXPECT_EQ(failureOf(without("xl/sharedStrings.xml")), WorkbookFailure::Damaged);
     EXPECT_EQ(failureOf(without("xl/workbook.xml")), WorkbookFailure::Damaged);
+    EXPECT_EQ(failureOf(without("xl/_rels/workbook.xml.rels")), WorkbookFailure::Damaged);
 }
 
 TEST(OoxmlReader, OtherZippedDocumentsAreNotWorkbooks)
@@ -234,8 +235,10 @@ TEST(OoxmlReader, ExternalEntitiesAreNotExpanded)
     xlsxfixture::Workbook wb;
     wb.sheets.push_back(sheet);
     const spreadsheet::SheetText t = spreadsheet::readOoxmlSheetText(wb.bytes(), u',');
-    if (t.ok())
+    // pugixml skips the DOCTYPE and leaves the reference as text, or rejects it: never the file's contents.
+    if (t.ok()) {
         EXPECT_EQ(t.text, u"x&e;y\n"_s);
+    }
 }
 
 TEST(OoxmlReader, EncryptedEntryFails)

@@ -61,7 +61,7 @@ TEST(Workbook, FormatIsToldByContentNotByName)
 {
     QTemporaryDir dir;
     const QByteArray xlsx = textCells("Date", "Amount");
-    for (const QString name : {u"a.xlsx"_s, u"b.xls"_s, u"c.xlsm"_s, u"d.bin"_s}) {
+    for (const QString &name : {u"a.xlsx"_s, u"b.xls"_s, u"c.xlsm"_s, u"d.bin"_s}) {
         SCOPED_TRACE(name.toStdString());
         const spreadsheet::SheetText t = spreadsheet::readActiveSheetText(writeFile(dir, name, xlsx), u',');
         EXPECT_TRUE(t.ok()) << t.detail.toStdString();

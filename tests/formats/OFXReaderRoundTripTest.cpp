@@ -275,8 +275,9 @@ TEST_F(OFXReaderRoundTrip, EveryTargetReadsBackWhatWasWritten)
             EXPECT_DOUBLE_EQ(read->Balance(), accounts[i].balance);
             EXPECT_EQ(read->Currency(), accounts[i].currency);
             EXPECT_EQ(read->FileName(), u"out.ofx"_s);
-            if (i < 2)
+            if (i < 2) { // bank accounts only
                 EXPECT_EQ(read->BankID(), u"122000661"_s);
+            }
         }
         EXPECT_EQ(got[0]->CheckNum(), target == 8 ? u"202403011"_s : u"1001"_s);
         // The read accounts go before the next target is read, with the transactions they list.

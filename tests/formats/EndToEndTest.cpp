@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include "OfxCheck.h"
+#include "OfxDocument.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
@@ -88,39 +89,6 @@ QString describe(const Statement &s, const TParsedTransaction &t)
         .join(u'\t');
 }
 
-// The convert road of the window: one pass over bank accounts, one over card accounts, a statement per run.
-QStringList writeOfx(const TParsedTransactionList &list)
-{
-    const DecimalSeparatorScope dot(u'.');
-    QStringList out;
-    TOFXParser::AddOFXHeader(out, u"3000"_s);
-    for (const bool cards : {false, true}) {
-        TParsedAccount *current = nullptr;
-        for (const auto &t : list) {
-            if (t->AmountIn() == 0 && t->AmountOut() == 0)
-                continue;
-            TParsedAccount *a = t->Account();
-            if ((a->FinalAccountType() == TParsedAccount::CreditCard) != cards)
-                continue;
-            if (!current)
-                TOFXParser::AddAccountTypeHeader(out, *a);
-            if (a != current) {
-                if (current)
-                    TOFXParser::AddAccountFooter(out, *current);
-                TOFXParser::AddAccountHeader(out, *a);
-                current = a;
-            }
-            TOFXParser::AddTransaction(out, *t);
-        }
-        if (current) {
-            TOFXParser::AddAccountFooter(out, *current);
-            TOFXParser::AddAccountTypeFooter(out, *current);
-        }
-    }
-    TOFXParser::AddOFXFooter(out);
-    return out;
-}
-
 } // namespace
 
 TEST(EndToEnd, EveryStatementBecomesItsTransactionsAndAReadableOfx)
@@ -149,7 +117,7 @@ TEST(EndToEnd, EveryStatementBecomesItsTransactionsAndAReadableOfx)
         for (const auto &t : list)
             actual << describe(s, *t);
 
-        const QStringList ofx = writeOfx(list);
+        const QStringList ofx = testsupport::writeOfxDocument(list);
         const testsupport::OfxdumpRun run = testsupport::runOfxdump(testsupport::encodeOfxLines(ofx, u"UTF8"_s));
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();

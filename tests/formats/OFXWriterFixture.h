@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "OfxDocument.h"
 #include "TestSupport.h"
 #include "formats/OFXParser.h"
 #include "model/ParsedTransaction.h"
@@ -101,43 +102,9 @@ protected:
         return parent;
     }
 
-    void writePass(QStringList &lines, bool cards)
-    {
-        TParsedAccount *current = nullptr;
-        bool setOpen = false;
-        for (const auto &t : list) {
-            if (t->AmountIn() == 0 && t->AmountOut() == 0)
-                continue;
-            TParsedAccount *a = t->Account();
-            if ((a->AccountType() == TParsedAccount::CreditCard) != cards)
-                continue;
-            if (!setOpen) {
-                TOFXParser::AddAccountTypeHeader(lines, *a);
-                setOpen = true;
-            }
-            if (a != current) {
-                if (current)
-                    TOFXParser::AddAccountFooter(lines, *current);
-                TOFXParser::AddAccountHeader(lines, *a);
-                current = a;
-            }
-            TOFXParser::AddTransaction(lines, *t);
-        }
-        if (current)
-            TOFXParser::AddAccountFooter(lines, *current);
-        if (setOpen)
-            TOFXParser::AddAccountTypeFooter(lines, *current);
-    }
-
     QStringList document()
     {
-        const DecimalSeparatorScope dot(u'.');
-        QStringList lines;
-        TOFXParser::AddOFXHeader(lines, u"3000"_s);
-        writePass(lines, false);
-        writePass(lines, true);
-        TOFXParser::AddOFXFooter(lines);
-        return lines;
+        return testsupport::writeOfxDocument(list);
     }
 
     // The STMTTRN records of a document, each as its leaf lines.

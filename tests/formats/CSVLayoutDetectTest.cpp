@@ -224,8 +224,9 @@ TEST_F(CSVLayoutDetect, RandomTextsGiveConsistentLayouts)
         GetHeader(lines, names, config);
         for (const QString &role : roles(config))
             EXPECT_TRUE(names.contains(role)) << role.toStdString();
-        if (config.CHasHeader)
+        if (config.CHasHeader) {
             EXPECT_TRUE(config.ReadyWithoutReview);
+        }
         EXPECT_GE(config.StartLine, 0);
         EXPECT_LE(config.StartLine, std::max<qsizetype>(1, lines.size()));
     }

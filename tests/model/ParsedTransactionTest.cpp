@@ -45,8 +45,9 @@ TEST_F(ParsedTransactionTest, SignedAmountSplitsIntoMoneyInAndOut)
         // A zero amount is +0.0 in both fields, so no "-0.00" can reach the output.
         EXPECT_FALSE(std::signbit(t.AmountIn()));
         EXPECT_FALSE(std::signbit(t.AmountOut()));
-        if (c.value == 0)
+        if (c.value == 0) {
             EXPECT_FALSE(std::signbit(t.Amount()));
+        }
     }
 }
 

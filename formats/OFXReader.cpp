@@ -646,25 +646,6 @@ private:
     int m_count = 0;
 };
 
-// Lines as the run-time's string lists split text: CR, LF or CRLF end a line; a last line break adds no line.
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
 
 // False for bytes that are no UTF-8 (a CHARSET:1252 file with an "\xE9"): QString::fromUtf8 would never say so.
 bool tryDecodeUtf8(const QByteArray &bytes, QStringList &lines)
@@ -673,7 +654,7 @@ bool tryDecodeUtf8(const QByteArray &bytes, QStringList &lines)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return false;
-    lines = splitLines(text);
+    lines = rtl::splitLines(text);
     return true;
 }
 
@@ -682,12 +663,12 @@ QStringList decodeDetected(const QByteArray &bytes)
 {
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*bom);
-        return splitLines(decoder.decode(bytes));
+        return rtl::splitLines(decoder.decode(bytes));
     }
     QStringDecoder ansi("windows-1252");
     if (!ansi.isValid())
-        return splitLines(QString::fromLatin1(bytes));
-    return splitLines(ansi.decode(bytes));
+        return rtl::splitLines(QString::fromLatin1(bytes));
+    return rtl::splitLines(ansi.decode(bytes));
 }
 
 } // namespace

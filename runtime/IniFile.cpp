@@ -48,25 +48,6 @@ QByteArray byteOrderMark(TIniFile::Encoding encoding)
     return QByteArray("\xEF\xBB\xBF", 3);
 }
 
-// CR, LF and CRLF all end a line, as in a text file edited on any platform.
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
 
 } // namespace
 
@@ -153,7 +134,7 @@ void TIniFile::setBytes(const QByteArray &bytes)
     const QString text = decoder(body);
 
     Section *current = nullptr;
-    for (const QString &rawLine : splitLines(text)) {
+    for (const QString &rawLine : rtl::splitLines(text)) {
         const QString line = rtl::trim(rawLine);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;

@@ -56,6 +56,9 @@ inline QString joinCommaText(const QStringList &items)
     return joinDelimited(items, u',', u'"', false);
 }
 
+// Lines as the run-time's string lists take a text: CR, LF or CRLF end a line; a last line break adds no line.
+QStringList splitLines(const QString &text);
+
 // "abc" -> "\"abc\"" with inner quotes doubled.
 QString quoted(QStringView s, QChar quote = u'"');
 // Reads a quoted text starting at s[i] (which must be the quote); i ends after the closing quote.

@@ -73,3 +73,10 @@ TEST(RtlText, CommaTextJoinQuotesWhereNeeded)
     EXPECT_EQ(rtl::joinCommaText({QString()}), u"\"\""_s);
     EXPECT_EQ(rtl::joinCommaText({}), QString());
 }
+
+TEST(RtlText, SplitLinesOnEveryLineEnd)
+{
+    EXPECT_EQ(rtl::splitLines(u"a\r\nb\rc\nd"_s), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+    EXPECT_EQ(rtl::splitLines(u"a\n\nb\n"_s), (QStringList{u"a"_s, QString(), u"b"_s}));
+    EXPECT_EQ(rtl::splitLines(QString()), QStringList());
+}

@@ -1,5 +1,7 @@
 #include "MatchHelper.h"
 
+#include <QHash>
+
 #include "runtime/RtlNumbers.h"
 #include "runtime/RtlText.h"
 
@@ -25,19 +27,41 @@ QString normaliseValue(const QString &value)
         if (!ignored)
             v += c;
     }
-    // "Payment Sent" must not read as "PAYMENTSENT", which starts with the keyword PAYMENTS
-    if (v.size() > 5)
+    // "Payment Sent" must not read as "PAYMENTSENT", which starts with the keyword PAYMENTS; only P or p folds
+    // to p, so a value without them ("Amount") skips the costly case-blind search
+    if (v.size() > 5 && (v.contains(u'p') || v.contains(u'P')))
         v = rtl::replace(v, u"payment s"_s, u"payment_s"_s, rtl::ReplaceAll | rtl::IgnoreCase);
     v.remove(u' ');
     return rtl::upperLocale(v);
 }
 
-QStringList normaliseItems(const QString &matchesAsString, const QString &extraValue)
+QStringList parseItems(const QString &matchesAsString)
 {
     QString list = rtl::upperLocale(matchesAsString);
     list.remove(u' ');
     list.remove(u'.');
-    QStringList items = rtl::splitCommaText(list);
+    return rtl::splitCommaText(list);
+}
+
+// The keyword lists are a few constants read for every cell and header: each is parsed once per thread. Keyed by
+// the whole text, so a caller passing another list gets that list's items.
+const QStringList &parsedItems(const QString &matchesAsString)
+{
+    constexpr qsizetype kMaxLists = 512; // a caller building lists on the fly must not grow it without end
+    thread_local QHash<QString, QStringList> cache;
+    const auto hit = cache.constFind(matchesAsString);
+    if (hit != cache.cend())
+        return *hit;
+    if (cache.size() >= kMaxLists)
+        cache.clear();
+    return *cache.insert(matchesAsString, parseItems(matchesAsString));
+}
+
+QStringList normaliseItems(const QString &matchesAsString, const QString &extraValue)
+{
+    QStringList items = parsedItems(matchesAsString);
+    if (extraValue.isEmpty())
+        return items;
     const QString extra = rtl::upperLocale(extraValue);
     if (!extra.isEmpty() && !items.contains(extra, Qt::CaseInsensitive))
         items << extra;

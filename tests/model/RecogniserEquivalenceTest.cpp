@@ -1,0 +1,197 @@
+// The date, amount and keyword recognisers answer exactly as their slower first versions (RecogniserReference.h)
+// on random texts built from the fragments their heuristics look for, under changing locales and date state.
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "RecogniserReference.h"
+#include "TestSupport.h"
+#include "model/AmountHelper.h"
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "runtime/Clock.h"
+#include "runtime/FormatSettings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Pieces of dates, amounts and headers, with the odd characters the recognisers fold, drop or look for.
+const QStringList &fragments()
+{
+    static const QStringList list{
+        u"1"_s, u"5"_s, u"12"_s, u"13"_s, u"25"_s, u"31"_s, u"0"_s, u"00"_s, u"2020"_s, u"1999"_s, u"20200131"_s,
+        u"010220"_s, u"1.234,56"_s, u"1,234.56"_s, u"100.00"_s, u"12.50"_s, u"3.25"_s, u"9"_s,
+        u"/"_s, u"-"_s, u" - "_s, u"."_s, u","_s, u", "_s, u" "_s, u" "_s, u"  "_s, u"'"_s, u"' "_s, u":"_s,
+        u"10:30"_s, u"10:30:00"_s, u"T"_s, u"(UTC-05:00)"_s, u"("_s, u")"_s, u"$"_s, u"+"_s, u"#"_s, u"*"_s,
+        u"\u00A0"_s, u"\u00C2"_s, u"\u00A3"_s, u"\u20AC"_s, u"\u0080"_s, u"\u00A5"_s,
+        u"JAN"_s, u"jan."_s, u"Feb"_s, u"SEPT"_s, u"May"_s, u"DEC"_s, u"dic"_s, u"MAI"_s, u"MYE"_s, u"abr"_s,
+        u"January"_s, u"Januar"_s, u"januarie"_s, u"Februar"_s, u"FEBRUARY"_s, u"M\u00e4rz"_s, u"m\u00c4rz"_s,
+        u"janvier"_s, u"f\u00e9vrier"_s, u"F\u00c9V"_s, u"ao\u00fbt"_s, u"AO\u00dbT"_s, u"ao\u017et"_s,
+        u"d\u00e9cembre"_s, u"d\u017dc"_s, u"juin"_s, u"juillet"_s, u"Juli"_s, u"marzo"_s, u"septiembre"_s,
+        u"diciembre"_s, u"outubro"_s, u"Oktober"_s, u"Dezember"_s, u"mei"_s, u"Maart"_s, u"enero"_s,
+        u"MONDAY"_s, u"Mon"_s, u"thursday"_s, u"THUR"_s, u"Sun"_s, u"1ST"_s, u"2ND"_s, u"3RD"_s, u"4TH"_s,
+        u"DE"_s, u"DE C"_s, u"EST"_s, u"PDT"_s, u"CHST"_s, u"AM"_s, u"PM"_s, u"PAID ON"_s, u"BALANCE"_s,
+        u"Balance"_s, u"DR"_s, u" DR"_s, u"CR"_s, u" CR"_s, u"CR "_s, u"OD"_s, u"D"_s, u"C"_s, u"DB"_s,
+        u"USD"_s, u"US$"_s, u"CAD"_s, u" CAD"_s, u"AUD "_s, u"GBP"_s, u"EUR"_s, u"POS"_s, u"KT"_s, u"R"_s,
+        u"\u00AF$"_s, u"_$"_s, u"\u0096"_s, u"\u00E2\u201A\u00AC"_s, u"\u00A8"_s, u"\u00A4"_s, u"E"_s, u"e+15"_s,
+        u"GROCER STORE"_s, u"Card purchase"_s, u"Payment Sent"_s, u"payment s"_s, u"PAYMENTS"_s, u"Check #"_s,
+        u"Trans. Date"_s, u"Amount"_s, u"Debit/Credit"_s, u"d\u00e9bit"_s, u"\u2122"_s, u"\u00AE"_s, u"`"_s,
+        u"\u00DF"_s, u"\u0130"_s, u"\u0131"_s, u"\u017F"_s, u"\u212A"_s, u"\u1E99"_s, u"\u0149"_s, u"\uFB00"_s,
+        u"x"_s, u"Q"_s, u"\u00e9"_s, u"\u0000"_s,
+    };
+    return list;
+}
+
+QString randomText(QRandomGenerator &rng)
+{
+    const QStringList &f = fragments();
+    QString s;
+    const int n = rng.bounded(1, 7);
+    for (int i = 0; i < n; ++i) {
+        if (rng.bounded(8) == 0)
+            s += QChar(char16_t(rng.bounded(0x20, 0x250))); // a stray character
+        else
+            s += f[rng.bounded(int(f.size()))];
+    }
+    return s;
+}
+
+// Locales whose month names, date separator and day-month order differ.
+void useLocale(int i)
+{
+    switch (i % 4) {
+    case 0:
+        testsupport::useUsFormatSettings();
+        break;
+    case 1:
+        testsupport::useGermanFormatSettings();
+        break;
+    case 2:
+        InitFormatSettings(QLocale(QLocale::French, QLocale::France));
+        break;
+    default:
+        InitFormatSettings(QLocale(QLocale::Spanish, QLocale::Spain));
+        break;
+    }
+}
+
+constexpr int kRounds = 4000;
+
+} // namespace
+
+TEST(RecogniserEquivalence, ConvertDateAnswersAndConfirmsAsBefore)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
+    TDateHelper::initialize();
+    QRandomGenerator rng(20240615);
+    const QString formats[] = {QString(), u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s, u"dd/mm/yyyy"_s};
+    const int years[] = {0, -1, 2019};
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 500 == 0) { // the state the recognisers read changes between calls
+            useLocale(round / 500);
+            TDateHelper::ConsiderDotAsSeparator(round % 1000 == 0);
+            TDateHelper::SetCurrentYear(round % 1500 == 0 ? 2070 : 2024);
+            TDateHelper::SetPreferredDateFormat(formats[1 + (round / 500) % 3]);
+        }
+        const QString s = randomText(rng);
+        const QString &format = formats[rng.bounded(5)];
+        const int year = years[rng.bounded(3)];
+        SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s + u" | "_s + format).toStdString());
+
+        const QString confirmedBefore = TDateHelper::ConfirmedDateFormat();
+        TDate expected = -1;
+        const bool expectedOk = reference::date::ConvertDate(s, expected, format, year);
+        const QString expectedConfirmed = TDateHelper::ConfirmedDateFormat();
+        TDateHelper::SetConfirmedDateFormat(confirmedBefore);
+
+        TDate got = -1;
+        const bool ok = TDateHelper::ConvertDate(s, got, format, year);
+        ASSERT_EQ(ok, expectedOk);
+        ASSERT_EQ(got, expected);
+        ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expectedConfirmed);
+    }
+    Clock::reset();
+}
+
+TEST(RecogniserEquivalence, MonthWordsAsBefore)
+{
+    QRandomGenerator rng(77);
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 250 == 0)
+            useLocale(round / 250);
+        if (round % 700 == 0) // names changed in place, not through a new locale
+            FormatSettings().ShortMonthNames[3] = u"Quorl"_s;
+        const QString s = randomText(rng);
+        SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s).toStdString());
+        ASSERT_EQ(TDateHelper::MonthToEnglish(s), reference::date::MonthToEnglish(s));
+        ASSERT_EQ(TDateHelper::LocateMonth(s), reference::date::LocateMonth(s));
+    }
+    // the locale's own names count, and a new locale replaces them
+    InitFormatSettings(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    EXPECT_EQ(TDateHelper::LocateMonth(u"MAA"_s), 3);
+    FormatSettings().LongMonthNames[2] = u"Quorlmonth"_s;
+    EXPECT_EQ(TDateHelper::LocateMonth(u"QUORLM"_s), 3);
+    testsupport::useUsFormatSettings();
+    EXPECT_EQ(TDateHelper::LocateMonth(u"QUORLM"_s), 0);
+}
+
+TEST(RecogniserEquivalence, KeywordMatchingAsBefore)
+{
+    // the payment rule looks for a P first: nothing else folds to p
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c == u'p' || c == u'P' || (c >= 0xD800 && c < 0xE000))
+            continue;
+        ASSERT_NE(QString(QChar(char16_t(c))).compare(u"p"_s, Qt::CaseInsensitive), 0) << int(c);
+    }
+    QRandomGenerator rng(5);
+    const QString lists[] = {
+        u"\"JAN\",\"FEB\",\"MAR\""_s, u"\"DATE\",\"POSTING DATE\",\"TRANS. DATE\""_s, u"\"PAYMENTS\",\"CHECK\""_s,
+        u"\"AMOUNT\""_s, u"\"\""_s, QString(), u"\"D\u00c9BIT\",\"memo\""_s,
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        const QString value = randomText(rng);
+        // a list made on the fly as well as the constant ones
+        const QString list = rng.bounded(4) == 0 ? u"\""_s + randomText(rng) + u"\",\"X\""_s : lists[rng.bounded(7)];
+        const QString extra = rng.bounded(3) == 0 ? randomText(rng) : QString();
+        SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + value + u" | "_s + list).toStdString());
+        ASSERT_EQ(TMatchHelper::normalizedValue(value), reference::match::normaliseValue(value));
+        for (const bool exact : {false, true}) {
+            for (const bool start : {false, true})
+                ASSERT_EQ(TMatchHelper::Match(value, list, exact, start, extra),
+                          reference::match::Match(value, list, exact, start, extra));
+        }
+        const QStringList headers{randomText(rng), randomText(rng) + u" #2"_s, value};
+        QStringList excludeNew{randomText(rng).toUpper()};
+        QStringList excludeOld = excludeNew;
+        const QString negative = rng.bounded(2) ? QString() : lists[rng.bounded(7)];
+        const bool start = round % 2 == 1;
+        const bool negativeStart = round % 3 == 1;
+        const bool dry = round % 5 == 0;
+        ASSERT_EQ(
+            TMatchHelper::MatchList(headers, list, false, start, extra, &excludeNew, negative, negativeStart, dry),
+            reference::match::MatchList(headers, list, false, start, extra, &excludeOld, negative, negativeStart,
+                                        dry));
+        ASSERT_EQ(excludeNew, excludeOld);
+    }
+}
+
+TEST(RecogniserEquivalence, AmountsAsBefore)
+{
+    QRandomGenerator rng(99);
+    for (int round = 0; round < kRounds; ++round) {
+        const DecimalSeparatorScope separator(round % 2 ? u',' : u'.');
+        QString s = randomText(rng);
+        if (rng.bounded(3) == 0)
+            s = u"  "_s + s + u"\t"_s;
+        SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s).toStdString());
+        ASSERT_EQ(TAmountHelper::AmountCleanup(s), reference::amount::AmountCleanup(s));
+        for (const bool strict : {false, true}) {
+            double got = -1;
+            double expected = -1;
+            ASSERT_EQ(TAmountHelper::TryConvertAmount(s, got, strict),
+                      reference::amount::TryConvertAmount(s, expected, strict));
+            ASSERT_EQ(got, expected);
+        }
+    }
+}

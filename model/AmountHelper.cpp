@@ -63,9 +63,28 @@ void removeCurrencyCode(QString &t)
     }
 }
 
+// rtl::replace builds a new text even when the pattern is absent, which is the usual case for every cell.
+void replaceIn(QString &t, const QString &what, const QString &with, int flags)
+{
+    if (t.contains(what))
+        t = rtl::replace(t, what, with, flags);
+}
+
 void removeEvery(QString &t, const QString &what)
 {
-    t = rtl::replace(t, what, QString(), rtl::ReplaceAll);
+    replaceIn(t, what, QString(), rtl::ReplaceAll);
+}
+
+// s without the characters rtl::trim drops, as a view.
+QStringView trimmedView(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
 }
 
 void debitCreditMarkers(QString &t)
@@ -87,8 +106,8 @@ void debitCreditMarkers(QString &t)
     if (t.endsWith(u'C'))                                   // 100.00C stays positive
         t.chop(1);
     // a CR marker makes the amount negative too: cards list charges as credits to the card account
-    t = rtl::replace(t, u" CR"_s, u"-"_s, rtl::ReplaceFirst); // 100.00 CR
-    t = rtl::replace(t, u"CR "_s, u"-"_s, rtl::ReplaceFirst); // CR 100.00
+    replaceIn(t, u" CR"_s, u"-"_s, rtl::ReplaceFirst); // 100.00 CR
+    replaceIn(t, u"CR "_s, u"-"_s, rtl::ReplaceFirst); // CR 100.00
     if (t.endsWith(u"CR"_s))                                // 100.00CR
         t = rtl::replace(t, u"CR"_s, u"-"_s, rtl::ReplaceFirst);
     if (t.endsWith(u"DB"_s))                                // 100.00 DB
@@ -109,7 +128,7 @@ bool isAmountChar(QChar c, QChar ds)
 
 QString TAmountHelper::AmountCleanup(const QString &s)
 {
-    QString t = rtl::upperAscii(rtl::trim(s));
+    QString t = rtl::upperAscii(trimmedView(s));
 
     if (t.contains(u'(') && t.contains(u')')) { // (1,234.56)
         t.remove(t.indexOf(u')'), 1);
@@ -117,7 +136,7 @@ QString TAmountHelper::AmountCleanup(const QString &s)
         t.prepend(u'-');
     }
     for (const QString &minus : {u"\u00AF$"_s, u"_$"_s, u"\u0096"_s})
-        t = rtl::replace(t, minus, u"-"_s, rtl::ReplaceAll);
+        replaceIn(t, minus, u"-"_s, rtl::ReplaceAll);
 
     // "--" first: (-5) became --5 above, and a double minus cancels
     for (const QString &mark : {u"--"_s, u"+"_s, u"#"_s, u"("_s, u")"_s, u"US$"_s, u"USD"_s, u"GBP"_s, u"EUR"_s,

@@ -1,5 +1,6 @@
 #include "DateHelper.h"
 
+#include <bitset>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -66,9 +67,46 @@ bool hasLetter(const QString &s)
     return false;
 }
 
-// In place, and without copying when the pattern is absent: every cell of a statement passes through here.
-void replaceText(QString &t, const QString &pattern, const QString &with, bool every)
+bool hasDigit(QStringView s)
 {
+    for (const QChar c : s)
+        if (c >= u'0' && c <= u'9')
+            return true;
+    return false;
+}
+
+// The pairs of neighbouring characters a text holds, hashed into a bit set: a pattern with a pair the text lacks
+// cannot occur in it, so most of the dozens of searches per cell ("GROCER STORE" holds no "DEC" and no
+// "THURSDAY") end with a few bit tests. Patterns of one character always pass.
+class PairFilter
+{
+public:
+    explicit PairFilter(QStringView s) { build(s); }
+    void build(QStringView s)
+    {
+        m_bits.reset();
+        for (qsizetype i = 1; i < s.size(); ++i)
+            m_bits.set(key(s[i - 1], s[i]));
+    }
+    bool mayContain(QStringView pattern) const
+    {
+        for (qsizetype i = 1; i < pattern.size(); ++i)
+            if (!m_bits.test(key(pattern[i - 1], pattern[i])))
+                return false;
+        return true;
+    }
+
+private:
+    static std::size_t key(QChar a, QChar b) { return (a.unicode() * 61u + b.unicode()) % 1021u; }
+    std::bitset<1021> m_bits;
+};
+
+// In place, and without copying when the pattern is absent: every cell of a statement passes through here. The
+// filter describes t and is rebuilt when t changes.
+void replaceText(QString &t, PairFilter &filter, const QString &pattern, const QString &with, bool every)
+{
+    if (!filter.mayContain(pattern))
+        return;
     const qsizetype at = t.indexOf(pattern);
     if (at < 0)
         return;
@@ -76,6 +114,7 @@ void replaceText(QString &t, const QString &pattern, const QString &with, bool e
         t.replace(pattern, with);
     else
         t.replace(at, pattern.size(), with);
+    filter.build(t);
 }
 
 // A text with its case-folded copy, for first-occurrence replacements found without regard to case. Folding
@@ -86,6 +125,7 @@ public:
     explicit FoldedText(const QString &s)
         : m_text(s)
         , m_folded(s.toCaseFolded())
+        , m_filter(m_folded)
     {
     }
     // foldedPattern must be case-folded already.
@@ -94,19 +134,31 @@ public:
         if (m_folded.size() != m_text.size()) { // never with Qt's simple folding; kept as a safe path
             m_text = rtl::replace(m_text, foldedPattern, with, rtl::ReplaceFirst | rtl::IgnoreCase);
             m_folded = m_text.toCaseFolded();
+            m_filter.build(m_folded);
             return;
         }
+        if (!m_filter.mayContain(foldedPattern))
+            return;
         const qsizetype at = m_folded.indexOf(foldedPattern);
         if (at < 0)
             return;
         m_text.replace(at, foldedPattern.size(), with);
         m_folded.replace(at, foldedPattern.size(), with.toCaseFolded());
+        m_filter.build(m_folded);
+    }
+    // False only when replaceFirst(foldedPattern, ...) would change nothing.
+    bool mayReplace(const QString &foldedPattern) const
+    {
+        if (m_folded.size() != m_text.size())
+            return true;
+        return m_filter.mayContain(foldedPattern) && m_folded.contains(foldedPattern);
     }
     const QString &text() const { return m_text; }
 
 private:
     QString m_text;
     QString m_folded;
+    PairFilter m_filter;
 };
 
 // "dic", "Jan." and "MAI" are month abbreviations, "JANUARY" is not; compared as TMatchHelper::Match does in
@@ -119,7 +171,8 @@ bool isMonthAbbreviation(const QString &s)
             l << m.toUpper();
         return l;
     }();
-    if (!hasLetter(s)) // 12, 2020
+    // 12, 2020, STORE 12: the month words hold no digit, and digits survive MonthToEnglish and normalisation
+    if (!hasLetter(s) || hasDigit(s))
         return false;
     return abbreviations.contains(TMatchHelper::normalizedValue(TDateHelper::MonthToEnglish(s)));
 }
@@ -210,8 +263,9 @@ void replaceTimeZones(QString &t)
                                    u"HAST"_s, u"HADT"_s, u"SST"_s, u"SDT"_s,  u"CHST"_s};
     if (!hasLetter(t))
         return;
+    PairFilter filter(t);
     for (const QString &zone : zones) // 2/3/2020 EST
-        replaceText(t, zone, u" "_s, false);
+        replaceText(t, filter, zone, u" "_s, false);
 }
 
 void cleanUpMarks(QString &t)
@@ -221,6 +275,7 @@ void cleanUpMarks(QString &t)
         QString pattern;
         QString with;
         bool every;
+        bool letters = hasLetter(pattern);
     };
     // ordinal suffixes (1ST, 2ND, 3RD, 4TH), Spanish "DE", apostrophe years (JAN '20), stray marks
     static const Replacement table[] = {
@@ -234,9 +289,10 @@ void cleanUpMarks(QString &t)
     };
     // no replacement brings a letter in: a text without letters skips the letter patterns
     const bool letters = hasLetter(t);
+    PairFilter filter(t);
     for (const Replacement &r : table) {
-        if (letters || !hasLetter(r.pattern))
-            replaceText(t, r.pattern, r.with, r.every);
+        if (letters || !r.letters)
+            replaceText(t, filter, r.pattern, r.with, r.every);
     }
 }
 
@@ -305,6 +361,14 @@ void cutRepeatedMonth(QString &t)
     const QString month = rtl::copy(t, 1, 3);
     if (month == rtl::copy(t, slash + 1, 3) && isMonthAbbreviation(month))
         t = rtl::copy(t, 1, slash - 1);
+}
+
+bool holdsDigitOneToNine(const QString &t)
+{
+    for (const QChar c : t)
+        if (c >= u'1' && c <= u'9')
+            return true;
+    return false;
 }
 
 // $1/2/2020 and +1/2/2020 are amounts, not dates; a text without a digit 1-9 is neither
@@ -467,6 +531,10 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
     if (YearToUse == 0)
         YearToUse = StatementYear;
     const QString dateFormat = aDateFormat.isEmpty() ? state().preferred : aDateFormat;
+    // GROCER STORE, Debit: no step below brings in a digit, and without a digit 1-9 the money test refuses the
+    // text; the state above is still started as before
+    if (!holdsDigitOneToNine(t))
+        return false;
 
     cutClockTime(t);
     cutZoneInParentheses(t);
@@ -786,30 +854,56 @@ QString TDateHelper::MonthToEnglish(const QString &s)
     FoldedText r(s);
     for (const Replacement &rep : table)
         r.replaceFirst(rep.pattern, rep.with);
-    // Januar must not turn January into Januaryy
-    if (!rtl::upperLocale(r.text()).contains(u"JANUARY"_s))
+    // Januar must not turn January into Januaryy; the upper-cased copy is made only when there is a Januar
+    if (r.mayReplace(u"januar"_s) && !rtl::upperLocale(r.text()).contains(u"JANUARY"_s))
         r.replaceFirst(u"januar"_s, u"January"_s);
-    if (!rtl::upperLocale(r.text()).contains(u"FEBRUARY"_s))
+    if (r.mayReplace(u"februar"_s) && !rtl::upperLocale(r.text()).contains(u"FEBRUARY"_s))
         r.replaceFirst(u"februar"_s, u"February"_s);
     for (const Replacement &rep : german)
         r.replaceFirst(rep.pattern, rep.with);
     return r.text();
 }
 
+namespace {
+
+// The upper-cased English and locale month names, made again when the locale's names change (tests and the
+// settings page switch locales between calls).
+struct MonthNameTable
+{
+    QStringList shortSource;
+    QStringList longSource;
+    bool built = false;
+    QString names[12][4];
+};
+
+const MonthNameTable &monthNames()
+{
+    thread_local MonthNameTable table;
+    const TFormatSettings &fs = FormatSettings();
+    if (table.built && table.shortSource == fs.ShortMonthNames && table.longSource == fs.LongMonthNames)
+        return table;
+    table.shortSource = fs.ShortMonthNames;
+    table.longSource = fs.LongMonthNames;
+    for (int n = 0; n < 12; ++n) {
+        table.names[n][0] = rtl::upperAscii(TDateHelper::EnglishShortMonthNames()[n]);
+        table.names[n][1] = rtl::upperAscii(TDateHelper::EnglishLongMonthNames()[n]);
+        table.names[n][2] = n < fs.ShortMonthNames.size() ? rtl::upperLocale(fs.ShortMonthNames[n]) : QString();
+        table.names[n][3] = n < fs.LongMonthNames.size() ? rtl::upperLocale(fs.LongMonthNames[n]) : QString();
+    }
+    table.built = true;
+    return table;
+}
+
+} // namespace
+
 int TDateHelper::LocateMonth(const QString &s)
 {
     const QString t = rtl::trim(rtl::upperAscii(MonthToEnglish(s)));
     if (t.size() < 3)
         return 0;
-    const TFormatSettings &fs = FormatSettings();
+    const MonthNameTable &table = monthNames();
     for (int n = 0; n < 12; ++n) {
-        const QString names[] = {
-            rtl::upperAscii(EnglishShortMonthNames()[n]),
-            rtl::upperAscii(EnglishLongMonthNames()[n]),
-            n < fs.ShortMonthNames.size() ? rtl::upperLocale(fs.ShortMonthNames[n]) : QString(),
-            n < fs.LongMonthNames.size() ? rtl::upperLocale(fs.LongMonthNames[n]) : QString(),
-        };
-        for (const QString &name : names) {
+        for (const QString &name : table.names[n]) {
             if (name.startsWith(t))
                 return n + 1;
         }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include <QHash>
+
 #include "model/MatchHelper.h"
 #include "runtime/Clock.h"
 #include "runtime/FormatSettings.h"
@@ -67,6 +69,19 @@ bool hasLetter(const QString &s)
     return false;
 }
 
+// rtl::trim without a new text when nothing is to go.
+void trimInPlace(QString &t)
+{
+    qsizetype b = 0;
+    qsizetype e = t.size();
+    while (b < e && t[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && t[e - 1].unicode() <= 0x20)
+        --e;
+    if (b > 0 || e < t.size())
+        t = rtl::trim(t);
+}
+
 bool hasDigit(QStringView s)
 {
     for (const QChar c : s)
@@ -75,30 +90,41 @@ bool hasDigit(QStringView s)
     return false;
 }
 
-// The pairs of neighbouring characters a text holds, hashed into a bit set: a pattern with a pair the text lacks
-// cannot occur in it, so most of the dozens of searches per cell ("GROCER STORE" holds no "DEC" and no
-// "THURSDAY") end with a few bit tests. Patterns of one character always pass.
+// The characters and the pairs of neighbouring characters a text holds, hashed into bit sets: a pattern with a
+// character or a pair the text lacks cannot occur in it, so most of the dozens of searches per cell
+// ("GROCER STORE" holds no "DEC" and no "THURSDAY") end with a few bit tests.
 class PairFilter
 {
 public:
     explicit PairFilter(QStringView s) { build(s); }
     void build(QStringView s)
     {
-        m_bits.reset();
-        for (qsizetype i = 1; i < s.size(); ++i)
-            m_bits.set(key(s[i - 1], s[i]));
+        m_chars.reset();
+        m_pairs.reset();
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            m_chars.set(charKey(s[i]));
+            if (i > 0)
+                m_pairs.set(pairKey(s[i - 1], s[i]));
+        }
     }
     bool mayContain(QStringView pattern) const
     {
+        if (pattern.size() == 1)
+            return m_chars.test(charKey(pattern[0]));
         for (qsizetype i = 1; i < pattern.size(); ++i)
-            if (!m_bits.test(key(pattern[i - 1], pattern[i])))
+            if (!m_pairs.test(pairKey(pattern[i - 1], pattern[i])))
                 return false;
         return true;
     }
 
 private:
-    static std::size_t key(QChar a, QChar b) { return (a.unicode() * 61u + b.unicode()) % 1021u; }
-    std::bitset<1021> m_bits;
+    static std::size_t charKey(QChar a) { return a.unicode() & 255u; }
+    static std::size_t pairKey(QChar a, QChar b)
+    {
+        return ((a.unicode() * 0x10001u + b.unicode()) * 0x9E3779B1u) >> 22; // 10 bits
+    }
+    std::bitset<256> m_chars;
+    std::bitset<1024> m_pairs;
 };
 
 // In place, and without copying when the pattern is absent: every cell of a statement passes through here. The
@@ -174,7 +200,17 @@ bool isMonthAbbreviation(const QString &s)
     // 12, 2020, STORE 12: the month words hold no digit, and digits survive MonthToEnglish and normalisation
     if (!hasLetter(s) || hasDigit(s))
         return false;
-    return abbreviations.contains(TMatchHelper::normalizedValue(TDateHelper::MonthToEnglish(s)));
+    // the answer depends on the text alone, and the first words of a statement's cells repeat (GROCER, CARD)
+    constexpr qsizetype kMaxRemembered = 4096;
+    thread_local QHash<QString, bool> remembered;
+    const auto hit = remembered.constFind(s);
+    if (hit != remembered.cend())
+        return *hit;
+    const bool result = abbreviations.contains(TMatchHelper::normalizedValue(TDateHelper::MonthToEnglish(s)));
+    if (remembered.size() >= kMaxRemembered)
+        remembered.clear();
+    remembered.insert(s, result);
+    return result;
 }
 
 QString copyFrom(const QString &s, qsizetype index)
@@ -240,7 +276,7 @@ void removeDayNames(QString &t)
         }
         t = f.text();
     }
-    t = rtl::trim(t);
+    trimInPlace(t);
 }
 
 // 1/2/2020,10:30:00: hh:mm:ss left over becomes one blank

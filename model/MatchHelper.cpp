@@ -1,5 +1,7 @@
 #include "MatchHelper.h"
 
+#include <array>
+
 #include <QHash>
 
 #include "runtime/RtlNumbers.h"
@@ -12,27 +14,39 @@ namespace {
 // Punctuation that never counts in a value: "Check #" is "CHECK", "Trans. Date" is "TRANSDATE".
 constexpr char16_t kIgnoredChars[] = u"():/$\u20AC\u00A3\u00A5\u00C2\u2122\u00AE*&\\|.=-#'`";
 
+bool isIgnored(char16_t c)
+{
+    // whole lines pass through here: an ASCII character is looked up, not compared with every mark
+    static const auto ascii = [] {
+        std::array<bool, 128> table{};
+        for (const char16_t r : kIgnoredChars)
+            if (r && r < 128)
+                table[r] = true;
+        return table;
+    }();
+    if (c < 128)
+        return ascii[c];
+    for (const char16_t r : kIgnoredChars)
+        if (r && c == r)
+            return true;
+    return false;
+}
+
 QString normaliseValue(const QString &value)
 {
-    QString v;
-    v.reserve(value.size());
-    for (const QChar c : value) {
-        bool ignored = false;
-        for (const char16_t r : kIgnoredChars) {
-            if (r && c.unicode() == r) {
-                ignored = true;
-                break;
-            }
-        }
-        if (!ignored)
-            v += c;
-    }
+    QString v(value.size(), Qt::Uninitialized);
+    QChar *out = v.data();
+    qsizetype n = 0;
+    for (const QChar c : value)
+        if (!isIgnored(c.unicode()))
+            out[n++] = c;
+    v.truncate(n);
     // "Payment Sent" must not read as "PAYMENTSENT", which starts with the keyword PAYMENTS; only P or p folds
     // to p, so a value without them ("Amount") skips the costly case-blind search
     if (v.size() > 5 && (v.contains(u'p') || v.contains(u'P')))
         v = rtl::replace(v, u"payment s"_s, u"payment_s"_s, rtl::ReplaceAll | rtl::IgnoreCase);
     v.remove(u' ');
-    return rtl::upperLocale(v);
+    return std::move(v).toUpper(); // as rtl::upperLocale, without a copy
 }
 
 QStringList parseItems(const QString &matchesAsString)

@@ -175,6 +175,16 @@ TEST(Workbook, XlsTextNumbersAndDates)
     EXPECT_TRUE(de.text.contains(u"2023-03-15;Smith, John;-1234,5;"_s)) << de.text.toStdString();
 }
 
+TEST(Workbook, FreexlFaultOnDamagedStringStaysInItsProcess)
+{
+    // FreeXL over-reads a stack buffer on this file; the reader runs it in a child process, so this process lives
+    // on and the file fails as damaged.
+    const spreadsheet::SheetText t
+        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/freexl-overread.xls"_s), u',');
+    EXPECT_EQ(t.failure, WorkbookFailure::Damaged) << t.detail.toStdString();
+    EXPECT_TRUE(t.text.isEmpty());
+}
+
 TEST(Workbook, XlsActiveSheetFromWindow1)
 {
     EXPECT_EQ(spreadsheet::xlsActiveTab(testsupport::dataPath(u"spreadsheet/active-second.xls"_s)), 1);

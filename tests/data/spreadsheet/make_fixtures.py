@@ -118,5 +118,11 @@ with open(os.path.join(here, "statement.xls"), "rb") as f:
     data = f.read()
 with open(os.path.join(here, "truncated.xls"), "wb") as f:
     f.write(data[: len(data) // 2])
+# Four bytes changed in statement.xls: FreeXL 1.0.6 over-reads a stack buffer converting the damaged string.
+damaged = bytearray(data)
+for offset, value in ((1157, 0x1B), (3116, 0x3D), (3512, 0xF4), (5185, 0xA9)):
+    damaged[offset] = value
+with open(os.path.join(here, "freexl-overread.xls"), "wb") as f:
+    f.write(damaged)
 with open(os.path.join(here, "text-named.xls"), "w") as f:
     f.write("Date,Payee,Amount\n3/15/2023,Coffee,-4.50\n")

@@ -1,5 +1,7 @@
 #include "AmountHelper.h"
 
+#include <bitset>
+
 #include <QLocale>
 #include <QSet>
 
@@ -63,16 +65,43 @@ void removeCurrencyCode(QString &t)
     }
 }
 
-// rtl::replace builds a new text even when the pattern is absent, which is the usual case for every cell.
-void replaceIn(QString &t, const QString &what, const QString &with, int flags)
+// The characters a text holds, hashed into a bit set: the thirty marks looked for in every cell are mostly
+// absent ("-10.10" holds no letter at all), and a missing character rules a mark out without a search.
+class CharSet
 {
-    if (t.contains(what))
+public:
+    explicit CharSet(QStringView s) { build(s); }
+    void build(QStringView s)
+    {
+        m_bits.reset();
+        for (const QChar c : s)
+            m_bits.set(c.unicode() & 255u);
+    }
+    bool mayContain(QStringView pattern) const
+    {
+        for (const QChar c : pattern)
+            if (!m_bits.test(c.unicode() & 255u))
+                return false;
+        return true;
+    }
+
+private:
+    std::bitset<256> m_bits;
+};
+
+// rtl::replace builds a new text even when the pattern is absent, which is the usual case for every cell. The set
+// describes t and is rebuilt when t changes.
+void replaceIn(QString &t, CharSet &set, const QString &what, const QString &with, int flags)
+{
+    if (set.mayContain(what) && t.contains(what)) {
         t = rtl::replace(t, what, with, flags);
+        set.build(t);
+    }
 }
 
-void removeEvery(QString &t, const QString &what)
+void removeEvery(QString &t, CharSet &set, const QString &what)
 {
-    replaceIn(t, what, QString(), rtl::ReplaceAll);
+    replaceIn(t, set, what, QString(), rtl::ReplaceAll);
 }
 
 // s without the characters rtl::trim drops, as a view.
@@ -106,8 +135,10 @@ void debitCreditMarkers(QString &t)
     if (t.endsWith(u'C'))                                   // 100.00C stays positive
         t.chop(1);
     // a CR marker makes the amount negative too: cards list charges as credits to the card account
-    replaceIn(t, u" CR"_s, u"-"_s, rtl::ReplaceFirst); // 100.00 CR
-    replaceIn(t, u"CR "_s, u"-"_s, rtl::ReplaceFirst); // CR 100.00
+    if (t.contains(u" CR"_s))
+        t = rtl::replace(t, u" CR"_s, u"-"_s, rtl::ReplaceFirst); // 100.00 CR
+    if (t.contains(u"CR "_s))
+        t = rtl::replace(t, u"CR "_s, u"-"_s, rtl::ReplaceFirst); // CR 100.00
     if (t.endsWith(u"CR"_s))                                // 100.00CR
         t = rtl::replace(t, u"CR"_s, u"-"_s, rtl::ReplaceFirst);
     if (t.endsWith(u"DB"_s))                                // 100.00 DB
@@ -135,20 +166,24 @@ QString TAmountHelper::AmountCleanup(const QString &s)
         t.remove(t.indexOf(u'('), 1);
         t.prepend(u'-');
     }
+    CharSet set(t);
     for (const QString &minus : {u"\u00AF$"_s, u"_$"_s, u"\u0096"_s})
-        replaceIn(t, minus, u"-"_s, rtl::ReplaceAll);
+        replaceIn(t, set, minus, u"-"_s, rtl::ReplaceAll);
 
     // "--" first: (-5) became --5 above, and a double minus cancels
     for (const QString &mark : {u"--"_s, u"+"_s, u"#"_s, u"("_s, u")"_s, u"US$"_s, u"USD"_s, u"GBP"_s, u"EUR"_s,
                                 u"AED"_s, u"\u00E2\u201A\u00AC"_s, u"$"_s, u"\u20AC"_s, u"\u00A3"_s, u"\u00A5"_s,
                                 u"\u00C2"_s, u"\u00A8"_s, u"\u00A4"_s, u"POS"_s})
-        removeEvery(t, mark);
+        removeEvery(t, set, mark);
     removeCurrencyCode(t);
 
-    debitCreditMarkers(t);
+    // every marker holds a C or a D: "-10.10" has none
+    if (t.contains(u'C') || t.contains(u'D'))
+        debitCreditMarkers(t);
+    set.build(t);
 
     for (const QString &noise : {u"R"_s, u"KT"_s, u"\u00A0"_s, u"'"_s}) // 1'234.50, 1 000,00 with U+00A0
-        removeEvery(t, noise);
+        removeEvery(t, set, noise);
 
     // 1.234,56: the comma third from the end is the decimal mark
     if (t.size() >= 3 && t[t.size() - 3] == u',') {

@@ -97,16 +97,34 @@ class PairFilter
 {
 public:
     explicit PairFilter(QStringView s) { build(s); }
+    using Triples = std::bitset<1024>;
+
     void build(QStringView s)
     {
         m_chars.reset();
         m_pairs.reset();
+        m_triples.reset();
         for (qsizetype i = 0; i < s.size(); ++i) {
             m_chars.set(charKey(s[i]));
             if (i > 0)
                 m_pairs.set(pairKey(s[i - 1], s[i]));
+            if (i > 1)
+                m_triples.set(tripleKey(s[i - 2], s[i - 1], s[i]));
         }
     }
+    // The first three characters of every pattern; a pattern shorter than three lets every text through.
+    static Triples firstTriplesOf(const QStringList &patterns)
+    {
+        Triples bits;
+        for (const QString &p : patterns) {
+            if (p.size() < 3)
+                return bits.set();
+            bits.set(tripleKey(p[0], p[1], p[2]));
+        }
+        return bits;
+    }
+    // False when none of the patterns firstTriplesOf described can occur: a whole table is skipped at once.
+    bool mayHoldAny(const Triples &firstTriples) const { return (m_triples & firstTriples).any(); }
     bool mayContain(QStringView pattern) const
     {
         if (pattern.size() == 1)
@@ -119,12 +137,17 @@ public:
 
 private:
     static std::size_t charKey(QChar a) { return a.unicode() & 255u; }
+    static std::size_t tripleKey(QChar a, QChar b, QChar c)
+    {
+        return ((a.unicode() * 0x10001u + b.unicode() * 0x101u + c.unicode()) * 0x9E3779B1u) >> 22;
+    }
     static std::size_t pairKey(QChar a, QChar b)
     {
         return ((a.unicode() * 0x10001u + b.unicode()) * 0x9E3779B1u) >> 22; // 10 bits
     }
     std::bitset<256> m_chars;
     std::bitset<1024> m_pairs;
+    Triples m_triples;
 };
 
 // In place, and without copying when the pattern is absent: every cell of a statement passes through here. The
@@ -171,6 +194,11 @@ public:
         m_text.replace(at, foldedPattern.size(), with);
         m_folded.replace(at, foldedPattern.size(), with.toCaseFolded());
         m_filter.build(m_folded);
+    }
+    // False only when no replaceFirst with one of the patterns behind firstTriples would change anything.
+    bool mayHoldAny(const PairFilter::Triples &firstTriples) const
+    {
+        return m_folded.size() != m_text.size() || m_filter.mayHoldAny(firstTriples);
     }
     // False only when replaceFirst(foldedPattern, ...) would change nothing.
     bool mayReplace(const QString &foldedPattern) const
@@ -268,9 +296,10 @@ void removeDayNames(QString &t)
     };
     static const QStringList longNames = folded(TDateHelper::EnglishLongDayNames());
     static const QStringList shortNames = folded(TDateHelper::EnglishShortDayNames());
+    static const PairFilter::Triples firstTriples = PairFilter::firstTriplesOf(longNames + shortNames);
     if (hasLetter(t)) {
         FoldedText f(t);
-        for (qsizetype d = 0; d < longNames.size(); ++d) {
+        for (qsizetype d = 0; d < longNames.size() && f.mayHoldAny(firstTriples); ++d) {
             f.replaceFirst(longNames[d], QString());
             f.replaceFirst(shortNames[d], QString());
         }
@@ -297,11 +326,12 @@ void replaceTimeZones(QString &t)
     static const QStringList zones{u"AST"_s, u"EST"_s,  u"EDT"_s,  u"CST"_s,  u"CDT"_s, u"MST"_s,
                                    u"MDT"_s, u"PST"_s,  u"PDT"_s,  u"AKST"_s, u"AKDT"_s, u"HST"_s,
                                    u"HAST"_s, u"HADT"_s, u"SST"_s, u"SDT"_s,  u"CHST"_s};
+    static const PairFilter::Triples firstTriples = PairFilter::firstTriplesOf(zones);
     if (!hasLetter(t))
         return;
     PairFilter filter(t);
-    for (const QString &zone : zones) // 2/3/2020 EST
-        replaceText(t, filter, zone, u" "_s, false);
+    for (auto zone = zones.cbegin(); zone != zones.cend() && filter.mayHoldAny(firstTriples); ++zone)
+        replaceText(t, filter, *zone, u" "_s, false); // 2/3/2020 EST
 }
 
 void cleanUpMarks(QString &t)
@@ -885,18 +915,27 @@ QString TDateHelper::MonthToEnglish(const QString &s)
         {u"M\u00e4rz"_s, u"March"_s}, {u"MYE"_s, u"May"_s}, {u"Juni"_s, u"June"_s}, {u"Juli"_s, u"July"_s},
         {u"Oktober"_s, u"October"_s}, {u"Dezember"_s, u"December"_s},
     });
+    const auto firstTriplesOf = [](const std::vector<Replacement> &v) {
+        QStringList patterns;
+        for (const Replacement &r : v)
+            patterns << r.pattern;
+        return PairFilter::firstTriplesOf(patterns);
+    };
+    static const PairFilter::Triples tableTriples = firstTriplesOf(table);
+    static const PairFilter::Triples germanTriples = firstTriplesOf(german);
     if (!hasLetter(s)) // 01/02/2020
         return s;
     FoldedText r(s);
-    for (const Replacement &rep : table)
-        r.replaceFirst(rep.pattern, rep.with);
+    // GROCER STORE holds the start of no month word: the table is skipped once nothing of it can occur
+    for (auto rep = table.cbegin(); rep != table.cend() && r.mayHoldAny(tableTriples); ++rep)
+        r.replaceFirst(rep->pattern, rep->with);
     // Januar must not turn January into Januaryy; the upper-cased copy is made only when there is a Januar
     if (r.mayReplace(u"januar"_s) && !rtl::upperLocale(r.text()).contains(u"JANUARY"_s))
         r.replaceFirst(u"januar"_s, u"January"_s);
     if (r.mayReplace(u"februar"_s) && !rtl::upperLocale(r.text()).contains(u"FEBRUARY"_s))
         r.replaceFirst(u"februar"_s, u"February"_s);
-    for (const Replacement &rep : german)
-        r.replaceFirst(rep.pattern, rep.with);
+    for (auto rep = german.cbegin(); rep != german.cend() && r.mayHoldAny(germanTriples); ++rep)
+        r.replaceFirst(rep->pattern, rep->with);
     return r.text();
 }
 

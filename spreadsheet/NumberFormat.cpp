@@ -535,6 +535,11 @@ QString renderInteger(const Section &s, int end, const std::string &digits, doub
 // denominator digit is 1/3.
 void bestFraction(double x, long long maxDen, long long &num, long long &den)
 {
+    if (!(x >= 0) || x * static_cast<double>(maxDen) > 4e18) { // numerators would pass 64 bits
+        num = std::llround(std::clamp(x, 0.0, 4e18));
+        den = 1;
+        return;
+    }
     long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
     double rest = x;
     for (int i = 0; i < 64; ++i) {
@@ -542,6 +547,8 @@ void bestFraction(double x, long long maxDen, long long &num, long long &den)
         if (a > 1e15)
             break;
         const long long ai = static_cast<long long>(a);
+        if (q1 > 0 && ai > (maxDen - q0) / q1)
+            break;
         const long long p2 = ai * p1 + p0;
         const long long q2 = ai * q1 + q0;
         if (q2 > maxDen)
@@ -591,11 +598,17 @@ QString renderFraction(const Section &s, double value, const TFormatSettings &fs
         ++denEnd;
     long long fixedDen = 0;
     if (denEnd == slash + 1 && denEnd < size && t[denEnd].kind == Tok::Literal) {
-        bool ok = false;
-        fixedDen = t[denEnd].text.trimmed().toLongLong(&ok);
-        if (!ok || fixedDen <= 0)
-            return formatGeneral(value, fs);
+        // "# ??/100": the '1' is a literal and the zeros are placeholders; together they are the denominator.
+        QString digits = t[denEnd].text.trimmed();
         ++denEnd;
+        while (denEnd < size && t[denEnd].kind == Tok::Digit && t[denEnd].ch == u'0') {
+            digits += u'0';
+            ++denEnd;
+        }
+        bool ok = false;
+        fixedDen = digits.toLongLong(&ok);
+        if (!ok || fixedDen <= 0 || fixedDen > 1000000000)
+            return formatGeneral(value, fs);
     }
     const double a = std::fabs(value);
     double whole = mixed ? std::floor(a) : 0;
@@ -603,6 +616,8 @@ QString renderFraction(const Section &s, double value, const TFormatSettings &fs
     long long num = 0;
     long long den = 1;
     if (fixedDen > 0) {
+        if (frac * static_cast<double>(fixedDen) > 4e18)
+            return formatGeneral(value, fs);
         den = fixedDen;
         num = std::llround(frac * static_cast<double>(den));
     } else {

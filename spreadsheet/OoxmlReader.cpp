@@ -334,8 +334,8 @@ RefResult parseCellRef(const char *ref, quint32 &row, quint32 &col)
     const char *p = ref;
     quint64 c = 0;
     int letters = 0;
-    while (*p >= 'A' && *p <= 'Z') {
-        c = c * 26 + static_cast<quint64>(*p - 'A' + 1);
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        c = c * 26 + static_cast<quint64>((*p >= 'a' ? *p - 'a' : *p - 'A') + 1);
         ++p;
         if (++letters > 4)
             return RefResult::Outside;

@@ -105,6 +105,9 @@ TEST(NumberFormat, CustomNumberFormats)
         {0.3333, u"?/?"_s, u"1/3"_s},
         {3.14159, u"# ??\?/??\?"_s, u"3 16/113"_s},
         {2, u"# ?/?"_s, u"2"_s},
+        {1234.5, u"?/?????????"_s, u"2469/2"_s},
+        {1.25, u"# ?\?/100"_s, u"1 25/100"_s},
+        {0.5, u"?/1000000000000"_s, u"0.5"_s}, // a denominator past 10^9: General
         {1234.5, u"0.00"_s + QString(300, u' '), u"1234.5"_s}, // past 255 characters: General
     };
     check(std::begin(cases), std::end(cases));

@@ -125,7 +125,8 @@ public:
             if (unzGetFilePos64(m_zip, &pos) != UNZ_OK)
                 return failed(WorkbookFailure::Damaged, u"bad zip directory"_s);
             const qsizetype len = static_cast<qsizetype>(std::min<uLong>(info.size_filename, sizeof name - 1));
-            const QString key = QString::fromUtf8(name, len).toLower();
+            // Some writers store "xl\worksheets\sheet1.xml".
+            const QString key = QString::fromUtf8(name, len).toLower().replace(u'\\', u'/');
             m_entries.emplace(key, pos); // the first of two equal names wins
             rc = unzGoToNextFile(m_zip);
         }

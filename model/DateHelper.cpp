@@ -476,6 +476,13 @@ QString splitLettersFromDigits(const QString &t)
     return r;
 }
 
+// What a conversion did beyond its answer.
+struct ConvertTrace
+{
+    bool clockRead = false;   // the answer depends on the clock: not remembered
+    qsizetype confirmed = -1; // index of the order it confirmed
+};
+
 struct OrderResult
 {
     bool ok = false;
@@ -541,14 +548,15 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
 
 // Only a day that cannot be a month proves the order, and only for a recent year written with separators:
 // 13/01/2020 proves d/m/y, 25/12/19 (in 2024) and 010220 prove nothing.
-bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric)
+bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric, bool &clockRead)
 {
     if (!monthNumeric || r.day < 13 || r.day > 31)
         return false;
     if (intValue(t, 0) != 0)
         return false;
     std::optional<int> clock; // read only when needed: the local time is costly to ask per cell
-    const auto year = [&clock] {
+    const auto year = [&clock, &clockRead] {
+        clockRead = true;
         if (!clock)
             clock = clockYear();
         return *clock;
@@ -588,14 +596,16 @@ void TDateHelper::initialize()
 
 // ---------------------------------------------------------------- recognition
 
-bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse)
+namespace {
+
+bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse, ConvertTrace &trace)
 {
     aDate = 0;
     QString t = rtl::upperLocale(s);
     if (t.contains(u"BALANCE"_s))
         return false;
     if (YearToUse == 0)
-        YearToUse = StatementYear;
+        YearToUse = TDateHelper::StatementYear;
     const QString dateFormat = aDateFormat.isEmpty() ? state().preferred : aDateFormat;
     // GROCER STORE, Debit: no step below brings in a digit, and without a digit 1-9 the money test refuses the
     // text; the state above is still started as before
@@ -621,11 +631,11 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
     if (t.startsWith(u"BALANCE"_s))
         return false;
 
-    t = splitLettersFromDigits(MonthToEnglish(t));
-    if (t.contains(u'.') && !IsDotConsideredAsSeparator())
+    t = splitLettersFromDigits(TDateHelper::MonthToEnglish(t));
+    if (t.contains(u'.') && !TDateHelper::IsDotConsideredAsSeparator())
         return false;
     t.replace(u',', u'/');
-    for (const QString &separator : GetDateSeparators()) {
+    for (const QString &separator : TDateHelper::GetDateSeparators()) {
         if (separator != u"/"_s)
             t.replace(separator, u"/"_s);
     }
@@ -651,7 +661,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
     }
 
     // the whole text names the first order: "dd/mm/yyyy" is none of them and starts at m/d/y
-    const QStringList &orders = GetDefaultDateFormats();
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
     qsizetype first = 0;
     for (qsizetype i = 0; i < orders.size(); ++i) {
         if (rtl::sameTextLocale(orders[i], dateFormat)) {
@@ -666,14 +676,94 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
         if (!r.ok)
             continue;
         aDate = r.date;
-        if (confirms(r, t, s, monthNumeric))
-            SetConfirmedDateFormat(order);
+        if (confirms(r, t, s, monthNumeric, trace.clockRead)) {
+            TDateHelper::SetConfirmedDateFormat(order);
+            trace.confirmed = (first + k) % orders.size();
+        }
         // recognised dates carry 13:00; on or before 30 Dec 1899 they stay at midnight
         if (aDate > 0)
             aDate = std::floor(aDate) + 780.0 / 1440.0;
         return true;
     }
     return false;
+}
+
+
+// Answers of ConvertDate per text, order and year. Cells repeat in a statement (dates, payees, amounts) and
+// every cell is tried as a date several times while a file is detected and scanned. Besides its arguments, the
+// answer depends on the state below: when any of it differs from what the answers were made under, they are all
+// dropped. Any new state ConvertDate comes to read must be added here.
+struct ConvertCache
+{
+    static constexpr std::size_t kSlots = 4096; // one answer per slot: no allocation, a repeat finds it at once
+    struct Inputs
+    {
+        int currentYear = 0;
+        bool dotIsSeparator = true;
+        QStringList separators;
+        QStringList shortMonthNames;
+        QStringList longMonthNames;
+    };
+    struct Key
+    {
+        QString text;
+        QString format;
+        int year = 0;
+        bool operator==(const Key &o) const { return year == o.year && text == o.text && format == o.format; }
+    };
+    struct Result
+    {
+        bool ok = false;
+        TDate date = 0;
+        qsizetype confirmed = -1;
+    };
+    struct Slot
+    {
+        quint64 generation = 0; // valid while equal to the cache's
+        Key key;
+        Result result;
+    };
+    Inputs inputs;
+    quint64 generation = 1;
+    std::vector<Slot> slots = std::vector<Slot>(kSlots);
+
+    Slot &slotOf(const Key &k) { return slots[qHashMulti(0, k.text, k.format, k.year) % kSlots]; }
+};
+
+} // namespace
+
+bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse)
+{
+    ConvertTrace trace;
+    DateState &st = rawState();
+    // before the unit starts or the separators are read, a call may set them up: it runs as it always did
+    if (!st.started || !st.separators)
+        return convertDate(s, aDate, aDateFormat, YearToUse, trace);
+
+    thread_local ConvertCache cache;
+    const TFormatSettings &fs = FormatSettings();
+    ConvertCache::Inputs &in = cache.inputs;
+    if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator || in.separators != *st.separators
+        || in.shortMonthNames != fs.ShortMonthNames || in.longMonthNames != fs.LongMonthNames) {
+        ++cache.generation; // every slot is out of date at once
+        in = {st.currentYear, st.dotIsSeparator, *st.separators, fs.ShortMonthNames, fs.LongMonthNames};
+    }
+    ConvertCache::Key key{s, aDateFormat.isEmpty() ? st.preferred : aDateFormat,
+                          YearToUse == 0 ? StatementYear : YearToUse};
+    ConvertCache::Slot &slot = cache.slotOf(key);
+    if (slot.generation == cache.generation && slot.key == key) {
+        aDate = slot.result.date;
+        if (slot.result.confirmed >= 0)
+            SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
+        return slot.result.ok;
+    }
+    const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
+    if (!trace.clockRead) {
+        slot.generation = cache.generation;
+        slot.key = std::move(key);
+        slot.result = {ok, aDate, trace.confirmed};
+    }
+    return ok;
 }
 
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, int YearToUse)

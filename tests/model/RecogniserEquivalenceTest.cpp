@@ -11,6 +11,7 @@
 #include "model/MatchHelper.h"
 #include "runtime/Clock.h"
 #include "runtime/FormatSettings.h"
+#include "runtime/RtlDate.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -87,6 +88,7 @@ TEST(RecogniserEquivalence, ConvertDateAnswersAndConfirmsAsBefore)
     QRandomGenerator rng(20240615);
     const QString formats[] = {QString(), u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s, u"dd/mm/yyyy"_s};
     const int years[] = {0, -1, 2019};
+    QStringList recent; // texts come back, as the cells of a statement do
     for (int round = 0; round < kRounds; ++round) {
         if (round % 500 == 0) { // the state the recognisers read changes between calls
             useLocale(round / 500);
@@ -94,7 +96,21 @@ TEST(RecogniserEquivalence, ConvertDateAnswersAndConfirmsAsBefore)
             TDateHelper::SetCurrentYear(round % 1500 == 0 ? 2070 : 2024);
             TDateHelper::SetPreferredDateFormat(formats[1 + (round / 500) % 3]);
         }
-        const QString s = randomText(rng);
+        if (round % 300 == 150) // one kind of change at a time as well
+            TDateHelper::SetCurrentYear(TDateHelper::CurrentYear() + 1);
+        if (round % 400 == 200)
+            TDateHelper::StatementYear = 2018 + round % 7;
+        if (round % 700 == 350)
+            FormatSettings().LongMonthNames[0] = u"Quorl"_s;
+        if (round % 900 == 450)
+            FormatSettings().DateSeparator = u'.';
+        if (round % 1100 == 550) // the clock decides some confirmations
+            Clock::setFixed(QDateTime(QDate(2021 + round % 5, 1, 1), QTime(12, 0)), 0);
+        const QString s = recent.size() > 10 && rng.bounded(3) == 0 ? recent[rng.bounded(int(recent.size()))]
+                                                                    : randomText(rng);
+        recent.append(s);
+        if (recent.size() > 60)
+            recent.removeFirst();
         const QString &format = formats[rng.bounded(5)];
         const int year = years[rng.bounded(3)];
         SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s + u" | "_s + format).toStdString());
@@ -194,4 +210,82 @@ TEST(RecogniserEquivalence, AmountsAsBefore)
             ASSERT_EQ(got, expected);
         }
     }
+}
+
+// Twice: the first call may only set up what the second one remembers.
+bool convert(const QString &s, TDate &d, const QString &format)
+{
+    TDate first = -1;
+    const QString confirmed = TDateHelper::ConfirmedDateFormat();
+    const bool ok = format.isEmpty() ? TDateHelper::ConvertDate(s, first, 0)
+                                     : TDateHelper::ConvertDate(s, first, format, 0);
+    const QString confirmedFirst = TDateHelper::ConfirmedDateFormat();
+    TDateHelper::SetConfirmedDateFormat(confirmed);
+    const bool again = format.isEmpty() ? TDateHelper::ConvertDate(s, d, 0) : TDateHelper::ConvertDate(s, d, format, 0);
+    EXPECT_EQ(again, ok) << s.toStdString();
+    EXPECT_EQ(d, first) << s.toStdString();
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), confirmedFirst) << s.toStdString();
+    return ok;
+}
+
+// Remembered answers are dropped when what they were made under changes: the same text, order and year then
+// give another answer.
+TEST(RecogniserEquivalence, RememberedDatesFollowTheState)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
+    TDateHelper::initialize();
+    TDateHelper::GetDateSeparators();
+    TDate d = 0;
+
+    // 60 is 1960 only while the two-digit window reaches it
+    EXPECT_FALSE(convert(u"1/2/60"_s, d, u"m/d/y"_s));
+    TDateHelper::SetCurrentYear(2040);
+    EXPECT_TRUE(convert(u"1/2/60"_s, d, u"m/d/y"_s));
+    EXPECT_EQ(d, rtl::encodeDate(1960, 1, 2) + 780.0 / 1440.0);
+    TDateHelper::SetCurrentYear(2024);
+
+    // the locale's month names
+    EXPECT_FALSE(convert(u"5 Quorl 2020"_s, d, u"d/m/y"_s));
+    FormatSettings().LongMonthNames[0] = u"Quorl"_s;
+    EXPECT_TRUE(convert(u"5 Quorl 2020"_s, d, u"d/m/y"_s));
+    testsupport::useUsFormatSettings();
+    EXPECT_FALSE(convert(u"5 Quorl 2020"_s, d, u"d/m/y"_s));
+
+    // the dot switch and the separators
+    EXPECT_TRUE(convert(u"1.2.2020"_s, d, u"m/d/y"_s));
+    TDateHelper::ConsiderDotAsSeparator(false);
+    EXPECT_FALSE(convert(u"1.2.2020"_s, d, u"m/d/y"_s));
+    TDateHelper::ConsiderDotAsSeparator(true);
+    EXPECT_TRUE(convert(u"1/2/2020"_s, d, u"m/d/y"_s));
+    FormatSettings().DateSeparator = u'0'; // read when the separators are made again
+    TDateHelper::ConsiderDotAsSeparator(true);
+    TDate expected = 0;
+    const bool expectedOk = reference::date::ConvertDate(u"1/2/2020"_s, expected, u"m/d/y"_s, 0);
+    EXPECT_FALSE(expectedOk);
+    EXPECT_EQ(convert(u"1/2/2020"_s, d, u"m/d/y"_s), expectedOk);
+    EXPECT_EQ(d, expected);
+    testsupport::useUsFormatSettings();
+    TDateHelper::ConsiderDotAsSeparator(true);
+
+    // the year for dates without one
+    EXPECT_TRUE(convert(u"1/2"_s, d, u"m/d/y"_s));
+    EXPECT_EQ(rtl::toQDate(d).year(), TDateHelper::StatementYear);
+    TDateHelper::StatementYear = 2011;
+    EXPECT_TRUE(convert(u"1/2"_s, d, u"m/d/y"_s));
+    EXPECT_EQ(rtl::toQDate(d).year(), 2011);
+
+    // a confirmation that asked the clock is asked again, one that did not is made again
+    TDateHelper::SetPreferredDateFormat(u"m/d/y"_s);
+    EXPECT_TRUE(convert(u"13/01/24"_s, d, QString()));
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
+    TDateHelper::SetConfirmedDateFormat(u"m/d/y"_s);
+    Clock::setFixed(QDateTime(QDate(2030, 6, 15), QTime(12, 0)), 0);
+    EXPECT_TRUE(convert(u"13/01/24"_s, d, QString()));
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"m/d/y"_s);
+    for (int i = 0; i < 2; ++i) {
+        TDateHelper::SetConfirmedDateFormat(u"m/d/y"_s);
+        EXPECT_TRUE(convert(u"13/01/2020"_s, d, QString()));
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
+    }
+    Clock::reset();
 }

@@ -1,6 +1,9 @@
 #include "AmountHelper.h"
 
 #include <bitset>
+#include <vector>
+
+#include <QHash>
 
 #include <QLocale>
 #include <QSet>
@@ -75,12 +78,12 @@ public:
     {
         m_bits.reset();
         for (const QChar c : s)
-            m_bits.set(c.unicode() & 255u);
+            m_bits[c.unicode() & 255u] = true;
     }
     bool mayContain(QStringView pattern) const
     {
         for (const QChar c : pattern)
-            if (!m_bits.test(c.unicode() & 255u))
+            if (!m_bits[c.unicode() & 255u])
                 return false;
         return true;
     }
@@ -195,13 +198,58 @@ QString TAmountHelper::AmountCleanup(const QString &s)
     return t;
 }
 
+namespace {
+
+bool tryConvertAmount(const QString &s, double &value, bool strict);
+
+// Answers of TryConvertAmount per text, strictness and decimal separator, on which alone they depend: amounts,
+// balances and payees repeat down a statement, and each cell is tried several times while a file is detected
+// and scanned. One answer per slot, so remembering allocates nothing.
+struct AmountCache
+{
+    static constexpr std::size_t kSlots = 4096;
+    struct Slot
+    {
+        bool used = false;
+        QString text;
+        bool strict = false;
+        QChar separator;
+        bool ok = false;
+        double value = 0;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(kSlots);
+};
+
+} // namespace
+
 bool TAmountHelper::TryConvertAmount(const QString &s, double &value, bool strict)
 {
+    if (s.size() > kMaxAmountText) { // not worth remembering
+        value = 0;
+        return false;
+    }
+    thread_local AmountCache cache;
+    const QChar ds = FormatSettings().DecimalSeparator;
+    AmountCache::Slot &slot = cache.slots[qHashMulti(0, s, strict, ds) % AmountCache::kSlots];
+    if (slot.used && slot.strict == strict && slot.separator == ds && slot.text == s) {
+        value = slot.value;
+        return slot.ok;
+    }
+    const bool ok = tryConvertAmount(s, value, strict);
+    slot = {true, s, strict, ds, ok, value};
+    return ok;
+}
+
+namespace {
+
+bool tryConvertAmount(const QString &s, double &value, bool strict)
+{
+    constexpr double MaxAmount = TAmountHelper::MaxAmount;
     value = 0;
     if (s.size() > kMaxAmountText)
         return false;
 
-    QString t = AmountCleanup(s);
+    QString t = TAmountHelper::AmountCleanup(s);
     qsizetype len = t.size();
 
     // 1.234.56: a point two places from the end with another point before it
@@ -268,6 +316,8 @@ bool TAmountHelper::TryConvertAmount(const QString &s, double &value, bool stric
     value = v;
     return true;
 }
+
+} // namespace
 
 double TAmountHelper::ConvertAmount(const QString &s)
 {

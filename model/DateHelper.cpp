@@ -105,11 +105,11 @@ public:
         m_pairs.reset();
         m_triples.reset();
         for (qsizetype i = 0; i < s.size(); ++i) {
-            m_chars.set(charKey(s[i]));
+            m_chars[charKey(s[i])] = true;
             if (i > 0)
-                m_pairs.set(pairKey(s[i - 1], s[i]));
+                m_pairs[pairKey(s[i - 1], s[i])] = true;
             if (i > 1)
-                m_triples.set(tripleKey(s[i - 2], s[i - 1], s[i]));
+                m_triples[tripleKey(s[i - 2], s[i - 1], s[i])] = true;
         }
     }
     // The first three characters of every pattern; a pattern shorter than three lets every text through.
@@ -128,9 +128,9 @@ public:
     bool mayContain(QStringView pattern) const
     {
         if (pattern.size() == 1)
-            return m_chars.test(charKey(pattern[0]));
+            return m_chars[charKey(pattern[0])];
         for (qsizetype i = 1; i < pattern.size(); ++i)
-            if (!m_pairs.test(pairKey(pattern[i - 1], pattern[i])))
+            if (!m_pairs[pairKey(pattern[i - 1], pattern[i])])
                 return false;
         return true;
     }

@@ -5,72 +5,22 @@
 #include <limits>
 #include <string>
 
+#include "RtlDecimal.h"
+
 namespace rtl {
 
 namespace {
 
-// The decimal digits of |v| rounded to 15 significant digits, and the position of the decimal point:
-// v = 0.d1d2d3... * 10^exponent. Zero gives no digits.
-struct Decimal
-{
-    std::string digits; // without trailing zeros
-    int exponent = 0;
-    bool negative = false;
-};
+using Decimal = DecimalDigits;
 
 Decimal toDecimal(double v)
 {
-    Decimal d;
-    d.negative = std::signbit(v);
-    v = std::fabs(v);
-    if (v == 0 || !std::isfinite(v))
-        return d;
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    const std::string s(buf, res.ptr);
-    const auto e = s.find('e');
-    std::string mant = s.substr(0, e);
-    const int exp10 = std::stoi(s.substr(e + 1));
-    mant.erase(std::remove(mant.begin(), mant.end(), '.'), mant.end());
-    while (!mant.empty() && mant.back() == '0')
-        mant.pop_back();
-    d.digits = mant;
-    d.exponent = exp10 + 1;
-    return d;
+    return toDecimalDigits(v);
 }
 
-// Rounds half away from zero so that at most `decimals` digits follow the decimal point.
 void roundDecimal(Decimal &d, int decimals)
 {
-    const int keep = d.exponent + decimals; // digits to keep
-    if (static_cast<int>(d.digits.size()) <= keep)
-        return;
-    if (keep < 0) {
-        d.digits.clear();
-        return;
-    }
-    const bool up = d.digits[keep] >= '5';
-    d.digits.resize(keep);
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9') {
-            d.digits[i] = '0';
-            --i;
-        }
-        if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.exponent;
-        } else {
-            ++d.digits[i];
-        }
-    }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-}
-
-char digitAt(const Decimal &d, int index) // index 0 is the first digit of the mantissa
-{
-    return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[index] : '0';
+    roundDecimalDigits(d, decimals);
 }
 
 struct Section

@@ -8,75 +8,25 @@
 
 #include <QDate>
 
+#include "runtime/RtlDecimal.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace spreadsheet {
 
 namespace {
 
-// |v| as at most 15 significant decimal digits: v = 0.d1d2d3... * 10^exponent; zero has no digits.
-struct Decimal
-{
-    std::string digits; // no trailing zeros
-    int exponent = 0;
-    bool negative = false;
-};
+using Decimal = rtl::DecimalDigits;
+using rtl::digitAt;
 
 Decimal toDecimal(double v)
 {
-    Decimal d;
-    d.negative = std::signbit(v) && v != 0;
-    v = std::fabs(v);
-    if (v == 0 || !std::isfinite(v))
-        return d;
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    const std::string s(buf, res.ptr);
-    const auto e = s.find('e');
-    std::string mantissa;
-    for (size_t i = 0; i < e; ++i) {
-        if (s[i] != '.')
-            mantissa += s[i];
-    }
-    while (!mantissa.empty() && mantissa.back() == '0')
-        mantissa.pop_back();
-    d.digits = mantissa;
-    d.exponent = std::atoi(s.c_str() + e + 1) + 1;
-    return d;
+    return rtl::toDecimalDigits(v);
 }
 
-// Half away from zero, keeping at most `decimals` digits after the point.
 void roundDecimal(Decimal &d, int decimals)
 {
-    const int keep = d.exponent + decimals;
-    if (static_cast<int>(d.digits.size()) <= keep)
-        return;
-    if (keep < 0) {
-        d.digits.clear();
-        return;
-    }
-    const bool up = d.digits[keep] >= '5';
-    d.digits.resize(keep);
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9') {
-            d.digits[i] = '0';
-            --i;
-        }
-        if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.exponent;
-        } else {
-            ++d.digits[i];
-        }
-    }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-}
-
-char digitAt(const Decimal &d, int index)
-{
-    return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[index] : '0';
+    rtl::roundDecimalDigits(d, decimals);
 }
 
 enum class Tok {

@@ -125,6 +125,23 @@ public:
     }
     // False when none of the patterns firstTriplesOf described can occur: a whole table is skipped at once.
     bool mayHoldAny(const Triples &firstTriples) const { return (m_triples & firstTriples).any(); }
+
+    // The same test without building a filter, on s as it is (folded false) or on its case-folded copy (folded
+    // true). Folding is ASCII lower-casing only for ASCII texts: any other character makes it answer true.
+    static bool textMayHoldAny(QStringView s, const Triples &firstTriples, bool folded)
+    {
+        const auto fold = [folded](QChar c) {
+            return folded && c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+        };
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (folded && s[i].unicode() >= 128)
+                return true;
+            if (i > 1 && firstTriples[tripleKey(fold(s[i - 2]), fold(s[i - 1]), fold(s[i]))])
+                return true;
+        }
+        return false;
+    }
+
     bool mayContain(QStringView pattern) const
     {
         if (pattern.size() == 1)
@@ -297,7 +314,7 @@ void removeDayNames(QString &t)
     static const QStringList longNames = folded(TDateHelper::EnglishLongDayNames());
     static const QStringList shortNames = folded(TDateHelper::EnglishShortDayNames());
     static const PairFilter::Triples firstTriples = PairFilter::firstTriplesOf(longNames + shortNames);
-    if (hasLetter(t)) {
+    if (hasLetter(t) && PairFilter::textMayHoldAny(t, firstTriples, true)) {
         FoldedText f(t);
         for (qsizetype d = 0; d < longNames.size() && f.mayHoldAny(firstTriples); ++d) {
             f.replaceFirst(longNames[d], QString());
@@ -327,7 +344,7 @@ void replaceTimeZones(QString &t)
                                    u"MDT"_s, u"PST"_s,  u"PDT"_s,  u"AKST"_s, u"AKDT"_s, u"HST"_s,
                                    u"HAST"_s, u"HADT"_s, u"SST"_s, u"SDT"_s,  u"CHST"_s};
     static const PairFilter::Triples firstTriples = PairFilter::firstTriplesOf(zones);
-    if (!hasLetter(t))
+    if (!hasLetter(t) || !PairFilter::textMayHoldAny(t, firstTriples, false))
         return;
     PairFilter filter(t);
     for (auto zone = zones.cbegin(); zone != zones.cend() && filter.mayHoldAny(firstTriples); ++zone)
@@ -1013,7 +1030,11 @@ QString TDateHelper::MonthToEnglish(const QString &s)
     };
     static const PairFilter::Triples tableTriples = firstTriplesOf(table);
     static const PairFilter::Triples germanTriples = firstTriplesOf(german);
+    static const PairFilter::Triples allTriples = tableTriples | germanTriples
+                                                  | PairFilter::firstTriplesOf({u"januar"_s, u"februar"_s});
     if (!hasLetter(s)) // 01/02/2020
+        return s;
+    if (!PairFilter::textMayHoldAny(s, allTriples, true)) // CARD PURCHASE: no month word begins in it
         return s;
     FoldedText r(s);
     // GROCER STORE holds the start of no month word: the table is skipped once nothing of it can occur

@@ -1,6 +1,7 @@
 #include "AmountHelper.h"
 
 #include <bitset>
+#include <cstring>
 #include <vector>
 
 #include <QHash>
@@ -208,12 +209,15 @@ bool tryConvertAmount(const QString &s, double &value, bool strict);
 struct AmountCache
 {
     static constexpr std::size_t kSlots = 4096;
+    static constexpr qsizetype kMaxText = 40; // kept in the slot: a look-up reads one place in memory
     struct Slot
     {
         bool used = false;
-        QString text;
         bool strict = false;
         QChar separator;
+        size_t hash = 0;
+        qsizetype length = 0;
+        char16_t text[kMaxText] = {};
         bool ok = false;
         double value = 0;
     };
@@ -228,15 +232,28 @@ bool TAmountHelper::TryConvertAmount(const QString &s, double &value, bool stric
         value = 0;
         return false;
     }
+    if (s.size() > AmountCache::kMaxText)
+        return tryConvertAmount(s, value, strict);
     thread_local AmountCache cache;
     const QChar ds = FormatSettings().DecimalSeparator;
-    AmountCache::Slot &slot = cache.slots[qHashMulti(0, s, strict, ds) % AmountCache::kSlots];
-    if (slot.used && slot.strict == strict && slot.separator == ds && slot.text == s) {
+    const size_t hash = qHashMulti(0, QStringView(s), strict, ds);
+    AmountCache::Slot &slot = cache.slots[hash % AmountCache::kSlots];
+    const std::size_t bytes = std::size_t(s.size()) * sizeof(char16_t);
+    if (slot.used && slot.hash == hash && slot.strict == strict && slot.separator == ds && slot.length == s.size()
+        && (bytes == 0 || std::memcmp(slot.text, QStringView(s).utf16(), bytes) == 0)) {
         value = slot.value;
         return slot.ok;
     }
     const bool ok = tryConvertAmount(s, value, strict);
-    slot = {true, s, strict, ds, ok, value};
+    slot.used = true;
+    slot.strict = strict;
+    slot.separator = ds;
+    slot.hash = hash;
+    slot.length = s.size();
+    if (bytes > 0)
+        std::memcpy(slot.text, QStringView(s).utf16(), bytes);
+    slot.ok = ok;
+    slot.value = value;
     return ok;
 }
 

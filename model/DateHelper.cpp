@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -721,30 +722,43 @@ struct ConvertCache
         QStringList shortMonthNames;
         QStringList longMonthNames;
     };
-    struct Key
-    {
-        QString text;
-        QString format;
-        int year = 0;
-        bool operator==(const Key &o) const { return year == o.year && text == o.text && format == o.format; }
-    };
+    static constexpr qsizetype kMaxText = 40; // longer texts are no dates worth remembering
     struct Result
     {
         bool ok = false;
         TDate date = 0;
         qsizetype confirmed = -1;
     };
+    // The text is kept in the slot itself: a look-up reads one place in memory, not a text elsewhere.
     struct Slot
     {
         quint64 generation = 0; // valid while equal to the cache's
-        Key key;
+        size_t hash = 0;
+        qsizetype length = 0;
+        int year = 0;
+        char16_t text[kMaxText] = {};
+        QString format;
         Result result;
+
+        bool holds(size_t h, QStringView t, const QString &f, int y) const
+        {
+            return hash == h && length == t.size() && year == y
+                && (length == 0 || std::memcmp(text, t.utf16(), std::size_t(length) * sizeof(char16_t)) == 0)
+                && format == f;
+        }
+        void keep(size_t h, QStringView t, const QString &f, int y)
+        {
+            hash = h;
+            length = t.size();
+            year = y;
+            if (length > 0)
+                std::memcpy(text, t.utf16(), std::size_t(length) * sizeof(char16_t));
+            format = f;
+        }
     };
     Inputs inputs;
     quint64 generation = 1;
     std::vector<Slot> slots = std::vector<Slot>(kSlots);
-
-    Slot &slotOf(const Key &k) { return slots[qHashMulti(0, k.text, k.format, k.year) % kSlots]; }
 };
 
 } // namespace
@@ -765,10 +779,13 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
         ++cache.generation; // every slot is out of date at once
         in = {st.currentYear, st.dotIsSeparator, *st.separators, fs.ShortMonthNames, fs.LongMonthNames};
     }
-    ConvertCache::Key key{s, aDateFormat.isEmpty() ? st.preferred : aDateFormat,
-                          YearToUse == 0 ? StatementYear : YearToUse};
-    ConvertCache::Slot &slot = cache.slotOf(key);
-    if (slot.generation == cache.generation && slot.key == key) {
+    if (s.size() > ConvertCache::kMaxText)
+        return convertDate(s, aDate, aDateFormat, YearToUse, trace);
+    const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
+    const int year = YearToUse == 0 ? StatementYear : YearToUse;
+    const size_t hash = qHashMulti(0, QStringView(s), format, year);
+    ConvertCache::Slot &slot = cache.slots[hash % ConvertCache::kSlots];
+    if (slot.generation == cache.generation && slot.holds(hash, s, format, year)) {
         aDate = slot.result.date;
         if (slot.result.confirmed >= 0)
             SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
@@ -777,7 +794,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
     const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
     if (!trace.clockRead) {
         slot.generation = cache.generation;
-        slot.key = std::move(key);
+        slot.keep(hash, s, format, year);
         slot.result = {ok, aDate, trace.confirmed};
     }
     return ok;

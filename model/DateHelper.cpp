@@ -62,7 +62,7 @@ const QString &monthAbbreviationList()
     return list;
 }
 
-bool hasLetter(const QString &s)
+bool hasLetter(QStringView s)
 {
     for (const QChar c : s)
         if (c.isLetter())
@@ -235,7 +235,7 @@ private:
 
 // "dic", "Jan." and "MAI" are month abbreviations, "JANUARY" is not; compared as TMatchHelper::Match does in
 // exact mode.
-bool isMonthAbbreviation(const QString &s)
+bool isMonthAbbreviation(QStringView view)
 {
     static const QStringList abbreviations = [] {
         QStringList l;
@@ -244,8 +244,9 @@ bool isMonthAbbreviation(const QString &s)
         return l;
     }();
     // 12, 2020, STORE 12: the month words hold no digit, and digits survive MonthToEnglish and normalisation
-    if (!hasLetter(s) || hasDigit(s))
+    if (!hasLetter(view) || hasDigit(view))
         return false;
+    const QString s = view.toString();
     // the answer depends on the text alone, and the first words of a statement's cells repeat (GROCER, CARD)
     constexpr qsizetype kMaxRemembered = 4096;
     thread_local QHash<QString, bool> remembered;
@@ -259,12 +260,39 @@ bool isMonthAbbreviation(const QString &s)
     return result;
 }
 
+// rtl::copy as a view into s: the rules below look at parts of every cell without copying them.
+QStringView viewCopy(QStringView s, qsizetype index, qsizetype count)
+{
+    if (index < 1)
+        index = 1;
+    if (count <= 0 || index > s.size())
+        return {};
+    return s.mid(index - 1, std::min(count, s.size() - index + 1));
+}
+
+QStringView viewFrom(QStringView s, qsizetype index)
+{
+    return viewCopy(s, index, s.size());
+}
+
+// rtl::trim as a view.
+QStringView trimView(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+
 QString copyFrom(const QString &s, qsizetype index)
 {
     return rtl::copy(s, index, s.size());
 }
 
-bool holdsBlankAfterFirstChar(const QString &s)
+bool holdsBlankAfterFirstChar(QStringView s)
 {
     return rtl::pos(u" ", s, 2) > 0;
 }
@@ -386,9 +414,9 @@ void dotRule(QString &t)
     const qsizetype p = rtl::pos(u".", t);
     if (p <= 1 || t.contains(u'/') || t.contains(u','))
         return;
-    const QString head = rtl::copy(t, 1, p - 1);
+    const QStringView head = viewCopy(t, 1, p - 1);
     if (isMonthAbbreviation(head) || (intValue(head, 99) < 13 && TDateHelper::IsDotConsideredAsSeparator())) {
-        const QString rest = rtl::trim(copyFrom(t, p + 2));
+        const QStringView rest = trimView(viewFrom(t, p + 2));
         if (intValue(rest, 0) < 32)
             t.replace(u'.', u'/');
     }
@@ -400,10 +428,10 @@ void blankRule1(QString &t)
     const qsizetype p = rtl::pos(u" ", t);
     if (p <= 1 || t.contains(u'/') || t.contains(u','))
         return;
-    const QString rest = copyFrom(t, p + 1);
+    const QStringView rest = viewFrom(t, p + 1);
     if (!isMonthAbbreviation(rest) && intValue(rest, 99) >= 13)
         return;
-    if (holdsBlankAfterFirstChar(rest) || intValue(rtl::copy(t, 1, p - 1), 99) < 32)
+    if (holdsBlankAfterFirstChar(rest) || intValue(viewCopy(t, 1, p - 1), 99) < 32)
         blanksToSlashes(t);
 }
 
@@ -413,12 +441,12 @@ void blankRule2(QString &t)
     const qsizetype p = rtl::pos(u" ", t);
     if (p <= 1)
         return;
-    const QString head = rtl::copy(t, 1, p - 1);
-    const QString rest = copyFrom(t, p + 1);
+    const QStringView head = viewCopy(t, 1, p - 1);
+    const QStringView rest = viewFrom(t, p + 1);
     if (!isMonthAbbreviation(head) && intValue(head, 99) >= 13)
         return;
     const qsizetype restBlank = rtl::pos(u" ", rest);
-    if (restBlank > 0 && intValue(copyFrom(rest, restBlank + 1), 0) > 0)
+    if (restBlank > 0 && intValue(viewFrom(rest, restBlank + 1), 0) > 0)
         blanksToSlashes(t);
 }
 
@@ -428,8 +456,8 @@ void blankRule3(QString &t)
     const qsizetype p = rtl::pos(u" ", t);
     if (p <= 1)
         return;
-    const QString head = rtl::copy(t, 1, p - 1);
-    const QString rest = copyFrom(t, p + 1);
+    const QStringView head = viewCopy(t, 1, p - 1);
+    const QStringView rest = viewFrom(t, p + 1);
     const bool headIsMonth = isMonthAbbreviation(head) || intValue(head, 99) < 13;
     const bool restIsMonth = isMonthAbbreviation(rest) || intValue(rest, 99) < 13;
     if ((headIsMonth && intValue(rest, 99) < 32) || (restIsMonth && intValue(head, 99) < 32))
@@ -442,8 +470,8 @@ void cutRepeatedMonth(QString &t)
     const qsizetype slash = rtl::pos(u"/", t);
     if (slash < 5 || slash > 7)
         return;
-    const QString month = rtl::copy(t, 1, 3);
-    if (month == rtl::copy(t, slash + 1, 3) && isMonthAbbreviation(month))
+    const QStringView month = viewCopy(t, 1, 3);
+    if (month == viewCopy(t, slash + 1, 3) && isMonthAbbreviation(month))
         t = rtl::copy(t, 1, slash - 1);
 }
 
@@ -524,12 +552,12 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
         (l == u'd' ? dayPart : l == u'm' ? monthPart : yearPart) = parts[index++];
     }
 
-    const QString day = rtl::trim(dayPart);
+    const QStringView day = trimView(dayPart);
     const int d = intValue(day, 0);
     if (day.size() > 2 || d < 1)
         return r;
 
-    const QString yearText = rtl::trim(yearPart);
+    const QStringView yearText = trimView(yearPart);
     const int w = (yearText.isEmpty() || yearPart.size() >= 5) ? -1 : intValue(yearText, -1);
     // two-digit years: 0-53 and 70-153 pass with a current year of 2024, 54-69 do not
     const int cy = TDateHelper::CurrentYear();
@@ -541,12 +569,12 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
     if (w < 100)
         year = w < 50 ? w + 2000 : w + 1900;
 
-    const QString monthText = rtl::trim(monthPart);
+    const QStringView monthText = trimView(monthPart);
     if (monthText.isEmpty())
         return r;
     int month = 0;
     if (!rtl::tryReadInt(monthText, month)) {
-        month = TDateHelper::LocateMonth(monthText);
+        month = TDateHelper::LocateMonth(monthText.toString());
         if (month >= 1 && month <= 12)
             monthNumeric = false;
     }

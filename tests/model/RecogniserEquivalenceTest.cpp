@@ -58,6 +58,27 @@ QString randomText(QRandomGenerator &rng)
     return s;
 }
 
+// Dates and near-dates: a day, a month and a year (or fewer parts) in some order between separators.
+QString randomDateText(QRandomGenerator &rng)
+{
+    static const QStringList numbers{u"1"_s, u"5"_s, u"05"_s, u"12"_s, u"13"_s, u"29"_s, u"31"_s, u"32"_s,
+                                     u"0"_s, u"20"_s, u"99"_s, u"2020"_s, u"1899"_s, u"00001"_s, u"123"_s};
+    static const QStringList words{u"JAN"_s, u"jan."_s, u"Sept"_s, u"DEC"_s, u"dic"_s, u"MAI"_s,
+                                   u"January"_s, u"M\u00e4rz"_s, u"d\u00e9cembre"_s, u"Quorl"_s, u"ST"_s};
+    static const QStringList separators{u" "_s, u"  "_s, u"."_s, u"/"_s, u"-"_s, u", "_s, u"'"_s, QString(),
+                                        u" - "_s, u"."_s};
+    QString s;
+    const int parts = rng.bounded(1, 5);
+    for (int i = 0; i < parts; ++i) {
+        if (i > 0)
+            s += separators[rng.bounded(int(separators.size()))];
+        s += rng.bounded(3) == 0 ? words[rng.bounded(int(words.size()))] : numbers[rng.bounded(int(numbers.size()))];
+    }
+    if (rng.bounded(6) == 0)
+        s = fragments()[rng.bounded(int(fragments().size()))] + u' ' + s;
+    return s;
+}
+
 // Locales whose month names, date separator and day-month order differ.
 void useLocale(int i)
 {
@@ -107,6 +128,7 @@ TEST(RecogniserEquivalence, ConvertDateAnswersAndConfirmsAsBefore)
         if (round % 1100 == 550) // the clock decides some confirmations
             Clock::setFixed(QDateTime(QDate(2021 + round % 5, 1, 1), QTime(12, 0)), 0);
         const QString s = recent.size() > 10 && rng.bounded(3) == 0 ? recent[rng.bounded(int(recent.size()))]
+                          : rng.bounded(2)                          ? randomDateText(rng)
                                                                     : randomText(rng);
         recent.append(s);
         if (recent.size() > 60)
@@ -138,7 +160,7 @@ TEST(RecogniserEquivalence, MonthWordsAsBefore)
             useLocale(round / 250);
         if (round % 700 == 0) // names changed in place, not through a new locale
             FormatSettings().ShortMonthNames[3] = u"Quorl"_s;
-        const QString s = randomText(rng);
+        const QString s = rng.bounded(2) ? randomDateText(rng) : randomText(rng);
         SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s).toStdString());
         ASSERT_EQ(TDateHelper::MonthToEnglish(s), reference::date::MonthToEnglish(s));
         ASSERT_EQ(TDateHelper::LocateMonth(s), reference::date::LocateMonth(s));

@@ -5,11 +5,9 @@
 # Longer, by hand: the same command line with --seconds 600. A failing input stays in BUILD/fuzz/ofxreader.
 find_program(QUORLIN_CLANGXX clang++)
 if(QUORLIN_CLANGXX AND EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/run-fuzz.sh)
-    set(ofxreader_sources
-        formats/OFXReader.cpp formats/OFXParser.cpp
-        model/ParsedTransaction.cpp model/AmountHelper.cpp model/ParserCommons.cpp model/MatchHelper.cpp
-        model/DateHelper.cpp model/utils_cmd.cpp
-        runtime/FormatSettings.cpp runtime/Clock.cpp runtime/RtlDate.cpp runtime/RtlNumbers.cpp runtime/RtlText.cpp)
+    # whole folders, so a new module never leaves the fuzz build short of a symbol
+    file(GLOB ofxreader_sources RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/formats/*.cpp ${PROJECT_SOURCE_DIR}/model/*.cpp ${PROJECT_SOURCE_DIR}/runtime/*.cpp)
     set(ofxreader_source_args)
     foreach(s IN LISTS ofxreader_sources)
         list(APPEND ofxreader_source_args --source ${s})

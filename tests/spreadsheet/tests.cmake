@@ -15,12 +15,17 @@ endif()
 # Longer, by hand: the same command line with --seconds 600. A failing input stays in BUILD/fuzz/ooxml.
 find_program(QUORLIN_CLANGXX clang++)
 if(QUORLIN_CLANGXX)
+    file(GLOB ooxml_runtime_sources RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/runtime/*.cpp)
+    set(ooxml_runtime_args)
+    foreach(s IN LISTS ooxml_runtime_sources)
+        list(APPEND ooxml_runtime_args --source ${s})
+    endforeach()
     add_test(NAME fuzz_spreadsheet_ooxml
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fuzz/run-fuzz.sh
             --name ooxml --work ${CMAKE_BINARY_DIR}/fuzz/ooxml
             --target tests/spreadsheet/OoxmlReaderFuzz.cpp
             --source spreadsheet/OoxmlReader.cpp --source spreadsheet/SheetCells.cpp
-            --source spreadsheet/NumberFormat.cpp --source runtime/FormatSettings.cpp
+            --source spreadsheet/NumberFormat.cpp ${ooxml_runtime_args}
             --include . --include spreadsheet --pkg Qt6Core --pkg minizip --pkg pugixml
             --define FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
             --seeds tests/data/spreadsheet/fuzz-seeds --seconds 30 --jobs 4)

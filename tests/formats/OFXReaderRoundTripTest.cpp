@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "OfxCheck.h"
+#include "OFXWriterFixture.h"
 #include "OfxDocument.h"
 #include "TestSupport.h"
 #include "formats/OFXParser.h"
@@ -24,86 +25,9 @@ namespace {
 // The writer's output for every target, read back: what the reader sees must be what the writer wrote.
 // The accounts are built and written the way the main window writes them (one pass over bank accounts, one over
 // cards, a statement per run of one account's transactions).
-class OFXReaderRoundTrip : public ::testing::Test
+class OFXReaderRoundTrip : public OFXWriterFixture
 {
 protected:
-    TParsedTransactionList list; // the written transactions
-
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 45, 123)), -5 * 3600);
-        TOFXParser::initOptions();
-    }
-
-    void TearDown() override
-    {
-        list.clear(); // the written transactions before their accounts; the read ones go with theirs
-        finalizeTransactionModel();
-        Clock::reset();
-    }
-
-    static void selectTarget(int index)
-    {
-        QStringList targets;
-        TOFXParser::FillOFXVersions(targets);
-        TOFXParser::SetOFXVersion(index);
-    }
-
-    static TDate day(int y, int m, int d) { return rtl::encodeDate(y, m, d) + 13.0 / 24.0; }
-
-    static TParsedAccount *account(const QString &number, const QString &typeWord, const QString &currency = {})
-    {
-        TParsedAccount *a = TParsedAccount::Create(u"statement.csv"_s);
-        a->SetAccountID(number);
-        a->SetCurrency(currency);
-        a->SetTargetAccountRawType(typeWord);
-        a->SetAccountType(TParsedAccount::GetAccountType(typeWord));
-        return a;
-    }
-
-    struct Line
-    {
-        TDate date = 0;
-        double amount = 0;
-        QString payee;
-        QString memo;
-        QString reference;
-        QString checkNumber;
-        QString reference2;
-    };
-
-    TParsedTransaction *add(TParsedAccount *a, const Line &l)
-    {
-        auto t = std::make_unique<TParsedTransaction>(a);
-        t->SetDate(l.date);
-        t->SetAmount(l.amount);
-        t->SetPayee(l.payee);
-        t->SetMemo(l.memo);
-        t->SetRawMemo(l.memo);
-        t->SetReference(l.reference);
-        t->SetCheckNum(l.checkNumber);
-        t->SetReference2(l.reference2);
-        t->SetRow(int(list.size()) + 1);
-        list.push_back(std::move(t));
-        return list.back().get();
-    }
-
-    void addSplit(TParsedAccount *a, const Line &l, const std::vector<std::pair<QString, double>> &parts)
-    {
-        TParsedTransaction *parent = add(a, l);
-        for (const auto &[category, amount] : parts) {
-            auto part = std::make_unique<TParsedTransaction>();
-            part->SetRawCategory(category);
-            part->SetSplitAmount(amount);
-            parent->AddSplitTransaction(std::move(part));
-        }
-    }
-
-    QStringList document()
-    {
-        return testsupport::writeOfxDocument(list);
-    }
-
     // The FITID leaves in the order written, as text ("&amp;" read back).
     static QStringList writtenFitids(const QStringList &lines)
     {

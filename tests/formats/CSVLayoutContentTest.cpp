@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "StatementFixture.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
@@ -10,17 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class CSVLayoutContent : public ::testing::Test
+class CSVLayoutContent : public StatementFixture
 {
-protected:
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
-        testsupport::useUsFormatSettings();
-        TDateHelper::initialize();
-        initCSVParser();
-    }
-    void TearDown() override { Clock::reset(); }
 };
 
 TCSVConfig withoutHeader()

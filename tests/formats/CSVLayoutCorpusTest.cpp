@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "StatementFixture.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
@@ -111,38 +112,13 @@ struct Row
 std::vector<Row> readTable()
 {
     std::vector<Row> rows;
-    const QString text = QString::fromUtf8(testsupport::readData(u"statements/expected-layouts.tsv"_s));
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) { // line 1 names the columns
-        QString line = lines[i];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
+    for (const QString &line : corpus::tableRows(u"expected-layouts.tsv"_s)) {
         QStringList cells = line.split(u'\t');
         while (cells.size() < 10)
             cells << QString();
         rows.push_back({cells[0], cells[1], cells[2], cells[3], cells.mid(4, 6)});
     }
     return rows;
-}
-
-// The lines as the main window hands them to detection: decoded, split, joined where quotes run on, blank
-// lines at the top dropped.
-QStringList loadStatement(const QString &file, const QString &encoding)
-{
-    const QByteArray bytes = testsupport::readData(u"statements/"_s + file);
-    QStringDecoder decoder(encoding.toLatin1().constData());
-    EXPECT_TRUE(decoder.isValid()) << encoding.toStdString();
-    QString text = decoder(bytes);
-    EXPECT_FALSE(decoder.hasError()) << file.toStdString();
-    text.replace(u"\r\n"_s, u"\n"_s);
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    NormalizeLines(lines);
-    TrimStrings(lines);
-    return lines;
 }
 
 QStringList detected(const TCSVConfig &config)
@@ -163,7 +139,7 @@ TEST(CSVLayoutCorpus, EveryStatementGetsItsLayout)
         TDateHelper::initialize();
         initCSVParser();
 
-        const QStringList lines = loadStatement(row.file, row.encoding);
+        const QStringList lines = corpus::loadStatement(row.file, row.encoding);
         ASSERT_FALSE(lines.isEmpty());
         TCSVConfig config;
         DetectCSVConfig(lines, row.order, config);

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "StatementFixture.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
@@ -12,21 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class CSVLayoutDetect : public ::testing::Test
+class CSVLayoutDetect : public StatementFixture
 {
-protected:
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
-        testsupport::useUsFormatSettings();
-        TDateHelper::initialize();
-        initCSVParser();
-    }
-    void TearDown() override
-    {
-        SetNoBodyDetection(false);
-        Clock::reset();
-    }
 };
 
 QStringList roles(const TCSVConfig &config)

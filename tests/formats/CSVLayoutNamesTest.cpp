@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "StatementFixture.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
@@ -12,17 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class CSVLayoutNames : public ::testing::Test
+class CSVLayoutNames : public StatementFixture
 {
-protected:
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
-        testsupport::useUsFormatSettings();
-        TDateHelper::initialize();
-        initCSVParser();
-    }
-    void TearDown() override { Clock::reset(); }
 };
 
 using Roles = std::map<std::string, QString>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "StatementFixture.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
@@ -12,21 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class CSVLayout : public ::testing::Test
+class CSVLayout : public StatementFixture
 {
-protected:
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
-        testsupport::useUsFormatSettings();
-        TDateHelper::initialize();
-        initCSVParser();
-    }
-    void TearDown() override
-    {
-        SetNoBodyDetection(false);
-        Clock::reset();
-    }
 };
 
 QStringList items(const QString &stored)

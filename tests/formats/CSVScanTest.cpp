@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "StatementFixture.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserScan.h"
@@ -13,21 +14,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class CSVScan : public ::testing::Test
+class CSVScan : public StatementFixture
 {
 protected:
-    void SetUp() override
-    {
-        testsupport::useUsFormatSettings();
-        Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 0);
-        TDateHelper::initialize();
-        initCSVParser();
-    }
     void TearDown() override
     {
         list.clear();
         finalizeTransactionModel();
-        Clock::reset();
+        StatementFixture::TearDown();
     }
 
     // A layout with a header line on line 1 and the given roles.

@@ -7,6 +7,7 @@
 
 #include "OfxCheck.h"
 #include "OfxDocument.h"
+#include "StatementFixture.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
@@ -34,43 +35,14 @@ struct Statement
     QString order;
 };
 
-QStringList tableLines(const QString &name)
-{
-    QStringList rows;
-    const QString text = QString::fromUtf8(testsupport::readData(u"statements/"_s + name));
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) { // line 1 names the columns
-        QString line = lines[i];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (!line.isEmpty() && !line.startsWith(u'#'))
-            rows << line;
-    }
-    return rows;
-}
-
 std::vector<Statement> statements()
 {
     std::vector<Statement> result;
-    for (const QString &line : tableLines(u"expected-layouts.tsv"_s)) {
+    for (const QString &line : corpus::tableRows(u"expected-layouts.tsv"_s)) {
         const QStringList cells = line.split(u'\t');
         result.push_back({cells.value(0), cells.value(1), cells.value(2), cells.value(3)});
     }
     return result;
-}
-
-QStringList loadStatement(const Statement &s)
-{
-    const QByteArray bytes = testsupport::readData(u"statements/"_s + s.file);
-    QStringDecoder decoder(s.encoding.toLatin1().constData());
-    QString text = decoder(bytes);
-    text.replace(u"\r\n"_s, u"\n"_s);
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    NormalizeLines(lines);
-    TrimStrings(lines);
-    return lines;
 }
 
 QString describe(const Statement &s, const TParsedTransaction &t)
@@ -93,7 +65,7 @@ QString describe(const Statement &s, const TParsedTransaction &t)
 
 TEST(EndToEnd, EveryStatementBecomesItsTransactionsAndAReadableOfx)
 {
-    const QStringList expected = tableLines(u"expected-transactions.tsv"_s);
+    const QStringList expected = corpus::tableRows(u"expected-transactions.tsv"_s);
     QStringList actual;
     const std::vector<Statement> all = statements();
     ASSERT_GE(all.size(), 20u);
@@ -107,7 +79,7 @@ TEST(EndToEnd, EveryStatementBecomesItsTransactionsAndAReadableOfx)
         TOFXParser::SetDefaultCurrency(u"USD"_s);
         TOFXParser::SetDefaultBankID(u"123456789"_s);
 
-        const QStringList lines = loadStatement(s);
+        const QStringList lines = corpus::loadStatement(s.file, s.encoding);
         TCSVConfig config;
         DetectCSVConfig(lines, s.order, config);
         TParsedTransactionList list;

@@ -108,18 +108,6 @@ void removeEvery(QString &t, CharSet &set, const QString &what)
     replaceIn(t, set, what, QString(), rtl::ReplaceAll);
 }
 
-// s without the characters rtl::trim drops, as a view.
-QStringView trimmedView(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
-
 void debitCreditMarkers(QString &t)
 {
     if (t.endsWith(u" DR"_s))                               // 100.00 DR
@@ -163,7 +151,7 @@ bool isAmountChar(QChar c, QChar ds)
 
 QString TAmountHelper::AmountCleanup(const QString &s)
 {
-    QString t = rtl::upperAscii(trimmedView(s));
+    QString t = rtl::upperAscii(rtl::trimView(s));
 
     if (t.contains(u'(') && t.contains(u')')) { // (1,234.56)
         t.remove(t.indexOf(u')'), 1);

@@ -73,14 +73,9 @@ bool hasLetter(QStringView s)
 // rtl::trim without a new text when nothing is to go.
 void trimInPlace(QString &t)
 {
-    qsizetype b = 0;
-    qsizetype e = t.size();
-    while (b < e && t[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && t[e - 1].unicode() <= 0x20)
-        --e;
-    if (b > 0 || e < t.size())
-        t = rtl::trim(t);
+    const QStringView v = rtl::trimView(t);
+    if (v.size() != t.size())
+        t = v.toString();
 }
 
 bool hasDigit(QStringView s)
@@ -275,18 +270,6 @@ QStringView viewFrom(QStringView s, qsizetype index)
     return viewCopy(s, index, s.size());
 }
 
-// rtl::trim as a view.
-QStringView trimView(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
-
 QString copyFrom(const QString &s, qsizetype index)
 {
     return rtl::copy(s, index, s.size());
@@ -416,7 +399,7 @@ void dotRule(QString &t)
         return;
     const QStringView head = viewCopy(t, 1, p - 1);
     if (isMonthAbbreviation(head) || (intValue(head, 99) < 13 && TDateHelper::IsDotConsideredAsSeparator())) {
-        const QStringView rest = trimView(viewFrom(t, p + 2));
+        const QStringView rest = rtl::trimView(viewFrom(t, p + 2));
         if (intValue(rest, 0) < 32)
             t.replace(u'.', u'/');
     }
@@ -552,12 +535,12 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
         (l == u'd' ? dayPart : l == u'm' ? monthPart : yearPart) = parts[index++];
     }
 
-    const QStringView day = trimView(dayPart);
+    const QStringView day = rtl::trimView(dayPart);
     const int d = intValue(day, 0);
     if (day.size() > 2 || d < 1)
         return r;
 
-    const QStringView yearText = trimView(yearPart);
+    const QStringView yearText = rtl::trimView(yearPart);
     const int w = (yearText.isEmpty() || yearPart.size() >= 5) ? -1 : intValue(yearText, -1);
     // two-digit years: 0-53 and 70-153 pass with a current year of 2024, 54-69 do not
     const int cy = TDateHelper::CurrentYear();
@@ -569,7 +552,7 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
     if (w < 100)
         year = w < 50 ? w + 2000 : w + 1900;
 
-    const QStringView monthText = trimView(monthPart);
+    const QStringView monthText = rtl::trimView(monthPart);
     if (monthText.isEmpty())
         return r;
     int month = 0;

@@ -14,7 +14,7 @@ inline bool endOfText(QStringView s, qsizetype i)
 }
 } // namespace
 
-QString trim(QStringView s)
+QStringView trimView(QStringView s)
 {
     qsizetype b = 0;
     qsizetype e = s.size();
@@ -22,7 +22,12 @@ QString trim(QStringView s)
         ++b;
     while (e > b && blank(s[e - 1]))
         --e;
-    return s.mid(b, e - b).toString();
+    return s.mid(b, e - b);
+}
+
+QString trim(QStringView s)
+{
+    return trimView(s).toString();
 }
 
 QString trimLeft(QStringView s)

@@ -10,6 +10,8 @@ namespace rtl {
 
 // Drops every character up to U+0020 at the ends (QString::trimmed also drops U+00A0 and keeps control characters).
 QString trim(QStringView s);
+// The same without a copy.
+QStringView trimView(QStringView s);
 QString trimLeft(QStringView s);
 QString trimRight(QStringView s);
 

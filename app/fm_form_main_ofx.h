@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -56,3 +57,7 @@ QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFX
 // Builds, encodes and saves the document; the file is written whole or not at all.
 TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &transactions,
                          const TOFXSaveOptions &options);
+
+// Moves every transaction to the first account met with its label (compared without regard to case); the accounts
+// kept, in the order first met.
+std::vector<TParsedAccount *> MergeAccountsByLabel(const TParsedTransactionList &transactions);

@@ -1,10 +1,14 @@
 #include "fm_form_main_load.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "formats/CSVParser.h"
 #include "model/ParserCommons.h"
+#include "runtime/FormatSettings.h"
 #include "runtime/TextFile.h"
+#include "spreadsheet/Workbook.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -104,4 +108,44 @@ void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateM
         if (T->RawMemo().isEmpty() && duplicateMemoPayee)
             T->SetMemo(T->Payee());
     }
+}
+
+textfile::TextFileLines readTextStatement(const QString &path, const QString &encodingName)
+{
+    textfile::TextFileLines read = textfile::readTextFileLines(path, encodingName);
+    if (read.ok())
+        prepareStatementLines(read.lines, isTxtFile(path));
+    return read;
+}
+
+spreadsheet::WorkbookFailure readWorkbookStatement(const QString &path, QStringList &lines)
+{
+    spreadsheet::SheetText sheet = spreadsheet::readActiveSheetText(path, FormatSettings().ListSeparator);
+    if (!sheet.ok())
+        return sheet.failure;
+    QStringList read = textfile::splitLines(sheet.text);
+    sheet.text = QString();
+    prepareStatementLines(read, false);
+    lines = std::move(read);
+    return spreadsheet::WorkbookFailure::None;
+}
+
+bool isTextNamedAsWorkbook(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return textfile::looksLikeText(file.read(64 * 1024));
+}
+
+IifExportResult exportWorkbookAsIif(const QString &workbookPath, const QString &target)
+{
+    const spreadsheet::SheetBytes sheet =
+        spreadsheet::exportActiveSheet(workbookPath, u'\t', textfile::ansiCodePageName());
+    if (!sheet.ok())
+        return IifExportResult::CannotOpen;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sheet.bytes) != sheet.bytes.size() || !file.commit())
+        return IifExportResult::CannotWrite;
+    return IifExportResult::Done;
 }

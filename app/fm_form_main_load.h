@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "model/ParsedTransaction.h"
+#include "runtime/TextFile.h"
+#include "spreadsheet/Workbook.h"
 
 // The loading road's steps that need no window, so the window and the benchmarks run the same code.
 
@@ -29,3 +31,20 @@ void prepareStatementLines(QStringList &lines, bool txtRewrite);
 // none, and with duplicateMemoPayee a memo from the payee where the row had none. Running it twice changes
 // nothing more.
 void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateMemoPayee);
+
+// A text statement's lines in the encoding named, prepared as the text road takes them (.txt rewrite by the
+// file's extension).
+textfile::TextFileLines readTextStatement(const QString &path, const QString &encodingName);
+
+// A workbook's active sheet as prepared lines: exported with the locale's list separator, read back, joined where
+// quotes run on, blank lines at the top dropped; never the .txt rewrite.
+spreadsheet::WorkbookFailure readWorkbookStatement(const QString &path, QStringList &lines);
+
+// A "workbook" that is neither an OLE2 container nor a zip but readable text: some banks send delimited text
+// named ".xls".
+bool isTextNamedAsWorkbook(const QString &path);
+
+// The IIF export: the workbook's active sheet as TAB-delimited text in the ANSI code page, written whole to
+// target or not at all.
+enum class IifExportResult { Done, CannotOpen, CannotWrite };
+IifExportResult exportWorkbookAsIif(const QString &workbookPath, const QString &target);

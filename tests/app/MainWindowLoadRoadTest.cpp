@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "TestSupport.h"
 #include "app/fm_form_main_grid.h"
@@ -261,4 +263,51 @@ TEST_F(LoadRoad, GridModelAsksForVisibleCellsOnly)
     EXPECT_EQ(model.data(model.index(0, 5), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
     model.setRows(0);
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(LoadRoad, WorkbookLinesAndTheTextNamedAsAWorkbook)
+{
+    QStringList lines = {u"kept"_s};
+    EXPECT_EQ(readWorkbookStatement(testsupport::dataPath(u"spreadsheet/statement.xls"_s), lines),
+              spreadsheet::WorkbookFailure::None);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], u"Date,Payee,Amount,Note,,"_s);
+    EXPECT_EQ(lines[2], u"2023-03-16,Caf\u00e9 \u20ac,42,,,"_s);
+
+    lines = QStringList{u"kept"_s};
+    EXPECT_EQ(readWorkbookStatement(testsupport::dataPath(u"spreadsheet/truncated.xls"_s), lines),
+              spreadsheet::WorkbookFailure::Damaged);
+    EXPECT_EQ(lines, QStringList{u"kept"_s});
+    EXPECT_EQ(readWorkbookStatement(testsupport::dataPath(u"spreadsheet/text-named.xls"_s), lines),
+              spreadsheet::WorkbookFailure::UnknownFormat);
+    EXPECT_TRUE(isTextNamedAsWorkbook(testsupport::dataPath(u"spreadsheet/text-named.xls"_s)));
+    EXPECT_FALSE(isTextNamedAsWorkbook(testsupport::dataPath(u"spreadsheet/truncated.xls"_s)));
+
+    QTemporaryDir dir;
+    QFile empty(dir.filePath(u"empty.xls"_s));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_FALSE(isTextNamedAsWorkbook(empty.fileName()));
+    EXPECT_FALSE(isTextNamedAsWorkbook(dir.filePath(u"missing.xls"_s)));
+}
+
+TEST_F(LoadRoad, IifExportWritesTabsInTheAnsiCodePage)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"statement.IIF"_s);
+    EXPECT_EQ(exportWorkbookAsIif(testsupport::dataPath(u"spreadsheet/statement.xls"_s), target),
+              IifExportResult::Done);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("Date\tPayee\tAmount\tNote\t\t\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Smith, John\t")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Caf\xE9 \x80\t")) << bytes.toStdString();
+
+    EXPECT_EQ(exportWorkbookAsIif(testsupport::dataPath(u"spreadsheet/truncated.xls"_s), dir.filePath(u"t.IIF"_s)),
+              IifExportResult::CannotOpen);
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"t.IIF"_s)));
+    EXPECT_EQ(exportWorkbookAsIif(testsupport::dataPath(u"spreadsheet/statement.xls"_s),
+                                  dir.filePath(u"no/such/folder/s.IIF"_s)),
+              IifExportResult::CannotWrite);
 }

@@ -44,7 +44,7 @@ spreadsheet::WorkbookFailure readWorkbookStatement(const QString &path, QStringL
 // named ".xls".
 bool isTextNamedAsWorkbook(const QString &path);
 
-// The IIF export: the workbook's active sheet as TAB-delimited text in the ANSI code page, written whole to
-// target or not at all.
-enum class IifExportResult { Done, CannotOpen, CannotWrite };
-IifExportResult exportWorkbookAsIif(const QString &workbookPath, const QString &target);
+// The IIF export: the workbook's active sheet as TAB-delimited text in the ANSI code page.
+bool readWorkbookAsIif(const QString &workbookPath, QByteArray &bytes);
+// Written whole or not at all: an existing file stays as it was when the write fails.
+bool writeFileWhole(const QString &path, const QByteArray &bytes);

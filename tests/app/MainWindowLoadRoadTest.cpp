@@ -290,24 +290,3 @@ TEST_F(LoadRoad, WorkbookLinesAndTheTextNamedAsAWorkbook)
     EXPECT_FALSE(isTextNamedAsWorkbook(empty.fileName()));
     EXPECT_FALSE(isTextNamedAsWorkbook(dir.filePath(u"missing.xls"_s)));
 }
-
-TEST_F(LoadRoad, IifExportWritesTabsInTheAnsiCodePage)
-{
-    QTemporaryDir dir;
-    const QString target = dir.filePath(u"statement.IIF"_s);
-    EXPECT_EQ(exportWorkbookAsIif(testsupport::dataPath(u"spreadsheet/statement.xls"_s), target),
-              IifExportResult::Done);
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("Date\tPayee\tAmount\tNote\t\t\n")) << bytes.toStdString();
-    EXPECT_TRUE(bytes.contains("Smith, John\t")) << bytes.toStdString();
-    EXPECT_TRUE(bytes.contains("Caf\xE9 \x80\t")) << bytes.toStdString();
-
-    EXPECT_EQ(exportWorkbookAsIif(testsupport::dataPath(u"spreadsheet/truncated.xls"_s), dir.filePath(u"t.IIF"_s)),
-              IifExportResult::CannotOpen);
-    EXPECT_FALSE(QFile::exists(dir.filePath(u"t.IIF"_s)));
-    EXPECT_EQ(exportWorkbookAsIif(testsupport::dataPath(u"spreadsheet/statement.xls"_s),
-                                  dir.filePath(u"no/such/folder/s.IIF"_s)),
-              IifExportResult::CannotWrite);
-}

@@ -13,7 +13,7 @@
 
 #include "OfxCheck.h"
 #include "WindowFixture.h"
-#include "formats/CSVParserScan.h"
+#include "model/ParsedTransactionColumnNames.h"
 #include "runtime/FormatSettings.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,20 +69,19 @@ protected:
         return path;
     }
 
-    // The end of a load as the window runs it: the lines scanned into the list, then the account rows.
-    // accountColumn: the column the user mapped as account number (none when empty).
-    void loadStatement(const QString &path, const QString &accountColumn = {})
+    // Browse with the open dialog confirmed with the file.
+    void browse(const QString &path)
     {
-        TfmMain &w = *window;
-        w.edFileName->setText(path);
-        w.lines = QString::fromUtf8(readFile(path)).split(u'\n', Qt::SkipEmptyParts);
-        DetectCSVConfig(w.lines, u"m/d/y"_s, w.conf);
-        w.conf.AccountIDField = accountColumn;
-        clearTransactionList(w.transactions);
-        w.mappedAccounts.clear();
-        w.accountMappingLayouts.clear();
-        ScanCSV(w.lines, w.conf, &w.CSVHeader, QFileInfo(path).fileName(), {}, {}, &w.transactions);
-        w.UpdateAccountMapping();
+        dialogs.openAnswers.push_back({path});
+        window->btBrowseClick();
+    }
+
+    // The user gives a column a role in the column mapping (the list is scanned again).
+    void mapColumn(ParsedColumn role, const QString &header)
+    {
+        QComboBox *combo = control<QComboBox>(u"cbMapping"_s + QString::number(ColumnNumber(role)));
+        ASSERT_NE(combo->findText(header), -1) << header.toStdString();
+        combo->setCurrentText(header);
     }
 
     QLineEdit *numberEdit(int n) { return control<QLineEdit>(u"edAccountNumber"_s + QString::number(n)); }
@@ -118,7 +117,9 @@ TEST_F(MainWindowConvert, TwoAccountsMappedTypedAndConvertedToOneValidFile)
     createWindow();
     control<QComboBox>(u"cbOFXEncoding"_s)->setCurrentText(u"UTF8"_s);
     window->ckOpenAfterSave->setChecked(false);
-    loadStatement(writeStatement(u"two.csv"_s, twoAccounts), u"Account"_s);
+    browse(writeStatement(u"two.csv"_s, twoAccounts));
+    ASSERT_EQ(window->mappedAccounts.size(), 1) << "no account column yet";
+    mapColumn(ParsedColumn::AccountNumber, u"Account"_s);
 
     ASSERT_EQ(window->mappedAccounts.size(), 2);
     EXPECT_EQ(control<QLabel>(u"AccountMappingLabel"_s)->text(), u"Map Account IDs:"_s);
@@ -161,7 +162,7 @@ TEST_F(MainWindowConvert, TwoAccountsMappedTypedAndConvertedToOneValidFile)
     // A later numberless statement starts its first row from the stored defaults.
     closeWindow();
     createWindow();
-    loadStatement(writeStatement(u"plain.csv"_s, noAccount));
+    browse(writeStatement(u"plain.csv"_s, noAccount));
     ASSERT_EQ(window->mappedAccounts.size(), 1);
     // The settings file keeps the blanks as typed; reading a value trims it.
     EXPECT_EQ(numberEdit(0)->text(), u"9001"_s);
@@ -169,22 +170,39 @@ TEST_F(MainWindowConvert, TwoAccountsMappedTypedAndConvertedToOneValidFile)
     EXPECT_EQ(typeCombo(0)->currentText(), u"CHECKING"_s);
 }
 
+TEST_F(MainWindowConvert, RescanRebuildsRowsShowingWhatConvertWrites)
+{
+    createWindow();
+    window->ckOpenAfterSave->setChecked(false);
+    browse(writeStatement(u"two.csv"_s, twoAccounts));
+    mapColumn(ParsedColumn::AccountNumber, u"Account"_s);
+    typeNumber(0, u"9001"_s);
+    window->cbEncoding->setCurrentText(u"UTF8"_s); // re-scans the kept lines
+
+    EXPECT_EQ(window->accountMappingLayouts.size(), 2u);
+    ASSERT_EQ(window->mappedAccounts.size(), 2);
+    EXPECT_EQ(numberEdit(0)->text(), u"9001"_s);
+    EXPECT_EQ(window->mappedAccounts[0]->AccountID(), u"111"_s);
+    EXPECT_EQ(numberEdit(1)->text(), u"222"_s);
+
+    const QString out = workFolder() + u"/out.OFX"_s;
+    convert(out);
+    EXPECT_EQ(testsupport::runOfxdump(readFile(out)).accountIds, (QStringList{u"9001"_s, u"222"_s, u"9001"_s}));
+    convert(out);
+    EXPECT_EQ(testsupport::runOfxdump(readFile(out)).accountIds, (QStringList{u"9001"_s, u"222"_s, u"9001"_s}))
+        << "a second Convert writes the same";
+}
+
 TEST_F(MainWindowConvert, RowsMergeLabelsAndTakeTypesAndDefaults)
 {
     seedSettings("[main]\ninstalled=45000\nDefaultAccountType0=CREDITCARD\nDefaultAccountType1=creditline\n");
     createWindow();
-    loadStatement(writeStatement(u"mixed.csv"_s, "Date,Description,Amount,Type\n"
-                                                 "01/05/2025,A,-1.00,Credit Card\n"
-                                                 "01/06/2025,B,-2.00,savings\n"
-                                                 "01/07/2025,C,-3.00,SAVINGS\n"),
-                  {});
+    browse(writeStatement(u"mixed.csv"_s, "Date,Description,Amount,Kind\n"
+                                          "01/05/2025,A,-1.00,Credit Card\n"
+                                          "01/06/2025,B,-2.00,savings\n"
+                                          "01/07/2025,C,-3.00,SAVINGS\n"));
     // "savings" and "SAVINGS" are one account; the file's type text wins over the stored default.
-    window->conf.AccountTypeField = u"Type"_s;
-    clearTransactionList(window->transactions);
-    window->mappedAccounts.clear();
-    window->accountMappingLayouts.clear();
-    ScanCSV(window->lines, window->conf, &window->CSVHeader, u"mixed.csv"_s, {}, {}, &window->transactions);
-    window->UpdateAccountMapping();
+    mapColumn(ParsedColumn::AccountType, u"Kind"_s);
     ASSERT_EQ(window->mappedAccounts.size(), 2);
     EXPECT_EQ(typeCombo(0)->currentText(), u"CHECKING"_s) << "Credit Card is none of the items";
     EXPECT_EQ(typeCombo(1)->currentText(), u"SAVINGS"_s);
@@ -196,7 +214,7 @@ TEST_F(MainWindowConvert, RowsMergeLabelsAndTakeTypesAndDefaults)
     EXPECT_EQ(window->mappedAccounts[1]->TargetAccountRawType(), u"SAVINGS"_s);
 
     // A numberless account without type text takes the stored default type, compared without regard to case.
-    loadStatement(writeStatement(u"plain.csv"_s, noAccount));
+    browse(writeStatement(u"plain.csv"_s, noAccount));
     EXPECT_EQ(typeCombo(0)->currentText(), u"CREDITCARD"_s);
 
     // An edit whose row is gone changes nothing.
@@ -210,16 +228,17 @@ TEST_F(MainWindowConvert, RowsMergeLabelsAndTakeTypesAndDefaults)
 TEST_F(MainWindowConvert, OutputEncodingKeepsOrReplacesALetter)
 {
     const struct { QString encoding; QByteArray name; bool bom; } cases[] = {
-        {u"UTF8"_s, QByteArray("<MEMO>Market \xC5\x82\xC3\xB3" "d\n"), true},
-        {u"Western (ANSI)"_s, QByteArray("<MEMO>Market ?\xF3" "d\n"), false},
-        {u"Hebrew"_s, QByteArray("<MEMO>Market ??d\n"), false},
+        {u"UTF8"_s, QByteArray("<NAME>Market \xC5\x82\xC3\xB3" "d\n"), true},
+        {u"Western (ANSI)"_s, QByteArray("<NAME>Market ?\xF3" "d\n"), false},
+        {u"Hebrew"_s, QByteArray("<NAME>Market ??d\n"), false},
     };
     createWindow();
     window->ckOpenAfterSave->setChecked(false);
+    window->cbEncoding->setCurrentText(u"UTF8"_s);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.encoding.toStdString());
         window->cbOFXEncoding->setCurrentText(c.encoding);
-        loadStatement(writeStatement(u"plain.csv"_s, noAccount));
+        browse(writeStatement(u"plain.csv"_s, noAccount));
         const QString out = workFolder() + u'/' + c.encoding + u".OFX"_s;
         convert(out);
         const QByteArray bytes = readFile(out);
@@ -234,7 +253,10 @@ TEST_F(MainWindowConvert, WrittenNameAsksBeforeReplacingAnotherFile)
 {
     createWindow();
     window->ckOpenAfterSave->setChecked(false);
-    loadStatement(writeStatement(u"bank.ofx"_s, noAccount));
+    browse(writeStatement(u"plain.csv"_s, noAccount));
+    // A file of another type is passed over but names the output.
+    dialogs.openAnswers.push_back({writeStatement(u"bank.ofx"_s, noAccount)});
+    window->btBrowseClick();
     const QString typed = workFolder() + u"/result.txt"_s;
     const QString written = workFolder() + u"/result.OFX"_s;
 
@@ -271,7 +293,7 @@ TEST_F(MainWindowConvert, FailedSaveSaysSoAndRestoresTheSeparator)
 {
     testsupport::useGermanFormatSettings();
     createWindow();
-    loadStatement(writeStatement(u"plain.csv"_s, "Datum;Text;Betrag\n01.02.2025;Markt;-12,30\n"));
+    browse(writeStatement(u"plain.csv"_s, "Datum;Text;Betrag\n01.02.2025;Markt;-12,30\n"));
     ASSERT_EQ(window->transactions.size(), 1u);
     window->edINTUBID->setText(u"3 0 01"_s);
     convert(workFolder() + u"/missing/out.OFX"_s);

@@ -62,7 +62,7 @@ constexpr int designClientWidth = 812;
 constexpr int designClientHeight = 604;
 constexpr int outputLabelWidth = 90;
 constexpr int outputControlWidth = 140;
-constexpr int inputLabelWidth = 92;
+constexpr int inputLabelWidth = 100;
 
 template <class T>
 T *named(T *widget, const QString &name)

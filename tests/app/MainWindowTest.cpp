@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -206,6 +208,18 @@ TEST_F(MainWindow, ClosingWritesTheOptionsInTheirOrder)
     showWindow();
     closeWindow();
     EXPECT_EQ(storedKeys(), QStringList({u"[main]"_s, u"installed"_s}) + closeKeys);
+}
+
+TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses)
+{
+    showWindow();
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(settingsFile())); // a folder in the file's place: no write can succeed
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages.front().text.contains(u"Cannot write the settings file"_s));
+    ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
 }
 
 TEST_F(MainWindow, AFirstStartIsRecordedBeforeAnythingElse)

@@ -87,6 +87,22 @@ bool isControl(const QWidget *widget)
            && !widget->objectName().startsWith(u"qt_"_s);
 }
 
+bool isScrollAreaContent(const QWidget *widget)
+{
+    const QWidget *viewport = widget->parentWidget();
+    const auto *area = viewport ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport;
+}
+
+bool scrolledContent(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (isScrollAreaContent(widget))
+            return true;
+    }
+    return false;
+}
+
 QStringList ofxTargets()
 {
     QStringList targets;
@@ -412,11 +428,17 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
             continue;
         SCOPED_TRACE(widget->objectName().toStdString());
         ++checkedControls;
-        const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-        EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
-                                                 << inWindow.width() << "x" << inWindow.height();
         EXPECT_GT(widget->width(), 0);
         EXPECT_GT(widget->height(), 0);
+        // What scrolls lies inside its own container; the scroll area shows part of it, and lies in the window.
+        if (scrolledContent(widget)) {
+            if (!isScrollAreaContent(widget))
+                EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
+        } else {
+            const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
+                                                     << inWindow.width() << "x" << inWindow.height();
+        }
 
         QWidget *parent = widget->parentWidget();
         if (!parent || qobject_cast<QScrollArea *>(parent->parentWidget()))

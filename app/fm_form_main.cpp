@@ -62,7 +62,7 @@ constexpr int designClientWidth = 812;
 constexpr int designClientHeight = 604;
 constexpr int outputLabelWidth = 90;
 constexpr int outputControlWidth = 140;
-constexpr int inputLabelWidth = 92;
+constexpr int inputLabelWidth = 100;
 
 template <class T>
 T *named(T *widget, const QString &name)
@@ -649,6 +649,11 @@ void TfmMain::FormCreate()
     ckProcessAsIs->setChecked(Storage().ReadBoolean(u"nobodydetection"_s, false));
     restoreCombo(cbEncoding, u"encoding"_s);
 
+    // A splitter passes no news of rows hidden inside it up to the layout that holds it while the window is not
+    // shown yet: drop every size measured before, or the hidden rows would still make the window taller.
+    const auto widgets = findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        widget->updateGeometry();
     restoreBounds();
     if (Storage().ReadBoolean(u"Maximized"_s, isMaximized()))
         setWindowState(windowState() | Qt::WindowMaximized); // before the first show

@@ -262,7 +262,6 @@ void TfmMain::CreateMappingControls()
 
     for (qsizetype c = 1; c < ColumnNames.size(); ++c) {
         auto *row = new QWidget;
-        row->setObjectName(u"paMapping%1"_s.arg(c));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(4);
@@ -273,7 +272,6 @@ void TfmMain::CreateMappingControls()
         layout->addWidget(label);
 
         auto *combo = new QComboBox(row);
-        combo->setObjectName(u"cbMapping%1"_s.arg(c));
         combo->setProperty("Tag", int(c));
         combo->addItem(u"Do not use"_s);
         combo->setCurrentIndex(0);

@@ -55,8 +55,8 @@ TEST_F(MainWindowGrid, ColumnsTakeTheirWidthsAndAlignment)
 TEST_F(MainWindowGrid, MappingRowsBeforeAndAfterALoad)
 {
     createWindow();
-    const QList<QComboBox *> combos = window->Scrollbox1->findChildren<QComboBox *>(
-        QRegularExpression(u"^cbMapping"_s));
+    QList<QComboBox *> combos = window->Scrollbox1->findChildren<QComboBox *>();
+    combos.removeIf([](const QComboBox *c) { return !c->property("Tag").isValid(); });
     ASSERT_EQ(combos.size(), 31);
     for (QComboBox *combo : combos) {
         const int tag = combo->property("Tag").toInt();

@@ -250,6 +250,7 @@ private:
     void buildMenu();
     void connectHandlers();
     void restoreBounds();
+    void fitInputOptions();
 
     QWidget *Scrollbox1Body = nullptr;
     QVBoxLayout *m_inputRows = nullptr;

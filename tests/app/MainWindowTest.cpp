@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -85,12 +87,17 @@ bool isControl(const QWidget *widget)
            && !widget->objectName().startsWith(u"qt_"_s);
 }
 
-// The content widget of a scroll area sits in its viewport, whose parent is the area.
-bool inScrolledContent(const QWidget *widget)
+bool isScrollAreaContent(const QWidget *widget)
 {
-    for (const QWidget *p = widget; p && p->parentWidget(); p = p->parentWidget()) {
-        const auto *area = qobject_cast<const QScrollArea *>(p->parentWidget()->parentWidget());
-        if (area && area->widget() == p)
+    const QWidget *viewport = widget->parentWidget();
+    const auto *area = viewport ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport;
+}
+
+bool scrolledContent(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (isScrollAreaContent(widget))
             return true;
     }
     return false;
@@ -217,6 +224,18 @@ TEST_F(MainWindow, ClosingWritesTheOptionsInTheirOrder)
     showWindow();
     closeWindow();
     EXPECT_EQ(storedKeys(), QStringList({u"[main]"_s, u"installed"_s}) + closeKeys);
+}
+
+TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses)
+{
+    showWindow();
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(settingsFile())); // a folder in the file's place: no write can succeed
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages.front().text.contains(u"Cannot write the settings file"_s));
+    ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
 }
 
 TEST_F(MainWindow, AFirstStartIsRecordedBeforeAnythingElse)
@@ -409,13 +428,17 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
             continue;
         SCOPED_TRACE(widget->objectName().toStdString());
         ++checkedControls;
-        const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-        // The column-mapping rows make a scroll box's content taller than the window: it scrolls instead.
-        if (!inScrolledContent(widget))
-            EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
-                                                     << inWindow.width() << "x" << inWindow.height();
         EXPECT_GT(widget->width(), 0);
         EXPECT_GT(widget->height(), 0);
+        // What scrolls lies inside its own container; the scroll area shows part of it, and lies in the window.
+        if (scrolledContent(widget)) {
+            if (!isScrollAreaContent(widget))
+                EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
+        } else {
+            const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
+                                                     << inWindow.width() << "x" << inWindow.height();
+        }
 
         QWidget *parent = widget->parentWidget();
         if (!parent || qobject_cast<QScrollArea *>(parent->parentWidget()))

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     ofx opensp libofx-dev
     clang libclang-rt-14-dev
+    xvfb imagemagick xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,3 +2,6 @@
 if(TARGET test_app_UtilsFmTest)
     set_target_properties(test_app_UtilsFmTest PROPERTIES AUTOMOC ON)
 endif()
+if(TARGET test_app_MainWindowTest)
+    set_target_properties(test_app_MainWindowTest PROPERTIES AUTOMOC ON)
+endif()

@@ -87,6 +87,17 @@ bool isControl(const QWidget *widget)
            && !widget->objectName().startsWith(u"qt_"_s);
 }
 
+// The content widget of a scroll area sits in its viewport, whose parent is the area.
+bool inScrolledContent(const QWidget *widget)
+{
+    for (const QWidget *p = widget; p && p->parentWidget(); p = p->parentWidget()) {
+        const auto *area = qobject_cast<const QScrollArea *>(p->parentWidget()->parentWidget());
+        if (area && area->widget() == p)
+            return true;
+    }
+    return false;
+}
+
 QStringList ofxTargets()
 {
     QStringList targets;
@@ -413,8 +424,10 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
         SCOPED_TRACE(widget->objectName().toStdString());
         ++checkedControls;
         const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-        EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
-                                                 << inWindow.width() << "x" << inWindow.height();
+        // The column-mapping rows make a scroll box's content taller than the window: it scrolls instead.
+        if (!inScrolledContent(widget))
+            EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
+                                                     << inWindow.width() << "x" << inWindow.height();
         EXPECT_GT(widget->width(), 0);
         EXPECT_GT(widget->height(), 0);
 

@@ -270,4 +270,7 @@ private:
     QList<QMetaObject::Connection> m_mappingConnections;
 
     // ---- accounts and convert ----
+    // Takes every typed account number that no change event has taken yet (Convert reached without leaving it).
+    void commitAccountNumberEdits();
+    QVBoxLayout *m_accountRows = nullptr; // the heading, the rows, a closing stretch
 };

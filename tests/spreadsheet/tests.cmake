@@ -7,6 +7,11 @@ endif()
 if(TARGET test_spreadsheet_WorkbookTest)
     target_link_libraries(test_spreadsheet_WorkbookTest PRIVATE PkgConfig::QUORLIN_XLS)
 endif()
+# The BIFF tests write a BIFF5 "Book" in an OLE2 container and zip .xlsx twins of the .xls fixtures.
+if(TARGET test_spreadsheet_XlsReaderTest)
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(test_spreadsheet_XlsReaderTest PRIVATE PkgConfig::QUORLIN_XLS ZLIB::ZLIB)
+endif()
 
 # Fuzz smoke run of the OOXML reader, about a minute: tests/fuzz/run-fuzz.sh builds tests/spreadsheet/
 # OoxmlReaderFuzz.cpp and the reader's sources with clang++ -fsanitize=fuzzer,address,undefined in

@@ -182,15 +182,15 @@ class Pieces
 public:
     explicit Pieces(std::vector<Span> pieces)
         : m_pieces(std::move(pieces))
+        , m_after(m_pieces.size(), 0)
     {
+        for (size_t i = m_pieces.size(); i-- > 1;)
+            m_after[i - 1] = m_after[i] + m_pieces[i].size;
     }
 
     quint64 left() const
     {
-        quint64 n = 0;
-        for (size_t i = m_index; i < m_pieces.size(); ++i)
-            n += m_pieces[i].size - (i == m_index ? m_offset : 0);
-        return n;
+        return m_index < m_pieces.size() ? m_pieces[m_index].size - m_offset + m_after[m_index] : 0;
     }
 
     bool atEnd()
@@ -283,6 +283,7 @@ private:
     }
 
     std::vector<Span> m_pieces;
+    std::vector<quint64> m_after; // bytes in the pieces after each one
     size_t m_index = 0;
     quint32 m_offset = 0;
 };
@@ -321,6 +322,7 @@ struct Globals
     bool biff8 = true;
     bool date1904 = false;
     QByteArray codePage = "windows-1252";
+    mutable std::optional<QStringDecoder> decoder; // made at the first byte string, once the code page is known
     QHash<int, QString> formatCodes; // FORMAT records by id
     std::vector<quint16> xfFormatIds; // every XF record's format id, in record order
     struct Sheet
@@ -351,8 +353,9 @@ bool readString(Pieces &p, const Globals &g, bool shortLength, QString &out)
     QByteArray bytes;
     if (!p.bytes(count, bytes))
         return false;
-    QStringDecoder decoder(g.codePage.constData(), QStringConverter::Flag::Stateless);
-    out = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+    if (!g.decoder)
+        g.decoder.emplace(g.codePage.constData(), QStringConverter::Flag::Stateless);
+    out = g.decoder->isValid() ? g.decoder->decode(bytes) : QString::fromLatin1(bytes);
     return true;
 }
 
@@ -435,8 +438,10 @@ ReadOutcome readGlobals(Records &records, Globals &g)
         case rtCodePage:
             if (n >= 2) {
                 const QByteArray name = codePageName(u16(d));
-                if (QStringDecoder(name.constData()).isValid())
+                if (QStringDecoder(name.constData()).isValid()) {
                     g.codePage = name;
+                    g.decoder.reset();
+                }
             }
             break;
         case rtDateMode:

@@ -37,3 +37,19 @@ if(QUORLIN_CLANGXX)
     set_tests_properties(fuzz_spreadsheet_ooxml PROPERTIES TIMEOUT 300
         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan.supp:print_suppressions=0")
 endif()
+
+# Fuzz smoke run of the BIFF (.xls) reader, the same way: OLE2 files and bare workbook streams, seeded with the .xls
+# fixtures and their streams (both made by make_fixtures.py). Alone: ctest --test-dir BUILD -R fuzz_spreadsheet_biff.
+if(QUORLIN_CLANGXX)
+    add_test(NAME fuzz_spreadsheet_biff
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fuzz/run-fuzz.sh
+            --name biff --work ${CMAKE_BINARY_DIR}/fuzz/biff
+            --target tests/spreadsheet/XlsReaderFuzz.cpp
+            --source spreadsheet/XlsReader.cpp --source spreadsheet/SheetCells.cpp
+            --source spreadsheet/NumberFormat.cpp ${ooxml_runtime_args}
+            --include . --include spreadsheet --pkg Qt6Core --pkg libgsf-1
+            --define FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+            --seeds tests/data/spreadsheet/xls --seeds tests/data/spreadsheet/biff-seeds --seconds 30 --jobs 4)
+    set_tests_properties(fuzz_spreadsheet_biff PROPERTIES TIMEOUT 300
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan.supp:print_suppressions=0")
+endif()

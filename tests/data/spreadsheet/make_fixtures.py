@@ -13,6 +13,7 @@ from xlwt.CompoundDoc import XlsDoc
 
 here = os.path.dirname(os.path.abspath(__file__))
 xls = os.path.join(here, "xls")
+seeds = os.path.join(here, "biff-seeds")  # the bare workbook streams, for the BIFF fuzz target
 
 
 def statement():
@@ -36,7 +37,7 @@ def statement():
     ws.write(5, 5, 0.1 + 0.2)  # F6: a gap row and gap columns before it
     other = wb.add_sheet("Other")
     other.write(0, 0, "not the active sheet")
-    wb.save(os.path.join(xls, "statement.xls"))
+    save(wb.get_biff_data(), "statement.xls")
 
 
 def activeSecond():
@@ -49,7 +50,7 @@ def activeSecond():
     first.set_selected(False)
     second.set_selected(True)
     wb.active_sheet = 1
-    wb.save(os.path.join(xls, "active-second.xls"))
+    save(wb.get_biff_data(), "active-second.xls")
 
 
 # ---- BIFF8 records of an xlwt workbook stream ------------------------------------------------------------------
@@ -95,6 +96,9 @@ def assemble(parts):
 
 def save(stream, name):
     XlsDoc().save(os.path.join(xls, name), stream)
+    os.makedirs(seeds, exist_ok=True)
+    with open(os.path.join(seeds, name.replace(".xls", ".biff")), "wb") as f:
+        f.write(stream)
 
 
 def unicodeString(text, length_bytes=2):
@@ -326,7 +330,8 @@ with open(os.path.join(xls, "statement.xls"), "rb") as f:
     data = f.read()
 with open(os.path.join(xls, "truncated.xls"), "wb") as f:
     f.write(data[: len(data) // 2])
-# Four bytes changed in statement.xls: FreeXL 1.0.6 over-reads a stack buffer converting the damaged string.
+# Four bytes changed in statement.xls, on which the FreeXL 1.0.6 library (once used for .xls) over-read a stack
+# buffer.
 damaged = bytearray(data)
 for offset, value in ((1157, 0x1B), (3116, 0x3D), (3512, 0xF4), (5185, 0xA9)):
     damaged[offset] = value

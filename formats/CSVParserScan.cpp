@@ -344,6 +344,17 @@ bool containsTotalMarker(const QStringList &row)
     return false;
 }
 
+// The order ConvertDate starts from for the layout's date order: an order text, else m/d/y; empty: the preferred.
+QString readingOrder(const QString &dateFormat)
+{
+    if (dateFormat.isEmpty())
+        return TDateHelper::GetCurrentDateFormat();
+    for (const QString &order : TDateHelper::GetDefaultDateFormats())
+        if (rtl::sameTextLocale(order, dateFormat))
+            return order;
+    return TDateHelper::GetDefaultDateFormats().first();
+}
+
 bool allEmpty(const QStringList &row)
 {
     for (const QString &c : row)
@@ -385,6 +396,9 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             TParsedTransactionList *transactions)
 {
     TDateHelper::ConsiderDotAsSeparator(true);
+    // Only this file's dates prove an order; until one does, the rows stand as read.
+    const QString readOrder = readingOrder(config.CDateFormat);
+    TDateHelper::SetConfirmedDateFormat(readOrder);
     QStringList lines = sourceLines;
     TrimStrings(lines);
 
@@ -453,7 +467,8 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             if (T->TransType().isEmpty())
                 T->SetAmount(-T->Amount());
     }
-    if (TDateHelper::RescanNeeded()) {
+    // Also when an earlier file made the proven order preferred, or the user chose another one to read in.
+    if (TDateHelper::RescanNeeded() || TDateHelper::ConfirmedDateFormat() != readOrder) {
         TDateHelper::SetConfirmedAsPreferredDateFormat();
         for (auto &T : appended()) {
             TDate d = 0;

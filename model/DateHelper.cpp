@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include "model/MatchHelper.h"
 #include "runtime/Clock.h"
@@ -287,12 +288,23 @@ void blanksToSlashes(QString &t)
 
 // ---- the steps of ConvertDate that prepare the working text ----
 
+// " 10:30", "T10:30:00.000+01:00", " 9:30 PM EST", " 10:30 (UTC-05:00)": what may follow a date in a date cell.
+bool isTimeOfDay(QStringView rest)
+{
+    static const QRegularExpression time(
+        uR"(^[T ]\s*\d{1,2}:\d{2}(?::\d{2}(?:[.,]\d{1,9})?)?\s*(?:[AP]\.?M\.?)?\s*\(?\s*)"
+        uR"((?:Z|UTC|GMT|AST|EST|EDT|CST|CDT|MST|MDT|PST|PDT|AKST|AKDT|HST|HAST|HADT|SST|SDT|CHST|CET|CEST|EET|EEST|)"
+        uR"(WET|WEST|BST|MSK|JST|AEST|AEDT)?\s*(?:[+-]\d{1,2}(?::?\d{2})?)?\s*\)?\s*$)"_s);
+    return time.match(rest).hasMatch();
+}
+
 // 01/02/2020 10:30, 2020-01-02T10:30:00 and 1/2/2020 9:30 PM lose their time; 10:30 1/2/2020 loses everything.
-void cutClockTime(QString &t)
+// False when more than a time of day was cut off ("2018-03-30T17:47:21 card 2018-11").
+bool cutClockTime(QString &t)
 {
     const qsizetype colon = rtl::pos(u":", t);
     if (colon == 0)
-        return;
+        return true;
     qsizetype c = 0;
     for (qsizetype i = colon - 1; i >= 1; --i) {
         if (t[i - 1] == u' ' || t[i - 1] == u'T') {
@@ -300,8 +312,11 @@ void cutClockTime(QString &t)
             break;
         }
     }
-    if (colon - c <= 3)
-        t = rtl::copy(t, 1, c - 1);
+    if (colon - c > 3)
+        return true;
+    const bool onlyTime = c > 0 && isTimeOfDay(QStringView(t).mid(c - 1));
+    t = rtl::copy(t, 1, c - 1);
+    return onlyTime;
 }
 
 // 03/15/2020 (UTC-05:00)
@@ -510,6 +525,7 @@ struct ConvertTrace
 {
     bool clockRead = false;   // the answer depends on the clock: not remembered
     qsizetype confirmed = -1; // index of the order it confirmed
+    bool wholeCell = true;    // nothing but a date and a time of day: only such a cell proves an order
 };
 
 struct OrderResult
@@ -641,7 +657,7 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     if (!holdsDigitOneToNine(t))
         return false;
 
-    cutClockTime(t);
+    trace.wholeCell = cutClockTime(t);
     cutZoneInParentheses(t);
     removeDayNames(t);
     replaceSeconds(t);
@@ -705,7 +721,7 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
         if (!r.ok)
             continue;
         aDate = r.date;
-        if (confirms(r, t, s, monthNumeric, trace.clockRead)) {
+        if (trace.wholeCell && confirms(r, t, s, monthNumeric, trace.clockRead)) {
             TDateHelper::SetConfirmedDateFormat(order);
             trace.confirmed = (first + k) % orders.size();
         }
@@ -739,6 +755,7 @@ struct ConvertCache
         bool ok = false;
         TDate date = 0;
         qsizetype confirmed = -1;
+        bool wholeCell = true;
     };
     // The text is kept in the slot itself: a look-up reads one place in memory, not a text elsewhere.
     struct Slot
@@ -776,7 +793,20 @@ struct ConvertCache
 
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse)
 {
+    bool wholeCell = true;
+    return convertDateCell(s, aDate, aDateFormat, YearToUse, wholeCell);
+}
+
+bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse,
+                                  bool &wholeCell)
+{
     ConvertTrace trace;
+    struct Report // every return below tells the caller what the trace found
+    {
+        const ConvertTrace &trace;
+        bool &wholeCell;
+        ~Report() { wholeCell = trace.wholeCell; }
+    } report{trace, wholeCell};
     DateState &st = rawState();
     // before the unit starts or the separators are read, a call may set them up: it runs as it always did
     if (!st.started || !st.separators)
@@ -798,6 +828,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
     ConvertCache::Slot &slot = cache.slots[hash % ConvertCache::kSlots];
     if (slot.generation == cache.generation && slot.holds(hash, s, format, year)) {
         aDate = slot.result.date;
+        trace.wholeCell = slot.result.wholeCell;
         if (slot.result.confirmed >= 0)
             SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
         return slot.result.ok;
@@ -806,7 +837,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
     if (!trace.clockRead) {
         slot.generation = cache.generation;
         slot.keep(hash, s, format, year);
-        slot.result = {ok, aDate, trace.confirmed};
+        slot.result = {ok, aDate, trace.confirmed, trace.wholeCell};
     }
     return ok;
 }
@@ -814,6 +845,13 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, int YearToUse)
 {
     return ConvertDate(s, aDate, GetCurrentDateFormat(), YearToUse);
+}
+
+bool TDateHelper::IsDateCell(const QString &s)
+{
+    TDate d = 0;
+    bool wholeCell = true;
+    return convertDateCell(s, d, GetCurrentDateFormat(), 0, wholeCell) && wholeCell;
 }
 
 bool TDateHelper::IsDate(const QString &s, bool ignorealphas)

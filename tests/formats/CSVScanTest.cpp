@@ -207,6 +207,26 @@ TEST_F(CSVScan, ConfirmedOrderRedatesTheScannedRows)
     EXPECT_EQ(rtl::toQDate(list[1]->Date()), QDate(2024, 2, 25));
 }
 
+TEST_F(CSVScan, RowsAreDatedByWhatTheirOwnFileProves)
+{
+    // an earlier file made d/m/y preferred; this one, read month-first, proves nothing and stays as read
+    TDateHelper::SetConfirmedDateFormat(u"d/m/y"_s);
+    TDateHelper::SetConfirmedAsPreferredDateFormat();
+    TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});
+    ASSERT_EQ(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s}, c), 1);
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 1, 2));
+    // read day-first as the user chose, proven month-first by the file
+    c.CDateFormat = u"d/m/y"_s;
+    list.clear();
+    ASSERT_EQ(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s, u"01/25/2024,-2"_s}, c), 2);
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 1, 2));
+    EXPECT_EQ(rtl::toQDate(list[1]->Date()), QDate(2024, 1, 25));
+    // read day-first, proving nothing: the user's order holds
+    list.clear();
+    ASSERT_EQ(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s}, c), 1);
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 2, 1));
+}
+
 TEST_F(CSVScan, SecondFileInOneListLeavesTheFirstAlone)
 {
     // the first file proves m/d/y and marks its debits; the second only marks credits and proves d/m/y

@@ -151,6 +151,26 @@ TEST_F(DateHelperTest, MonthWordsAndExtraText)
         check(c);
 }
 
+TEST_F(DateHelperTest, OnlyADateCellProvesAnOrder)
+{
+    // a memo that begins with a date and a time is read as that date, but proves nothing
+    check({u"2018-03-30T17:47:21 card 2018-11"_s, Ymd{2018, 3, 30}, mdy});
+    check({u"13/01/2020 10:30 Shell"_s, Ymd{2020, 1, 13}, mdy});
+    // a date with its time of day, seconds, fraction, AM/PM and zone is a date cell
+    check({u"2020-01-30T10:30:00"_s, Ymd{2020, 1, 30}, ymd});
+    check({u"2020-01-30T10:30:00.000+01:00"_s, Ymd{2020, 1, 30}, ymd});
+    check({u"30/01/2020 9:30 PM"_s, Ymd{2020, 1, 30}, dmy});
+    check({u"30/01/2020 21:30:05 CET"_s, Ymd{2020, 1, 30}, dmy});
+    check({u"01/30/2020 10:30 (UTC-05:00)"_s, Ymd{2020, 1, 30}, mdy});
+
+    EXPECT_TRUE(TDateHelper::IsDateCell(u"2020-01-02 10:30"_s));
+    EXPECT_TRUE(TDateHelper::IsDateCell(u"1/2/2020"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"2018-03-30T17:47:21 card 2018-11"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"1/2/2020 10:30 GROCER"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"GROCER"_s));
+    EXPECT_TRUE(TDateHelper::IsDate(u"2018-03-30T17:47:21 card 2018-11"_s));
+}
+
 TEST_F(DateHelperTest, StartingOrderIsTheWholeOrderText)
 {
     check({u"01/02/2020"_s, Ymd{2020, 2, 1}, mdy}, u"d/m/y"_s);

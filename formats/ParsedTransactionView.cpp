@@ -438,3 +438,9 @@ void InitParsedTransactionView()
     s.output = initialOutputFormats();
     s.active = s.view;
 }
+
+void finalizeParsedTransactionView()
+{
+    state() = ViewState();
+    TColumnNumbers::reset();
+}

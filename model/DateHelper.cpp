@@ -623,6 +623,12 @@ void TDateHelper::initialize()
     startUnit(true);
 }
 
+void TDateHelper::finalize()
+{
+    rawState() = DateState();
+    StatementYear = clockYear();
+}
+
 // ---------------------------------------------------------------- recognition
 
 namespace {

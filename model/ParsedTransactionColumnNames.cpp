@@ -217,6 +217,12 @@ std::optional<ParsedColumn> TColumnNumbers::columnAt(int position)
     return static_cast<ParsedColumn>(columnAtPosition[position]);
 }
 
+void TColumnNumbers::reset()
+{
+    columnNumbers.fill(NoColumnNumber);
+    columnAtPosition.fill(noColumn);
+}
+
 void TColumnNumbers::assign(ParsedColumn column, quint8 position)
 {
     if (!hasVariable(column))

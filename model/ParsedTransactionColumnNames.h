@@ -121,6 +121,8 @@ public:
     static quint8 of(ParsedColumn column);
     // The column whose ColumnNumber is index, if any; 255 and out-of-range indices name no column.
     static std::optional<ParsedColumn> columnAt(int index);
+    // Every variable back to 255, as at the start.
+    static void reset();
 
 private:
     friend class TParsedTransactionView;

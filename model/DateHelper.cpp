@@ -592,7 +592,7 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
 }
 
 // Only a day that cannot be a month proves the order, and only for a recent year written with separators:
-// 13/01/2020 proves d/m/y, 25/12/19 (in 2024) and 010220 prove nothing.
+// 13/01/2020 and 25/12/05 (in 2024) prove d/m/y, 25/12/04 and 010220 prove nothing.
 bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric, bool &clockRead)
 {
     if (!monthNumeric || r.day < 13 || r.day > 31)
@@ -610,7 +610,13 @@ bool confirms(const OrderResult &r, const QString &t, const QString &input, bool
     const bool separated = input.contains(u'/') || input.contains(u'.') || input.contains(u'-');
     if (!separated && !(w > 2000 && w < year() + 100))
         return false;
-    return w > 2000 || (year() % 100 - 5 < w && w <= year() % 100);
+    if (w > 2000)
+        return true;
+    if (w >= 100)
+        return false;
+    // a two-digit year of the last 20 years: a statement of some years back proves its order too
+    const int full = w < 50 ? w + 2000 : w + 1900;
+    return year() - 20 < full && full <= year();
 }
 
 void startUnit(bool withStatementYear)

@@ -84,6 +84,15 @@ TEST_F(DateHelperTest, NumericDatesAndConfirmation)
         {u"7/8/99"_s, Ymd{1999, 7, 8}, mdy},
         {u"12/31/2023"_s, Ymd{2023, 12, 31}, mdy},
         {u"2020/1/13"_s, Ymd{2020, 1, 13}, ymd},
+        // a closing dot, colons between the parts of a year-first date
+        {u"2019.04.19."_s, Ymd{2019, 4, 19}, ymd},
+        {u"19.04.2019."_s, Ymd{2019, 4, 19}, dmy},
+        {u"2019.04.19. 10:30"_s, Ymd{2019, 4, 19}, ymd},
+        {u"2012:03:01"_s, Ymd{2012, 3, 1}, mdy},
+        {u"2012:03:21 10:20:30"_s, Ymd{2012, 3, 21}, ymd},
+        {u"12:03:01"_s, std::nullopt, mdy},
+        {u"2012:03:01x"_s, std::nullopt, mdy},
+        {u"12.50."_s, std::nullopt, mdy},
         // 29 February of a common year is no date and confirms nothing
         {u"02/29/2023"_s, std::nullopt, mdy},
         {u"29/02/2023"_s, std::nullopt, mdy},

@@ -85,17 +85,18 @@ struct ContentScan
         claimed.append(name);
     }
 
-    // "12.50", "12,50", "12" are money; so is any number right of the first money column ("1234" after
-    // "12.50"), and with a decimal comma locale a text with two digits after it.
+    // "12.50" and "12,50" are money, "12" and "07" (codes, record types) are not; so is any number right of the
+    // first money column ("1234" after "12.50"), and with a decimal comma locale a text with two digits after it.
     void moneyTest(qsizetype c, const QString &name, const QString &v, const QString &cleaned)
     {
         const qsizetype length = cleaned.size();
         const qsizetype dot = rtl::pos(u".", cleaned);
         const qsizetype comma = rtl::pos(u",", cleaned);
         const QChar decimal = FormatSettings().DecimalSeparator;
-        const bool money = length == dot + 2 || length == comma + 2
+        const qsizetype decimalAt = rtl::pos(QString(decimal), cleaned);
+        const bool money = (dot > 0 && length == dot + 2) || (comma > 0 && length == comma + 2)
             || (!candidate1.isEmpty() && c >= 2 && header[c - 1] == candidate1)
-            || (decimal != u'.' && v.size() == rtl::pos(QString(decimal), cleaned) + 2);
+            || (decimal != u'.' && decimalAt > 0 && v.size() == decimalAt + 2);
         if (!money)
             return;
         if (name == candidate1 || name == candidate2)

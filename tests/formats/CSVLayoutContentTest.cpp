@@ -60,13 +60,16 @@ TEST_F(CSVLayoutContent, BalanceRightOfTheAmountIsNoSecondMoneyColumn)
 TEST_F(CSVLayoutContent, MoneyNeedsTwoDecimalsOrAMoneyColumnToItsLeft)
 {
     TCSVConfig config = withoutHeader();
-    // "1234" alone is no money; "12" is (two characters, no separator).
+    // "1234" alone is no money, nor are "12" and "07" (codes and record types)
     GuessColumnsByContent({u"01/02/2024,1234,X"_s, u"01/03/2024,1234,Y"_s}, config);
     EXPECT_TRUE(config.AmountField.isEmpty());
 
     config = withoutHeader();
-    GuessColumnsByContent({u"01/02/2024,12,X"_s}, config);
-    EXPECT_EQ(config.AmountField, u"Field2"_s);
+    GuessColumnsByContent({u"01/02/2024,12,X"_s, u"01/02/2024,07,X"_s}, config);
+    EXPECT_TRUE(config.AmountField.isEmpty());
+    config = withoutHeader();
+    GuessColumnsByContent({u"01/02/2024,07,X,-4.50"_s}, config);
+    EXPECT_EQ(config.AmountField, u"Field4"_s);
 
     // Debit 10.00 on line 1 makes Field2 candidate 1; "1500" right of it then counts as money.
     config = withoutHeader();

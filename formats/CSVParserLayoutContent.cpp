@@ -211,10 +211,12 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
             return true;
     }
 
-    // The first money column found is the debit column: in "Date,Payee,Debit,Credit" a purchase comes first.
+    // Of two money columns the left one is the debit column: banks print paid-out before paid-in, whatever the
+    // first row holds.
     if (!scan.candidate1.isEmpty() && !scan.candidate2.isEmpty()) {
-        config.AmountOutField = scan.candidate1;
-        config.AmountInField = scan.candidate2;
+        const bool firstIsLeft = header.indexOf(scan.candidate1) < header.indexOf(scan.candidate2);
+        config.AmountOutField = firstIsLeft ? scan.candidate1 : scan.candidate2;
+        config.AmountInField = firstIsLeft ? scan.candidate2 : scan.candidate1;
     } else if (!scan.candidate1.isEmpty()) {
         config.AmountField = scan.candidate1;
     }

@@ -33,6 +33,18 @@ TEST_F(CSVLayoutContent, HeaderlessRowsGiveDateAmountAndMemo)
     EXPECT_TRUE(config.AmountInField.isEmpty());
 }
 
+TEST_F(CSVLayoutContent, LeftMoneyColumnIsTheDebitColumnWhateverTheFirstRowHolds)
+{
+    TCSVConfig config = withoutHeader();
+    const QStringList lines{
+        u"01/02/2024,PAYROLL,,2000.00"_s,
+        u"01/03/2024,GROCERY,54.10,"_s,
+    };
+    EXPECT_FALSE(GuessColumnsByContent(lines, config));
+    EXPECT_EQ(config.AmountOutField, u"Field3"_s);
+    EXPECT_EQ(config.AmountInField, u"Field4"_s);
+}
+
 TEST_F(CSVLayoutContent, FirstMoneyColumnIsTheDebitColumn)
 {
     TCSVConfig config = withoutHeader();

@@ -51,6 +51,15 @@ const QString &TotalsPhrases()
     return s;
 }
 
+const QString &OpeningBalancePhrases()
+{
+    static const QString s =
+        u"\"START BALANCE\", \"OPENING BALANCE\", \"BALANCE BROUGHT FORWARD\", \"Saldo oorgebring\", "
+        u"\"SALDO ANTERIOR\", \"SALDO INICIAL\", \"Openingsaldo\", \"BALANCE FORWARD\", \"Votre ancien solde\", "
+        u"\"SALDO INIZIALE\", \"OPEN BALANCE\", \"SALDO AWAL\""_s;
+    return s;
+}
+
 } // namespace CSVScanKeywords
 
 namespace {
@@ -441,6 +450,8 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
             continue; // "Closing balance 5 shares"
+        if (TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true))
+            continue; // "Saldo anterior" with a date and an amount is no deposit
         TParsedTransaction *added_T = T.get();
         transactions->push_back(std::move(T));
         ++added;

@@ -189,6 +189,18 @@ TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
     EXPECT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"Total:,1234.56,,"_s}, c), 1);
 }
 
+TEST_F(CSVScan, OpeningBalanceRowsAreDroppedWhateverTheyHold)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Memo"_s, u"03/01/2024,1250.00,Saldo anterior"_s,
+                    u"03/01/2024,0,Opening balance"_s, u"03/02/2024,-5,Balance forward fee"_s,
+                    u"03/04/2024,-62.35,GROCER"_s},
+                   c),
+              1);
+    EXPECT_EQ(list[0]->RawMemo(), u"GROCER"_s);
+    EXPECT_EQ(list[0]->Row(), 1);
+}
+
 TEST_F(CSVScan, OnlyCreditsMarkedMakesUnmarkedRowsDebits)
 {
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kType, u"Type"_s}});

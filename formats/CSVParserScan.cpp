@@ -1,5 +1,6 @@
 #include "CSVParserScan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -486,6 +487,15 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             if (TDateHelper::ConvertDate(T->RawDate(), d, 0))
                 T->SetDate(d);
         }
+    }
+    // In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it.
+    const auto dated = [](const std::unique_ptr<TParsedTransaction> &T) { return T->Date() != 0; };
+    if (!config.DateField.isEmpty() && std::any_of(appended().begin(), appended().end(), dated)) {
+        const auto kept = std::stable_partition(transactions->begin() + firstAppended, transactions->end(), dated);
+        added -= int(transactions->end() - kept);
+        transactions->erase(kept, transactions->end());
+        for (qsizetype i = firstAppended; i < qsizetype(transactions->size()); ++i)
+            (*transactions)[i]->SetRow(int(i + 1));
     }
     return added;
 }

@@ -274,4 +274,7 @@ private:
     bool m_scanning = false;
 
     // ---- accounts and convert ----
+    // Takes every typed account number that no change event has taken yet (Convert reached without leaving it).
+    void commitAccountNumberEdits();
+    QVBoxLayout *m_accountRows = nullptr; // the heading, the rows, a closing stretch
 };

@@ -262,7 +262,6 @@ void TfmMain::CreateMappingControls()
 
     for (qsizetype c = 1; c < ColumnNames.size(); ++c) {
         auto *row = new QWidget;
-        row->setObjectName(u"paMapping%1"_s.arg(c));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(4);
@@ -273,7 +272,6 @@ void TfmMain::CreateMappingControls()
         layout->addWidget(label);
 
         auto *combo = new QComboBox(row);
-        combo->setObjectName(u"cbMapping%1"_s.arg(c));
         combo->setProperty("Tag", int(c));
         combo->addItem(u"Do not use"_s);
         combo->setCurrentIndex(0);
@@ -320,7 +318,7 @@ void TfmMain::MappingChange(QObject *O)
 
 void TfmMain::AdjustYear(int newyear)
 {
-    if (transactions.empty())
+    if (transactions.empty() || m_scanning)
         return;
     for (const std::unique_ptr<TParsedTransaction> &T : transactions) {
         const TDate d = T->Date();
@@ -345,6 +343,8 @@ void TfmMain::edYearChange()
 
 void TfmMain::btChangeAmountSignClick()
 {
+    if (m_scanning)
+        return;
     grTransactions->setUpdatesEnabled(false);
     const auto resume = qScopeGuard([this] {
         grTransactions->setUpdatesEnabled(true);

@@ -1,5 +1,6 @@
 #include "CSVParserScan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -48,6 +49,15 @@ const QString &TotalsPhrases()
         u"\"LESSTHAN\", \"TOTAL DEBITS\", \"TOTAL CREDITS\", \"TOTAL INTEREST\", \"TOTAL DEPOSIT\", \"TOTAL WITH\", "
         u"\"TOTAL CHAR\", \"TOTAL PAY\", \"TOTAL EL\", \"TOTAL ADD\", \"TOTAL SUB\", \"TOTAL NEW\", \"TOTAL CHE\", "
         u"\"TOTAL ATM\", \"TOTAL FEE\", \"TOTAL DES\""_s;
+    return s;
+}
+
+const QString &OpeningBalancePhrases()
+{
+    static const QString s =
+        u"\"START BALANCE\", \"OPENING BALANCE\", \"BALANCE BROUGHT FORWARD\", \"Saldo oorgebring\", "
+        u"\"SALDO ANTERIOR\", \"SALDO INICIAL\", \"Openingsaldo\", \"BALANCE FORWARD\", \"Votre ancien solde\", "
+        u"\"SALDO INIZIALE\", \"OPEN BALANCE\", \"SALDO AWAL\""_s;
     return s;
 }
 
@@ -441,6 +451,8 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
             continue; // "Closing balance 5 shares"
+        if (TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true))
+            continue; // "Saldo anterior" with a date and an amount is no deposit
         TParsedTransaction *added_T = T.get();
         transactions->push_back(std::move(T));
         ++added;
@@ -475,6 +487,15 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             if (TDateHelper::ConvertDate(T->RawDate(), d, 0))
                 T->SetDate(d);
         }
+    }
+    // In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it.
+    const auto dated = [](const std::unique_ptr<TParsedTransaction> &T) { return T->Date() != 0; };
+    if (!config.DateField.isEmpty() && std::any_of(appended().begin(), appended().end(), dated)) {
+        const auto kept = std::stable_partition(transactions->begin() + firstAppended, transactions->end(), dated);
+        added -= int(transactions->end() - kept);
+        transactions->erase(kept, transactions->end());
+        for (qsizetype i = firstAppended; i < qsizetype(transactions->size()); ++i)
+            (*transactions)[i]->SetRow(int(i + 1));
     }
     return added;
 }

@@ -288,6 +288,50 @@ void blanksToSlashes(QString &t)
 
 // ---- the steps of ConvertDate that prepare the working text ----
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// 2012:03:01, also before a time of day: a year-first date written with colons gets slashes.
+void colonsOfAYearFirstDate(QString &t)
+{
+    if (t.size() < 8 || t[4] != u':' || !isDigit(t[0]) || !isDigit(t[1]) || !isDigit(t[2]) || !isDigit(t[3]))
+        return;
+    qsizetype i = 5;
+    for (int part = 0; part < 2; ++part) {
+        const qsizetype start = i;
+        while (i < t.size() && isDigit(t[i]) && i - start < 2)
+            ++i;
+        if (i == start)
+            return;
+        if (part == 0 && (i >= t.size() || t[i] != u':'))
+            return;
+        if (part == 0)
+            ++i;
+    }
+    if (i < t.size() && t[i] != u' ')
+        return;
+    t[4] = u'/';
+    t[t.indexOf(u':', 5)] = u'/';
+}
+
+// 2019.04.19. (Hungarian) and 19.04.2019.: the closing dot of a dotted date is no separator.
+void dropClosingDot(QString &t)
+{
+    if (t.size() < 6 || !t.endsWith(u'.'))
+        return;
+    int dots = 0;
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] == u'.')
+            ++dots;
+        else if (!isDigit(t[i]))
+            return;
+    }
+    if (dots == 2)
+        t.chop(1);
+}
+
 // " 10:30", "T10:30:00.000+01:00", " 9:30 PM EST", " 10:30 (UTC-05:00)": what may follow a date in a date cell.
 bool isTimeOfDay(QStringView rest)
 {
@@ -592,7 +636,7 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
 }
 
 // Only a day that cannot be a month proves the order, and only for a recent year written with separators:
-// 13/01/2020 proves d/m/y, 25/12/19 (in 2024) and 010220 prove nothing.
+// 13/01/2020 and 25/12/05 (in 2024) prove d/m/y, 25/12/04 and 010220 prove nothing.
 bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric, bool &clockRead)
 {
     if (!monthNumeric || r.day < 13 || r.day > 31)
@@ -610,7 +654,13 @@ bool confirms(const OrderResult &r, const QString &t, const QString &input, bool
     const bool separated = input.contains(u'/') || input.contains(u'.') || input.contains(u'-');
     if (!separated && !(w > 2000 && w < year() + 100))
         return false;
-    return w > 2000 || (year() % 100 - 5 < w && w <= year() % 100);
+    if (w > 2000)
+        return true;
+    if (w >= 100)
+        return false;
+    // a two-digit year of the last 20 years: a statement of some years back proves its order too
+    const int full = w < 50 ? w + 2000 : w + 1900;
+    return year() - 20 < full && full <= year();
 }
 
 void startUnit(bool withStatementYear)
@@ -639,6 +689,12 @@ void TDateHelper::initialize()
     startUnit(true);
 }
 
+void TDateHelper::finalize()
+{
+    rawState() = DateState();
+    StatementYear = clockYear();
+}
+
 // ---------------------------------------------------------------- recognition
 
 namespace {
@@ -657,6 +713,7 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     if (!holdsDigitOneToNine(t))
         return false;
 
+    colonsOfAYearFirstDate(t);
     trace.wholeCell = cutClockTime(t);
     cutZoneInParentheses(t);
     removeDayNames(t);
@@ -664,6 +721,7 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     replaceTimeZones(t);
     cleanUpMarks(t);
 
+    dropClosingDot(t);
     dotRule(t);
     blankRule1(t);
     blankRule2(t);

@@ -819,9 +819,8 @@ void TParsedAccount::Destroy(TParsedAccount *A)
 {
     if (!A)
         return;
-    // Every listed transaction is taken off the list before it is freed, so the loop always ends.
-    std::vector<TParsedTransaction *> listed = A->Transactions();
-    for (TParsedTransaction *T : listed) {
+    // Their owners free them later; a link to the account would then dangle.
+    for (TParsedTransaction *T : A->Transactions()) {
         T->m_accountSlot = -1;
         T->FAccount = nullptr;
     }
@@ -830,8 +829,6 @@ void TParsedAccount::Destroy(TParsedAccount *A)
     A->FMinDate = A->FMaxDate = 0;
     A->m_minCount = A->m_maxCount = 0;
     A->m_datesStale = false;
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it)
-        delete *it;
 
     std::unique_ptr<TParsedAccount> owned = AccountRegistry().take(A);
     const std::vector<TNotifyEvent> notifiers = A->FNotifiers;

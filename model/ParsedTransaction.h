@@ -18,8 +18,8 @@
 // - A transaction owns its split parts; parts belong to no account.
 // - Accounts are owned by AccountRegistry(). TParsedAccount::Create registers a new account; only
 //   TParsedAccount::Destroy or finalizeTransactionModel() frees one. An account lists its transactions without
-//   owning them, except that an account freed while it still lists transactions frees them (the OFX reader hands
-//   transactions to accounts only). So free the transactions you own before the accounts go.
+//   owning them: an account freed while it still lists transactions takes them off and leaves them without an
+//   account, for their owners to free.
 // - The main window empties its list with clearTransactionList(list) (or list.clear()); accounts stay registered.
 // - Securities are owned by the Securities() registry, freed by finalizeTransactionModel().
 // - A transaction taken off a list by RemoveTransaction keeps its Account() link; it must not outlive that account.
@@ -35,7 +35,8 @@ using TParsedTransactionList = std::vector<std::unique_ptr<TParsedTransaction>>;
 
 // loadmode 0 start, 1 progress, 2 end; a false result in mode 1 stops the reader.
 using TLoadCallback = std::function<bool(int loadmode, int progress)>;
-using TImportItemCallback = std::function<void(TParsedTransaction *T)>;
+// The receiver owns every transaction it is handed.
+using TImportItemCallback = std::function<void(std::unique_ptr<TParsedTransaction> T)>;
 using TNotifyEvent = std::function<void(TParsedAccount *Sender)>;
 
 class TParsedTransaction final
@@ -344,7 +345,8 @@ public:
 
     // A new account, registered (and owned) by AccountRegistry().
     static TParsedAccount *Create(const QString &AFileName);
-    // Frees the transactions it still lists, leaves the registry, calls the notifiers, then frees the account.
+    // Takes off the transactions it still lists (they keep their owner and lose their account), leaves the
+    // registry, calls the notifiers, then frees the account.
     static void Destroy(TParsedAccount *A);
 
     TParsedAccount(const TParsedAccount &) = delete;

@@ -35,6 +35,7 @@ class CSVLines : public ::testing::Test
 protected:
     void SetUp() override
     {
+        testsupport::useUsFormatSettings(); // a decimal-comma test before must not leave its locale behind
         initCSVParser();
         TDateHelper::initialize();
     }

@@ -689,6 +689,12 @@ void TDateHelper::initialize()
     startUnit(true);
 }
 
+void TDateHelper::finalize()
+{
+    rawState() = DateState();
+    StatementYear = clockYear();
+}
+
 // ---------------------------------------------------------------- recognition
 
 namespace {

@@ -18,6 +18,9 @@ public:
     // all modules; tests call it after fixing the clock and the format settings. The state is also set up this
     // way on first use when nobody called it.
     static void initialize();
+    // Unit end: the state is dropped and StatementYear takes the clock's year again, so the next use starts the
+    // unit as on first use. Tests call it to start clean.
+    static void finalize();
 
     // The year given to dates written without one; the main window writes it directly.
     static int StatementYear;

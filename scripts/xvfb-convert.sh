@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program on a virtual X screen as a person would: the open dialog that the window offers by itself
-# takes a statement (its name typed), an account number and the Bank ID are typed, Return presses Convert, the save dialog takes the output name; the written
-# file is then read by ofxdump. The settings live in a temporary folder with the first start recorded (no install
+# takes a statement (its name typed), an account number and the Bank ID are typed, Return presses Convert, the save
+# dialog takes the output name; the written file is then read by ofxdump. The settings live in a temporary folder with the first start recorded (no install
 # report) and "Open after save" unticked, so nothing else is started.
 #   scripts/xvfb-convert.sh [output.OFX]    (default: build/xvfb-convert.OFX)
 set -euo pipefail
@@ -20,8 +20,15 @@ tmp="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    # The program goes before its X server, which it would otherwise outlive for a moment and abort.
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT

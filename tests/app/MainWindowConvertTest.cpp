@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QUrl>
 
 #include "OfxCheck.h"
@@ -79,7 +80,11 @@ protected:
     // The user gives a column a role in the column mapping (the list is scanned again).
     void mapColumn(ParsedColumn role, const QString &header)
     {
-        QComboBox *combo = control<QComboBox>(u"cbMapping"_s + QString::number(ColumnNumber(role)));
+        QComboBox *combo = nullptr;
+        for (QComboBox *c : window->Scrollbox1->findChildren<QComboBox *>())
+            if (c->property("Tag").isValid() && c->property("Tag").toInt() == ColumnNumber(role))
+                combo = c;
+        ASSERT_NE(combo, nullptr);
         ASSERT_NE(combo->findText(header), -1) << header.toStdString();
         combo->setCurrentText(header);
     }

@@ -201,7 +201,7 @@ TEST_F(MainWindowLoad, TextNamedAsWorkbookTakesTheTextRoad)
 
 TEST_F(MainWindowLoad, WorkbookReplacesEarlierTextFiles)
 {
-    browse({aCsv(), bCsv(), copyData(u"spreadsheet/statement.xls"_s, u"statement.xls"_s)});
+    browse({aCsv(), bCsv(), copyData(u"spreadsheet/xls/statement.xls"_s, u"statement.xls"_s)});
     EXPECT_TRUE(dialogs.messages.empty()) << messageTexts().join(u'\n').toStdString();
     ASSERT_EQ(window->transactions.size(), 3u);
     EXPECT_EQ(gridRows(), 3);
@@ -215,7 +215,7 @@ TEST_F(MainWindowLoad, WorkbookReplacesEarlierTextFiles)
 TEST_F(MainWindowLoad, DamagedOrEmptyWorkbookShowsCannotOpenAndKeepsTheList)
 {
     const QString a = aCsv();
-    const QString damaged = copyData(u"spreadsheet/truncated.xls"_s, u"damaged.xls"_s);
+    const QString damaged = copyData(u"spreadsheet/xls/truncated.xls"_s, u"damaged.xls"_s);
     const QString empty = writeStatement(u"empty.xlsx"_s, QByteArray());
     const QString binary = writeStatement(u"binary.xls"_s, QByteArray("\x01\x02\x03\x00\xFF junk", 10));
     for (const QString &bad : {damaged, empty, binary}) {
@@ -319,7 +319,7 @@ TEST_F(MainWindowLoad, FileWithoutTransactionsKeepsGridAndCombos)
 TEST_F(MainWindowLoad, HiddenIifCommandWritesTheActiveSheetWithTabs)
 {
     createWindow();
-    const QString book = copyData(u"spreadsheet/statement.xls"_s, u"book.xls"_s);
+    const QString book = copyData(u"spreadsheet/xls/statement.xls"_s, u"book.xls"_s);
     const QString target = workFolder() + u"/book.IIF"_s;
 
     dialogs.openAnswers.push_back({book});
@@ -356,7 +356,7 @@ TEST_F(MainWindowLoad, HiddenIifCommandWritesTheActiveSheetWithTabs)
     EXPECT_EQ(replaced.readAll(), bytes);
 
     dialogs.messages.clear();
-    dialogs.openAnswers.push_back({copyData(u"spreadsheet/truncated.xls"_s, u"broken.xls"_s)});
+    dialogs.openAnswers.push_back({copyData(u"spreadsheet/xls/truncated.xls"_s, u"broken.xls"_s)});
     window->miExcelToIIFClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"It looks like I cannot open this excel file."_s));

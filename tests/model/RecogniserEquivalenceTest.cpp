@@ -416,14 +416,13 @@ TEST(RecogniserEquivalence, RememberedDatesFollowTheState)
     EXPECT_TRUE(convert(u"1/2"_s, d, u"m/d/y"_s));
     EXPECT_EQ(rtl::toQDate(d).year(), 2011);
 
-    // a confirmation that asked the clock is asked again, one that did not is made again (a written 09 is recent
-    // in 2024, no longer in 2030)
+    // a confirmation that asked the clock is asked again, one that did not is made again
     TDateHelper::SetPreferredDateFormat(u"m/d/y"_s);
-    EXPECT_TRUE(convert(u"13/01/09"_s, d, QString()));
+    EXPECT_TRUE(convert(u"13/01/24"_s, d, QString()));
     EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
     TDateHelper::SetConfirmedDateFormat(u"m/d/y"_s);
-    Clock::setFixed(QDateTime(QDate(2030, 6, 15), QTime(12, 0)), 0);
-    EXPECT_TRUE(convert(u"13/01/09"_s, d, QString()));
+    Clock::setFixed(QDateTime(QDate(2050, 6, 15), QTime(12, 0)), 0);
+    EXPECT_TRUE(convert(u"13/01/24"_s, d, QString()));
     EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"m/d/y"_s);
     for (int i = 0; i < 2; ++i) {
         TDateHelper::SetConfirmedDateFormat(u"m/d/y"_s);

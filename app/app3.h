@@ -26,6 +26,7 @@ public:
     QString Version;
     QString Language;
     QString installReportUrl;
+    QString onlineHelpUrl; // the maker's support page; empty: no Online Help
     QString AppPath; // the resources folder, ending with "/"
 };
 

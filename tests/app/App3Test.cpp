@@ -102,6 +102,18 @@ TEST(Identity, BusinessModelSetsNameVersionAndEndpoint)
     EXPECT_EQ(installReportEndpoint(), QStringLiteral(QUORLIN_DEFAULT_INSTALL_REPORT_URL));
 }
 
+TEST(Identity, OnlineHelpAddressIsASettingLikeTheReportEndpoint)
+{
+    qputenv("QUORLIN_ONLINE_HELP_URL", "https://example.com/quorlin/help");
+    initBusinessModel();
+    EXPECT_EQ(MyApp().onlineHelpUrl, u"https://example.com/quorlin/help"_s);
+    qputenv("QUORLIN_ONLINE_HELP_URL", "");
+    EXPECT_EQ(onlineHelpAddress(), QString()); // set but empty: no Online Help
+    qunsetenv("QUORLIN_ONLINE_HELP_URL");
+    EXPECT_EQ(onlineHelpAddress(), QStringLiteral(QUORLIN_DEFAULT_ONLINE_HELP_URL));
+    initBusinessModel();
+}
+
 TEST(Identity, MachineIdIsMadeOnceAndKeptInTheMakerWideStore)
 {
     QTemporaryDir home;

@@ -165,6 +165,24 @@ TEST_F(CSVLayoutNames, HeaderNamesGiveRoles)
     }
 }
 
+TEST_F(CSVLayoutNames, MoneyColumnWithoutAnAmountInAnyRowGivesNoRole)
+{
+    TCSVConfig config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Description,Category,Amount"_s, u"01/05/2024,COFFEE,-4.50"_s}, config);
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Description"_s}}));
+    // the credit column lies beyond the cells: the debit column is left, as one signed amount
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Debit,Credit"_s, u"01/05/2024,COFFEE,-4.50"_s}, config);
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"Amount", u"Debit"_s}}));
+    // one amount in one row keeps the role, and so does a header without rows
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Amount"_s, u"01/05/2024,A"_s, u"01/06/2024,B,-1.00"_s}, config);
+    EXPECT_EQ(config.AmountField, u"Amount"_s);
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Amount"_s}, config);
+    EXPECT_EQ(config.AmountField, u"Amount"_s);
+}
+
 TEST_F(CSVLayoutNames, DuplicateHeadersGetOneRoleEach)
 {
     // "Amount", "Amount1": the first is the amount, the second keeps no role by name.

@@ -421,7 +421,7 @@ TEST(RecogniserEquivalence, RememberedDatesFollowTheState)
     EXPECT_TRUE(convert(u"13/01/24"_s, d, QString()));
     EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
     TDateHelper::SetConfirmedDateFormat(u"m/d/y"_s);
-    Clock::setFixed(QDateTime(QDate(2030, 6, 15), QTime(12, 0)), 0);
+    Clock::setFixed(QDateTime(QDate(2050, 6, 15), QTime(12, 0)), 0);
     EXPECT_TRUE(convert(u"13/01/24"_s, d, QString()));
     EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"m/d/y"_s);
     for (int i = 0; i < 2; ++i) {

@@ -141,12 +141,16 @@ void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
         search(CSVLayoutKeywords::PreClaim(), QString());
         if (found[Date] < 0)
             found[Date] = search(dateLists[pass], CSVLayoutKeywords::DateNegatives());
+        // "Haben" may be a whole header only: it is also in "Guthaben"
+        const auto withExact = [exact](const QString &list, const QString &exactOnly) {
+            return exact ? list + u", "_s + exactOnly : list;
+        };
         if (found[Credit] < 0)
-            found[Credit] = search(CSVLayoutKeywords::CreditList(), QString());
+            found[Credit] = search(withExact(CSVLayoutKeywords::CreditList(), CSVLayoutKeywords::CreditExact()), {});
         if (found[Debit] < 0)
-            found[Debit] = search(CSVLayoutKeywords::DebitList(), QString());
+            found[Debit] = search(withExact(CSVLayoutKeywords::DebitList(), CSVLayoutKeywords::DebitExact()), {});
         if (found[Amount] < 0 && found[Credit] < 0 && found[Debit] < 0)
-            found[Amount] = search(CSVLayoutKeywords::AmountList(), QString());
+            found[Amount] = search(withExact(CSVLayoutKeywords::AmountList(), CSVLayoutKeywords::AmountExact()), {});
         for (const PlainStep &step : plainSteps()) {
             if (found[step.role] < 0)
                 found[step.role] = search(step.keywords, step.negatives);

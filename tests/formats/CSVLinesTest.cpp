@@ -89,6 +89,7 @@ class CSVLines : public ::testing::Test
 protected:
     void SetUp() override
     {
+        testsupport::useUsFormatSettings(); // a decimal-comma test before must not leave its locale behind
         initCSVParser();
         TDateHelper::initialize();
     }

@@ -155,9 +155,13 @@ TEST(EndToEnd, StatementsLoadedOneAfterAnotherKeepTheirOwnDates)
     InitFormatSettings(QLocale(u"en_US"_s));
     TDateHelper::initialize();
     initCSVParser();
-    // day-month, day-month again, month-first, year-first, month-first without a header, day-month
-    const QString session[] = {u"au-bank-noheader-dmy.csv"_s, u"ie-current-dmy.csv"_s, u"us-checking-signed.csv"_s,
-                               u"us-card-debit-credit.csv"_s, u"us-wells-noheader.csv"_s, u"ie-current-dmy.csv"_s};
+    // day-month, day-month again, month-first, year-first, month-first without a header, day-month, day-month with
+    // dots and two-digit years, year-first with a closing dot, month-first
+    const QString session[] = {u"au-bank-noheader-dmy.csv"_s,  u"ie-current-dmy.csv"_s,
+                               u"us-checking-signed.csv"_s,    u"us-card-debit-credit.csv"_s,
+                               u"us-wells-noheader.csv"_s,     u"ie-current-dmy.csv"_s,
+                               u"ch-dotted-dmy-2017.csv"_s,    u"hu-english-export-closing-dot.csv"_s,
+                               u"us-noheader-record-codes.csv"_s};
     for (const QString &file : session) {
         SCOPED_TRACE(file.toStdString());
         const Statement &s = byFile.at(file);

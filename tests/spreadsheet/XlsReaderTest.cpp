@@ -546,7 +546,16 @@ TEST(XlsReader, Biff5BookInItsCodePage)
     EXPECT_EQ(streamText(stream), u"\u0141\u00f3d\u017a,\"-1,234.50 z\u0142\",2-Jan-04,Pi\u0119\u015b\u0107\n"_s);
 
     QTemporaryDir dir;
-    const spreadsheet::SheetText t = spreadsheet::readActiveSheetText(writeContainer(dir, "Book", stream), u';');
+    const QString path = writeContainer(dir, "Book", stream);
+    const spreadsheet::SheetText t = spreadsheet::readActiveSheetText(path, u';');
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
     EXPECT_EQ(t.text, u"\u0141\u00f3d\u017a;-1,234.50 z\u0142;2-Jan-04;Pi\u0119\u015b\u0107\n"_s);
+
+    // The same container read from memory.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<spreadsheet::SheetCell> cells;
+    ASSERT_TRUE(spreadsheet::readXlsBytes(f.readAll(), {}, cells).ok());
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[3].text, u"Pi\u0119\u015b\u0107"_s);
 }

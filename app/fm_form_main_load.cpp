@@ -1,24 +1,23 @@
 #include "fm_form_main_load.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QLabel>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QScopedValueRollback>
-
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 
 #include "fm_form_main.h"
 #include "formats/CSVParser.h"
 #include "model/DateHelper.h"
-#include "model/StringConstantsFNC.h"
 #include "model/ParserCommons.h"
+#include "model/StringConstantsFNC.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/RtlText.h"
 #include "runtime/TextFile.h"

@@ -57,6 +57,7 @@ TEST_F(MainWindowLoad, TextFilesOfOneSelectionAppendNumberedOnEachWithItsOwnSign
     EXPECT_EQ(mappingCombo(ParsedColumn::Amount)->currentText(), u"Amount"_s);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window->laProgress->text(), QString());
+    EXPECT_FALSE(window->mappedAccounts.isEmpty());
 }
 
 TEST_F(MainWindowLoad, MappingChangeRescansOnlyTheLastFile)
@@ -280,6 +281,7 @@ TEST_F(MainWindowLoad, CancelOrFilesOfOtherTypes)
     const QString bak = writeStatement(u"data.csv.bak"_s, "Date,Amount\n01/05/2024,1.00\n");
     browse({pdf, bak});
     EXPECT_TRUE(window->transactions.empty());
+    EXPECT_TRUE(window->mappedAccounts.isEmpty());
     EXPECT_EQ(gridRows(), 0);
     EXPECT_EQ(window->edFileName->text(), bak);
     window->InputDateFormat->setCurrentIndex(1);

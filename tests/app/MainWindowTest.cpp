@@ -194,8 +194,11 @@ TEST_F(MainWindow, FirstStartShowsTheDefaults)
     EXPECT_TRUE(w.tsTransactions->isVisible());
     EXPECT_EQ(w.tcMain->currentWidget(), w.tsTransactions);
 
-    // The open dialog is offered once, when the window is first idle.
+    // The open dialog is offered once, when the window is first idle, over the window.
     EXPECT_EQ(browse.count(), 1);
+    EXPECT_LE(dialogs.openRequests.size(), 1u);
+    for (const FileDialogRequest &request : dialogs.openRequests)
+        EXPECT_EQ(request.parent, &w);
     EXPECT_FALSE(w.FirstTime);
     w.hide();
     w.show();

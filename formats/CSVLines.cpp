@@ -133,7 +133,7 @@ QString finishField(QStringView field)
 // A date written with "/" or "-" means dots are no date separators in this text: "1/2/2020" then "12.50".
 void applyDotRule(const QString &cell)
 {
-    if (TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDate(cell, false)
+    if (TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDateCell(cell)
         && (cell.contains(u'/') || cell.contains(u'-')))
         TDateHelper::ConsiderDotAsSeparator(false);
 }

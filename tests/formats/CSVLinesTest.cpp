@@ -89,6 +89,7 @@ class CSVLines : public ::testing::Test
 protected:
     void SetUp() override
     {
+        testsupport::useUsFormatSettings(); // a decimal-comma test before must not leave its locale behind
         initCSVParser();
         TDateHelper::initialize();
     }
@@ -178,6 +179,8 @@ TEST_F(CSVLines, ParseCSVLineSwitchesDotsOffOnADateWithSlashOrDash)
         {u"2020-01-31,5.00"_s, false},
         {u"2020.01.31,5.00"_s, true},
         {u"a/b,5.00"_s, true},
+        {u"2020-01-31 10:30:00,5.00"_s, false},
+        {u"03.04.2024,2018-03-30T17:47:21 card 2018-11"_s, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());

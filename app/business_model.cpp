@@ -1,3 +1,4 @@
+// The product's definition: the name, version and install-report endpoint the identity starts with.
 #include "business_model.h"
 
 #include "app3.h"

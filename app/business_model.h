@@ -1,3 +1,4 @@
+// The product's definition: the name, version and install-report endpoint the identity starts with.
 #pragma once
 
 #include <QString>

@@ -32,6 +32,7 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
+class TTransactionGridModel;
 
 // The program's one window. Every control carries its design name as objectName; the design's handlers are
 // connected in the constructor, whose last step is FormCreate.
@@ -260,6 +261,17 @@ private:
     bool m_idleScheduled = false;
 
     // ---- loading and grid ----
+    QString inputDateOrder() const;
+    void showSourceLines();
+    // After a load that listed transactions: "Do not use", post-processing, row count, combos, account rows.
+    void afterLoad();
+    void scanKeptLines();
+    TTransactionGridModel *m_gridModel = nullptr;
+    QList<QComboBox *> m_mappingCombos; // in column order, their Tag the column index
+    QList<QMetaObject::Connection> m_mappingConnections;
 
     // ---- accounts and convert ----
+    // Takes every typed account number that no change event has taken yet (Convert reached without leaving it).
+    void commitAccountNumberEdits();
+    QVBoxLayout *m_accountRows = nullptr; // the heading, the rows, a closing stretch
 };

@@ -150,7 +150,7 @@ TEST_F(MainWindow, FirstStartShowsTheDefaults)
     showWindow();
     TfmMain &w = *window;
 
-    EXPECT_EQ(w.windowTitle(), u"Quorlin (3.8.7)"_s);
+    EXPECT_EQ(w.windowTitle(), u"Quorlin ("_s + QStringLiteral(QUORLIN_VERSION) + u')');
     EXPECT_EQ(comboText(u"InputDateFormat"_s), u"M/D/Y"_s);
     EXPECT_EQ(comboText(u"cbEncoding"_s), u"Western (ANSI)"_s);
     EXPECT_EQ(comboText(u"cbOFXEncoding"_s), u"Western (ANSI)"_s);

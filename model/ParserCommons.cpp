@@ -111,6 +111,86 @@ QString removeIgnoringCase(const QString &s, const QString &phrase)
     return rtl::replace(s, phrase, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
 }
 
+// The ASCII characters a text holds, as bits: a phrase needing a character the text lacks cannot be in it, which
+// rules out most phrases of a list before any search.
+struct CharSet
+{
+    quint64 bits[2] = {0, 0};
+
+    void add(char16_t c)
+    {
+        if (c < 128)
+            bits[c >> 6] |= quint64(1) << (c & 63);
+    }
+    bool holds(const CharSet &needed) const
+    {
+        return (needed.bits[0] & ~bits[0]) == 0 && (needed.bits[1] & ~bits[1]) == 0;
+    }
+};
+
+// A phrase list prepared once: each phrase upper-cased (ASCII) with the characters it needs.
+struct PhraseTable
+{
+    QStringList phrases;
+    QStringList upper;
+    std::vector<CharSet> needs;
+
+    explicit PhraseTable(const QStringList &list)
+        : phrases(list)
+    {
+        for (const QString &p : list) {
+            upper << rtl::upperAscii(p);
+            CharSet set;
+            for (const QChar c : upper.last())
+                set.add(c.unicode());
+            needs.push_back(set);
+        }
+    }
+};
+
+// The text as a case-blind search sees it against ASCII phrases: each character case-folded as QString's
+// case-insensitive search folds it, then upper-cased; a character that folds to no ASCII one becomes 0, which no
+// phrase holds. A phrase is in the text ignoring case exactly when its upper-cased form is in this key.
+struct FoldedKey
+{
+    QString key;
+    CharSet chars;
+
+    explicit FoldedKey(QStringView t)
+        : key(t.size(), Qt::Uninitialized)
+    {
+        char16_t *out = reinterpret_cast<char16_t *>(key.data());
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            char16_t c = t[i].unicode();
+            if (c >= 128)
+                c = QChar::isSurrogate(c) ? 0 : QChar::toCaseFolded(c);
+            if (c >= 128)
+                c = 0;
+            else if (c >= u'a' && c <= u'z')
+                c -= 32;
+            out[i] = c;
+            chars.add(c);
+        }
+    }
+    bool mayHold(const PhraseTable &table, qsizetype i) const
+    {
+        return chars.holds(table.needs[i]) && key.contains(table.upper[i]);
+    }
+};
+
+// Every phrase of the table removed ignoring case, in the table's order; no copy when none is there.
+QString removeTablePhrases(QString t, const PhraseTable &table)
+{
+    FoldedKey key(t);
+    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
+        if (!key.mayHold(table, i))
+            continue;
+        t = removeIgnoringCase(t, table.phrases[i]);
+        key = FoldedKey(t);
+    }
+    return t;
+}
+
 // Length of the reference tail that follows a bank phrase: " 0412 " in "CHECKCARD 0412 AMAZON.COM", also a time
 // such as " 10:30A " and a letter that starts a number (" X1234").
 qsizetype referenceTailLength(const QString &t, qsizetype start)
@@ -133,8 +213,16 @@ qsizetype referenceTailLength(const QString &t, qsizetype start)
 // "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference.
 QString removeTailPhrases(QString t)
 {
-    for (const QString &phrase : PayeeTailPhrases()) {
-        const qsizetype at = rtl::upperAscii(t).indexOf(phrase);
+    static const PhraseTable table(PayeeTailPhrases());
+    QString upper = rtl::upperAscii(t);
+    CharSet chars;
+    for (const QChar c : upper)
+        chars.add(c.unicode());
+    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
+        if (!chars.holds(table.needs[i]))
+            continue;
+        const QString &phrase = table.phrases[i];
+        const qsizetype at = upper.indexOf(phrase);
         if (at < 0)
             continue;
         const qsizetype start = at + phrase.size();
@@ -144,18 +232,28 @@ QString removeTailPhrases(QString t)
         if (QStringView(t).mid(start + consumed, 3) == u"AT ")
             consumed += 3;
         t = t.left(at) + u' ' + t.mid(start + consumed);
+        upper = rtl::upperAscii(t);
+        chars = CharSet();
+        for (const QChar c : upper)
+            chars.add(c.unicode());
     }
     return t;
 }
 
 QString removeFixedPhrases(QString t)
 {
+    static const PhraseTable table(payeeFixedPhrases());
     t.remove(u'*');
-    for (const QString &phrase : payeeFixedPhrases()) {
+    FoldedKey key(t);
+    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
+        if (!key.mayHold(table, i))
+            continue; // removing it would change nothing
+        const QString &phrase = table.phrases[i];
         // "PURCHASES AT TARGET" keeps its word whole
         if (phrase == u"PURCHASE" && TMatchHelper::Match(t, u"\"PURCHASES\""_s, false, false))
             continue;
         t = removeIgnoringCase(t, phrase);
+        key = FoldedKey(t);
     }
     return t;
 }
@@ -217,9 +315,8 @@ QString tidyPunctuation(QString t)
 
 QString CleanupMemoForPayee(const QString &memo)
 {
-    QString t = memo;
-    for (const QString &phrase : memoLeadInPhrases())
-        t = removeIgnoringCase(t, phrase);
+    static const PhraseTable leadIns(memoLeadInPhrases());
+    QString t = removeTablePhrases(memo, leadIns);
     t.remove(u'^');
     t.replace(u'#', u' ');
     t = rtl::trim(t);
@@ -240,7 +337,7 @@ QString CleanupPayee(const QString &memo)
     if (t.isEmpty())
         return memo;
     // Each stage that empties the text falls back to the last stage that left something.
-    QString fallback = rtl::upperAscii(memo).startsWith(u"LOAN PAYMENT NO"_s) ? memo : t;
+    QString fallback = rtl::upperAscii(QStringView(memo).left(15)) == u"LOAN PAYMENT NO"_s ? memo : t;
 
     t = rtl::trim(removeTailPhrases(t));
     if (t.isEmpty())

@@ -67,6 +67,25 @@ const QStringList &fragments()
     return list;
 }
 
+// Letters in mixed case and look-alikes that a case-blind search folds to ASCII ("\u017F" to s, the Kelvin sign to
+// k) or does not (dotted and dotless i).
+QString oddCase(QString piece, QRandomGenerator &rng)
+{
+    for (QChar &c : piece) {
+        const char16_t u = c.toUpper().unicode();
+        const int pick = rng.bounded(4);
+        if (u == u'S' && pick == 0)
+            c = QChar(0x017F);
+        else if (u == u'K' && pick == 0)
+            c = QChar(0x212A);
+        else if (u == u'I' && pick == 0)
+            c = QChar(rng.bounded(2) ? 0x0130 : 0x0131);
+        else if (pick == 1)
+            c = c.isUpper() ? c.toLower() : c.toUpper();
+    }
+    return piece;
+}
+
 QString randomMemo(QRandomGenerator &rng)
 {
     const QStringList &f = fragments();
@@ -88,6 +107,8 @@ QString randomMemo(QRandomGenerator &rng)
                 piece = piece.toLower();
             else if (rng.bounded(6) == 0 && piece.size() > 2)
                 piece = piece.mid(rng.bounded(int(piece.size())));
+            if (rng.bounded(5) == 0)
+                piece = oddCase(piece, rng);
             s += piece;
         }
     }

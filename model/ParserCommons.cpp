@@ -1,6 +1,8 @@
 #include "ParserCommons.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "DateHelper.h"
 #include "MatchHelper.h"
@@ -111,41 +113,48 @@ QString removeIgnoringCase(const QString &s, const QString &phrase)
     return rtl::replace(s, phrase, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
 }
 
-// The ASCII characters a text holds, as bits: a phrase needing a character the text lacks cannot be in it, which
-// rules out most phrases of a list before any search.
-struct CharSet
-{
-    quint64 bits[2] = {0, 0};
-
-    void add(char16_t c)
-    {
-        if (c < 128)
-            bits[c >> 6] |= quint64(1) << (c & 63);
-    }
-    bool holds(const CharSet &needed) const
-    {
-        return (needed.bits[0] & ~bits[0]) == 0 && (needed.bits[1] & ~bits[1]) == 0;
-    }
-};
-
-// A phrase list prepared once: each phrase upper-cased (ASCII) with the characters it needs.
+// A phrase list prepared once: each phrase upper-cased (ASCII), and for each pair of neighbouring characters the
+// phrases that begin with it, that have it in their middle and that end with it. A phrase one of whose three pairs
+// the text lacks cannot be in it, which rules out most phrases of a list before any search.
 struct PhraseTable
 {
+    using Set = std::array<quint64, 2>; // phrase indexes
+
     QStringList phrases;
     QStringList upper;
-    std::vector<CharSet> needs;
+    std::vector<std::array<Set, 3>> byPair = std::vector<std::array<Set, 3>>(1024);
+
+    static quint16 pairCode(char16_t a, char16_t b) { return quint16((a * 37u ^ b) & 1023u); }
+    static char16_t ascii(QChar c) { return c.unicode() < 128 ? c.unicode() : 0; }
 
     explicit PhraseTable(const QStringList &list)
         : phrases(list)
     {
-        for (const QString &p : list) {
-            upper << rtl::upperAscii(p);
-            CharSet set;
-            for (const QChar c : upper.last())
-                set.add(c.unicode());
-            needs.push_back(set);
+        Q_ASSERT(list.size() <= 128);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QString u = rtl::upperAscii(list[i]);
+            upper << u;
+            Q_ASSERT(u.size() >= 2);
+            const qsizetype at[3] = {1, u.size() / 2, u.size() - 1};
+            for (int k = 0; k < 3; ++k)
+                byPair[pairCode(u[at[k] - 1].unicode(), u[at[k]].unicode())][k][i >> 6] |= quint64(1) << (i & 63);
         }
     }
+
+    // The phrases that may be in key (upper-cased ASCII; anything else stands for no character of a phrase).
+    Set candidates(QStringView key) const
+    {
+        std::array<Set, 3> seen{};
+        for (qsizetype i = 1; i < key.size(); ++i) {
+            const std::array<Set, 3> &s = byPair[pairCode(ascii(key[i - 1]), ascii(key[i]))];
+            for (int k = 0; k < 3; ++k) {
+                seen[k][0] |= s[k][0];
+                seen[k][1] |= s[k][1];
+            }
+        }
+        return {seen[0][0] & seen[1][0] & seen[2][0], seen[0][1] & seen[1][1] & seen[2][1]};
+    }
+    static bool holds(const Set &set, qsizetype i) { return set[i >> 6] & (quint64(1) << (i & 63)); }
 };
 
 // The text as a case-blind search sees it against ASCII phrases: each character case-folded as QString's
@@ -154,9 +163,9 @@ struct PhraseTable
 struct FoldedKey
 {
     QString key;
-    CharSet chars;
+    PhraseTable::Set candidates;
 
-    explicit FoldedKey(QStringView t)
+    FoldedKey(QStringView t, const PhraseTable &table)
         : key(t.size(), Qt::Uninitialized)
     {
         char16_t *out = reinterpret_cast<char16_t *>(key.data());
@@ -169,24 +178,31 @@ struct FoldedKey
             else if (c >= u'a' && c <= u'z')
                 c -= 32;
             out[i] = c;
-            chars.add(c);
         }
+        candidates = table.candidates(key);
     }
-    bool mayHold(const PhraseTable &table, qsizetype i) const
+    bool holds(const PhraseTable &table, qsizetype i) const
     {
-        return chars.holds(table.needs[i]) && key.contains(table.upper[i]);
+        return PhraseTable::holds(candidates, i) && key.contains(table.upper[i]);
     }
 };
+
+// The text without blanks at its ends; the same text, not a copy, when it has none.
+QString trimmed(const QString &s)
+{
+    const QStringView v = rtl::trimView(s);
+    return v.size() == s.size() ? s : v.toString();
+}
 
 // Every phrase of the table removed ignoring case, in the table's order; no copy when none is there.
 QString removeTablePhrases(QString t, const PhraseTable &table)
 {
-    FoldedKey key(t);
+    FoldedKey key(t, table);
     for (qsizetype i = 0; i < table.phrases.size(); ++i) {
-        if (!key.mayHold(table, i))
+        if (!key.holds(table, i))
             continue;
         t = removeIgnoringCase(t, table.phrases[i]);
-        key = FoldedKey(t);
+        key = FoldedKey(t, table);
     }
     return t;
 }
@@ -215,11 +231,9 @@ QString removeTailPhrases(QString t)
 {
     static const PhraseTable table(PayeeTailPhrases());
     QString upper = rtl::upperAscii(t);
-    CharSet chars;
-    for (const QChar c : upper)
-        chars.add(c.unicode());
+    PhraseTable::Set candidates = table.candidates(upper);
     for (qsizetype i = 0; i < table.phrases.size(); ++i) {
-        if (!chars.holds(table.needs[i]))
+        if (!PhraseTable::holds(candidates, i))
             continue;
         const QString &phrase = table.phrases[i];
         const qsizetype at = upper.indexOf(phrase);
@@ -233,9 +247,7 @@ QString removeTailPhrases(QString t)
             consumed += 3;
         t = t.left(at) + u' ' + t.mid(start + consumed);
         upper = rtl::upperAscii(t);
-        chars = CharSet();
-        for (const QChar c : upper)
-            chars.add(c.unicode());
+        candidates = table.candidates(upper);
     }
     return t;
 }
@@ -244,16 +256,16 @@ QString removeFixedPhrases(QString t)
 {
     static const PhraseTable table(payeeFixedPhrases());
     t.remove(u'*');
-    FoldedKey key(t);
+    FoldedKey key(t, table);
     for (qsizetype i = 0; i < table.phrases.size(); ++i) {
-        if (!key.mayHold(table, i))
+        if (!key.holds(table, i))
             continue; // removing it would change nothing
         const QString &phrase = table.phrases[i];
         // "PURCHASES AT TARGET" keeps its word whole
         if (phrase == u"PURCHASE" && TMatchHelper::Match(t, u"\"PURCHASES\""_s, false, false))
             continue;
         t = removeIgnoringCase(t, phrase);
-        key = FoldedKey(t);
+        key = FoldedKey(t, table);
     }
     return t;
 }
@@ -298,17 +310,17 @@ QString removeNumberRuns(QString t)
 QString tidyPunctuation(QString t)
 {
     t.replace(u',', u' ');
-    t = rtl::trim(t);
+    t = trimmed(t);
     qsizetype dashes = 0;
     while (dashes < t.size() && t[dashes] == u'-')
         ++dashes;
     t.remove(0, dashes);
     while (t.contains(u"  "_s))
         t.replace(u"  "_s, u" "_s);
-    t = rtl::trim(t);
+    t = trimmed(t);
     if (t.endsWith(u'-'))
         t.chop(1);
-    return rtl::trim(t);
+    return trimmed(t);
 }
 
 } // namespace
@@ -319,7 +331,7 @@ QString CleanupMemoForPayee(const QString &memo)
     QString t = removeTablePhrases(memo, leadIns);
     t.remove(u'^');
     t.replace(u'#', u' ');
-    t = rtl::trim(t);
+    t = trimmed(t);
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
     const qsizetype space = t.indexOf(u' ');
@@ -328,7 +340,7 @@ QString CleanupMemoForPayee(const QString &memo)
     // "ACME 12/31/2020"
     if (t.size() >= 12 && t[t.size() - 11] == u' ' && TDateHelper::IsDate(t.right(10), false))
         t.chop(11);
-    return rtl::trim(t);
+    return trimmed(t);
 }
 
 QString CleanupPayee(const QString &memo)
@@ -339,12 +351,12 @@ QString CleanupPayee(const QString &memo)
     // Each stage that empties the text falls back to the last stage that left something.
     QString fallback = rtl::upperAscii(QStringView(memo).left(15)) == u"LOAN PAYMENT NO"_s ? memo : t;
 
-    t = rtl::trim(removeTailPhrases(t));
+    t = trimmed(removeTailPhrases(t));
     if (t.isEmpty())
         t = fallback;
     fallback = t;
 
-    t = rtl::trim(removeFixedPhrases(t));
+    t = trimmed(removeFixedPhrases(t));
     if (t.isEmpty())
         t = fallback;
     fallback = t;

@@ -612,6 +612,16 @@ bool typeIs(const QString &type, const QString &suffix)
     return type.endsWith(u'/' + suffix);
 }
 
+// The target of the first relationship of the type.
+QString relatedPart(const Relationships &rels, const QString &type)
+{
+    for (const auto &rel : rels.ordered) {
+        if (typeIs(rel.type, type))
+            return rel.target;
+    }
+    return {};
+}
+
 // ---- cell references ---------------------------------------------------------------------------------------------
 
 // "C3" is row 2, column 2 (from 0); false for anything else or a place outside A1:XFD1048576.
@@ -1208,12 +1218,7 @@ ReadOutcome findWorkbookPart(ZipArchive &zip, QString &workbookPart)
     const ReadOutcome r = readRelationships(zip, QString(), rootRels);
     if (!r.ok())
         return r;
-    for (const auto &rel : rootRels.ordered) {
-        if (typeIs(rel.type, u"officeDocument"_s)) {
-            workbookPart = rel.target;
-            break;
-        }
-    }
+    workbookPart = relatedPart(rootRels, u"officeDocument"_s);
     if (workbookPart.isEmpty() && zip.contains(u"xl/workbook.xml"_s))
         workbookPart = u"xl/workbook.xml"_s;
     if (workbookPart.isEmpty())
@@ -1252,15 +1257,6 @@ ReadOutcome findActiveWorksheet(const QString &workbookPart, const WorkbookInfo 
         sheetPart = firstWorksheet;
     if (sheetPart.isEmpty() && !info.sheetIds.isEmpty() && rels.byId.isEmpty())
         return failed(WorkbookFailure::Damaged, u"missing part "_s + relsPartOf(workbookPart));
-    return {};
-}
-
-QString relatedPart(const Relationships &rels, const QString &type)
-{
-    for (const auto &rel : rels.ordered) {
-        if (typeIs(rel.type, type))
-            return rel.target;
-    }
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <queue>
 #include <string>
@@ -276,7 +277,17 @@ public:
     virtual bool startElement(int depth, std::string_view name, const Attributes &attributes) = 0;
     // `text` is the element's text when it was asked for, else empty; the handler may take it.
     virtual void endElement(int depth, std::string &text) = 0;
+
+    // The first fault the handler found in what the part says, once the part is well-formed XML.
+    const ReadOutcome &outcome() const { return m_outcome; }
+
+protected:
+    ReadOutcome m_outcome;
 };
+
+// Lists a part may hold (sheets, relationships, cell styles, number formats) stop here: far more than any
+// spreadsheet writes, and each entry costs memory for the whole read.
+constexpr qsizetype maxListedItems = 100000;
 
 QString text(const char *utf8)
 {
@@ -521,7 +532,7 @@ ReadOutcome parsePart(ZipArchive &zip, const QString &part, XmlHandler &handler)
         return r;
     if (!xml.finish())
         return failed(WorkbookFailure::Damaged, u"bad XML in %1: %2"_s.arg(part, xml.error()));
-    return {};
+    return handler.outcome();
 }
 
 // ---- parts and relationships -----------------------------------------------------------------------------------
@@ -579,10 +590,14 @@ public:
     }
     bool startElement(int depth, std::string_view name, const Attributes &attributes) override
     {
-        if (depth != 1 || name != "Relationship")
+        if (depth != 1 || name != "Relationship" || !m_outcome.ok())
             return false;
         if (attributes.value("TargetMode") == "External")
             return false;
+        if (m_rels.ordered.size() >= maxListedItems) {
+            m_outcome = failed(WorkbookFailure::TooLarge, u"too many relationships"_s);
+            return false;
+        }
         Relationship rel;
         rel.type = attributes.text("Type");
         rel.target = resolvePart(m_folder, attributes.text("Target"));
@@ -719,11 +734,37 @@ private:
     bool m_runHasText = false;
 };
 
+// The shared strings in one buffer: a flood of empty items costs an offset each, not a string each.
+class SharedStrings
+{
+public:
+    bool add(const QString &item)
+    {
+        if (quint64(m_text.size()) + quint64(item.size()) > std::numeric_limits<quint32>::max())
+            return false;
+        m_text += item;
+        m_ends.push_back(static_cast<quint32>(m_text.size()));
+        return true;
+    }
+    size_t size() const { return m_ends.size(); }
+    QString at(size_t i) const
+    {
+        const quint32 begin = i ? m_ends[i - 1] : 0;
+        return m_text.mid(begin, m_ends[i] - begin);
+    }
+
+private:
+    QString m_text;
+    std::vector<quint32> m_ends;
+};
+
 class SharedStringsReader final : public XmlHandler
 {
 public:
-    explicit SharedStringsReader(std::vector<QString> &strings)
+    // More items than the cell cap cannot all be in use: a flood of empty items stops there.
+    SharedStringsReader(SharedStrings &strings, qint64 maxItems)
         : m_strings(strings)
+        , m_maxItems(maxItems)
     {
     }
     bool startElement(int depth, std::string_view name, const Attributes &) override
@@ -740,7 +781,10 @@ public:
         if (!m_inItem)
             return;
         if (depth == 1) {
-            m_strings.push_back(m_item.finish());
+            if (m_outcome.ok() && qint64(m_strings.size()) >= m_maxItems)
+                m_outcome = failed(WorkbookFailure::TooLarge, u"more shared strings than the cell cap"_s);
+            else if (m_outcome.ok() && !m_strings.add(m_item.finish()))
+                m_outcome = failed(WorkbookFailure::TooLarge, u"shared strings past 4G characters"_s);
             m_inItem = false;
         } else {
             m_item.endElement(depth - 1, text);
@@ -748,7 +792,8 @@ public:
     }
 
 private:
-    std::vector<QString> &m_strings;
+    SharedStrings &m_strings;
+    qint64 m_maxItems;
     RichText m_item;
     bool m_inItem = false;
 };
@@ -791,6 +836,9 @@ public:
                 m_seenCellXfs = true;
                 m_in = CellXfs;
             }
+        } else if (depth == 2 && (m_in == NumFmts || m_in == CellXfs) && ++m_listed > maxListedItems) {
+            m_outcome = failed(WorkbookFailure::TooLarge, u"too many styles"_s);
+            m_in = None;
         } else if (depth == 2 && m_in == NumFmts && name == "numFmt") {
             quint64 id = 0;
             if (parseUInt(attributes.value("numFmtId"), id))
@@ -814,6 +862,7 @@ private:
     Section m_in = None;
     bool m_seenNumFmts = false;
     bool m_seenCellXfs = false;
+    qsizetype m_listed = 0;
 };
 
 void buildStyles(const StyleSheet &sheet, Styles &styles)
@@ -887,7 +936,7 @@ void dropMergedCells(std::vector<SheetCell> &cells, std::vector<Area> areas)
 struct SheetContext
 {
     const Styles &styles;
-    const std::vector<QString> &sharedStrings;
+    const SharedStrings &sharedStrings;
     bool date1904 = false;
     const WorkbookLimits &limits;
 };
@@ -904,8 +953,6 @@ public:
         , m_guard(ctx.limits.maxCells)
     {
     }
-
-    const ReadOutcome &outcome() const { return m_outcome; }
 
     bool startElement(int depth, std::string_view name, const Attributes &attributes) override
     {
@@ -1074,7 +1121,7 @@ private:
                 m_outcome = failed(WorkbookFailure::Damaged, u"bad shared string index"_s);
                 return false;
             }
-            out = m_ctx.sharedStrings[static_cast<size_t>(index)];
+            out = m_ctx.sharedStrings.at(static_cast<size_t>(index));
             return true;
         }
         case Kind::FormulaString:
@@ -1136,7 +1183,6 @@ private:
     std::vector<SheetCell> &m_cells;
     std::vector<Area> &m_merges;
     UsedRangeGuard m_guard;
-    ReadOutcome m_outcome;
     Section m_in = None;
     bool m_seenSheetData = false;
     bool m_seenMergeCells = false;
@@ -1189,7 +1235,12 @@ public:
             m_seenView = true;
             parseUInt(attributes.value("activeTab"), m_info.activeTab);
         } else if (depth == 2 && m_in == Sheets && name == "sheet") {
-            m_info.sheetIds << attributes.relationshipId();
+            if (m_info.sheetIds.size() >= maxListedItems) {
+                m_outcome = failed(WorkbookFailure::TooLarge, u"too many sheets"_s);
+                m_in = None;
+            } else {
+                m_info.sheetIds << attributes.relationshipId();
+            }
         }
         return false;
     }
@@ -1260,12 +1311,13 @@ ReadOutcome findActiveWorksheet(const QString &workbookPart, const WorkbookInfo 
     return {};
 }
 
-ReadOutcome readSharedStrings(ZipArchive &zip, const Relationships &rels, std::vector<QString> &strings)
+ReadOutcome readSharedStrings(ZipArchive &zip, const Relationships &rels, const WorkbookLimits &limits,
+                              SharedStrings &strings)
 {
     const QString part = relatedPart(rels, u"sharedStrings"_s);
     if (part.isEmpty())
         return {};
-    SharedStringsReader reader(strings);
+    SharedStringsReader reader(strings, limits.maxCells);
     return parsePart(zip, part, reader);
 }
 
@@ -1288,11 +1340,9 @@ ReadOutcome readWorksheet(ZipArchive &zip, const QString &sheetPart, const Sheet
 {
     std::vector<Area> merges;
     SheetReader reader(ctx, cells, merges);
-    ReadOutcome r = parsePart(zip, sheetPart, reader);
+    const ReadOutcome r = parsePart(zip, sheetPart, reader);
     if (!r.ok())
         return r;
-    if (!reader.outcome().ok())
-        return reader.outcome();
     sortCells(cells);
     dropMergedCells(cells, std::move(merges));
     return checkUsedRange(cells, ctx.limits.maxCells);
@@ -1320,8 +1370,8 @@ ReadOutcome readActiveSheet(ZipArchive &zip, const WorkbookLimits &limits, std::
         return r;
     if (sheetPart.isEmpty())
         return {}; // a workbook of chart sheets only: an empty sheet
-    std::vector<QString> sharedStrings;
-    r = readSharedStrings(zip, workbookRels, sharedStrings);
+    SharedStrings sharedStrings;
+    r = readSharedStrings(zip, workbookRels, limits, sharedStrings);
     if (!r.ok())
         return r;
     Styles styles;

@@ -304,6 +304,33 @@ TEST(OoxmlReader, HostileMarkupFailsAsDamaged)
         EXPECT_EQ(failureOf(oneSheet(rows)), WorkbookFailure::Damaged) << rows.left(40).constData();
 }
 
+TEST(OoxmlReader, FloodsOfListedItemsStopAtTheirCaps)
+{
+    // Each shared string, sheet or cell style costs memory for the whole read, even an empty one.
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(worksheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"));
+    wb.sharedStrings = QByteArray("<si><t>x</t></si>") + QByteArray("<si/>").repeated(9);
+    WorkbookLimits small;
+    small.maxCells = 10;
+    EXPECT_EQ(failureOf(wb.bytes(), small), WorkbookFailure::None);
+    wb.sharedStrings += "<si/>";
+    EXPECT_EQ(failureOf(wb.bytes(), small), WorkbookFailure::TooLarge);
+
+    xlsxfixture::Workbook styled;
+    styled.sheets.push_back(worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)"));
+    styled.cellXfs = QByteArray("<xf/>").repeated(100001);
+    EXPECT_EQ(failureOf(styled.bytes()), WorkbookFailure::TooLarge);
+
+    auto entries = styled.entries();
+    for (auto &[name, data] : entries) {
+        if (name == "xl/styles.xml")
+            data = "<styleSheet/>";
+        if (name == "xl/workbook.xml")
+            data = "<workbook><sheets>" + QByteArray("<sheet/>").repeated(100001) + "</sheets></workbook>";
+    }
+    EXPECT_EQ(failureOf(xlsxfixture::zipBytes(entries)), WorkbookFailure::TooLarge);
+}
+
 TEST(OoxmlReader, EncryptedEntryFails)
 {
     xlsxfixture::Workbook wb;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -22,9 +24,11 @@
 
 namespace {
 
-// Restarts the kernel's count of the resident peak (VmHWM), so that building the input does not count.
+// Restarts the kernel's count of the resident peak (VmHWM), so that building the input and the memory earlier
+// benchmarks freed do not count.
 void resetPeakMemory()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 

@@ -374,6 +374,7 @@ private:
             return false;
         }
         xmlCtxtUseOptions(m_ctxt, XML_PARSE_NONET);
+        m_ctxt->replaceEntities = 0; // whatever the process-wide default: attribute values keep "&#38;" (see Attributes)
         return true;
     }
 

@@ -1,3 +1,4 @@
+// The application identity (name, version with its origin suffix, machine id, stores) and the resources folder.
 #include "app3.h"
 
 #include <cmath>

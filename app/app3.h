@@ -1,3 +1,4 @@
+// The application identity (name, version with its origin suffix, machine id, stores) and the resources folder.
 #pragma once
 
 #include <QString>
@@ -25,6 +26,7 @@ public:
     QString Version;
     QString Language;
     QString installReportUrl;
+    QString onlineHelpUrl; // the maker's support page; empty: no Online Help
     QString AppPath; // the resources folder, ending with "/"
 };
 

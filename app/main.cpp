@@ -2,11 +2,11 @@
 #include <memory>
 
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 
 #include "app3.h"
 #include "business_model.h"
+#include "fm_form_main.h"
 #include "formats/CSVParser.h"
 #include "formats/OFXParser.h"
 #include "formats/ParsedTransactionView.h"
@@ -44,18 +44,6 @@ void finalizeModules()
     finalizeTransactionModel();
 }
 
-// Stands in for the main window until it exists: opens the settings, sends the first-start report, shows the caption.
-std::unique_ptr<QWidget> createMainWindow()
-{
-    openIdentityAndSettings();
-    reportFirstStart();
-    auto window = std::make_unique<QLabel>(u"Quorlin"_s);
-    window->setAlignment(Qt::AlignCenter);
-    window->setWindowTitle(u"Quorlin ("_s + MyApp().Version + u')');
-    window->resize(812, 604);
-    return window;
-}
-
 void showError(const QString &message)
 {
     QMessageBox::critical(nullptr, u"Quorlin"_s, message);
@@ -78,21 +66,22 @@ int main(int argc, char *argv[])
         if (!startupError.isEmpty()) {
             showError(startupError);
         } else {
-            std::unique_ptr<QWidget> window;
+            // The window's creation opens the settings, may send the install report and restores the options.
+            std::unique_ptr<TfmMain> fmMain;
             try {
-                window = createMainWindow();
+                fmMain = std::make_unique<TfmMain>();
             } catch (const std::exception &e) {
                 showError(QString::fromUtf8(e.what()));
             }
-            if (window) {
-                window->show();
+            if (fmMain) {
+                fmMain->show();
                 try {
                     exitCode = app.exec();
                 } catch (const std::exception &e) {
                     // A handler's error that nobody caught (a settings file that cannot be written at close).
                     showError(QString::fromUtf8(e.what()));
                 }
-                window.reset();
+                fmMain.reset(); // its destruction frees the transactions before the modules finalise
             }
         }
     }

@@ -1,3 +1,4 @@
+// Opens a web address in the user's default browser.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,9 @@
+// Platform helpers of the window: message boxes (MesBox), file dialogs, the user's language, the Downloads folder.
 #include "utils_fm.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -30,6 +34,37 @@ public:
 };
 
 MessageBoxPresenter *currentPresenter = nullptr;
+
+// The platform's own file dialogs. The typed name is taken as it is; only the save dialog asks about overwriting.
+class QtFileDialogPresenter final : public FileDialogPresenter
+{
+public:
+    QStringList openFiles(const FileDialogRequest &request) override
+    {
+        return QFileDialog::getOpenFileNames(request.parent, request.title, startPath(request), request.filter);
+    }
+
+    QString saveFile(const FileDialogRequest &request) override
+    {
+        QFileDialog::Options options;
+        if (!request.confirmOverwrite)
+            options |= QFileDialog::DontConfirmOverwrite;
+        return QFileDialog::getSaveFileName(request.parent, request.title, startPath(request), request.filter,
+                                            nullptr, options);
+    }
+
+private:
+    static QString startPath(const FileDialogRequest &request)
+    {
+        if (request.fileName.isEmpty())
+            return request.folder;
+        if (request.folder.isEmpty())
+            return request.fileName;
+        return QDir(request.folder).filePath(request.fileName);
+    }
+};
+
+FileDialogPresenter *currentFilePresenter = nullptr;
 
 } // namespace
 
@@ -82,4 +117,56 @@ QString GetDownloadsFolder()
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     return folder;
+}
+
+void setFileDialogPresenter(FileDialogPresenter *presenter)
+{
+    currentFilePresenter = presenter;
+}
+
+FileDialogPresenter &fileDialogPresenter()
+{
+    static QtFileDialogPresenter qtPresenter;
+    return currentFilePresenter ? *currentFilePresenter : qtPresenter;
+}
+
+FileDialogRequest TFileDialog::request(QWidget *parent) const
+{
+    FileDialogRequest r;
+    r.parent = parent;
+    r.title = Title;
+    r.filter = Filter;
+    // A full path from an earlier run names its own folder, as the platform's dialog would reopen there.
+    const QFileInfo info(FileName);
+    if (!FileName.isEmpty() && info.isAbsolute()) {
+        r.folder = info.path();
+        r.fileName = info.fileName();
+    } else {
+        r.folder = InitialDir;
+        r.fileName = FileName;
+    }
+    return r;
+}
+
+bool TOpenDialog::Execute(QWidget *parent)
+{
+    const QStringList chosen = fileDialogPresenter().openFiles(request(parent));
+    if (chosen.isEmpty())
+        return false;
+    Files = chosen;
+    FileName = chosen.first();
+    m_confirmed = true;
+    return true;
+}
+
+bool TSaveDialog::Execute(QWidget *parent)
+{
+    FileDialogRequest r = request(parent);
+    r.confirmOverwrite = true;
+    const QString chosen = fileDialogPresenter().saveFile(r);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    m_confirmed = true;
+    return true;
 }

@@ -1,7 +1,10 @@
+// Platform helpers of the window: message boxes (MesBox), file dialogs, the user's language, the Downloads folder.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 // What a message box offers and what the user answered; the real box and the tests' stand-in both speak this.
 enum class MesBoxButtons { Ok, YesNo };
@@ -30,3 +33,60 @@ QString osLangIdFrom(const QStringList &uiLanguages);
 
 // The user's Downloads folder, without a trailing "/".
 QString GetDownloadsFolder();
+
+// What a file dialog is asked to show; the real dialog and the tests' stand-in both take it.
+struct FileDialogRequest
+{
+    QWidget *parent = nullptr;
+    QString title;
+    QString filter;      // Qt form: "Name (*.a *.b);;All Files (*)"
+    QString folder;      // where the dialog starts
+    QString fileName;    // the name proposed, without folder
+    bool confirmOverwrite = false;
+};
+
+class FileDialogPresenter
+{
+public:
+    virtual ~FileDialogPresenter() = default;
+    // The chosen files in the dialog's order; empty when cancelled.
+    virtual QStringList openFiles(const FileDialogRequest &request) = 0;
+    // The name as confirmed; empty when cancelled.
+    virtual QString saveFile(const FileDialogRequest &request) = 0;
+};
+
+// Replaces the presenter (not owned; it must outlive its use); nullptr brings back the QFileDialog one.
+void setFileDialogPresenter(FileDialogPresenter *presenter);
+FileDialogPresenter &fileDialogPresenter();
+
+// The state a file dialog of the window keeps between its runs: title, filter, the folder it starts in and the
+// file name, which after a confirmed run is the full path of the (first) file chosen.
+class TFileDialog
+{
+public:
+    QString Title;
+    QString Filter;
+    QString InitialDir;
+    QString FileName;
+    // Whether a run of this dialog has been confirmed since the window was made.
+    bool confirmedOnce() const { return m_confirmed; }
+
+protected:
+    FileDialogRequest request(QWidget *parent) const;
+    bool m_confirmed = false;
+};
+
+class TOpenDialog : public TFileDialog
+{
+public:
+    // Several files may be chosen; true when confirmed, Files then holds them and FileName the first.
+    bool Execute(QWidget *parent);
+    QStringList Files;
+};
+
+class TSaveDialog : public TFileDialog
+{
+public:
+    // Asks before an existing file is overwritten; true when confirmed, FileName then holds the name.
+    bool Execute(QWidget *parent);
+};

@@ -1,3 +1,4 @@
+// Small control helpers of the window (TFNCUI): open a file, select a combo box item, show a message.
 #include "utils_fnc.h"
 
 #include <QComboBox>

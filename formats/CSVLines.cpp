@@ -120,19 +120,20 @@ private:
     OpeningField m_opening;
 };
 
-// Trims a field and strips the quote pairs around it: ""x"" -> x.
-QString finishField(const QString &field)
+// Trims a field and strips the quote pairs around it: ""x"" -> x. Narrows a view, so a field of a million quotes
+// is not copied once per pair.
+QString finishField(QStringView field)
 {
-    QString f = rtl::trim(field);
+    QStringView f = rtl::trimView(field);
     while (f.size() >= 3 && f.front() == Quote && f.back() == Quote)
-        f = f.mid(1, f.size() - 2);
+        f = f.sliced(1, f.size() - 2);
     return rtl::trim(f);
 }
 
 // A date written with "/" or "-" means dots are no date separators in this text: "1/2/2020" then "12.50".
 void applyDotRule(const QString &cell)
 {
-    if (TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDate(cell, false)
+    if (TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDateCell(cell)
         && (cell.contains(u'/') || cell.contains(u'-')))
         TDateHelper::ConsiderDotAsSeparator(false);
 }

@@ -109,6 +109,10 @@ const QString &DateNegatives(); // debit, credit, the amount words without curre
 const QString &CreditList();
 const QString &DebitList();
 const QString &AmountList();
+// Searched in the exact pass only, beside the lists above.
+const QString &CreditExact();
+const QString &DebitExact();
+const QString &AmountExact();
 const QString &CheckList();
 const QString &CheckNegatives();
 const QString &NameList();

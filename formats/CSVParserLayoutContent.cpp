@@ -1,5 +1,6 @@
 #include "CSVParserLayout.h"
 
+#include <cmath>
 #include <vector>
 
 #include "CSVParser.h"
@@ -85,17 +86,18 @@ struct ContentScan
         claimed.append(name);
     }
 
-    // "12.50", "12,50", "12" are money; so is any number right of the first money column ("1234" after
-    // "12.50"), and with a decimal comma locale a text with two digits after it.
+    // "12.50" and "12,50" are money, "12" and "07" (codes, record types) are not; so is any number right of the
+    // first money column ("1234" after "12.50"), and with a decimal comma locale a text with two digits after it.
     void moneyTest(qsizetype c, const QString &name, const QString &v, const QString &cleaned)
     {
         const qsizetype length = cleaned.size();
         const qsizetype dot = rtl::pos(u".", cleaned);
         const qsizetype comma = rtl::pos(u",", cleaned);
         const QChar decimal = FormatSettings().DecimalSeparator;
-        const bool money = length == dot + 2 || length == comma + 2
+        const qsizetype decimalAt = rtl::pos(QString(decimal), cleaned);
+        const bool money = (dot > 0 && length == dot + 2) || (comma > 0 && length == comma + 2)
             || (!candidate1.isEmpty() && c >= 2 && header[c - 1] == candidate1)
-            || (decimal != u'.' && v.size() == rtl::pos(QString(decimal), cleaned) + 2);
+            || (decimal != u'.' && decimalAt > 0 && v.size() == decimalAt + 2);
         if (!money)
             return;
         if (name == candidate1 || name == candidate2)
@@ -180,6 +182,60 @@ qsizetype firstDataLine(const TCSVConfig &config)
     return config.StartLine <= 1 ? header : config.StartLine + header - 1;
 }
 
+bool readMoney(const QStringList &cells, qsizetype c, double &v)
+{
+    return c < cells.size() && !rtl::trim(cells[c]).isEmpty() && TAmountHelper::TryConvertAmount(cells[c], v, false);
+}
+
+// The unclaimed column whose values step the money column b from row to row (1000.00, then 945.88 beside -54.12),
+// on every pair of neighbouring rows and at least two pairs, in either row order: b is then a running balance and
+// that column the amount. -1 when there is none.
+qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVConfig &config,
+                         const QStringList &header, const QStringList &claimed, qsizetype b)
+{
+    std::vector<QStringList> rows;
+    std::vector<double> balances;
+    QStringList cells;
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        if (TMatchHelper::Match(lines[i], u"\"OPENING BALANCE\""_s, false, false))
+            continue;
+        ParseCSVLine(lines[i], cells, config.CFieldSeparator);
+        double v = 0;
+        if (!readMoney(cells, b, v))
+            continue;
+        rows.push_back(cells);
+        balances.push_back(v);
+    }
+    if (rows.size() < 3)
+        return -1;
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 0.005; };
+    for (qsizetype x = 0; x < header.size(); ++x) {
+        if (x == b || containsName(claimed, header[x]))
+            continue;
+        std::vector<double> amounts;
+        double v = 0;
+        for (const QStringList &row : rows) {
+            if (!readMoney(row, x, v))
+                break;
+            amounts.push_back(v);
+        }
+        if (amounts.size() != rows.size())
+            continue;
+        bool forward = true;
+        bool backward = true;
+        bool moves = false;
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            const double step = balances[k] - balances[k - 1];
+            forward = forward && (near(step, amounts[k]) || near(step, -amounts[k]));
+            backward = backward && (near(step, amounts[k - 1]) || near(step, -amounts[k - 1]));
+            moves = moves || amounts[k] != 0;
+        }
+        if ((forward || backward) && moves)
+            return x;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
@@ -210,12 +266,23 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
             return true;
     }
 
-    // The first money column found is the debit column: in "Date,Payee,Debit,Credit" a purchase comes first.
+    // Of two money columns the left one is the debit column: banks print paid-out before paid-in, whatever the
+    // first row holds.
     if (!scan.candidate1.isEmpty() && !scan.candidate2.isEmpty()) {
-        config.AmountOutField = scan.candidate1;
-        config.AmountInField = scan.candidate2;
+        const bool firstIsLeft = header.indexOf(scan.candidate1) < header.indexOf(scan.candidate2);
+        config.AmountOutField = firstIsLeft ? scan.candidate1 : scan.candidate2;
+        config.AmountInField = firstIsLeft ? scan.candidate2 : scan.candidate1;
     } else if (!scan.candidate1.isEmpty()) {
-        config.AmountField = scan.candidate1;
+        const qsizetype amount =
+            config.BalanceField.isEmpty()
+                ? steppingColumn(lines, first, config, header, scan.claimed, header.indexOf(scan.candidate1))
+                : -1;
+        if (amount >= 0) { // a running balance left of the amount
+            config.AmountField = header[amount];
+            config.BalanceField = scan.candidate1;
+        } else {
+            config.AmountField = scan.candidate1;
+        }
     }
     if (!scan.longestText.isEmpty() && config.MemoField.isEmpty())
         config.MemoField = scan.longestText;

@@ -79,16 +79,28 @@ constexpr char16_t kDateList3[] = // 16
     u"\"OKFDATUM\", \"TRANSACTION DATE\", \"Data Valuta\", \"FECHA\", \"MMDD\", \"TANGGAL\", "
     u"\"Buchungsdatum\", \"Valutadatum\", \"COMPLETION TIME\"";
 
-constexpr char16_t kCreditList[] = // 37
+constexpr char16_t kCreditList[] = // 61
     u"\"PAYMENTS\", \"CREDIT\", \"DEPOSIT\", \"MONEY IN\", \"ADDED\", \"ADDITION\", \"TO YOUR\", "
     u"\"RECEIPT\", \"D\u00E9p\u00F4t\", \"PAID IN\", \"CR\u00C9DITO\", \"DepositsCredits\", "
     u"\"DEPOSIT CREDIT\", \"entrada\", \"cr\u00E9ditos\", \"Cr\u00E9dit\", \"CR\u00C9DIT\", "
     u"\"ABONOS\", \"CREDIT AMOUNT\", \"ENTRATE\", \"CREDITS\", \"MONTO DEL DEPOSITO\", "
     u"\"DEPOSIT/CREDIT\", \"D\u00E9p\u00F4t\", \"entradas\", \"Kredit\", \"CR\u017DDITO\", "
     u"\"CR_DITO\", \"CRDITO\", \"Credit Amount\", \"Amount credit\", \"paid in\", \"money in\", "
-    u"\"Deposit\", \"\u041F\u0440\u0438\u0445\u043E\u0434\", \"amount added\", \"CR\u00C9DITO\"";
+    u"\"Deposit\", \"\u041F\u0440\u0438\u0445\u043E\u0434\", \"amount added\", \"CR\u00C9DITO\", "
+    // the partners of the debit words
+    u"\"Gutschrift\", \"Einnahme\", \"Einnahmen\", \"Zahlungseingang\", \"Bijschrijving\", \"Inkomsten\", "
+    u"\"Accrediti\", \"Accredito\", \"Abono\", \"Ingresos\", \"Dep\u00F3sito\", \"Dep\u00F3sitos\", "
+    u"\"Recettes\", \"Ins\u00E4ttning\", \"Ins\u00E4ttningar\", \"Inn p\u00E5 konto\", \"Indsat\", "
+    u"\"Uznania\", \"Wp\u0142ywy\", \"P\u0159ips\u00E1no\", \"J\u00F3v\u00E1\u00EDr\u00E1s\", "
+    u"\"\u041A\u0440\u0435\u0434\u0438\u0442\", \"\u0417\u0430\u0447\u0438\u0441\u043B\u0435\u043D\u0438\u0435\", "
+    u"\"\u041F\u043E\u0441\u0442\u0443\u043F\u043B\u0435\u043D\u0438\u0435\"";
 
-constexpr char16_t kDebitList[] = // 39
+// Short words that only a whole header may be: "Haben" is in "Guthaben", "Ma" in "Name". Searched in the exact
+// pass only.
+constexpr char16_t kCreditExact[] = // 6
+    u"\"Haben\", \"Haber\", \"Avere\", \"Ma\", \"Inn\", \"Panot\"";
+
+constexpr char16_t kDebitList[] = // 60
     u"\"CHARGES\", \"DEBIT\", \"WITHDRAWAL\", \"WTHDRAWAL\", \"WITHDRAWN\", \"MONEY OUT\", "
     u"\"SUBTRACT\", \"FROM YOUR\", \"PAYMENT\", \"Retrait\", \"PAID OUT\", \"Subtractions\", "
     u"\"D\u00C9BIT\", \"ChequesDebits\", \"CHEQUE DEBIT\", \"sa\u00EDdas\", \"d\u00E9bitos\", "
@@ -96,12 +108,31 @@ constexpr char16_t kDebitList[] = // 39
     u"\"RETIRO\", \"CHEQUE/DEBIT\", \"D\u017DBITO\", \"D_BITO\", \"DBITO\", \"AMOUNT DEBIT\", "
     u"\"Zahlung\", \"zur\u00FCcktreten\", \"\u0420\u0430\u0441\u0445\u043E\u0434\", \"soll\", "
     u"\"Ausgabe\", \"subtract\", \"\u652F\u6255\u7DCF\u984D\", \"D\u00C9BITO\", \"EXPENSE\", "
-    u"\"sa\u00EDdas\"";
+    u"\"sa\u00EDdas\", "
+    // the partners of the credit words
+    u"\"Lastschrift\", \"Zahlungsausgang\", \"Afschrijving\", \"Uitgaven\", \"Debet\", \"Addebiti\", "
+    u"\"Addebito\", \"Cargo\", \"Salidas\", \"Gastos\", \"Retiros\", \"D\u00E9penses\", \"Uttag\", "
+    u"\"Ut fra konto\", \"H\u00E6vet\", \"Obci\u0105\u017Cenia\", \"Wydatki\", \"Odeps\u00E1no\", "
+    u"\"Terhel\u00E9s\", \"\u0414\u0435\u0431\u0435\u0442\", \"\u0421\u043F\u0438\u0441\u0430\u043D\u0438\u0435\"";
 
-constexpr char16_t kAmountWords[] = // 19
+constexpr char16_t kDebitExact[] = // 5
+    u"\"Dare\", \"Debe\", \"Winien\", \"Ut\", \"Otot\"";
+
+constexpr char16_t kAmountWords[] = // 32
     u"\"AMOUNT\", \"transaksiebedrag\", \"Valor\", \"Bedrag\", \"MONTANT\", \"TRANSACTION AMOUNT\", "
     u"\"BELOPP\", \"P\u0159ips\u00E1no\", \"Cantidad\", \"TRANS AMOUNT\", \"MONTANT\", \"menge\", "
-    u"\"wert\", \"net\", \"MUTASI\", \"\u91CF\", \"Betrag\", \"USD\", \"Movimento\"";
+    u"\"net\", \"MUTASI\", \"\u91CF\", \"Betrag\", \"USD\", \"Movimento\", "
+    // phrases where the bare word also begins another column: the amount in the account's currency is meant
+    u"\"Umsatz in EUR\", \"Importo\", \"Importe\", \"Monto\", \"Montante\", \"Bel\u00F8b\", \"Bel\u00F8p\", "
+    u"\"M\u00E4\u00E4r\u00E4 EUR\", \"Kwota\", \"\u010C\u00E1stka\", \"\u00D6sszeg\", "
+    u"\"\u0421\u0443\u043C\u043C\u0430 \u0432 \u0432\u0430\u043B\u044E\u0442\u0435 \u0441\u0447\u0435\u0442\u0430\", "
+    u"\"\u0421\u0443\u043C\u043C\u0430 \u0432 \u0432\u0430\u043B\u044E\u0442\u0435 \u0441\u0447\u0451\u0442\u0430\", "
+    u"\"\u0421\u0443\u043C\u043C\u0430 \u043F\u043B\u0430\u0442\u0435\u0436\u0430\"";
+
+// Bare words a longer header may begin or hold without being the amount: "Wertstellung" (value date),
+// "Umsatz abgerechnet", a Finnish due date, the amount in the operation's currency.
+constexpr char16_t kAmountExact[] = // 4
+    u"\"wert\", \"Umsatz\", \"M\u00E4\u00E4r\u00E4\", \"\u0421\u0443\u043C\u043C\u0430\"";
 
 constexpr char16_t kAmountCodes[] = // 8
     u"\"EUR\", \"GBP\", \"CAD\", \"AUD\", \"USD\", \"NZD\", \"BRL\", \"AED\"";
@@ -138,9 +169,10 @@ constexpr char16_t kMemoList[] = // 67
     u"\"Descripci\u00F3n\", \"DESCRIPCION\", \"ACTIVITY\", \"DESCRI\u00C7\u00C3O\", \"Transaktion\", "
     u"\"Lan\u00E7amento\", \"descri\u00E7\u00E3o\"";
 
-constexpr char16_t kBalanceList[] = // 9
+constexpr char16_t kBalanceList[] = // 13
     u"\"BALANCE\", \"SOLDE\", \"saldo\", \"RESULTING BALANCE\", \"STATEMENT BALANCE\", "
-    u"\"ANCIEN SOLDE\", \"BOOKED BALANCE\", \"NEWBALANCE\", \"ACCOUNTBALANCE\"";
+    u"\"ANCIEN SOLDE\", \"BOOKED BALANCE\", \"NEWBALANCE\", \"ACCOUNTBALANCE\", \"Kontostand\", "
+    u"\"Egyenleg\", \"Z\u016Fstatek\", \"\u041E\u0441\u0442\u0430\u0442\u043E\u043A\"";
 
 constexpr char16_t kCurrencyList[] = // 5
     u"\"CCY\", \"Currency\", \"MONEDA\", \"DEVISE\", \"\u0412\u0430\u043B\u044E\u0442\u0430\"";
@@ -194,6 +226,9 @@ QUORLIN_KEYWORDS(DateNegatives, joined({kDebitList, kCreditList, kAmountWords, k
 QUORLIN_KEYWORDS(CreditList, QString::fromUtf16(kCreditList))
 QUORLIN_KEYWORDS(DebitList, QString::fromUtf16(kDebitList))
 QUORLIN_KEYWORDS(AmountList, joined({kAmountWords, kAmountCodes}))
+QUORLIN_KEYWORDS(CreditExact, QString::fromUtf16(kCreditExact))
+QUORLIN_KEYWORDS(DebitExact, QString::fromUtf16(kDebitExact))
+QUORLIN_KEYWORDS(AmountExact, QString::fromUtf16(kAmountExact))
 QUORLIN_KEYWORDS(CheckList, QString::fromUtf16(kCheckList))
 QUORLIN_KEYWORDS(CheckNegatives, QString::fromUtf16(kCheckNegatives))
 QUORLIN_KEYWORDS(NameList, QString::fromUtf16(kNameList))

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "CSVParser.h"
+#include "model/AmountHelper.h"
 #include "model/MatchHelper.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -139,12 +141,16 @@ void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
         search(CSVLayoutKeywords::PreClaim(), QString());
         if (found[Date] < 0)
             found[Date] = search(dateLists[pass], CSVLayoutKeywords::DateNegatives());
+        // "Haben" may be a whole header only: it is also in "Guthaben"
+        const auto withExact = [exact](const QString &list, const QString &exactOnly) {
+            return exact ? list + u", "_s + exactOnly : list;
+        };
         if (found[Credit] < 0)
-            found[Credit] = search(CSVLayoutKeywords::CreditList(), QString());
+            found[Credit] = search(withExact(CSVLayoutKeywords::CreditList(), CSVLayoutKeywords::CreditExact()), {});
         if (found[Debit] < 0)
-            found[Debit] = search(CSVLayoutKeywords::DebitList(), QString());
+            found[Debit] = search(withExact(CSVLayoutKeywords::DebitList(), CSVLayoutKeywords::DebitExact()), {});
         if (found[Amount] < 0 && found[Credit] < 0 && found[Debit] < 0)
-            found[Amount] = search(CSVLayoutKeywords::AmountList(), QString());
+            found[Amount] = search(withExact(CSVLayoutKeywords::AmountList(), CSVLayoutKeywords::AmountExact()), {});
         for (const PlainStep &step : plainSteps()) {
             if (found[step.role] < 0)
                 found[step.role] = search(step.keywords, step.negatives);
@@ -157,6 +163,36 @@ void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
         found[Credit] = -1;
         found[Debit] = -1;
     }
+    // A money column named by the header but holding no amount in any row (a header with more names than the rows
+    // have cells) gives no role, so that the money can be found by content.
+    const auto holdsAmount = [&](int column) {
+        const qsizetype first = config.StartLine <= 1 ? 1 : qsizetype(config.StartLine);
+        QStringList cells;
+        bool rows = false;
+        for (qsizetype i = first; i < lines.size(); ++i) {
+            if (!lines[i].contains(config.CFieldSeparator))
+                continue;
+            rows = true;
+            ParseCSVLine(lines[i], cells, config.CFieldSeparator);
+            double v = 0;
+            if (column < cells.size() && TAmountHelper::TryConvertAmount(cells[column], v, false))
+                return true;
+        }
+        return !rows;
+    };
+    bool dropped = false;
+    for (const Role role : {Amount, Credit, Debit}) {
+        if (found[role] >= 0 && !holdsAmount(found[role])) {
+            found[role] = -1;
+            dropped = true;
+        }
+    }
+    if (dropped && (found[Credit] >= 0) != (found[Debit] >= 0) && found[Amount] < 0) {
+        found[Amount] = found[Credit] >= 0 ? found[Credit] : found[Debit];
+        found[Credit] = -1;
+        found[Debit] = -1;
+    }
+
     // "Gross" and "Fee" are split parts only as a pair.
     if (found[Gross] < 0 || found[Fee] < 0) {
         found[Gross] = -1;

@@ -1,5 +1,6 @@
 #include "CSVParserScan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -48,6 +49,15 @@ const QString &TotalsPhrases()
         u"\"LESSTHAN\", \"TOTAL DEBITS\", \"TOTAL CREDITS\", \"TOTAL INTEREST\", \"TOTAL DEPOSIT\", \"TOTAL WITH\", "
         u"\"TOTAL CHAR\", \"TOTAL PAY\", \"TOTAL EL\", \"TOTAL ADD\", \"TOTAL SUB\", \"TOTAL NEW\", \"TOTAL CHE\", "
         u"\"TOTAL ATM\", \"TOTAL FEE\", \"TOTAL DES\""_s;
+    return s;
+}
+
+const QString &OpeningBalancePhrases()
+{
+    static const QString s =
+        u"\"START BALANCE\", \"OPENING BALANCE\", \"BALANCE BROUGHT FORWARD\", \"Saldo oorgebring\", "
+        u"\"SALDO ANTERIOR\", \"SALDO INICIAL\", \"Openingsaldo\", \"BALANCE FORWARD\", \"Votre ancien solde\", "
+        u"\"SALDO INIZIALE\", \"OPEN BALANCE\", \"SALDO AWAL\""_s;
     return s;
 }
 
@@ -344,6 +354,17 @@ bool containsTotalMarker(const QStringList &row)
     return false;
 }
 
+// The order ConvertDate starts from for the layout's date order: an order text, else m/d/y; empty: the preferred.
+QString readingOrder(const QString &dateFormat)
+{
+    if (dateFormat.isEmpty())
+        return TDateHelper::GetCurrentDateFormat();
+    for (const QString &order : TDateHelper::GetDefaultDateFormats())
+        if (rtl::sameTextLocale(order, dateFormat))
+            return order;
+    return TDateHelper::GetDefaultDateFormats().first();
+}
+
 bool allEmpty(const QStringList &row)
 {
     for (const QString &c : row)
@@ -385,6 +406,9 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             TParsedTransactionList *transactions)
 {
     TDateHelper::ConsiderDotAsSeparator(true);
+    // Only this file's dates prove an order; until one does, the rows stand as read.
+    const QString readOrder = readingOrder(config.CDateFormat);
+    TDateHelper::SetConfirmedDateFormat(readOrder);
     QStringList lines = sourceLines;
     TrimStrings(lines);
 
@@ -427,6 +451,8 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
             continue; // "Closing balance 5 shares"
+        if (TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true))
+            continue; // "Saldo anterior" with a date and an amount is no deposit
         TParsedTransaction *added_T = T.get();
         transactions->push_back(std::move(T));
         ++added;
@@ -453,13 +479,23 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             if (T->TransType().isEmpty())
                 T->SetAmount(-T->Amount());
     }
-    if (TDateHelper::RescanNeeded()) {
+    // Also when an earlier file made the proven order preferred, or the user chose another one to read in.
+    if (TDateHelper::RescanNeeded() || TDateHelper::ConfirmedDateFormat() != readOrder) {
         TDateHelper::SetConfirmedAsPreferredDateFormat();
         for (auto &T : appended()) {
             TDate d = 0;
             if (TDateHelper::ConvertDate(T->RawDate(), d, 0))
                 T->SetDate(d);
         }
+    }
+    // In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it.
+    const auto dated = [](const std::unique_ptr<TParsedTransaction> &T) { return T->Date() != 0; };
+    if (!config.DateField.isEmpty() && std::any_of(appended().begin(), appended().end(), dated)) {
+        const auto kept = std::stable_partition(transactions->begin() + firstAppended, transactions->end(), dated);
+        added -= int(transactions->end() - kept);
+        transactions->erase(kept, transactions->end());
+        for (qsizetype i = firstAppended; i < qsizetype(transactions->size()); ++i)
+            (*transactions)[i]->SetRow(int(i + 1));
     }
     return added;
 }

@@ -35,4 +35,5 @@ namespace CSVScanKeywords {
 const QString &DebitWords();   // ",DIRECT DEBIT,DEBIT,...,"
 const QString &CreditWords();  // ",CREDIT,CR,...,"
 const QString &TotalsPhrases(); // the stored form TMatchHelper takes
+const QString &OpeningBalancePhrases(); // the opening ones of the totals phrases: such a row is never kept
 } // namespace CSVScanKeywords

@@ -1,6 +1,7 @@
 #include "OFXParser.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include <QHash>
@@ -291,9 +292,19 @@ bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
 
 QString formatDate(const QString &pattern, TDate d)
 {
+    // A statement repeats its days: the fixed numeric patterns' texts are remembered per pattern and moment.
+    static thread_local QHash<QString, QHash<quint64, QString>> memo;
+    QHash<quint64, QString> &texts = memo[pattern];
+    if (texts.size() > 8192)
+        texts.clear();
+    const quint64 key = std::bit_cast<quint64>(d);
+    if (const auto it = texts.constFind(key); it != texts.cend())
+        return *it;
     QString out;
-    if (formatFixedPattern(pattern, d, out))
+    if (formatFixedPattern(pattern, d, out)) {
+        texts.insert(key, out);
         return out;
+    }
     return rtl::formatDateTime(pattern, d);
 }
 

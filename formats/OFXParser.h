@@ -89,8 +89,9 @@ public:
 
     // ---- Reader ----
     // Reads OFX files (SGML or XML form, from "<OFX>" or "<OFC>" on) into accounts and transactions.
-    // Accounts are created in (and owned by) AccountRegistry(); each keeps the transactions it lists, which the
-    // view callback may take over. Accounts left without transactions are destroyed before the call returns.
+    // Accounts are created in (and owned by) AccountRegistry(). Every transaction handed to the view callback is
+    // the receiver's; those not handed out (no view callback, or a false progress result while handing out) are
+    // freed before the call returns, and accounts left without transactions are destroyed with them.
     // A callback that is not set does nothing (the load callback then counts as "go on").
 
     // Tries UTF-8, then the byte-order mark or windows-1252. The number of transactions read; -1 when the file

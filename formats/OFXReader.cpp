@@ -20,11 +20,9 @@ using namespace Qt::Literals::StringLiterals;
 // - Accounts come from TParsedAccount::Create, so AccountRegistry() owns them. The reader's own list only points
 //   at them for the length of one call; an account left without transactions is freed through
 //   TParsedAccount::Destroy (and taken off that list) before the call returns.
-// - A finished transaction is a unique_ptr until it proves touched; then it is listed in its account and released:
-//   from then on the account frees it when the account is destroyed (finalizeTransactionModel at the latest),
-//   unless the view callback's receiver takes it over first. Freeing a transaction takes it off its account's
-//   list, so whichever goes first, nothing is freed twice. An untouched transaction is freed at once.
-// - The view callback may free or adopt the transaction it is handed, but no other one.
+// - A kept transaction is owned by the reader (and listed in its account) until it is handed to the view callback,
+//   which takes it over. What is not handed out (no callback, or a stop while handing out) is freed before the
+//   call returns; freeing a transaction takes it off its account's list.
 
 namespace {
 
@@ -184,6 +182,7 @@ public:
             }
         }
         handOut();
+        m_kept.clear(); // not handed out: nobody else will free them
         dropEmptyAccounts();
         progress(2, 0);
         return m_count;
@@ -556,7 +555,7 @@ private:
             return; // "<STMTTRN></STMTTRN>": nothing to keep
         T->SetRow(++m_count);
         m_current->AddTransaction(T.get());
-        T.release(); // listed: the account frees it unless its receiver takes it over
+        m_kept.push_back(std::move(T));
     }
 
     TParsedAccount *newAccount()
@@ -594,8 +593,9 @@ private:
             for (size_t i = 0; i < listed.size(); ++i) {
                 TParsedTransaction *T = listed[i];
                 T->EnhanceMemo();
-                if (m_view)
-                    m_view(T);
+                const size_t at = size_t(T->Row() - 1);
+                if (m_view && at < m_kept.size() && m_kept[at].get() == T)
+                    m_view(std::move(m_kept[at]));
                 if (!progress(1, int(i)))
                     break;
             }
@@ -621,6 +621,7 @@ private:
     const TImportItemCallback &m_view;
 
     std::vector<TParsedAccount *> m_accounts; // not owned
+    TParsedTransactionList m_kept; // until handed out; a transaction's place is its Row() - 1
     TParsedAccount *m_current = nullptr;
 
     qsizetype m_next = 0;

@@ -226,12 +226,8 @@ QStringList TParsedTransactionView::Header()
 {
     const bool first = !state().header;
     const QStringList &names = header();
-    if (first) {
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (const auto column = parsedColumnByName(names[i]))
-                TColumnNumbers::assign(*column, static_cast<quint8>(i));
-        }
-    }
+    if (first)
+        TColumnNumbers::assignFromHeader(names);
     return names;
 }
 
@@ -437,4 +433,10 @@ void InitParsedTransactionView()
     s.view = initialViewFormats();
     s.output = initialOutputFormats();
     s.active = s.view;
+}
+
+void finalizeParsedTransactionView()
+{
+    state() = ViewState();
+    TColumnNumbers::reset();
 }

@@ -52,3 +52,6 @@ public:
 // Sets the view and output formats to their start values and makes the view set active; the program's
 // start-up calls it once.
 void InitParsedTransactionView();
+// Everything back to before the start-up: the header is built, and the ColumnNumbers assigned, again on next use.
+// Tests call it to start clean.
+void finalizeParsedTransactionView();

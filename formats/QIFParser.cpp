@@ -63,6 +63,12 @@ void InitQIFTargets()
     AddQIFTargets(nullptr);
 }
 
+void finalizeQIFTargets()
+{
+    targetList() = TargetList();
+    targetIndex.fill(255);
+}
+
 quint8 QIFTargetIndex(QIFTarget target)
 {
     const int i = static_cast<int>(target);

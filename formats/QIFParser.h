@@ -31,6 +31,8 @@ inline constexpr int QIFTargetCount = 17;
 void AddQIFTargets(QStringList *list = nullptr);
 // The program's start-up fills the target list once.
 void InitQIFTargets();
+// The list dropped and every index 255 again, as before the start-up; tests call it to start clean.
+void finalizeQIFTargets();
 // The target's position in the list; 255 until the list is built.
 quint8 QIFTargetIndex(QIFTarget target);
 

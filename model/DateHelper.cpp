@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include "model/MatchHelper.h"
 #include "runtime/Clock.h"
@@ -287,12 +288,67 @@ void blanksToSlashes(QString &t)
 
 // ---- the steps of ConvertDate that prepare the working text ----
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// 2012:03:01, also before a time of day: a year-first date written with colons gets slashes.
+void colonsOfAYearFirstDate(QString &t)
+{
+    if (t.size() < 8 || t[4] != u':' || !isDigit(t[0]) || !isDigit(t[1]) || !isDigit(t[2]) || !isDigit(t[3]))
+        return;
+    qsizetype i = 5;
+    for (int part = 0; part < 2; ++part) {
+        const qsizetype start = i;
+        while (i < t.size() && isDigit(t[i]) && i - start < 2)
+            ++i;
+        if (i == start)
+            return;
+        if (part == 0 && (i >= t.size() || t[i] != u':'))
+            return;
+        if (part == 0)
+            ++i;
+    }
+    if (i < t.size() && t[i] != u' ')
+        return;
+    t[4] = u'/';
+    t[t.indexOf(u':', 5)] = u'/';
+}
+
+// 2019.04.19. (Hungarian) and 19.04.2019.: the closing dot of a dotted date is no separator.
+void dropClosingDot(QString &t)
+{
+    if (t.size() < 6 || !t.endsWith(u'.'))
+        return;
+    int dots = 0;
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] == u'.')
+            ++dots;
+        else if (!isDigit(t[i]))
+            return;
+    }
+    if (dots == 2)
+        t.chop(1);
+}
+
+// " 10:30", "T10:30:00.000+01:00", " 9:30 PM EST", " 10:30 (UTC-05:00)": what may follow a date in a date cell.
+bool isTimeOfDay(QStringView rest)
+{
+    static const QRegularExpression time(
+        uR"(^[T ]\s*\d{1,2}:\d{2}(?::\d{2}(?:[.,]\d{1,9})?)?\s*(?:[AP]\.?M\.?)?\s*\(?\s*)"
+        uR"((?:Z|UTC|GMT|AST|EST|EDT|CST|CDT|MST|MDT|PST|PDT|AKST|AKDT|HST|HAST|HADT|SST|SDT|CHST|CET|CEST|EET|EEST|)"
+        uR"(WET|WEST|BST|MSK|JST|AEST|AEDT)?\s*(?:[+-]\d{1,2}(?::?\d{2})?)?\s*\)?\s*$)"_s);
+    return time.match(rest).hasMatch();
+}
+
 // 01/02/2020 10:30, 2020-01-02T10:30:00 and 1/2/2020 9:30 PM lose their time; 10:30 1/2/2020 loses everything.
-void cutClockTime(QString &t)
+// False when more than a time of day was cut off ("2018-03-30T17:47:21 card 2018-11").
+bool cutClockTime(QString &t)
 {
     const qsizetype colon = rtl::pos(u":", t);
     if (colon == 0)
-        return;
+        return true;
     qsizetype c = 0;
     for (qsizetype i = colon - 1; i >= 1; --i) {
         if (t[i - 1] == u' ' || t[i - 1] == u'T') {
@@ -300,8 +356,11 @@ void cutClockTime(QString &t)
             break;
         }
     }
-    if (colon - c <= 3)
-        t = rtl::copy(t, 1, c - 1);
+    if (colon - c > 3)
+        return true;
+    const bool onlyTime = c > 0 && isTimeOfDay(QStringView(t).mid(c - 1));
+    t = rtl::copy(t, 1, c - 1);
+    return onlyTime;
 }
 
 // 03/15/2020 (UTC-05:00)
@@ -510,6 +569,7 @@ struct ConvertTrace
 {
     bool clockRead = false;   // the answer depends on the clock: not remembered
     qsizetype confirmed = -1; // index of the order it confirmed
+    bool wholeCell = true;    // nothing but a date and a time of day: only such a cell proves an order
 };
 
 struct OrderResult
@@ -576,7 +636,7 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
 }
 
 // Only a day that cannot be a month proves the order, and only for a recent year written with separators:
-// 13/01/2020 proves d/m/y, 25/12/19 (in 2024) and 010220 prove nothing.
+// 13/01/2020 and 25/12/05 (in 2024) prove d/m/y, 25/12/04 and 010220 prove nothing.
 bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric, bool &clockRead)
 {
     if (!monthNumeric || r.day < 13 || r.day > 31)
@@ -594,7 +654,13 @@ bool confirms(const OrderResult &r, const QString &t, const QString &input, bool
     const bool separated = input.contains(u'/') || input.contains(u'.') || input.contains(u'-');
     if (!separated && !(w > 2000 && w < year() + 100))
         return false;
-    return w > 2000 || (year() % 100 - 5 < w && w <= year() % 100);
+    if (w > 2000)
+        return true;
+    if (w >= 100)
+        return false;
+    // a two-digit year of the last 20 years: a statement of some years back proves its order too
+    const int full = w < 50 ? w + 2000 : w + 1900;
+    return year() - 20 < full && full <= year();
 }
 
 void startUnit(bool withStatementYear)
@@ -623,6 +689,12 @@ void TDateHelper::initialize()
     startUnit(true);
 }
 
+void TDateHelper::finalize()
+{
+    rawState() = DateState();
+    StatementYear = clockYear();
+}
+
 // ---------------------------------------------------------------- recognition
 
 namespace {
@@ -641,13 +713,15 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     if (!holdsDigitOneToNine(t))
         return false;
 
-    cutClockTime(t);
+    colonsOfAYearFirstDate(t);
+    trace.wholeCell = cutClockTime(t);
     cutZoneInParentheses(t);
     removeDayNames(t);
     replaceSeconds(t);
     replaceTimeZones(t);
     cleanUpMarks(t);
 
+    dropClosingDot(t);
     dotRule(t);
     blankRule1(t);
     blankRule2(t);
@@ -705,7 +779,7 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
         if (!r.ok)
             continue;
         aDate = r.date;
-        if (confirms(r, t, s, monthNumeric, trace.clockRead)) {
+        if (trace.wholeCell && confirms(r, t, s, monthNumeric, trace.clockRead)) {
             TDateHelper::SetConfirmedDateFormat(order);
             trace.confirmed = (first + k) % orders.size();
         }
@@ -739,6 +813,7 @@ struct ConvertCache
         bool ok = false;
         TDate date = 0;
         qsizetype confirmed = -1;
+        bool wholeCell = true;
     };
     // The text is kept in the slot itself: a look-up reads one place in memory, not a text elsewhere.
     struct Slot
@@ -776,7 +851,20 @@ struct ConvertCache
 
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse)
 {
+    bool wholeCell = true;
+    return convertDateCell(s, aDate, aDateFormat, YearToUse, wholeCell);
+}
+
+bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse,
+                                  bool &wholeCell)
+{
     ConvertTrace trace;
+    struct Report // every return below tells the caller what the trace found
+    {
+        const ConvertTrace &trace;
+        bool &wholeCell;
+        ~Report() { wholeCell = trace.wholeCell; }
+    } report{trace, wholeCell};
     DateState &st = rawState();
     // before the unit starts or the separators are read, a call may set them up: it runs as it always did
     if (!st.started || !st.separators)
@@ -798,6 +886,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
     ConvertCache::Slot &slot = cache.slots[hash % ConvertCache::kSlots];
     if (slot.generation == cache.generation && slot.holds(hash, s, format, year)) {
         aDate = slot.result.date;
+        trace.wholeCell = slot.result.wholeCell;
         if (slot.result.confirmed >= 0)
             SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
         return slot.result.ok;
@@ -806,7 +895,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
     if (!trace.clockRead) {
         slot.generation = cache.generation;
         slot.keep(hash, s, format, year);
-        slot.result = {ok, aDate, trace.confirmed};
+        slot.result = {ok, aDate, trace.confirmed, trace.wholeCell};
     }
     return ok;
 }
@@ -814,6 +903,13 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, int YearToUse)
 {
     return ConvertDate(s, aDate, GetCurrentDateFormat(), YearToUse);
+}
+
+bool TDateHelper::IsDateCell(const QString &s)
+{
+    TDate d = 0;
+    bool wholeCell = true;
+    return convertDateCell(s, d, GetCurrentDateFormat(), 0, wholeCell) && wholeCell;
 }
 
 bool TDateHelper::IsDate(const QString &s, bool ignorealphas)

@@ -18,6 +18,9 @@ public:
     // all modules; tests call it after fixing the clock and the format settings. The state is also set up this
     // way on first use when nobody called it.
     static void initialize();
+    // Unit end: the state is dropped and StatementYear takes the clock's year again, so the next use starts the
+    // unit as on first use. Tests call it to start clean.
+    static void finalize();
 
     // The year given to dates written without one; the main window writes it directly.
     static int StatementYear;
@@ -32,6 +35,9 @@ public:
     static bool ConvertDate(const QString &s, TDate &aDate, int YearToUse);
     // ConvertDate without order and with year 0, the date discarded; ignorealphas has no effect.
     static bool IsDate(const QString &s, bool ignorealphas = false);
+    // IsDate, and the cell holds nothing but the date and perhaps a time of day ("2018-03-30T17:47:21 card" is
+    // a date, but no date cell).
+    static bool IsDateCell(const QString &s);
     // A date after leading words ("PAID ON 12/01/2020"); a year is required.
     static bool FindDate(const QString &s, TDate &d1);
     // The two dates of a range ("FROM 1/2/2020 TO 3/4/2020").
@@ -89,4 +95,8 @@ public:
     static const QStringList &EnglishShortMonthNames();
     static const QStringList &EnglishLongDayNames();  // "MONDAY" ... "SUNDAY"
     static const QStringList &EnglishShortDayNames(); // "MON" ... "SUN"
+
+private:
+    static bool convertDateCell(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse,
+                                bool &wholeCell);
 };

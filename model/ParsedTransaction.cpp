@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -77,6 +78,32 @@ TParsedTransaction::TParsedTransaction(const QString &anAccountLabel, const QStr
     AssignAccount(anAccountLabel, AFileName);
 }
 
+const TParsedTransaction::Rare &TParsedTransaction::rare() const
+{
+    static const Rare none;
+    return m_rare ? *m_rare : none;
+}
+
+TParsedTransaction::Rare &TParsedTransaction::rareForWrite()
+{
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+template<typename Value>
+void TParsedTransaction::setRare(Value Rare::*field, const Value &value)
+{
+    // An empty text or +0 needs no record: the getters give exactly that without one.
+    if constexpr (std::is_floating_point_v<Value>) {
+        if (!m_rare && value == 0 && !std::signbit(value))
+            return;
+    } else if (!m_rare && value.isEmpty()) {
+        return;
+    }
+    rareForWrite().*field = value;
+}
+
 TParsedTransaction::~TParsedTransaction()
 {
     FSplit.clear();
@@ -128,13 +155,13 @@ void TParsedTransaction::SetDate(TDate value)
 
 void TParsedTransaction::SetSettleDate(TDate value)
 {
-    FSettleDate = value;
+    setRare(&Rare::SettleDate, value);
     touch();
 }
 
 void TParsedTransaction::SetTradeDate(TDate value)
 {
-    FTradeDate = value;
+    setRare(&Rare::TradeDate, value);
     touch();
 }
 
@@ -197,31 +224,31 @@ void TParsedTransaction::SetCategory(int value)
 QString TParsedTransaction::RawCategory() const
 {
     // Split-part names in the output are built from this text, " /" included.
-    return FRawJustCategory + u" /"_s + rtl::trim(FRawTag);
+    return rare().RawJustCategory + u" /"_s + rtl::trim(rare().RawTag);
 }
 
 void TParsedTransaction::SetRawCategory(const QString &value)
 {
-    FRawJustCategory = CleanupText(value);
+    setRare(&Rare::RawJustCategory, CleanupText(value));
     FHasCategory = true;
     touch();
 }
 
 void TParsedTransaction::SetRawClass(const QString &value)
 {
-    FRawClass = value;
+    setRare(&Rare::RawClass, value);
     touch();
 }
 
 void TParsedTransaction::SetParentClass(const QString &value)
 {
-    FParentClass = value;
+    setRare(&Rare::ParentClass, value);
     touch();
 }
 
 void TParsedTransaction::SetIIFType(const QString &value)
 {
-    FIIFType = value;
+    setRare(&Rare::IIFType, value);
     touch();
 }
 
@@ -232,13 +259,13 @@ void TParsedTransaction::SetRawTag(const QString &value)
     tags.replace(u", "_s, u","_s);
     tags.replace(u" ,"_s, u","_s);
     tags.replace(u","_s, u" /"_s);
-    FRawTag = tags;
+    setRare(&Rare::RawTag, tags);
     touch();
 }
 
 QString TParsedTransaction::ClassTag() const
 {
-    return FRawClass.isEmpty() ? FRawTag : FRawClass;
+    return rare().RawClass.isEmpty() ? rare().RawTag : rare().RawClass;
 }
 
 QString TParsedTransaction::Notes() const
@@ -248,7 +275,7 @@ QString TParsedTransaction::Notes() const
 
 void TParsedTransaction::SetInvItem(const QString &value)
 {
-    FInvItem = value;
+    setRare(&Rare::InvItem, value);
     touch();
 }
 
@@ -290,7 +317,7 @@ void TParsedTransaction::SetMappedPayee(const QString &value)
 
 void TParsedTransaction::SetNameType(const QString &value)
 {
-    FNameType = CleanupText(value);
+    setRare(&Rare::NameType, CleanupText(value));
     touch();
 }
 
@@ -320,13 +347,13 @@ void TParsedTransaction::SetCheckNum(const QString &value)
 
 void TParsedTransaction::SetAddress(const QString &value)
 {
-    FAddress = CleanupText(value);
+    setRare(&Rare::Address, CleanupText(value));
     touch();
 }
 
 void TParsedTransaction::SetAddress2(const QString &value)
 {
-    FAddress2 = CleanupText(value);
+    setRare(&Rare::Address2, CleanupText(value));
     touch();
 }
 
@@ -339,7 +366,7 @@ void TParsedTransaction::SetMemo(const QString &value)
 
 void TParsedTransaction::SetMappedCategory(const QString &value)
 {
-    FMappedCategory = value;
+    setRare(&Rare::MappedCategory, value);
     touch();
 }
 
@@ -351,19 +378,19 @@ void TParsedTransaction::SetAlreadyAdded(int value)
 
 void TParsedTransaction::SetTransType(const QString &value)
 {
-    FTransType = value;
+    setRare(&Rare::TransType, value);
     touch();
 }
 
 void TParsedTransaction::SetOptionSellType(const QString &value)
 {
-    FOptionSellType = value;
+    setRare(&Rare::OptionSellType, value);
     touch();
 }
 
 void TParsedTransaction::SetOptionBuyType(const QString &value)
 {
-    FOptionBuyType = value;
+    setRare(&Rare::OptionBuyType, value);
     touch();
 }
 
@@ -466,7 +493,7 @@ void TParsedTransaction::SetBalance(double value)
 
 void TParsedTransaction::SetEntry(const QString &value)
 {
-    FEntry = value;
+    setRare(&Rare::Entry, value);
     touch();
 }
 
@@ -484,94 +511,94 @@ void TParsedTransaction::SetBillable(bool value)
 
 void TParsedTransaction::SetCleared(const QString &value)
 {
-    FCleared = value;
+    setRare(&Rare::Cleared, value);
     touch();
 }
 
 void TParsedTransaction::SetReimbursed(const QString &value)
 {
-    FReimbursed = value;
+    setRare(&Rare::Reimbursed, value);
     touch();
 }
 
 void TParsedTransaction::SetInvestmentAction(const QString &value)
 {
-    FInvestmentAction = value;
+    setRare(&Rare::InvestmentAction, value);
     touch();
 }
 
 void TParsedTransaction::SetRawInvestmentAction(const QString &value)
 {
-    FRawInvestmentAction = value;
+    setRare(&Rare::RawInvestmentAction, value);
 }
 
 void TParsedTransaction::SetSecurityName(const QString &value)
 {
-    FSecurityName = value;
+    setRare(&Rare::SecurityName, value);
     touch();
 }
 
 void TParsedTransaction::SetSecurityID(const QString &value)
 {
-    FSecurityID = value;
+    setRare(&Rare::SecurityID, value);
     touch();
 }
 
 void TParsedTransaction::SetTicker(const QString &value)
 {
-    FTicker = value;
+    setRare(&Rare::Ticker, value);
     touch();
 }
 
 void TParsedTransaction::SetSecurityType(const QString &value)
 {
-    FSecurityType = value;
+    setRare(&Rare::SecurityType, value);
     touch();
 }
 
 double TParsedTransaction::Price() const
 {
     const double amount = Amount();
-    if (FPrice != 0 || FQuantity == 0 || amount == 0)
-        return FPrice;
+    if (rare().Price != 0 || rare().Quantity == 0 || amount == 0)
+        return rare().Price;
     // nearbyint under the default rounding mode sends a half to the even neighbour
-    const double price = (std::fabs(amount) - std::fabs(FCommission)) / std::fabs(FQuantity);
+    const double price = (std::fabs(amount) - std::fabs(rare().Commission)) / std::fabs(rare().Quantity);
     return std::nearbyint(price * 10000) / 10000;
 }
 
 void TParsedTransaction::SetPrice(double value)
 {
-    FPrice = value;
+    setRare(&Rare::Price, value);
     touch();
 }
 
 void TParsedTransaction::SetQuantity(double value)
 {
-    FQuantity = value;
+    setRare(&Rare::Quantity, value);
     touch();
 }
 
 void TParsedTransaction::SetCommission(double value)
 {
-    FCommission = value;
+    setRare(&Rare::Commission, value);
     touch();
 }
 
 void TParsedTransaction::SetAmountTransferred(double value)
 {
-    FAmountTransferred = value;
+    setRare(&Rare::AmountTransferred, value);
     touch();
 }
 
 void TParsedTransaction::SetFees(double value)
 {
-    FFees = value;
+    setRare(&Rare::Fees, value);
     touch();
 }
 
 void TParsedTransaction::SetMarkup(double value)
 {
-    FMarkup = value;
+    setRare(&Rare::Markup, value);
     touch();
 }
 
@@ -659,7 +686,7 @@ TParsedAccount *TParsedTransaction::SwitchAccount(TParsedAccount *A)
 
 void TParsedTransaction::RegisterSecurityByName()
 {
-    const QString key = nameKey(FSecurityName);
+    const QString key = nameKey(rare().SecurityName);
     if (key.isEmpty())
         return;
     TSecurityList &registry = Securities();
@@ -671,13 +698,13 @@ void TParsedTransaction::RegisterSecurityByName()
         index = registry.add(key, std::move(created));
         security->ID = QString::number(index + 1);
         security->TypeID = InternalType;
-        security->Name = FSecurityName;
-        if (!FTicker.isEmpty())
-            security->Ticker = FTicker;
+        security->Name = rare().SecurityName;
+        if (!rare().Ticker.isEmpty())
+            security->Ticker = rare().Ticker;
     } else {
         security = registry.at(index);
-        if (!FTicker.isEmpty())
-            security->Ticker = FTicker; // the latest ticker wins
+        if (!rare().Ticker.isEmpty())
+            security->Ticker = rare().Ticker; // the latest ticker wins
         else
             SetTicker(security->Ticker);
     }
@@ -689,33 +716,33 @@ void TParsedTransaction::PopulateSecurityByName()
 {
     if (!securitiesCreated())
         return;
-    if (FSecurityName.isEmpty()) {
-        FSecurityID.clear();
-        FSecurityType.clear();
+    if (rare().SecurityName.isEmpty()) {
+        setRare(&Rare::SecurityID, QString());
+        setRare(&Rare::SecurityType, QString());
         return;
     }
     const TSecurityList &registry = Securities();
-    const qsizetype index = registry.indexOf(nameKey(FSecurityName));
+    const qsizetype index = registry.indexOf(nameKey(rare().SecurityName));
     if (index < 0)
         return;
     const TSecurity *security = registry.at(index);
-    FSecurityID = security->ID;
-    FSecurityType = security->TypeID;
-    FTicker = security->Ticker;
+    setRare(&Rare::SecurityID, security->ID);
+    setRare(&Rare::SecurityType, security->TypeID);
+    setRare(&Rare::Ticker, security->Ticker);
 }
 
 void TParsedTransaction::PopulateSecurityById()
 {
-    if (!securitiesCreated() || FSecurityID.isEmpty())
+    if (!securitiesCreated() || rare().SecurityID.isEmpty())
         return;
     // An empty type stays empty here: "INTERNAL:" is not assumed.
     const TSecurityList &registry = Securities();
-    const qsizetype index = registry.indexOf(FSecurityType + u':' + FSecurityID);
+    const qsizetype index = registry.indexOf(rare().SecurityType + u':' + rare().SecurityID);
     if (index < 0)
         return;
     const TSecurity *security = registry.at(index);
-    FSecurityName = security->Name;
-    FTicker = security->Ticker;
+    setRare(&Rare::SecurityName, security->Name);
+    setRare(&Rare::Ticker, security->Ticker);
 }
 
 void TParsedTransaction::EnhanceMemo()
@@ -792,9 +819,8 @@ void TParsedAccount::Destroy(TParsedAccount *A)
 {
     if (!A)
         return;
-    // Every listed transaction is taken off the list before it is freed, so the loop always ends.
-    std::vector<TParsedTransaction *> listed = A->Transactions();
-    for (TParsedTransaction *T : listed) {
+    // Their owners free them later; a link to the account would then dangle.
+    for (TParsedTransaction *T : A->Transactions()) {
         T->m_accountSlot = -1;
         T->FAccount = nullptr;
     }
@@ -803,8 +829,6 @@ void TParsedAccount::Destroy(TParsedAccount *A)
     A->FMinDate = A->FMaxDate = 0;
     A->m_minCount = A->m_maxCount = 0;
     A->m_datesStale = false;
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it)
-        delete *it;
 
     std::unique_ptr<TParsedAccount> owned = AccountRegistry().take(A);
     const std::vector<TNotifyEvent> notifiers = A->FNotifiers;

@@ -18,8 +18,8 @@
 // - A transaction owns its split parts; parts belong to no account.
 // - Accounts are owned by AccountRegistry(). TParsedAccount::Create registers a new account; only
 //   TParsedAccount::Destroy or finalizeTransactionModel() frees one. An account lists its transactions without
-//   owning them, except that an account freed while it still lists transactions frees them (the OFX reader hands
-//   transactions to accounts only). So free the transactions you own before the accounts go.
+//   owning them: an account freed while it still lists transactions takes them off and leaves them without an
+//   account, for their owners to free.
 // - The main window empties its list with clearTransactionList(list) (or list.clear()); accounts stay registered.
 // - Securities are owned by the Securities() registry, freed by finalizeTransactionModel().
 // - A transaction taken off a list by RemoveTransaction keeps its Account() link; it must not outlive that account.
@@ -35,7 +35,8 @@ using TParsedTransactionList = std::vector<std::unique_ptr<TParsedTransaction>>;
 
 // loadmode 0 start, 1 progress, 2 end; a false result in mode 1 stops the reader.
 using TLoadCallback = std::function<bool(int loadmode, int progress)>;
-using TImportItemCallback = std::function<void(TParsedTransaction *T)>;
+// The receiver owns every transaction it is handed.
+using TImportItemCallback = std::function<void(std::unique_ptr<TParsedTransaction> T)>;
 using TNotifyEvent = std::function<void(TParsedAccount *Sender)>;
 
 class TParsedTransaction final
@@ -64,9 +65,9 @@ public:
     // The first date set also becomes the initiated date; the account's first and last dates follow.
     TDate Date() const { return FDate; }
     void SetDate(TDate value);
-    TDate SettleDate() const { return FSettleDate; }
+    TDate SettleDate() const { return rare().SettleDate; }
     void SetSettleDate(TDate value);
-    TDate TradeDate() const { return FTradeDate; }
+    TDate TradeDate() const { return rare().TradeDate; }
     void SetTradeDate(TDate value);
     TDate InitiatedDate() const { return FInitiatedDate; }
     void SetInitiatedDate(TDate value);
@@ -88,19 +89,19 @@ public:
     // The category, " /" and the trimmed tags; " /" alone when neither is set. Setting stores the category only.
     QString RawCategory() const;
     void SetRawCategory(const QString &value);
-    QString RawClass() const { return FRawClass; }
+    QString RawClass() const { return rare().RawClass; }
     void SetRawClass(const QString &value);
-    QString ParentClass() const { return FParentClass; }
+    QString ParentClass() const { return rare().ParentClass; }
     void SetParentClass(const QString &value);
-    QString IIFType() const { return FIIFType; }
+    QString IIFType() const { return rare().IIFType; }
     void SetIIFType(const QString &value);
-    QString RawJustCategory() const { return FRawJustCategory; }
-    QString RawTag() const { return FRawTag; }
+    QString RawJustCategory() const { return rare().RawJustCategory; }
+    QString RawTag() const { return rare().RawTag; }
     // "a , b,c" is stored as "a /b /c".
     void SetRawTag(const QString &value);
     QString ClassTag() const;
     QString Notes() const;
-    QString InvItem() const { return FInvItem; }
+    QString InvItem() const { return rare().InvItem; }
     void SetInvItem(const QString &value);
     QString Description() const;
     QString DescriptionOriginal() const;
@@ -113,7 +114,7 @@ public:
     void SetRawName(const QString &value);
     QString MappedPayee() const { return FMappedPayee; }
     void SetMappedPayee(const QString &value);
-    QString NameType() const { return FNameType; }
+    QString NameType() const { return rare().NameType; }
     void SetNameType(const QString &value);
     QString RawMemo() const { return FRawMemo; }
     void SetRawMemo(const QString &value);
@@ -123,21 +124,21 @@ public:
     void SetReference2(const QString &value);
     QString CheckNum() const { return FCheckNum; }
     void SetCheckNum(const QString &value);
-    QString Address() const { return FAddress; }
+    QString Address() const { return rare().Address; }
     void SetAddress(const QString &value);
-    QString Address2() const { return FAddress2; }
+    QString Address2() const { return rare().Address2; }
     void SetAddress2(const QString &value);
     QString Memo() const { return FMemo; }
     void SetMemo(const QString &value);
-    QString MappedCategory() const { return FMappedCategory; }
+    QString MappedCategory() const { return rare().MappedCategory; }
     void SetMappedCategory(const QString &value);
     int AlreadyAdded() const { return FAlreadyAdded; }
     void SetAlreadyAdded(int value);
-    QString TransType() const { return FTransType; }
+    QString TransType() const { return rare().TransType; }
     void SetTransType(const QString &value);
-    QString OptionSellType() const { return FOptionSellType; }
+    QString OptionSellType() const { return rare().OptionSellType; }
     void SetOptionSellType(const QString &value);
-    QString OptionBuyType() const { return FOptionBuyType; }
+    QString OptionBuyType() const { return rare().OptionBuyType; }
     void SetOptionBuyType(const QString &value);
 
     // Read through the account: empty, 0 or nullptr without one.
@@ -164,42 +165,42 @@ public:
     void SetCurrency(const QString &value);
     double Balance() const { return FBalance; }
     void SetBalance(double value);
-    QString Entry() const { return FEntry; }
+    QString Entry() const { return rare().Entry; }
     void SetEntry(const QString &value);
     bool IsAdjustment() const { return FIsAdjustment; }
     void SetIsAdjustment(bool value);
     bool Billable() const { return FBillable; }
     void SetBillable(bool value);
-    QString Cleared() const { return FCleared; }
+    QString Cleared() const { return rare().Cleared; }
     void SetCleared(const QString &value);
-    QString Reimbursed() const { return FReimbursed; }
+    QString Reimbursed() const { return rare().Reimbursed; }
     void SetReimbursed(const QString &value);
-    QString InvestmentAction() const { return FInvestmentAction; }
+    QString InvestmentAction() const { return rare().InvestmentAction; }
     void SetInvestmentAction(const QString &value);
-    QString RawInvestmentAction() const { return FRawInvestmentAction; }
+    QString RawInvestmentAction() const { return rare().RawInvestmentAction; }
     // The one setter that leaves the touched mark alone.
     void SetRawInvestmentAction(const QString &value);
-    QString SecurityName() const { return FSecurityName; }
+    QString SecurityName() const { return rare().SecurityName; }
     void SetSecurityName(const QString &value);
-    QString SecurityID() const { return FSecurityID; }
+    QString SecurityID() const { return rare().SecurityID; }
     void SetSecurityID(const QString &value);
-    QString Ticker() const { return FTicker; }
+    QString Ticker() const { return rare().Ticker; }
     void SetTicker(const QString &value);
-    QString SecurityType() const { return FSecurityType; }
+    QString SecurityType() const { return rare().SecurityType; }
     void SetSecurityType(const QString &value);
 
     // The price given, else (|Amount| - |Commission|) / |Quantity| to four decimals (half to even).
     double Price() const;
     void SetPrice(double value);
-    double Quantity() const { return FQuantity; }
+    double Quantity() const { return rare().Quantity; }
     void SetQuantity(double value);
-    double Commission() const { return FCommission; }
+    double Commission() const { return rare().Commission; }
     void SetCommission(double value);
-    double AmountTransferred() const { return FAmountTransferred; }
+    double AmountTransferred() const { return rare().AmountTransferred; }
     void SetAmountTransferred(double value);
-    double Fees() const { return FFees; }
+    double Fees() const { return rare().Fees; }
     void SetFees(double value);
-    double Markup() const { return FMarkup; }
+    double Markup() const { return rare().Markup; }
     void SetMarkup(double value);
 
     const TParsedTransactionList &Split() const { return FSplit; }
@@ -253,64 +254,74 @@ private:
     int FId = 0;
     QString FRawDate;
     TDate FDate = 0;
-    TDate FSettleDate = 0;
-    TDate FTradeDate = 0;
     TDate FInitiatedDate = 0;
     int FTransactionType = 0;
     double FAmountIn = 0;
     double FAmountOut = 0;
     int FCategory = 0;
     double FRate = 1.0;
-    QString FRawClass;
-    QString FParentClass;
-    QString FIIFType;
-    QString FRawJustCategory;
-    QString FRawTag;
     QString FRawMemo;
     QString FMemo;
     QString FPayee;
     QString FRawName;
-    QString FNameType;
     QString FReference;
     QString FReference2;
     QString FCheckNum;
-    QString FTransType;
     int FAlreadyAdded = 0;
     TParsedAccount *FAccount = nullptr;
     double FBalance = 0;
-    QString FAddress;
-    QString FAddress2;
-    QString FCleared;
-    QString FReimbursed;
-    QString FInvestmentAction;
-    QString FRawInvestmentAction;
-    QString FSecurityName;
-    QString FSecurityID;
-    QString FTicker;
-    QString FSecurityType;
-    double FPrice = 0;
-    double FQuantity = 0;
-    double FCommission = 0;
-    double FAmountTransferred = 0;
     bool FTouched = false;
     TParsedTransactionList FSplit;
     bool FSplitPart = false;
     bool FSplitParent = false;
     double FSplitAmount = 0;
-    double FFees = 0;
-    double FMarkup = 0;
-    QString FOptionSellType;
-    QString FOptionBuyType;
     bool FIsAdjustment = false;
-    QString FEntry;
     bool FBillable = false;
     bool FHasCategory = false;
     bool FHasMemo = false;
     bool FHasAmount = false;
     QString FMappedPayee;
-    QString FInvItem;
     QString FCurrency;
-    QString FMappedCategory;
+
+    // The fields of investments, addresses and bookkeeping that most statements never set: made on first write.
+    struct Rare
+    {
+        QString RawClass;
+        QString ParentClass;
+        QString IIFType;
+        QString RawJustCategory;
+        QString RawTag;
+        QString NameType;
+        QString TransType;
+        QString Address;
+        QString Address2;
+        QString Cleared;
+        QString Reimbursed;
+        QString InvestmentAction;
+        QString RawInvestmentAction;
+        QString SecurityName;
+        QString SecurityID;
+        QString Ticker;
+        QString SecurityType;
+        QString OptionSellType;
+        QString OptionBuyType;
+        QString Entry;
+        QString InvItem;
+        QString MappedCategory;
+        TDate SettleDate = 0;
+        TDate TradeDate = 0;
+        double Price = 0;
+        double Quantity = 0;
+        double Commission = 0;
+        double AmountTransferred = 0;
+        double Fees = 0;
+        double Markup = 0;
+    };
+    const Rare &rare() const;
+    Rare &rareForWrite();
+    template<typename Value>
+    void setRare(Value Rare::*field, const Value &value);
+    std::unique_ptr<Rare> m_rare;
 
     // Place in FAccount's list; -1 when not listed there.
     qsizetype m_accountSlot = -1;
@@ -334,7 +345,8 @@ public:
 
     // A new account, registered (and owned) by AccountRegistry().
     static TParsedAccount *Create(const QString &AFileName);
-    // Frees the transactions it still lists, leaves the registry, calls the notifiers, then frees the account.
+    // Takes off the transactions it still lists (they keep their owner and lose their account), leaves the
+    // registry, calls the notifiers, then frees the account.
     static void Destroy(TParsedAccount *A);
 
     TParsedAccount(const TParsedAccount &) = delete;

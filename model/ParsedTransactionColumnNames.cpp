@@ -217,6 +217,20 @@ std::optional<ParsedColumn> TColumnNumbers::columnAt(int position)
     return static_cast<ParsedColumn>(columnAtPosition[position]);
 }
 
+void TColumnNumbers::assignFromHeader(const QStringList &header)
+{
+    for (qsizetype i = 0; i < header.size() && i < NoColumnNumber; ++i) {
+        if (const auto column = parsedColumnByName(header[i]))
+            assign(*column, static_cast<quint8>(i));
+    }
+}
+
+void TColumnNumbers::reset()
+{
+    columnNumbers.fill(NoColumnNumber);
+    columnAtPosition.fill(noColumn);
+}
+
 void TColumnNumbers::assign(ParsedColumn column, quint8 position)
 {
     if (!hasVariable(column))

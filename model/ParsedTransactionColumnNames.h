@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -107,11 +108,10 @@ std::optional<ParsedColumn> parsedColumnByName(QStringView name);
 // 255: the grid has no such column. Not 0 or -1: 0 is the first column, "Row #".
 inline constexpr quint8 NoColumnNumber = 255;
 
-class TParsedTransactionView;
-
 // The ColumnNumber variables: one byte per column name, except the 13 names that have none ("Sell Type",
 // "Buy Type", "Original Description", "In", "Out", "Debit", "Credit", "Branch ID", "FileName", "TransType",
-// "FI_ORG", "FI_ID", "Intu_BID"), which always read 255. All start at 255; only the view's header writes them.
+// "FI_ORG", "FI_ID", "Intu_BID"), which always read 255. All start at 255; only the grid header's construction
+// writes them, through assignFromHeader.
 class TColumnNumbers final
 {
 public:
@@ -121,9 +121,13 @@ public:
     static quint8 of(ParsedColumn column);
     // The column whose ColumnNumber is index, if any; 255 and out-of-range indices name no column.
     static std::optional<ParsedColumn> columnAt(int index);
+    // Every column named in header (whole text, case-sensitive) takes its 0-based position there; the others
+    // keep their number.
+    static void assignFromHeader(const QStringList &header);
+    // Every variable back to 255, as at the start.
+    static void reset();
 
 private:
-    friend class TParsedTransactionView;
     static void assign(ParsedColumn column, quint8 index);
 };
 

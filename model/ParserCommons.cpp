@@ -1,5 +1,7 @@
 #include "ParserCommons.h"
 
+#include <algorithm>
+
 #include "DateHelper.h"
 #include "MatchHelper.h"
 #include "runtime/RtlNumbers.h"
@@ -9,12 +11,17 @@ using namespace Qt::Literals::StringLiterals;
 
 QString CleanupText(const QString &s)
 {
+    const auto marked = [](QChar c) { return c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018); };
+    const auto first = std::find_if(s.cbegin(), s.cend(), marked);
+    if (first == s.cend())
+        return s; // shared, not copied: most texts hold no such mark
     QString r = s;
-    for (QChar &c : r) {
+    for (qsizetype i = first - s.cbegin(); i < r.size(); ++i) {
+        const QChar c = r.at(i);
         if (c == QChar(0x00B7) || c == QChar(0x2022))
-            c = u'-';
+            r[i] = u'-';
         else if (c == QChar(0x2018))
-            c = u'\'';
+            r[i] = u'\'';
     }
     return r;
 }
@@ -255,6 +262,12 @@ QString CleanupPayee(const QString &memo)
 
 QString ExtractCheckFromMemo(const QString &text)
 {
+    // Every check word begins with "CH": most memos hold none and need no upper-cased copy.
+    bool mayHoldCheckWord = false;
+    for (qsizetype i = 0; i + 1 < text.size() && !mayHoldCheckWord; ++i)
+        mayHoldCheckWord = (text[i] == u'C' || text[i] == u'c') && (text[i + 1] == u'H' || text[i + 1] == u'h');
+    if (!mayHoldCheckWord)
+        return QString();
     QString m = rtl::upperAscii(text);
     if (m.contains(u" FOR CHE"_s)) // "PAYMENT FOR CHECK 1234": not a check of this account
         return QString();

@@ -1,3 +1,4 @@
+// The fixed texts of the messages the window shows: cannot open, cannot save, cannot copy.
 #pragma once
 
 #include <QStringView>

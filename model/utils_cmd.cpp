@@ -1,3 +1,4 @@
+// Small text helpers of the model and the formats: no-break spaces, FNV-1a hash, iif, join.
 #include "utils_cmd.h"
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 #include "IniFile.h"
 
+#include <iterator>
+#include <optional>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -12,9 +15,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool sameName(const QString &a, const QString &b)
+// The index form of a section name or key: equal exactly when the two compare equal without regard to case.
+QString folded(const QString &name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
 }
 
 bool hasLineBreak(const QString &s)
@@ -46,6 +50,54 @@ QByteArray byteOrderMark(TIniFile::Encoding encoding)
         break;
     }
     return QByteArray("\xEF\xBB\xBF", 3);
+}
+
+QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder(bytes);
+}
+
+// UTF-16 saved without a mark: the ASCII of "[main]" and "=" puts a zero beside every such character, after it
+// when little-endian. Zero bytes scattered over both sides are damage, not UTF-16.
+std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView body)
+{
+    qsizetype even = 0;
+    qsizetype odd = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] == '\0')
+            ++(i % 2 ? odd : even);
+    }
+    if (odd > 2 * even)
+        return QStringConverter::Utf16LE;
+    if (even > 2 * odd)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+// The text of the file and the form to write it back in.
+QString decodeFile(QByteArrayView bytes, TIniFile::Encoding &encoding)
+{
+    encoding = TIniFile::Encoding::Utf8;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decode(QStringConverter::Utf8, bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE")) {
+        encoding = TIniFile::Encoding::Utf16LE;
+        return decode(QStringConverter::Utf16LE, bytes.sliced(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        encoding = TIniFile::Encoding::Utf16BE;
+        return decode(QStringConverter::Utf16BE, bytes.sliced(2));
+    }
+    if (const auto utf16 = unmarkedUtf16(bytes))
+        return decode(*utf16, bytes);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    // "/home/Jos\xE9/Bank" from a program that writes the ANSI code page: every byte is a letter there.
+    QStringDecoder ansi("windows-1252", QStringConverter::Flag::Stateless);
+    return ansi.isValid() ? QString(ansi(bytes)) : QString::fromLatin1(bytes);
 }
 
 
@@ -101,12 +153,16 @@ QByteArray TIniFile::toBytes() const
 {
     QString text;
     for (const Section &section : m_sections) {
-        text += u'[' + section.name + u"]\n"_s;
+        text += u'[';
+        text += section.name;
+        text += u"]\n"_s;
         for (const Line &line : section.lines) {
-            if (line.isEntry)
-                text += line.key + u'=' + line.value + u'\n';
-            else
-                text += line.value + u'\n';
+            if (line.isEntry) {
+                text += line.key;
+                text += u'=';
+            }
+            text += line.value;
+            text += u'\n';
         }
         text += u'\n';
     }
@@ -119,19 +175,7 @@ QByteArray TIniFile::toBytes() const
 void TIniFile::setBytes(const QByteArray &bytes)
 {
     clear();
-    m_encoding = Encoding::Utf8;
-    QByteArrayView body(bytes);
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        body = body.sliced(3);
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        m_encoding = Encoding::Utf16LE;
-        body = body.sliced(2);
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        m_encoding = Encoding::Utf16BE;
-        body = body.sliced(2);
-    }
-    QStringDecoder decoder(converterOf(m_encoding), QStringConverter::Flag::Stateless);
-    const QString text = decoder(body);
+    const QString text = decodeFile(bytes, m_encoding);
 
     Section *current = nullptr;
     for (const QString &rawLine : rtl::splitLines(text)) {
@@ -142,10 +186,8 @@ void TIniFile::setBytes(const QByteArray &bytes)
             const QString name = rtl::trim(QStringView(line).sliced(1, line.size() - 2));
             // A section written twice ("[main] ... [MAIN]") continues the first one, so no entry is lost.
             current = findSection(name);
-            if (!current) {
-                m_sections.push_back(Section{name, {}});
-                current = &m_sections.back();
-            }
+            if (!current)
+                current = &addSection(name);
             continue;
         }
         if (!current)
@@ -155,7 +197,7 @@ void TIniFile::setBytes(const QByteArray &bytes)
             current->lines.push_back(Line{QString(), line, false}); // kept as it is: "orphan line"
             continue;
         }
-        current->lines.push_back(Line{rtl::trim(QStringView(line).first(eq)), rtl::trim(QStringView(line).sliced(eq + 1)), true});
+        addEntry(*current, rtl::trim(QStringView(line).first(eq)), rtl::trim(QStringView(line).sliced(eq + 1)));
     }
 }
 
@@ -203,15 +245,13 @@ bool TIniFile::writeString(const QString &section, const QString &key, const QSt
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return false;
     Section *s = findSection(section);
-    if (!s) {
-        m_sections.push_back(Section{section, {}});
-        s = &m_sections.back();
-    }
+    if (!s)
+        s = &addSection(section);
     if (auto *entry = const_cast<Line *>(findEntry(*s, key))) {
         entry->key = key;
         entry->value = value;
     } else {
-        s->lines.push_back(Line{key, value, true});
+        addEntry(*s, key, value);
     }
     return true;
 }
@@ -221,22 +261,42 @@ void TIniFile::deleteKey(const QString &section, const QString &key)
     Section *s = findSection(section);
     if (!s)
         return;
-    if (const Line *entry = findEntry(*s, key))
-        s->lines.erase(s->lines.begin() + (entry - s->lines.data()));
-}
-
-void TIniFile::eraseSection(const QString &section)
-{
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
-        if (sameName(it->name, section)) {
-            m_sections.erase(it);
+    const EntryKey k{s, folded(key)};
+    const auto hit = m_entryIndex.find(k);
+    if (hit == m_entryIndex.end())
+        return;
+    const Lines::iterator first = *hit;
+    m_entryIndex.erase(hit);
+    const Lines::iterator after = s->lines.erase(first);
+    if (!s->repeatedKeys)
+        return;
+    // The next entry of the same key now answers for it, as a scan from the top would find it.
+    for (auto it = after; it != s->lines.end(); ++it) {
+        if (it->isEntry && folded(it->key) == k.second) {
+            m_entryIndex.insert(k, it);
             return;
         }
     }
 }
 
+void TIniFile::eraseSection(const QString &section)
+{
+    const auto hit = m_sectionIndex.find(folded(section));
+    if (hit == m_sectionIndex.end())
+        return;
+    const Sections::iterator s = *hit;
+    for (const Line &line : s->lines) {
+        if (line.isEntry)
+            m_entryIndex.remove(EntryKey{&*s, folded(line.key)});
+    }
+    m_sectionIndex.erase(hit);
+    m_sections.erase(s);
+}
+
 void TIniFile::clear()
 {
+    m_entryIndex.clear();
+    m_sectionIndex.clear();
     m_sections.clear();
 }
 
@@ -247,18 +307,30 @@ TIniFile::Section *TIniFile::findSection(const QString &name)
 
 const TIniFile::Section *TIniFile::findSection(const QString &name) const
 {
-    for (const Section &section : m_sections) {
-        if (sameName(section.name, name))
-            return &section;
-    }
-    return nullptr;
+    const auto hit = m_sectionIndex.constFind(folded(name));
+    return hit == m_sectionIndex.constEnd() ? nullptr : &**hit;
 }
 
-const TIniFile::Line *TIniFile::findEntry(const Section &section, const QString &key)
+TIniFile::Section &TIniFile::addSection(const QString &name)
 {
-    for (const Line &line : section.lines) {
-        if (line.isEntry && sameName(line.key, key))
-            return &line;
-    }
-    return nullptr;
+    m_sections.push_back(Section{name, {}, false});
+    const Sections::iterator added = std::prev(m_sections.end());
+    m_sectionIndex.insert(folded(name), added);
+    return *added;
+}
+
+const TIniFile::Line *TIniFile::findEntry(const Section &section, const QString &key) const
+{
+    const auto hit = m_entryIndex.constFind(EntryKey{&section, folded(key)});
+    return hit == m_entryIndex.constEnd() ? nullptr : &**hit;
+}
+
+void TIniFile::addEntry(Section &section, const QString &key, const QString &value)
+{
+    section.lines.push_back(Line{key, value, true});
+    EntryKey k{&section, folded(key)};
+    if (m_entryIndex.contains(k))
+        section.repeatedKeys = true; // the first one keeps answering
+    else
+        m_entryIndex.insert(std::move(k), std::prev(section.lines.end()));
 }

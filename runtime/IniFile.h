@@ -1,21 +1,28 @@
 #pragma once
 
-#include <vector>
+#include <list>
+#include <utility>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 // An INI file held in memory with the run-time library's rules, which QSettings cannot follow: sections and keys
 // keep the order in which they were first read or added, compare without regard to letter case, values are written
 // bare (no quotes, no list syntax), and the file keeps the encoding and byte-order mark it was read with.
+// Sections and keys are indexed, so a file of many thousand entries loads and answers in linear time.
 class TIniFile
 {
 public:
+    // The form the file is written in: a file read without a byte-order mark is written as UTF-8 with its mark.
     enum class Encoding { Utf8, Utf16LE, Utf16BE };
 
     // Names the file; nothing is read until load().
     explicit TIniFile(const QString &fileName);
+    // The indexes point into the content.
+    TIniFile(const TIniFile &) = delete;
+    TIniFile &operator=(const TIniFile &) = delete;
 
     QString fileName() const { return m_fileName; }
     Encoding encoding() const { return m_encoding; }
@@ -26,7 +33,9 @@ public:
     // Writes the whole content through a temporary file, so the file on disk is either the old one or the new one.
     bool updateFile(QString *error = nullptr) const;
 
-    // The file's bytes as updateFile() writes them, and the reading rules applied to such bytes.
+    // The file's bytes as updateFile() writes them, and the reading rules applied to such bytes. Without a
+    // byte-order mark the bytes are UTF-8 when they are valid UTF-8, UTF-16 when zero bytes fill one side of the
+    // byte pairs, else windows-1252, so that no byte another program saved is lost.
     QByteArray toBytes() const;
     void setBytes(const QByteArray &bytes);
 
@@ -52,17 +61,27 @@ private:
         QString value;  // the whole line when it is not an entry
         bool isEntry = true;
     };
+    using Lines = std::list<Line>;
     struct Section
     {
         QString name;
-        std::vector<Line> lines;
+        Lines lines;
+        bool repeatedKeys = false; // a file edited by hand may hold a key twice
     };
+    using Sections = std::list<Section>;
+    // One index for the entries of every section: a hash in each of forty thousand small sections would cost more
+    // than their text.
+    using EntryKey = std::pair<const Section *, QString>;
 
     Section *findSection(const QString &name);
     const Section *findSection(const QString &name) const;
-    static const Line *findEntry(const Section &section, const QString &key);
+    Section &addSection(const QString &name);
+    const Line *findEntry(const Section &section, const QString &key) const;
+    void addEntry(Section &section, const QString &key, const QString &value);
 
     QString m_fileName;
     Encoding m_encoding = Encoding::Utf8;
-    std::vector<Section> m_sections;
+    Sections m_sections;
+    QHash<QString, Sections::iterator> m_sectionIndex; // folded name -> section
+    QHash<EntryKey, Lines::iterator> m_entryIndex;     // section, folded key -> first entry of that key
 };

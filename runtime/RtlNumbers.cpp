@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <QHash>
 
 #include "RtlDecimal.h"
 
@@ -133,6 +137,27 @@ Section parseSection(const QString &p)
         s.prefix = literal;
     s.hasDigits = seenDigit;
     return s;
+}
+
+struct ParsedPattern
+{
+    QStringList sections;
+    std::vector<Section> parsed; // one per section
+};
+
+// A caller formats thousands of values with one pattern: each pattern is parsed once.
+const ParsedPattern &parsedPattern(const QString &pattern)
+{
+    static thread_local QHash<QString, ParsedPattern> cache;
+    if (const auto it = cache.constFind(pattern); it != cache.cend())
+        return *it;
+    if (cache.size() > 256)
+        cache.clear();
+    ParsedPattern p;
+    p.sections = splitSections(pattern);
+    for (const QString &s : std::as_const(p.sections))
+        p.parsed.push_back(parseSection(s));
+    return *cache.insert(pattern, std::move(p));
 }
 
 QString renderFixed(const Section &s, const Decimal &d, const TFormatSettings &fs)
@@ -312,8 +337,9 @@ QString formatFloat(const QString &pattern, double value, const TFormatSettings 
         return std::isnan(value) ? QStringLiteral("NAN") : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
     if (pattern.isEmpty())
         return floatToStr(value, fs);
-    const QStringList sections = splitSections(pattern);
-    Section sec = parseSection(sections[0]);
+    const ParsedPattern &parsed = parsedPattern(pattern);
+    const QStringList &sections = parsed.sections;
+    Section sec = parsed.parsed[0];
     Decimal d = toDecimal(value);
     auto rounded = [&](const Section &s) {
         Decimal r = d;
@@ -325,16 +351,16 @@ QString formatFloat(const QString &pattern, double value, const TFormatSettings 
     const bool isZero = r.digits.empty();
     bool useMinus = d.negative && !isZero;
     if (isZero && sections.size() >= 3 && !sections[2].isEmpty()) {
-        sec = parseSection(sections[2]);
+        sec = parsed.parsed[2];
         r = rounded(sec);
         useMinus = false;
     } else if (d.negative && sections.size() >= 2 && !sections[1].isEmpty()) {
-        sec = parseSection(sections[1]);
+        sec = parsed.parsed[1];
         r = rounded(sec);
         useMinus = false;
         if (r.digits.empty() && sections[0] != sections[1]) {
             // rounds to zero: the positive section, without a sign
-            sec = parseSection(sections[0]);
+            sec = parsed.parsed[0];
             r = rounded(sec);
         }
     }

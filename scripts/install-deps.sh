@@ -2,12 +2,13 @@
 # Installs the Debian 12 packages Quorlin needs to build, run and test; does nothing for those already there.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libfreexl-dev libminizip-dev libxml2-dev libgsf-1-dev
+    libminizip-dev libxml2-dev libgsf-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     ofx opensp libofx-dev
     clang libclang-rt-14-dev
+    xvfb imagemagick xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

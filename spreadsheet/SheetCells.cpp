@@ -1,6 +1,8 @@
 #include "SheetCells.h"
 
 #include <algorithm>
+#include <map>
+#include <queue>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -102,6 +104,43 @@ bool UsedRangeGuard::add(quint32 row, quint32 col)
     m_lastRow = std::max(m_lastRow, row);
     m_lastCol = std::max(m_lastCol, col);
     return m_count <= m_maxCells && (qint64(m_lastRow) + 1) * (qint64(m_lastCol) + 1) <= m_maxCells;
+}
+
+void dropMergedAreas(std::vector<SheetCell> &cells, std::vector<MergedArea> areas)
+{
+    if (areas.empty() || cells.empty())
+        return;
+    std::sort(areas.begin(), areas.end(), [](const MergedArea &a, const MergedArea &b) { return a.firstRow < b.firstRow; });
+    std::multimap<quint32, MergedArea> active; // by first column
+    using Ending = std::pair<quint32, std::multimap<quint32, MergedArea>::iterator>;
+    auto later = [](const Ending &a, const Ending &b) { return a.first > b.first; };
+    std::priority_queue<Ending, std::vector<Ending>, decltype(later)> endings(later);
+    size_t next = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        SheetCell &cell = cells[i];
+        while (next < areas.size() && areas[next].firstRow <= cell.row) {
+            const auto it = active.emplace(areas[next].firstCol, areas[next]);
+            endings.emplace(areas[next].lastRow, it);
+            ++next;
+        }
+        while (!endings.empty() && endings.top().first < cell.row) {
+            active.erase(endings.top().second);
+            endings.pop();
+        }
+        bool hidden = false;
+        auto it = active.upper_bound(cell.col); // the nearest area to the left decides
+        if (it != active.begin()) {
+            const MergedArea &a = std::prev(it)->second;
+            hidden = cell.col <= a.lastCol && !(cell.row == a.firstRow && cell.col == a.firstCol);
+        }
+        if (hidden)
+            continue;
+        if (kept != i)
+            cells[kept] = std::move(cell);
+        ++kept;
+    }
+    cells.resize(kept);
 }
 
 QString decodeOoxmlEscapes(const QString &text)

@@ -59,6 +59,19 @@ private:
     quint32 m_lastCol = 0;
 };
 
+// A merged area, corners included, counted from 0.
+struct MergedArea
+{
+    quint32 firstRow = 0;
+    quint32 firstCol = 0;
+    quint32 lastRow = 0;
+    quint32 lastCol = 0;
+};
+
+// Drops the values of sorted cells inside merged areas but their top-left cell, in one sweep: "A1:C2" keeps A1
+// and clears B1, C1, A2, B2, C2. Areas do not overlap.
+void dropMergedAreas(std::vector<SheetCell> &cells, std::vector<MergedArea> areas);
+
 // Decodes the "_xHHHH_" escapes of OOXML text: "_x000D_" is CR, "_x005F_x0041_" is the literal "_x0041_".
 QString decodeOoxmlEscapes(const QString &text);
 

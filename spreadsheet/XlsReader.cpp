@@ -1,24 +1,16 @@
 #include "XlsReader.h"
 
-#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <QFile>
-#include <QtGlobal>
+#include <QHash>
+#include <QStringDecoder>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-#include <freexl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
@@ -31,10 +23,700 @@ namespace spreadsheet {
 
 namespace {
 
-constexpr quint16 recordBof = 0x0809;
-constexpr quint16 recordEof = 0x000A;
-constexpr quint16 recordFilePass = 0x002F;
-constexpr quint16 recordWindow1 = 0x003D;
+// Record types of BIFF5/7 and BIFF8 ([MS-XLS] 2.3).
+constexpr quint16 rtFormula = 0x0006;
+constexpr quint16 rtEof = 0x000A;
+constexpr quint16 rtDateMode = 0x0022;
+constexpr quint16 rtFilePass = 0x002F;
+constexpr quint16 rtContinue = 0x003C;
+constexpr quint16 rtWindow1 = 0x003D;
+constexpr quint16 rtCodePage = 0x0042;
+constexpr quint16 rtBoundSheet = 0x0085;
+constexpr quint16 rtMulRk = 0x00BD;
+constexpr quint16 rtMulBlank = 0x00BE;
+constexpr quint16 rtRString = 0x00D6;
+constexpr quint16 rtXf = 0x00E0;
+constexpr quint16 rtMergedCells = 0x00E5;
+constexpr quint16 rtSst = 0x00FC;
+constexpr quint16 rtLabelSst = 0x00FD;
+constexpr quint16 rtBlank = 0x0201;
+constexpr quint16 rtNumber = 0x0203;
+constexpr quint16 rtLabel = 0x0204;
+constexpr quint16 rtBoolErr = 0x0205;
+constexpr quint16 rtString = 0x0207;
+constexpr quint16 rtRk = 0x027E;
+constexpr quint16 rtFormat = 0x041E;
+constexpr quint16 rtBof = 0x0809;
+
+constexpr quint16 bofGlobals = 0x0005;
+constexpr quint16 bofWorksheet = 0x0010;
+
+quint16 u16(const uchar *p)
+{
+    return static_cast<quint16>(p[0] | (p[1] << 8));
+}
+
+quint32 u32(const uchar *p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+double f64(const uchar *p)
+{
+    const quint64 bits = quint64(u32(p)) | (quint64(u32(p + 4)) << 32);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// An RK number: a 30-bit integer or the top 30 bits of a double, divided by 100 when the lowest bit says so.
+double rkValue(quint32 rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(static_cast<qint32>(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
+QString errorText(quint8 code, bool &known)
+{
+    known = true;
+    switch (code) {
+    case 0x00:
+        return u"#NULL!"_s;
+    case 0x07:
+        return u"#DIV/0!"_s;
+    case 0x0F:
+        return u"#VALUE!"_s;
+    case 0x17:
+        return u"#REF!"_s;
+    case 0x1D:
+        return u"#NAME?"_s;
+    case 0x24:
+        return u"#NUM!"_s;
+    case 0x2A:
+        return u"#N/A"_s;
+    case 0x2B:
+        return u"#GETTING_DATA"_s;
+    default:
+        known = false;
+        return {};
+    }
+}
+
+struct Span
+{
+    const uchar *data = nullptr;
+    quint32 size = 0;
+};
+
+struct Record
+{
+    quint16 type = 0;
+    Span body;
+};
+
+// The records of a stream, each header and length checked against what is left of it.
+class Records
+{
+public:
+    enum class Step { Record, End, Damaged };
+
+    explicit Records(QByteArrayView stream)
+        : m_data(reinterpret_cast<const uchar *>(stream.data()))
+        , m_size(static_cast<quint64>(stream.size()))
+    {
+    }
+
+    bool seek(quint64 pos)
+    {
+        if (pos > m_size)
+            return false;
+        m_pos = pos;
+        return true;
+    }
+
+    Step next(Record &r)
+    {
+        if (m_pos == m_size)
+            return Step::End;
+        if (m_size - m_pos < 4)
+            return Step::Damaged;
+        const quint16 type = u16(m_data + m_pos);
+        const quint16 length = u16(m_data + m_pos + 2);
+        if (length > m_size - m_pos - 4)
+            return Step::Damaged;
+        r.type = type;
+        r.body = {m_data + m_pos + 4, length};
+        m_pos += 4 + quint64(length);
+        return Step::Record;
+    }
+
+    // The CONTINUE records that follow, which carry on the record just read.
+    void takeContinues(std::vector<Span> &pieces)
+    {
+        while (m_size - m_pos >= 4 && u16(m_data + m_pos) == rtContinue) {
+            const quint16 length = u16(m_data + m_pos + 2);
+            if (length > m_size - m_pos - 4)
+                return; // the next step reports it
+            pieces.push_back({m_data + m_pos + 4, length});
+            m_pos += 4 + quint64(length);
+        }
+    }
+
+private:
+    const uchar *m_data;
+    quint64 m_size;
+    quint64 m_pos = 0;
+};
+
+// A record with its CONTINUE records, read as one: bytes run on from one piece into the next, except inside the
+// characters of a BIFF8 string, where each new piece begins with a byte telling whether they are one byte
+// (compressed) or two bytes (UTF-16LE) wide.
+class Pieces
+{
+public:
+    explicit Pieces(std::vector<Span> pieces)
+        : m_pieces(std::move(pieces))
+        , m_after(m_pieces.size(), 0)
+    {
+        for (size_t i = m_pieces.size(); i-- > 1;)
+            m_after[i - 1] = m_after[i] + m_pieces[i].size;
+    }
+
+    quint64 left() const
+    {
+        return m_index < m_pieces.size() ? m_pieces[m_index].size - m_offset + m_after[m_index] : 0;
+    }
+
+    bool atEnd()
+    {
+        settle();
+        return m_index >= m_pieces.size();
+    }
+
+    bool read(uchar *out, quint32 n)
+    {
+        while (n > 0) {
+            settle();
+            if (m_index >= m_pieces.size())
+                return false;
+            const Span &p = m_pieces[m_index];
+            const quint32 take = std::min(n, p.size - m_offset);
+            std::memcpy(out, p.data + m_offset, take);
+            out += take;
+            m_offset += take;
+            n -= take;
+        }
+        return true;
+    }
+
+    bool skip(quint64 n)
+    {
+        while (n > 0) {
+            settle();
+            if (m_index >= m_pieces.size())
+                return false;
+            const quint32 take = static_cast<quint32>(std::min<quint64>(n, m_pieces[m_index].size - m_offset));
+            m_offset += take;
+            n -= take;
+        }
+        return true;
+    }
+
+    bool chars(quint32 count, bool wide, QString &out)
+    {
+        out.clear();
+        out.reserve(static_cast<qsizetype>(std::min<quint64>(count, left())));
+        while (count > 0) {
+            if (m_index >= m_pieces.size())
+                return false;
+            if (m_offset == m_pieces[m_index].size) {
+                ++m_index;
+                m_offset = 0;
+                if (m_index >= m_pieces.size() || m_pieces[m_index].size == 0)
+                    return false;
+                wide = m_pieces[m_index].data[0] & 1;
+                m_offset = 1;
+                continue;
+            }
+            const Span &p = m_pieces[m_index];
+            const quint32 avail = p.size - m_offset;
+            const uchar *at = p.data + m_offset;
+            if (wide) {
+                const quint32 take = std::min(count, avail / 2);
+                if (take == 0)
+                    return false; // half a character before the boundary
+                for (quint32 i = 0; i < take; ++i)
+                    out += QChar(char16_t(u16(at + 2 * i)));
+                m_offset += take * 2;
+                count -= take;
+            } else {
+                const quint32 take = std::min(count, avail);
+                out += QLatin1StringView(reinterpret_cast<const char *>(at), take);
+                m_offset += take;
+                count -= take;
+            }
+        }
+        return true;
+    }
+
+    bool bytes(quint32 count, QByteArray &out)
+    {
+        if (count > left())
+            return false;
+        out.resize(count);
+        return read(reinterpret_cast<uchar *>(out.data()), count);
+    }
+
+private:
+    void settle()
+    {
+        while (m_index < m_pieces.size() && m_offset == m_pieces[m_index].size) {
+            ++m_index;
+            m_offset = 0;
+        }
+    }
+
+    std::vector<Span> m_pieces;
+    std::vector<quint64> m_after; // bytes in the pieces after each one
+    size_t m_index = 0;
+    quint32 m_offset = 0;
+};
+
+// The code page of BIFF5 byte strings as a converter name.
+QByteArray codePageName(quint16 cp)
+{
+    switch (cp) {
+    case 367:
+        return "US-ASCII";
+    case 932:
+        return "windows-31j";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    case 1200:
+        return "UTF-16LE";
+    case 10000:
+    case 32768:
+        return "macintosh";
+    case 32769:
+        return "windows-1252";
+    default:
+        if (cp == 874 || (cp >= 1250 && cp <= 1258))
+            return "windows-" + QByteArray::number(cp);
+        return "cp" + QByteArray::number(cp);
+    }
+}
+
+// What the workbook globals say.
+struct Globals
+{
+    bool biff8 = true;
+    bool date1904 = false;
+    QByteArray codePage = "windows-1252";
+    mutable std::optional<QStringDecoder> decoder; // made at the first byte string, once the code page is known
+    QHash<int, QString> formatCodes; // FORMAT records by id
+    std::vector<quint16> xfFormatIds; // every XF record's format id, in record order
+    struct Sheet
+    {
+        quint32 offset = 0;
+        quint8 type = 0; // 0 worksheet, 1 macro sheet, 2 chart, 6 VB module
+    };
+    std::vector<Sheet> sheets;
+    int activeTab = 0;
+    bool window1Seen = false;
+    std::vector<QString> sst;
+};
+
+// Reads a string as cells and formats hold it: BIFF8 XLUnicodeString (length, flags, characters) or BIFF5
+// (length, bytes in the workbook's code page). The length is 16 bits, or 8 where `shortLength`.
+bool readString(Pieces &p, const Globals &g, bool shortLength, QString &out)
+{
+    uchar head[2] = {0, 0};
+    if (!p.read(head, shortLength ? 1 : 2))
+        return false;
+    const quint32 count = shortLength ? head[0] : u16(head);
+    if (g.biff8) {
+        uchar flags = 0;
+        if (!p.read(&flags, 1))
+            return false;
+        return p.chars(count, flags & 1, out);
+    }
+    QByteArray bytes;
+    if (!p.bytes(count, bytes))
+        return false;
+    if (!g.decoder)
+        g.decoder.emplace(g.codePage.constData(), QStringConverter::Flag::Stateless);
+    out = g.decoder->isValid() ? g.decoder->decode(bytes) : QString::fromLatin1(bytes);
+    return true;
+}
+
+// The shared strings: XLUnicodeRichExtendedString after XLUnicodeRichExtendedString, rich-text runs and phonetic
+// data skipped, over SST and CONTINUE records.
+bool readSst(Pieces &p, std::vector<QString> &sst)
+{
+    uchar head[8];
+    if (!p.read(head, 8))
+        return false;
+    const quint32 unique = u32(head + 4);
+    // Three bytes at least per string: a crafted count reserves no more than the data could hold.
+    sst.reserve(static_cast<size_t>(std::min<quint64>(unique, p.left() / 3)));
+    for (quint32 i = 0; i < unique; ++i) {
+        if (p.atEnd())
+            return true; // fewer strings than counted: a reference past them fails later
+        uchar h[3];
+        if (!p.read(h, 3))
+            return false;
+        const quint32 count = u16(h);
+        const uchar flags = h[2];
+        quint16 runs = 0;
+        qint32 extSize = 0;
+        if (flags & 0x08) {
+            uchar r[2];
+            if (!p.read(r, 2))
+                return false;
+            runs = u16(r);
+        }
+        if (flags & 0x04) {
+            uchar e[4];
+            if (!p.read(e, 4))
+                return false;
+            extSize = static_cast<qint32>(u32(e));
+            if (extSize < 0)
+                return false;
+        }
+        QString text;
+        if (!p.chars(count, flags & 1, text) || !p.skip(quint64(runs) * 4) || !p.skip(quint64(extSize)))
+            return false;
+        sst.push_back(std::move(text));
+    }
+    return true;
+}
+
+ReadOutcome damaged(const QString &what)
+{
+    return failed(WorkbookFailure::Damaged, what);
+}
+
+ReadOutcome readGlobals(Records &records, Globals &g)
+{
+    Record r;
+    if (records.next(r) != Records::Step::Record || r.type != rtBof || r.body.size < 4)
+        return failed(WorkbookFailure::Unsupported, u"the workbook stream begins with no BIFF5 or BIFF8 BOF"_s);
+    const quint16 version = u16(r.body.data);
+    const quint16 kind = u16(r.body.data + 2);
+    if (kind != bofGlobals)
+        return failed(WorkbookFailure::Unsupported, u"the workbook stream begins with no workbook globals"_s);
+    if (version >= 0x0600)
+        g.biff8 = true;
+    else if (version >= 0x0500)
+        g.biff8 = false;
+    else
+        return failed(WorkbookFailure::Unsupported, u"BIFF version %1"_s.arg(version, 4, 16, QChar(u'0')));
+
+    for (;;) {
+        const Records::Step step = records.next(r);
+        if (step == Records::Step::End)
+            return damaged(u"the workbook globals end without EOF"_s);
+        if (step == Records::Step::Damaged)
+            return damaged(u"a record runs past the end of the workbook stream"_s);
+        const uchar *d = r.body.data;
+        const quint32 n = r.body.size;
+        switch (r.type) {
+        case rtEof:
+            return {};
+        case rtFilePass:
+            return failed(WorkbookFailure::Encrypted, u"password-protected workbook"_s);
+        case rtCodePage:
+            if (n >= 2) {
+                const QByteArray name = codePageName(u16(d));
+                if (QStringDecoder(name.constData()).isValid()) {
+                    g.codePage = name;
+                    g.decoder.reset();
+                }
+            }
+            break;
+        case rtDateMode:
+            if (n >= 2)
+                g.date1904 = u16(d) == 1;
+            break;
+        case rtWindow1:
+            if (!g.window1Seen && n >= 12) {
+                g.activeTab = u16(d + 10);
+                g.window1Seen = true;
+            }
+            break;
+        case rtBoundSheet:
+            if (n < 6)
+                return damaged(u"short BOUNDSHEET record"_s);
+            g.sheets.push_back({u32(d), d[5]});
+            break;
+        case rtXf:
+            if (n < 4)
+                return damaged(u"short XF record"_s);
+            g.xfFormatIds.push_back(u16(d + 2));
+            break;
+        case rtFormat: {
+            if (n < 2)
+                return damaged(u"short FORMAT record"_s);
+            Pieces p({{d + 2, n - 2}});
+            QString code;
+            if (!readString(p, g, !g.biff8, code))
+                return damaged(u"bad FORMAT record"_s);
+            g.formatCodes.insert(u16(d), code);
+            break;
+        }
+        case rtSst: {
+            std::vector<Span> pieces {r.body};
+            records.takeContinues(pieces);
+            Pieces p(std::move(pieces));
+            if (!readSst(p, g.sst))
+                return damaged(u"bad shared string table"_s);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// Every XF's number format, each code parsed once.
+struct Formats
+{
+    std::vector<NumberFormat> formats {};
+    std::vector<int> byXf {};
+
+    const NumberFormat &forXf(quint16 xf) const
+    {
+        return xf < byXf.size() ? formats[static_cast<size_t>(byXf[xf])] : formats[0];
+    }
+};
+
+Formats buildFormats(const Globals &g)
+{
+    Formats f;
+    QHash<QString, int> byCode;
+    auto indexOf = [&](const QString &code) {
+        const auto it = byCode.constFind(code);
+        if (it != byCode.cend())
+            return *it;
+        const int index = static_cast<int>(f.formats.size());
+        f.formats.emplace_back(code);
+        byCode.insert(code, index);
+        return index;
+    };
+    indexOf(u"General"_s);
+    f.byXf.reserve(g.xfFormatIds.size());
+    for (const quint16 id : g.xfFormatIds) {
+        // 14 and 22 show the short date of the settings, whatever code the writer stored for them.
+        const auto it = g.formatCodes.constFind(id);
+        const bool stored = it != g.formatCodes.cend() && id != 14 && id != 22;
+        f.byXf.push_back(indexOf(stored ? *it : builtinNumberFormat(id)));
+    }
+    return f;
+}
+
+class SheetReader
+{
+public:
+    SheetReader(const Globals &g, const Formats &f, const WorkbookLimits &limits, std::vector<SheetCell> &cells,
+                std::vector<MergedArea> &merges)
+        : m_g(g)
+        , m_f(f)
+        , m_guard(limits.maxCells)
+        , m_cells(cells)
+        , m_merges(merges)
+    {
+    }
+
+    ReadOutcome read(Records &records)
+    {
+        Record r;
+        if (records.next(r) != Records::Step::Record || r.type != rtBof || r.body.size < 4
+            || u16(r.body.data + 2) != bofWorksheet)
+            return damaged(u"the sheet's offset holds no worksheet BOF"_s);
+        int depth = 0; // inside a chart or object substream embedded in the sheet
+        for (;;) {
+            const Records::Step step = records.next(r);
+            if (step == Records::Step::End)
+                return damaged(u"the worksheet ends without EOF"_s);
+            if (step == Records::Step::Damaged)
+                return damaged(u"a record runs past the end of the workbook stream"_s);
+            if (r.type == rtBof) {
+                ++depth;
+                continue;
+            }
+            if (r.type == rtEof) {
+                if (depth == 0)
+                    return {};
+                --depth;
+                continue;
+            }
+            if (depth > 0)
+                continue;
+            const ReadOutcome o = cellRecord(r, records);
+            if (!o.ok())
+                return o;
+        }
+    }
+
+private:
+    ReadOutcome add(quint32 row, quint32 col, QString text)
+    {
+        m_pendingString.reset();
+        if (text.isEmpty())
+            return {};
+        if (col >= maxSheetColumns)
+            return failed(WorkbookFailure::TooLarge, u"cell outside the sheet"_s);
+        if (!m_guard.add(row, col))
+            return failed(WorkbookFailure::TooLarge, u"used range past the cell cap"_s);
+        m_cells.push_back({row, col, std::move(text)});
+        return {};
+    }
+
+    QString number(quint16 xf, double value) const { return m_f.forXf(xf).format(value, m_g.date1904); }
+
+    ReadOutcome cellRecord(const Record &r, Records &records)
+    {
+        const uchar *d = r.body.data;
+        const quint32 n = r.body.size;
+        auto tooShort = [&](quint32 need) { return n < need; };
+        switch (r.type) {
+        case rtNumber:
+            if (tooShort(14))
+                return damaged(u"short NUMBER record"_s);
+            return add(u16(d), u16(d + 2), number(u16(d + 4), f64(d + 6)));
+        case rtRk:
+            if (tooShort(10))
+                return damaged(u"short RK record"_s);
+            return add(u16(d), u16(d + 2), number(u16(d + 4), rkValue(u32(d + 6))));
+        case rtMulRk: {
+            if (n < 6 || (n - 6) % 6 != 0)
+                return damaged(u"bad MULRK record"_s);
+            const quint32 row = u16(d);
+            const quint32 first = u16(d + 2);
+            const quint32 count = (n - 6) / 6;
+            if (count == 0 || u16(d + n - 2) != first + count - 1)
+                return damaged(u"bad MULRK record"_s);
+            for (quint32 i = 0; i < count; ++i) {
+                const uchar *e = d + 4 + 6 * i;
+                const ReadOutcome o = add(row, first + i, number(u16(e), rkValue(u32(e + 2))));
+                if (!o.ok())
+                    return o;
+            }
+            return {};
+        }
+        case rtBlank:
+        case rtMulBlank:
+            m_pendingString.reset();
+            return {};
+        case rtLabelSst: {
+            if (tooShort(10))
+                return damaged(u"short LABELSST record"_s);
+            const quint32 index = u32(d + 6);
+            if (index >= m_g.sst.size())
+                return damaged(u"shared string index past the table"_s);
+            return add(u16(d), u16(d + 2), m_g.sst[index]);
+        }
+        case rtLabel:
+        case rtRString: {
+            if (tooShort(6))
+                return damaged(u"short LABEL record"_s);
+            std::vector<Span> pieces {{d + 6, n - 6}};
+            records.takeContinues(pieces);
+            Pieces p(std::move(pieces));
+            QString text;
+            if (!readString(p, m_g, false, text))
+                return damaged(u"bad LABEL record"_s);
+            return add(u16(d), u16(d + 2), std::move(text));
+        }
+        case rtBoolErr: {
+            if (tooShort(8))
+                return damaged(u"short BOOLERR record"_s);
+            return add(u16(d), u16(d + 2), boolOrError(d[6], d[7] != 0));
+        }
+        case rtFormula: {
+            if (tooShort(20))
+                return damaged(u"short FORMULA record"_s);
+            const quint32 row = u16(d);
+            const quint32 col = u16(d + 2);
+            const uchar *v = d + 6;
+            if (v[6] != 0xFF || v[7] != 0xFF)
+                return add(row, col, number(u16(d + 4), f64(v)));
+            switch (v[0]) {
+            case 0: { // a text result, in the STRING record that follows
+                const ReadOutcome o = add(row, col, QString());
+                m_pendingString = std::make_pair(row, col);
+                return o;
+            }
+            case 1:
+                return add(row, col, boolOrError(v[2], false));
+            case 2:
+                return add(row, col, boolOrError(v[2], true));
+            case 3:
+                return add(row, col, QString());
+            default:
+                return damaged(u"unknown formula result type"_s);
+            }
+        }
+        case rtString: {
+            std::vector<Span> pieces {r.body};
+            records.takeContinues(pieces);
+            Pieces p(std::move(pieces));
+            QString text;
+            if (!readString(p, m_g, false, text))
+                return damaged(u"bad STRING record"_s);
+            if (!m_pendingString)
+                return {}; // no formula waits for it
+            const auto [row, col] = *m_pendingString;
+            return add(row, col, std::move(text));
+        }
+        case rtMergedCells: {
+            if (tooShort(2) || n < 2 + 8 * quint32(u16(d)))
+                return damaged(u"short MERGEDCELLS record"_s);
+            const quint32 count = u16(d);
+            for (quint32 i = 0; i < count; ++i) {
+                const uchar *a = d + 2 + 8 * i;
+                MergedArea m {u16(a), u16(a + 4), u16(a + 2), u16(a + 6)};
+                if (m.lastRow < m.firstRow)
+                    std::swap(m.firstRow, m.lastRow);
+                if (m.lastCol < m.firstCol)
+                    std::swap(m.firstCol, m.lastCol);
+                m_merges.push_back(m);
+            }
+            return {};
+        }
+        default:
+            return {};
+        }
+    }
+
+    QString boolOrError(quint8 value, bool error)
+    {
+        if (!error)
+            return value ? u"TRUE"_s : u"FALSE"_s;
+        bool known = false;
+        QString text = errorText(value, known);
+        return known ? text : u"#N/A"_s;
+    }
+
+    const Globals &m_g;
+    const Formats &m_f;
+    UsedRangeGuard m_guard;
+    std::vector<SheetCell> &m_cells;
+    std::vector<MergedArea> &m_merges;
+    std::optional<std::pair<quint32, quint32>> m_pendingString;
+};
+
+// ---- the OLE2 container ------------------------------------------------------------------------------------------
 
 template <typename T>
 struct GObjectRef
@@ -54,326 +736,116 @@ struct GObjectRef
     GObjectRef &operator=(const GObjectRef &) = delete;
 };
 
-struct FreexlHandle
-{
-    const void *handle = nullptr;
-    ~FreexlHandle()
-    {
-        if (handle)
-            freexl_close(handle);
-    }
-};
-
-quint16 le16(const guint8 *p)
-{
-    return static_cast<quint16>(p[0] | (p[1] << 8));
-}
-
-GsfInfile *openContainer(const QString &path, GObjectRef<GsfInput> &input)
+void initGsf()
 {
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
-    GError *error = nullptr;
-    input.ptr = gsf_input_stdio_new(QFile::encodeName(path).constData(), &error);
-    if (error)
-        g_error_free(error);
-    if (!input.ptr)
-        return nullptr;
-    error = nullptr;
-    GsfInfile *infile = gsf_infile_msole_new(input.ptr, &error);
-    if (error)
-        g_error_free(error);
-    return infile;
 }
 
-bool hasStream(const QString &path, const char *name)
+// A stream of the container by name, letter case aside: some writers store "WORKBOOK" or "book".
+GsfInput *childNamed(GsfInfile *infile, const char *name)
 {
-    GObjectRef<GsfInput> input;
-    GObjectRef<GsfInfile> infile(openContainer(path, input));
-    if (!infile.ptr)
-        return false;
-    GObjectRef<GsfInput> stream(gsf_infile_child_by_name(infile.ptr, name));
-    return stream.ptr != nullptr;
-}
-
-WorkbookFailure failureOf(int rc)
-{
-    switch (rc) {
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return WorkbookFailure::Unsupported;
-    case FREEXL_FILE_NOT_FOUND:
-        return WorkbookFailure::CannotRead;
-    default:
-        return WorkbookFailure::Damaged;
+    const int n = gsf_infile_num_children(infile);
+    for (int i = 0; i < n; ++i) {
+        const char *child = gsf_infile_name_by_index(infile, i);
+        if (child && g_ascii_strcasecmp(child, name) == 0)
+            return gsf_infile_child_by_index(infile, i);
     }
+    return nullptr;
 }
 
-} // namespace
-
-int xlsActiveTab(const QString &path)
-{
-    GObjectRef<GsfInput> input;
-    GObjectRef<GsfInfile> infile(openContainer(path, input));
-    if (!infile.ptr)
-        return -1;
-    GObjectRef<GsfInput> stream(gsf_infile_child_by_name(infile.ptr, "Workbook"));
-    if (!stream.ptr)
-        stream.ptr = gsf_infile_child_by_name(infile.ptr, "Book"); // BIFF5
-    if (!stream.ptr)
-        return -1;
-    // Records of the workbook globals: type and length, 2 bytes each, then the data. WINDOW1 holds
-    // xWn, yWn, dxWn, dyWn, grbit, itabCur, ...: the selected tab at offset 10.
-    bool first = true;
-    for (;;) {
-        const guint8 *header = gsf_input_read(stream.ptr, 4, nullptr);
-        if (!header)
-            return -1;
-        const quint16 type = le16(header);
-        const quint16 length = le16(header + 2);
-        if (first && type != recordBof && type != 0x0409 && type != 0x0209 && type != 0x0009)
-            return -1;
-        first = false;
-        if (type == recordEof || type == recordFilePass)
-            return -1;
-        if (type == recordWindow1 && length >= 12) {
-            const guint8 *data = gsf_input_read(stream.ptr, length, nullptr);
-            return data ? le16(data + 10) : -1;
-        }
-        if (length > 0 && gsf_input_seek(stream.ptr, length, G_SEEK_CUR))
-            return -1;
-    }
-}
-
-namespace {
-
-ReadOutcome readWithFreexl(const QByteArray &name, int tab, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+ReadOutcome readContainer(GsfInput *input, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
 {
     cells.clear();
-    FreexlHandle xls;
-    int rc = freexl_open(name.constData(), &xls.handle);
-    if (rc != FREEXL_OK)
-        return failed(failureOf(rc), u"FreeXL cannot open the workbook (%1)"_s.arg(rc));
-    unsigned int info = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        return failed(WorkbookFailure::Encrypted, u"password-protected workbook"_s);
-    unsigned int sheetCount = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
-        return failed(WorkbookFailure::Damaged, u"no sheet list"_s);
-    if (sheetCount == 0)
-        return {};
-    const unsigned short sheet = tab >= 0 && static_cast<unsigned int>(tab) < sheetCount ? tab : 0;
-    if (freexl_select_active_worksheet(xls.handle, sheet) != FREEXL_OK)
-        return failed(WorkbookFailure::Damaged, u"cannot select sheet %1"_s.arg(sheet));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
-        return failed(WorkbookFailure::Damaged, u"no sheet dimensions"_s);
-    if (rows > maxSheetRows || columns > maxSheetColumns)
-        return failed(WorkbookFailure::TooLarge, u"sheet dimensions outside the sheet"_s);
-    UsedRangeGuard guard(limits.maxCells);
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue cell {};
-            rc = freexl_get_cell_value(xls.handle, r, c, &cell);
-            if (rc != FREEXL_OK) {
-                cells.clear();
-                return failed(WorkbookFailure::Damaged, u"bad cell at row %1 column %2 (%3)"_s.arg(r).arg(c).arg(rc));
-            }
-            QString text;
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                text = QString::number(cell.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                text = formatGeneral(cell.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                text = cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-                break;
-            default:
-                break;
-            }
-            if (text.isEmpty())
-                continue;
-            if (!guard.add(r, c)) {
-                cells.clear();
-                return failed(WorkbookFailure::TooLarge, u"used range past the cell cap"_s);
-            }
-            cells.push_back({r, c, std::move(text)});
-        }
+    GError *error = nullptr;
+    GObjectRef<GsfInfile> ole(gsf_infile_msole_new(input, &error));
+    if (error)
+        g_error_free(error);
+    if (!ole.ptr)
+        return damaged(u"not a readable OLE2 container"_s);
+    GObjectRef<GsfInput> stream(childNamed(ole.ptr, "Workbook"));
+    if (!stream.ptr)
+        stream.ptr = childNamed(ole.ptr, "Book");
+    if (!stream.ptr) {
+        // An encrypted .xlsx is an OLE2 container with an "EncryptedPackage" stream and no workbook stream.
+        GObjectRef<GsfInput> package(childNamed(ole.ptr, "EncryptedPackage"));
+        if (package.ptr)
+            return failed(WorkbookFailure::Encrypted, u"encrypted OOXML package"_s);
+        return failed(WorkbookFailure::Unsupported, u"no workbook stream in the OLE2 container"_s);
     }
-    return {};
-}
-
-
-#ifdef Q_OS_UNIX
-// FreeXL 1.0.6 over-reads a stack buffer on some damaged string records (a READ of 43 KB seen under
-// AddressSanitizer with a few flipped bytes in a valid file). It therefore runs in a child process: a damaged file
-// then ends that process, never the program. The child sends its outcome and cells through a pipe:
-// failure (int32), detail, then per cell row, column (uint32 each) and its UTF-8 text, each text with its length.
-
-bool writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
+    const gsf_off_t size = gsf_input_size(stream.ptr);
+    if (size < 0 || size > gsf_input_size(input) || size > limits.maxFileBytes)
+        return damaged(u"the workbook stream is larger than its file"_s);
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    gsf_off_t done = 0;
+    while (done < size) {
+        const gsf_off_t chunk = std::min<gsf_off_t>(size - done, 1 << 20);
+        if (!gsf_input_read(stream.ptr, static_cast<size_t>(chunk), reinterpret_cast<guint8 *>(bytes.data()) + done))
+            return damaged(u"the workbook stream cannot be read whole"_s);
+        done += chunk;
     }
-    return true;
+    return readBiffStream(bytes, limits, cells);
 }
-
-void putU32(QByteArray &out, quint32 v)
-{
-    out.append(reinterpret_cast<const char *>(&v), sizeof v);
-}
-
-bool getU32(const QByteArray &in, qsizetype &pos, quint32 &v)
-{
-    if (pos + 4 > in.size())
-        return false;
-    std::memcpy(&v, in.constData() + pos, 4);
-    pos += 4;
-    return true;
-}
-
-bool getText(const QByteArray &in, qsizetype &pos, QString &text)
-{
-    quint32 len = 0;
-    if (!getU32(in, pos, len) || pos + qsizetype(len) > in.size())
-        return false;
-    text = QString::fromUtf8(in.constData() + pos, len);
-    pos += len;
-    return true;
-}
-
-[[noreturn]] void childMain(int fd, const QByteArray &name, int tab, const WorkbookLimits &limits)
-{
-    // What the child might print as it fails (a sanitizer's report in a test build) is not the program's output.
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    if (quiet >= 0)
-        ::dup2(quiet, STDERR_FILENO);
-    std::vector<SheetCell> cells;
-    const ReadOutcome r = readWithFreexl(name, tab, limits, cells);
-    QByteArray out;
-    putU32(out, static_cast<quint32>(r.failure));
-    const QByteArray detail = r.detail.toUtf8();
-    putU32(out, static_cast<quint32>(detail.size()));
-    out += detail;
-    bool ok = true;
-    for (const auto &c : cells) {
-        const QByteArray text = c.text.toUtf8();
-        putU32(out, c.row);
-        putU32(out, c.col);
-        putU32(out, static_cast<quint32>(text.size()));
-        out += text;
-        if (out.size() > 1024 * 1024) {
-            ok = ok && writeAll(fd, out.constData(), static_cast<size_t>(out.size()));
-            out.clear();
-        }
-    }
-    ok = ok && writeAll(fd, out.constData(), static_cast<size_t>(out.size()));
-    ::close(fd);
-    ::_exit(ok ? 0 : 3);
-}
-
-ReadOutcome readIsolated(const QByteArray &name, int tab, const WorkbookLimits &limits,
-                         std::vector<SheetCell> &cells)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return readWithFreexl(name, tab, limits, cells);
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return readWithFreexl(name, tab, limits, cells);
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        childMain(fds[1], name, tab, limits);
-    }
-    ::close(fds[1]);
-    // A child that hangs is stopped after two minutes: BIFF sheets hold at most 65,536 x 256 cells.
-    const qint64 maxBytes = limits.maxTextChars * 3 + limits.maxCells * 12 + 4096;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    QByteArray in;
-    bool overrun = false;
-    char buf[64 * 1024];
-    for (;;) {
-        pollfd p {fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, 1000);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (std::chrono::steady_clock::now() > deadline || ready < 0) {
-            overrun = true;
-            break;
-        }
-        if (ready == 0)
-            continue;
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        in.append(buf, n);
-        if (in.size() > maxBytes) {
-            overrun = true;
-            break;
-        }
-    }
-    ::close(fds[0]);
-    if (overrun)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (overrun || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return failed(WorkbookFailure::Damaged, u"the .xls reader stopped on damaged data"_s);
-
-    qsizetype pos = 0;
-    quint32 failure = 0;
-    QString detail;
-    if (!getU32(in, pos, failure) || !getText(in, pos, detail) || failure > quint32(WorkbookFailure::UnknownEncoding))
-        return failed(WorkbookFailure::Damaged, u"the .xls reader stopped on damaged data"_s);
-    if (failure != 0)
-        return failed(static_cast<WorkbookFailure>(failure), detail);
-    while (pos < in.size()) {
-        SheetCell c;
-        if (!getU32(in, pos, c.row) || !getU32(in, pos, c.col) || !getText(in, pos, c.text)) {
-            cells.clear();
-            return failed(WorkbookFailure::Damaged, u"the .xls reader stopped on damaged data"_s);
-        }
-        cells.push_back(std::move(c));
-    }
-    return {};
-}
-#else
-ReadOutcome readIsolated(const QByteArray &name, int tab, const WorkbookLimits &limits,
-                         std::vector<SheetCell> &cells)
-{
-    return readWithFreexl(name, tab, limits, cells);
-}
-#endif
 
 } // namespace
+
+ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+{
+    cells.clear();
+    Records records(stream);
+    Globals g;
+    ReadOutcome r = readGlobals(records, g);
+    if (!r.ok())
+        return r;
+    // The active tab counts every sheet; a chart sheet there, or no valid tab, means the first worksheet.
+    const Globals::Sheet *sheet = nullptr;
+    if (g.activeTab >= 0 && static_cast<size_t>(g.activeTab) < g.sheets.size()
+        && g.sheets[static_cast<size_t>(g.activeTab)].type == 0)
+        sheet = &g.sheets[static_cast<size_t>(g.activeTab)];
+    for (size_t i = 0; !sheet && i < g.sheets.size(); ++i) {
+        if (g.sheets[i].type == 0)
+            sheet = &g.sheets[i];
+    }
+    if (!sheet)
+        return {}; // no worksheet: an empty sheet
+    if (!records.seek(sheet->offset))
+        return damaged(u"the sheet's offset lies past the workbook stream"_s);
+    const Formats formats = buildFormats(g);
+    std::vector<MergedArea> merges;
+    r = SheetReader(g, formats, limits, cells, merges).read(records);
+    if (!r.ok()) {
+        cells.clear();
+        return r;
+    }
+    sortCells(cells);
+    dropMergedAreas(cells, std::move(merges));
+    r = checkUsedRange(cells, limits.maxCells);
+    if (!r.ok())
+        cells.clear();
+    return r;
+}
+
+ReadOutcome readXlsBytes(QByteArrayView fileBytes, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+{
+    initGsf();
+    GObjectRef<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(fileBytes.data()),
+                                                    static_cast<gsf_off_t>(fileBytes.size()), FALSE));
+    if (!input.ptr)
+        return damaged(u"not a readable OLE2 container"_s);
+    return readContainer(input.ptr, limits, cells);
+}
 
 ReadOutcome readXlsCells(const QString &path, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
 {
     cells.clear();
-    const int tab = xlsActiveTab(path);
-    ReadOutcome r = readIsolated(QFile::encodeName(path), tab, limits, cells);
-    // An encrypted .xlsx is an OLE2 container with an "EncryptedPackage" stream and no workbook stream.
-    if (r.failure == WorkbookFailure::Unsupported && hasStream(path, "EncryptedPackage"))
-        return failed(WorkbookFailure::Encrypted, u"encrypted OOXML package"_s);
-    return r;
+    initGsf();
+    GError *error = nullptr;
+    GObjectRef<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    if (error)
+        g_error_free(error);
+    if (!input.ptr)
+        return failed(WorkbookFailure::CannotRead, u"cannot open "_s + path);
+    return readContainer(input.ptr, limits, cells);
 }
 
 } // namespace spreadsheet

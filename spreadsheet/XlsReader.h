@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QByteArrayView>
 #include <QString>
 
 #include "SheetCells.h"
@@ -9,11 +10,15 @@
 
 namespace spreadsheet {
 
-// The active worksheet of a BIFF workbook (.xls) read with FreeXL: texts as stored, numbers in General, dates as
-// FreeXL gives them ("2023-03-15", "2023-03-15 10:30:00"), since FreeXL reports no number formats.
+// The active worksheet of a BIFF8 (Excel 97 to 2003) or BIFF5/7 (Excel 5 and 95) workbook: its cells as their
+// number formats display them, merged areas reduced to their top-left cell, sorted by row and column. The file is
+// an OLE2 container holding a "Workbook" (BIFF8) or "Book" (BIFF5) stream.
 ReadOutcome readXlsCells(const QString &path, const WorkbookLimits &limits, std::vector<SheetCell> &cells);
 
-// The selected tab (itabCur) of the first WINDOW1 record in the workbook globals, -1 when it cannot be read.
-int xlsActiveTab(const QString &path);
+// The same on the bytes of an OLE2 container held in memory.
+ReadOutcome readXlsBytes(QByteArrayView fileBytes, const WorkbookLimits &limits, std::vector<SheetCell> &cells);
+
+// The same on the bytes of the workbook stream itself: its BIFF records from the globals' BOF on.
+ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, std::vector<SheetCell> &cells);
 
 } // namespace spreadsheet

@@ -15,6 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The project's version, as the build gives it to the program.
+const QString buildVersion = QStringLiteral(QUORLIN_VERSION);
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -41,16 +44,17 @@ TEST(Version, SuffixComesFromTheFirstLineOfOrigin)
         QByteArray content; // null: no file
         QString expected;
     } cases[] = {
-        {"no file", QByteArray(), u"3.8.7"_s},
-        {"empty file", QByteArray(""), u"3.8.7"_s},
-        {"word between blanks", QByteArray("  build42  \n"), u"3.8.7-build42"_s},
-        {"crlf and more lines", QByteArray("\tbeta 2\r\nsecond\r\n"), u"3.8.7-beta 2"_s},
-        {"sixty characters", sixty, u"3.8.7-"_s + QString::fromLatin1(sixty.left(50))},
-        {"leading blanks count", QByteArray("   ") + sixty, u"3.8.7-"_s + QString::fromLatin1(sixty.left(47))},
-        {"blank first line", QByteArray("   \nbuild42\n"), u"3.8.7"_s},
-        {"line end first", QByteArray("\nbuild42\n"), u"3.8.7"_s},
-        {"byte-order mark", QByteArray("\xEF\xBB\xBFrc1\n"), u"3.8.7-rc1"_s},
-        {"non-ASCII", QByteArray("caf\xC3\xA9"), u"3.8.7-caf\u00E9"_s},
+        {"no file", QByteArray(), buildVersion},
+        {"empty file", QByteArray(""), buildVersion},
+        {"word between blanks", QByteArray("  build42  \n"), buildVersion + u"-build42"_s},
+        {"crlf and more lines", QByteArray("\tbeta 2\r\nsecond\r\n"), buildVersion + u"-beta 2"_s},
+        {"sixty characters", sixty, buildVersion + u"-"_s + QString::fromLatin1(sixty.left(50))},
+        {"leading blanks count", QByteArray("   ") + sixty,
+         buildVersion + u"-"_s + QString::fromLatin1(sixty.left(47))},
+        {"blank first line", QByteArray("   \nbuild42\n"), buildVersion},
+        {"line end first", QByteArray("\nbuild42\n"), buildVersion},
+        {"byte-order mark", QByteArray("\xEF\xBB\xBFrc1\n"), buildVersion + u"-rc1"_s},
+        {"non-ASCII", QByteArray("caf\xC3\xA9"), buildVersion + u"-caf\u00E9"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +63,7 @@ TEST(Version, SuffixComesFromTheFirstLineOfOrigin)
             writeFile(path, c.content);
         EXPECT_EQ(versionFromOriginFile(path), c.expected);
     }
-    EXPECT_EQ(versionFromOriginFile(dir.path()), u"3.8.7"_s); // a folder of that name: unreadable, no suffix
+    EXPECT_EQ(versionFromOriginFile(dir.path()), buildVersion); // a folder of that name: unreadable, no suffix
 }
 
 TEST(Version, ReadOnceFromTheResourcesFolder)
@@ -67,11 +71,11 @@ TEST(Version, ReadOnceFromTheResourcesFolder)
     QTemporaryDir dir;
     MyApp().AppPath = dir.path() + u'/';
     writeFile(dir.filePath(u"origin.txt"_s), "build42\n");
-    EXPECT_EQ(versionWithOriginSuffix(), u"3.8.7-build42"_s);
+    EXPECT_EQ(versionWithOriginSuffix(), buildVersion + u"-build42"_s);
     QFile::remove(dir.filePath(u"origin.txt"_s));
-    EXPECT_EQ(versionWithOriginSuffix(), u"3.8.7-build42"_s);
+    EXPECT_EQ(versionWithOriginSuffix(), buildVersion + u"-build42"_s);
     releaseVersionCache();
-    EXPECT_EQ(versionWithOriginSuffix(), u"3.8.7"_s);
+    EXPECT_EQ(versionWithOriginSuffix(), buildVersion);
 }
 
 TEST(Identity, ResourcesFolderFallsBackToTheExecutablesFolder)
@@ -86,16 +90,28 @@ TEST(Identity, BusinessModelSetsNameVersionAndEndpoint)
     qputenv("QUORLIN_INSTALL_REPORT_URL", "http://127.0.0.1:9/report");
     initBusinessModel();
     EXPECT_EQ(MyApp().Name, u"Quorlin"_s);
-    EXPECT_EQ(MyApp().Version, u"3.8.7"_s);
+    EXPECT_EQ(MyApp().Version, buildVersion);
     EXPECT_EQ(MyApp().installReportUrl, u"http://127.0.0.1:9/report"_s);
-    EXPECT_EQ(MyApp().Caption(), u"Quorlin (3.8.7)"_s);
-    MyApp().Version = u"3.8.7-build 42"_s;
-    EXPECT_EQ(MyApp().Caption(), u"Quorlin (3.8.7-build 42)"_s);
+    EXPECT_EQ(MyApp().Caption(), u"Quorlin ("_s + buildVersion + u')');
+    MyApp().Version = buildVersion + u"-build 42"_s;
+    EXPECT_EQ(MyApp().Caption(), u"Quorlin ("_s + buildVersion + u"-build 42)"_s);
 
     qputenv("QUORLIN_INSTALL_REPORT_URL", "");
     EXPECT_EQ(installReportEndpoint(), QString()); // set but empty: no report
     qunsetenv("QUORLIN_INSTALL_REPORT_URL");
     EXPECT_EQ(installReportEndpoint(), QStringLiteral(QUORLIN_DEFAULT_INSTALL_REPORT_URL));
+}
+
+TEST(Identity, OnlineHelpAddressIsASettingLikeTheReportEndpoint)
+{
+    qputenv("QUORLIN_ONLINE_HELP_URL", "https://example.com/quorlin/help");
+    initBusinessModel();
+    EXPECT_EQ(MyApp().onlineHelpUrl, u"https://example.com/quorlin/help"_s);
+    qputenv("QUORLIN_ONLINE_HELP_URL", "");
+    EXPECT_EQ(onlineHelpAddress(), QString()); // set but empty: no Online Help
+    qunsetenv("QUORLIN_ONLINE_HELP_URL");
+    EXPECT_EQ(onlineHelpAddress(), QStringLiteral(QUORLIN_DEFAULT_ONLINE_HELP_URL));
+    initBusinessModel();
 }
 
 TEST(Identity, MachineIdIsMadeOnceAndKeptInTheMakerWideStore)
@@ -130,7 +146,7 @@ TEST(Identity, OpeningSetsVersionLanguageAndMachineId)
     initBusinessModel();
     openIdentityAndSettings();
     EXPECT_EQ(MyApp().FCompanyStorage, &ZantrelStorage());
-    EXPECT_EQ(MyApp().Version, u"3.8.7"_s);
+    EXPECT_EQ(MyApp().Version, buildVersion);
     EXPECT_FALSE(MyApp().Language.isEmpty());
     EXPECT_TRUE(isMachineId(MyApp().MachineID));
     EXPECT_EQ(Storage().FileName(), home.filePath(u"Zantrel/Quorlin.ini"_s));

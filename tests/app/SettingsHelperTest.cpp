@@ -178,6 +178,22 @@ TEST_F(Settings, Utf16FileStaysUtf16)
     EXPECT_EQ(readFile(path), QByteArray("\xFF\xFE", 2) + QByteArray(encoder(u"[main]\nname=\u00E9\nk=v\n\n"_s)));
 }
 
+TEST_F(Settings, AnsiFileKeepsItsLettersAfterAStartAndAWrite)
+{
+    // saved by another program in the ANSI code page: E9 is "é" there, and no UTF-8
+    const QString path = configPath(u"Zantrel/Quorlin.ini"_s);
+    QDir().mkpath(configPath(u"Zantrel"_s));
+    writeFile(path, "[main]\nk=/home/Jos\xE9/Bank\n");
+    InitStorage(u"Quorlin"_s);
+    Storage().WriteString(u"other"_s, u"1"_s);
+    EXPECT_EQ(readFile(path), utf8Bom + "[main]\nk=/home/Jos\xC3\xA9/Bank\nother=1\n\n");
+
+    finalizeSettingsModule();
+    initSettingsModule();
+    InitStorage(u"Quorlin"_s);
+    EXPECT_EQ(Storage().ReadString(u"k"_s, QString()), u"/home/Jos\u00E9/Bank"_s);
+}
+
 TEST_F(Settings, ValueWithALineBreakIsRefusedAndTheOldOneStays)
 {
     const QString path = configPath(u"s.ini"_s);

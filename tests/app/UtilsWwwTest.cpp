@@ -279,7 +279,9 @@ TEST_F(InstallReport, FirstStartSendsOneReportAfterRecordingTheStart)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.header("content-type"), "application/x-www-form-urlencoded; charset=UTF-8");
     const QString body = QString::fromUtf8(request.body);
-    static const QRegularExpression pattern(u"^app=Quorlin&version=3\\.8\\.7&cin=([0-9A-F]{32})&installed=1&os=linux&$"_s);
+    static const QRegularExpression pattern(u"^app=Quorlin&version="_s
+                                            + QRegularExpression::escape(QStringLiteral(QUORLIN_VERSION))
+                                            + u"&cin=([0-9A-F]{32})&installed=1&os=linux&$"_s);
     const QRegularExpressionMatch match = pattern.match(body);
     ASSERT_TRUE(match.hasMatch()) << body.toStdString();
     EXPECT_EQ(match.captured(1), MyApp().MachineID);
@@ -310,7 +312,8 @@ TEST_F(InstallReport, SuffixWithBlankAndAmpersandStillGivesFivePairs)
     simulateStart();
     ASSERT_EQ(responder.requests.size(), 1u);
     const QByteArray body = responder.requests[0].body;
-    EXPECT_TRUE(body.startsWith("app=Quorlin&version=3.8.7-beta+%26+more%3D1&cin=")) << body.toStdString();
+    EXPECT_TRUE(body.startsWith("app=Quorlin&version=" QUORLIN_VERSION "-beta+%26+more%3D1&cin="))
+        << body.toStdString();
     EXPECT_EQ(body.count('&'), 5);
     EXPECT_EQ(body.count('='), 5);
     simulateEnd();

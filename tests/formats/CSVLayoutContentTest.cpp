@@ -33,6 +33,18 @@ TEST_F(CSVLayoutContent, HeaderlessRowsGiveDateAmountAndMemo)
     EXPECT_TRUE(config.AmountInField.isEmpty());
 }
 
+TEST_F(CSVLayoutContent, LeftMoneyColumnIsTheDebitColumnWhateverTheFirstRowHolds)
+{
+    TCSVConfig config = withoutHeader();
+    const QStringList lines{
+        u"01/02/2024,PAYROLL,,2000.00"_s,
+        u"01/03/2024,GROCERY,54.10,"_s,
+    };
+    EXPECT_FALSE(GuessColumnsByContent(lines, config));
+    EXPECT_EQ(config.AmountOutField, u"Field3"_s);
+    EXPECT_EQ(config.AmountInField, u"Field4"_s);
+}
+
 TEST_F(CSVLayoutContent, FirstMoneyColumnIsTheDebitColumn)
 {
     TCSVConfig config = withoutHeader();
@@ -57,16 +69,44 @@ TEST_F(CSVLayoutContent, BalanceRightOfTheAmountIsNoSecondMoneyColumn)
     EXPECT_TRUE(config.AmountInField.isEmpty());
 }
 
+TEST_F(CSVLayoutContent, RunningBalanceLeftOfTheAmount)
+{
+    // the balance steps by the amount beside it on every pair of rows, oldest or newest first
+    for (const QStringList &lines :
+         {QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s,
+                      u"01/04/2024,GAS,2957.68,-88.20"_s},
+          QStringList{u"01/04/2024,GAS,2957.68,-88.20"_s, u"01/03/2024,PAY,3045.88,2100"_s,
+                      u"01/02/2024,RENT,945.88,-54.12"_s}}) {
+        TCSVConfig config = withoutHeader();
+        GuessColumnsByContent(lines, config);
+        EXPECT_EQ(config.AmountField, u"Field4"_s);
+        EXPECT_EQ(config.BalanceField, u"Field3"_s);
+    }
+    // one pair proves nothing; nor does a pair that does not add up
+    for (const QStringList &lines :
+         {QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s},
+          QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s,
+                      u"01/04/2024,GAS,2957.68,-88.00"_s}}) {
+        TCSVConfig config = withoutHeader();
+        GuessColumnsByContent(lines, config);
+        EXPECT_EQ(config.AmountField, u"Field3"_s);
+        EXPECT_TRUE(config.BalanceField.isEmpty());
+    }
+}
+
 TEST_F(CSVLayoutContent, MoneyNeedsTwoDecimalsOrAMoneyColumnToItsLeft)
 {
     TCSVConfig config = withoutHeader();
-    // "1234" alone is no money; "12" is (two characters, no separator).
+    // "1234" alone is no money, nor are "12" and "07" (codes and record types)
     GuessColumnsByContent({u"01/02/2024,1234,X"_s, u"01/03/2024,1234,Y"_s}, config);
     EXPECT_TRUE(config.AmountField.isEmpty());
 
     config = withoutHeader();
-    GuessColumnsByContent({u"01/02/2024,12,X"_s}, config);
-    EXPECT_EQ(config.AmountField, u"Field2"_s);
+    GuessColumnsByContent({u"01/02/2024,12,X"_s, u"01/02/2024,07,X"_s}, config);
+    EXPECT_TRUE(config.AmountField.isEmpty());
+    config = withoutHeader();
+    GuessColumnsByContent({u"01/02/2024,07,X,-4.50"_s}, config);
+    EXPECT_EQ(config.AmountField, u"Field4"_s);
 
     // Debit 10.00 on line 1 makes Field2 candidate 1; "1500" right of it then counts as money.
     config = withoutHeader();

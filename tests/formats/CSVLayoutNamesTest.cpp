@@ -165,6 +165,81 @@ TEST_F(CSVLayoutNames, HeaderNamesGiveRoles)
     }
 }
 
+TEST_F(CSVLayoutNames, MoneyColumnWithoutAnAmountInAnyRowGivesNoRole)
+{
+    TCSVConfig config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Description,Category,Amount"_s, u"01/05/2024,COFFEE,-4.50"_s}, config);
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Description"_s}}));
+    // the credit column lies beyond the cells: the debit column is left, as one signed amount
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Debit,Credit"_s, u"01/05/2024,COFFEE,-4.50"_s}, config);
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"Amount", u"Debit"_s}}));
+    // one amount in one row keeps the role, and so does a header without rows
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Amount"_s, u"01/05/2024,A"_s, u"01/06/2024,B,-1.00"_s}, config);
+    EXPECT_EQ(config.AmountField, u"Amount"_s);
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Amount"_s}, config);
+    EXPECT_EQ(config.AmountField, u"Amount"_s);
+}
+
+TEST_F(CSVLayoutNames, EverydayMoneyColumnsOfManyLanguages)
+{
+    const struct
+    {
+        QString header;
+        QString out, in, amount, balance;
+    } cases[] = {
+        {u"Buchungstag,Verwendungszweck,Soll,Haben,Saldo"_s, u"Soll"_s, u"Haben"_s, {}, u"Saldo"_s},
+        {u"Buchungstag,Text,Lastschrift,Gutschrift,Kontostand"_s, u"Lastschrift"_s, u"Gutschrift"_s, {},
+         u"Kontostand"_s},
+        // "Haben" is no credit inside "Guthaben"; "Umsatz abgerechnet" is no amount
+        {u"Datum,Text,Betrag,Guthaben"_s, {}, {}, u"Betrag"_s, {}},
+        {u"Umsatz abgerechnet,Wertstellung,Belegdatum,Beschreibung,Betrag (EUR)"_s, {}, {}, u"Betrag (EUR)"_s, {}},
+        {u"Buchungstag,Vorgang,Umsatz in EUR"_s, {}, {}, u"Umsatz in EUR"_s, {}},
+        {u"Datum,Omschrijving,Debet,Credit"_s, u"Debet"_s, u"Credit"_s, {}, {}},
+        {u"Data,Descrizione,Dare,Avere"_s, u"Dare"_s, u"Avere"_s, {}, {}},
+        {u"Data operazione,Descrizione,Addebiti,Accrediti,Saldo"_s, u"Addebiti"_s, u"Accrediti"_s, {}, u"Saldo"_s},
+        {u"Data,Descrizione,Importo"_s, {}, {}, u"Importo"_s, {}},
+        {u"Fecha,Concepto,Debe,Haber,Saldo"_s, u"Debe"_s, u"Haber"_s, {}, u"Saldo"_s},
+        {u"Fecha,Concepto,Cargo,Abono"_s, u"Cargo"_s, u"Abono"_s, {}, {}},
+        {u"Fecha,Concepto,Importe,Saldo"_s, {}, {}, u"Importe"_s, u"Saldo"_s},
+        {u"Data,Descri\u00E7\u00E3o,Montante"_s, {}, {}, u"Montante"_s, {}},
+        {u"Date,Libell\u00E9,D\u00E9penses,Recettes"_s, u"D\u00E9penses"_s, u"Recettes"_s, {}, {}},
+        {u"Bokf\u00F6ringsdag,Text,Uttag,Ins\u00E4ttning,Saldo"_s, u"Uttag"_s, u"Ins\u00E4ttning"_s, {}, u"Saldo"_s},
+        {u"Dato,Tekst,Ut fra konto,Inn p\u00E5 konto"_s, u"Ut fra konto"_s, u"Inn p\u00E5 konto"_s, {}, {}},
+        {u"Dato,Tekst,Bel\u00F8b,Saldo"_s, {}, {}, u"Bel\u00F8b"_s, u"Saldo"_s},
+        {u"Kirjausp\u00E4iv\u00E4,M\u00E4\u00E4r\u00E4,Selitys"_s, {}, {}, u"M\u00E4\u00E4r\u00E4"_s, {}},
+        {u"Data operacji,Opis,Obci\u0105\u017Cenia,Uznania,Saldo"_s, u"Obci\u0105\u017Cenia"_s, u"Uznania"_s, {},
+         u"Saldo"_s},
+        {u"Data,Nazwa,Winien,Ma"_s, u"Winien"_s, u"Ma"_s, {}, {}},
+        {u"Datum,Popis,Odeps\u00E1no,P\u0159ips\u00E1no,Z\u016Fstatek"_s, u"Odeps\u00E1no"_s, u"P\u0159ips\u00E1no"_s,
+         {}, u"Z\u016Fstatek"_s},
+        {u"D\u00E1tum,K\u00F6zlem\u00E9ny,Terhel\u00E9s,J\u00F3v\u00E1\u00EDr\u00E1s,Egyenleg"_s, u"Terhel\u00E9s"_s,
+         u"J\u00F3v\u00E1\u00EDr\u00E1s"_s, {}, u"Egyenleg"_s},
+        {u"D\u00E1tum,K\u00F6zlem\u00E9ny,\u00D6sszeg"_s, {}, {}, u"\u00D6sszeg"_s, {}},
+        {u"\u0414\u0430\u0442\u0430,\u0414\u0435\u0431\u0435\u0442,\u041A\u0440\u0435\u0434\u0438\u0442,\u041E\u0441\u0442\u0430\u0442\u043E\u043A"_s,
+         u"\u0414\u0435\u0431\u0435\u0442"_s, u"\u041A\u0440\u0435\u0434\u0438\u0442"_s, {},
+         u"\u041E\u0441\u0442\u0430\u0442\u043E\u043A"_s},
+        // the amount in the account's currency, not the leftmost amount
+        {u"\u0414\u0430\u0442\u0430,\u0421\u0443\u043C\u043C\u0430 \u0432 \u0432\u0430\u043B\u044E\u0442\u0435 "
+         u"\u043E\u043F\u0435\u0440\u0430\u0446\u0438\u0438,\u0421\u0443\u043C\u043C\u0430 \u0432 "
+         u"\u0432\u0430\u043B\u044E\u0442\u0435 \u0441\u0447\u0435\u0442\u0430"_s,
+         {}, {}, u"\u0421\u0443\u043C\u043C\u0430 \u0432 \u0432\u0430\u043B\u044E\u0442\u0435 \u0441\u0447\u0435\u0442\u0430"_s, {}},
+        // "Ma" is only ever a whole header
+        {u"Date,Name,Amount"_s, {}, {}, u"Amount"_s, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header.toStdString());
+        TCSVConfig config = GetNewCSVConfig();
+        GuessColumnsByNames({c.header, u"x"_s}, config);
+        EXPECT_EQ(config.AmountOutField, c.out);
+        EXPECT_EQ(config.AmountInField, c.in);
+        EXPECT_EQ(config.AmountField, c.amount);
+        EXPECT_EQ(config.BalanceField, c.balance);
+    }
+}
+
 TEST_F(CSVLayoutNames, DuplicateHeadersGetOneRoleEach)
 {
     // "Amount", "Amount1": the first is the amount, the second keeps no role by name.

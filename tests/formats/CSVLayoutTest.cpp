@@ -33,14 +33,16 @@ TEST_F(CSVLayout, KeywordListsKeepEveryItem)
     } cases[] = {
         {"header", k::HeaderKeywords(), 240}, {"pre-claim", k::PreClaim(), 5},
         {"date 1", k::DateList1(), 52},       {"date 2", k::DateList2(), 17},
-        {"date 3", k::DateList3(), 16},       {"date negatives", k::DateNegatives(), 104},
-        {"credit", k::CreditList(), 37},      {"debit", k::DebitList(), 39},
-        {"amount", k::AmountList(), 27},      {"check", k::CheckList(), 21},
+        {"date 3", k::DateList3(), 16},       {"date negatives", k::DateNegatives(), 166},
+        {"credit", k::CreditList(), 61},      {"debit", k::DebitList(), 60},
+        {"amount", k::AmountList(), 40},      {"check", k::CheckList(), 21},
         {"check negatives", k::CheckNegatives(), 7}, {"name", k::NameList(), 10},
-        {"memo", k::MemoList(), 67},          {"balance", k::BalanceList(), 9},
+        {"memo", k::MemoList(), 67},          {"balance", k::BalanceList(), 13},
         {"currency", k::CurrencyList(), 5},   {"account type", k::AccountTypeList(), 2},
         {"marker", k::MarkerList(), 10},      {"reference", k::ReferenceList(), 9},
         {"security", k::SecurityList(), 5},   {"quantity", k::QuantityList(), 5},
+        {"credit exact", k::CreditExact(), 6}, {"debit exact", k::DebitExact(), 5},
+        {"amount exact", k::AmountExact(), 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,10 +63,10 @@ TEST_F(CSVLayout, KeywordListsHoldTheirItemsAsWritten)
     // Debit, credit, the amount words up to "Movimento" and balance: no currency code bars a date.
     const QStringList negatives = items(k::DateNegatives());
     EXPECT_EQ(negatives.first(), u"CHARGES"_s);
-    EXPECT_EQ(negatives[39], u"PAYMENTS"_s);
-    EXPECT_EQ(negatives[76], u"AMOUNT"_s);
-    EXPECT_EQ(negatives[94], u"Movimento"_s);
-    EXPECT_EQ(negatives[95], u"BALANCE"_s);
+    EXPECT_EQ(negatives[60], u"PAYMENTS"_s);
+    EXPECT_EQ(negatives[121], u"AMOUNT"_s);
+    EXPECT_EQ(negatives[138], u"Movimento"_s);
+    EXPECT_EQ(negatives[153], u"BALANCE"_s);
     EXPECT_FALSE(negatives.contains(u"EUR"_s));
     EXPECT_EQ(items(k::AmountList()).last(), u"AED"_s);
     EXPECT_EQ(items(k::MarkerList())[3], u"Cr\u017DditoD\u017Dbito"_s);

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "model/DateHelper.h"
+#include "model/utils_cmd.h"
+#include "runtime/RtlText.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,11 +32,64 @@ void normalizeLinesByRescanning(QStringList &lines)
     }
 }
 
+// The splitter as first written, quadratic on a field of many quotes, kept as the reference of its results.
+void parseCSVLineAsFirstWritten(const QString &line, QStringList &cells, QChar separator)
+{
+    const QChar quote = u'"';
+    const auto finish = [&](const QString &field) {
+        QString f = rtl::trim(field);
+        while (f.size() >= 3 && f.front() == quote && f.back() == quote)
+            f = f.mid(1, f.size() - 2);
+        f = rtl::trim(f);
+        cells.append(f);
+        if (TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDate(f, false)
+            && (f.contains(u'/') || f.contains(u'-')))
+            TDateHelper::ConsiderDotAsSeparator(false);
+    };
+    cells.clear();
+    const qsizetype length = line.size();
+    QString s = rtl::trim(line);
+    if (s.size() >= 2 && s.front() == quote && s.back() == quote) {
+        const QString inner = s.mid(1, s.size() - 2);
+        if (inner.contains(separator) && !inner.contains(quote))
+            s = inner;
+    }
+    s = FixSpace(s);
+    bool inQuotes = false;
+    QString field;
+    for (qsizetype p = 1; p <= length; ++p) {
+        const bool present = p <= s.size();
+        const QChar c = present ? s[p - 1] : QChar();
+        bool ended = false;
+        if (present && c == quote && !inQuotes) {
+            inQuotes = true;
+        } else if (present && c == quote && p < length && p + 1 <= s.size() && s[p] == quote) {
+            field += quote;
+            ++p;
+        } else if (present && c == quote) {
+            inQuotes = false;
+        } else if (present && c == separator && !inQuotes) {
+            finish(field);
+            field.clear();
+            ended = true;
+        } else if (present) {
+            field += c;
+        }
+        if (p == length && !ended) {
+            finish(field);
+            field.clear();
+        }
+        if (present && c == separator && p == length)
+            cells.append(QString());
+    }
+}
+
 class CSVLines : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        testsupport::useUsFormatSettings(); // a decimal-comma test before must not leave its locale behind
         initCSVParser();
         TDateHelper::initialize();
     }
@@ -79,6 +134,32 @@ TEST_F(CSVLines, ParseCSVLineSplitsQuotedAndPlainFields)
     }
 }
 
+TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
+{
+    // Quote runs of every length around blanks, separators and dates, so that quote pairs, unclosed quotes,
+    // whole-line quotes and the dot rule all meet.
+    const QString pieces[] = {u"\""_s, u"\"\""_s, u"\"\"\""_s, u","_s, u";"_s, u"a"_s, u" "_s, u"\t"_s,
+                              u"\u00A0"_s, u"\u0001"_s, u"1/2/2020"_s, u"2020.01.31"_s, u"-"_s};
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 20000; ++round) {
+        QString line;
+        const int length = int(random() % 12);
+        for (int j = 0; j < length; ++j)
+            line += pieces[random() % std::size(pieces)];
+        const QChar separator = random() % 4 ? u',' : u';';
+        SCOPED_TRACE(line.toStdString());
+        TDateHelper::ConsiderDotAsSeparator(true);
+        QStringList expected{u"left over"_s};
+        parseCSVLineAsFirstWritten(line, expected, separator);
+        const bool expectedDots = TDateHelper::IsDotConsideredAsSeparator();
+        TDateHelper::ConsiderDotAsSeparator(true);
+        QStringList actual{u"left over"_s};
+        ParseCSVLine(line, actual, separator);
+        ASSERT_EQ(actual, expected);
+        ASSERT_EQ(TDateHelper::IsDotConsideredAsSeparator(), expectedDots);
+    }
+}
+
 TEST_F(CSVLines, ParseCSVLineUsesTheGivenSeparator)
 {
     EXPECT_EQ(split(u"a;b,c"_s, u';'), (QStringList{u"a"_s, u"b,c"_s}));
@@ -98,6 +179,8 @@ TEST_F(CSVLines, ParseCSVLineSwitchesDotsOffOnADateWithSlashOrDash)
         {u"2020-01-31,5.00"_s, false},
         {u"2020.01.31,5.00"_s, true},
         {u"a/b,5.00"_s, true},
+        {u"2020-01-31 10:30:00,5.00"_s, false},
+        {u"03.04.2024,2018-03-30T17:47:21 card 2018-11"_s, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());

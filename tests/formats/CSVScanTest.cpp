@@ -17,13 +17,6 @@ namespace {
 class CSVScan : public StatementFixture
 {
 protected:
-    void TearDown() override
-    {
-        list.clear();
-        finalizeTransactionModel();
-        StatementFixture::TearDown();
-    }
-
     // A layout with a header line on line 1 and the given roles.
     static TCSVConfig layout(std::initializer_list<std::pair<QString TCSVConfig::*, QString>> roles)
     {
@@ -189,6 +182,33 @@ TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
     EXPECT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"Total:,1234.56,,"_s}, c), 1);
 }
 
+TEST_F(CSVScan, OpeningBalanceRowsAreDroppedWhateverTheyHold)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Memo"_s, u"03/01/2024,1250.00,Saldo anterior"_s,
+                    u"03/01/2024,0,Opening balance"_s, u"03/02/2024,-5,Balance forward fee"_s,
+                    u"03/04/2024,-62.35,GROCER"_s},
+                   c),
+              1);
+    EXPECT_EQ(list[0]->RawMemo(), u"GROCER"_s);
+    EXPECT_EQ(list[0]->Row(), 1);
+}
+
+TEST_F(CSVScan, DatelessRowsOfADatedStatementAreDropped)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Memo"_s, u"Pending,-23.99,AMAZON"_s, u"01/10/2024,-41.17,GROCER"_s,
+                    u"Total movements,84.84,"_s},
+                   c),
+              1);
+    // a second file in the list: its own dateless rows go, the first file's row stays, rows count on
+    ASSERT_EQ(scan({u"Date,Amount,Memo"_s, u"01/11/2024,-5,COFFEE"_s, u"soon,-1,X"_s, u"01/12/2024,-6,TEA"_s}, c), 2);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]->RawMemo(), u"GROCER"_s);
+    EXPECT_EQ(list[2]->RawMemo(), u"TEA"_s);
+    EXPECT_EQ(list[2]->Row(), 3);
+}
+
 TEST_F(CSVScan, OnlyCreditsMarkedMakesUnmarkedRowsDebits)
 {
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kType, u"Type"_s}});
@@ -205,6 +225,26 @@ TEST_F(CSVScan, ConfirmedOrderRedatesTheScannedRows)
     EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"d/m/y"_s);
     EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 2, 1));
     EXPECT_EQ(rtl::toQDate(list[1]->Date()), QDate(2024, 2, 25));
+}
+
+TEST_F(CSVScan, RowsAreDatedByWhatTheirOwnFileProves)
+{
+    // an earlier file made d/m/y preferred; this one, read month-first, proves nothing and stays as read
+    TDateHelper::SetConfirmedDateFormat(u"d/m/y"_s);
+    TDateHelper::SetConfirmedAsPreferredDateFormat();
+    TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});
+    ASSERT_EQ(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s}, c), 1);
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 1, 2));
+    // read day-first as the user chose, proven month-first by the file
+    c.CDateFormat = u"d/m/y"_s;
+    list.clear();
+    ASSERT_EQ(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s, u"01/25/2024,-2"_s}, c), 2);
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 1, 2));
+    EXPECT_EQ(rtl::toQDate(list[1]->Date()), QDate(2024, 1, 25));
+    // read day-first, proving nothing: the user's order holds
+    list.clear();
+    ASSERT_EQ(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s}, c), 1);
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 2, 1));
 }
 
 TEST_F(CSVScan, SecondFileInOneListLeavesTheFirstAlone)
@@ -238,7 +278,8 @@ TEST_F(CSVScan, ThrowingCallbackReachesTheCallerWithoutLeaks)
 TEST_F(CSVScan, DatelessRowsAndOddInput)
 {
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});
-    // a row with an amount but no date is kept without one; short rows and lines without separator are fine
+    // a row with an amount but no date is kept without one when no row has a date; short rows and lines without
+    // separator are fine
     EXPECT_EQ(scan({u"Date,Amount"_s, u"soon,-1"_s, u"no separator here"_s, u","_s, u"01/02/2024"_s}, c), 1);
     EXPECT_EQ(list[0]->Date(), 0);
     // beyond the text: nothing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include <QFile>
 #include <QStringDecoder>
@@ -59,6 +60,19 @@ QString describe(const Statement &s, const TParsedTransaction &t)
                        t.CheckNum(),
                        t.Account() ? t.Account()->AccountLabel() : QString()}
         .join(u'\t');
+}
+
+// The statement's rows as the window gets them: lines, layout, scan.
+QStringList scanned(const Statement &s, TParsedTransactionList &list)
+{
+    const QStringList lines = corpus::loadStatement(s.file, s.encoding);
+    TCSVConfig config;
+    DetectCSVConfig(lines, s.order, config);
+    ScanCSV(lines, config, nullptr, s.file, {}, {}, &list);
+    QStringList rows;
+    for (const auto &t : list)
+        rows << describe(s, *t);
+    return rows;
 }
 
 } // namespace
@@ -127,4 +141,40 @@ TEST(EndToEnd, EveryStatementBecomesItsTransactionsAndAReadableOfx)
     EXPECT_EQ(actual.size(), expected.size());
     for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
         EXPECT_EQ(actual[i], expected[i]);
+}
+
+// One session after program start with the window's first settings: each file is read in its own day-month order,
+// whatever the files before it proved, and nothing resets the date module between them.
+TEST(EndToEnd, StatementsLoadedOneAfterAnotherKeepTheirOwnDates)
+{
+    const QStringList expected = corpus::tableRows(u"expected-transactions.tsv"_s);
+    std::map<QString, Statement> byFile;
+    for (const Statement &s : statements())
+        byFile[s.file] = s;
+    Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
+    InitFormatSettings(QLocale(u"en_US"_s));
+    TDateHelper::initialize();
+    initCSVParser();
+    // day-month, day-month again, month-first, year-first, month-first without a header, day-month, day-month with
+    // dots and two-digit years, year-first with a closing dot, month-first
+    const QString session[] = {u"au-bank-noheader-dmy.csv"_s,  u"ie-current-dmy.csv"_s,
+                               u"us-checking-signed.csv"_s,    u"us-card-debit-credit.csv"_s,
+                               u"us-wells-noheader.csv"_s,     u"ie-current-dmy.csv"_s,
+                               u"ch-dotted-dmy-2017.csv"_s,    u"hu-english-export-closing-dot.csv"_s,
+                               u"us-noheader-record-codes.csv"_s};
+    for (const QString &file : session) {
+        SCOPED_TRACE(file.toStdString());
+        const Statement &s = byFile.at(file);
+        ASSERT_EQ(s.locale, u"en_US"_s);
+        ASSERT_EQ(s.order, u"m/d/y"_s);
+        TParsedTransactionList list;
+        QStringList want;
+        for (const QString &row : expected)
+            if (row.startsWith(file + u'\t'))
+                want << row;
+        EXPECT_EQ(scanned(s, list), want);
+        list.clear();
+        finalizeTransactionModel();
+    }
+    Clock::reset();
 }

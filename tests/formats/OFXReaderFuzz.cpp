@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte picks the receiver: one that adopts every transaction, one that leaves them to their
-    // accounts, and one that stops the scan early; both ownership roads must end without a leak or double free.
+    // The first byte picks the receiver: one that keeps every transaction, one that drops them at once, and one
+    // that stops the scan early; every road must end without a leak or double free.
     const uint8_t mode = data[0] % 3;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QStringList lines = text.split(u'\n');
@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TParsedTransactionList adopted;
     int steps = 0;
     const TLoadCallback load = [mode, &steps](int loadmode, int) { return mode != 2 || loadmode != 1 || ++steps < 50; };
-    const TImportItemCallback view = [mode, &adopted](TParsedTransaction *T) {
-        if (mode == 0)
-            adopted.emplace_back(T);
+    const TImportItemCallback view = [mode, &adopted](std::unique_ptr<TParsedTransaction> T) {
+        if (mode != 1)
+            adopted.push_back(std::move(T));
     };
     const int count = TOFXParser::ParseStrings(lines, QString(), load, view);
     if (count < 0)
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)TOFXParser::OFXStrToDate(lines.first());
         (void)ConvertSpecialCharacters(lines.first());
     }
-    adopted.clear(); // adopted transactions first, then the accounts with what they still list
+    adopted.clear();
     finalizeTransactionModel();
     return 0;
 }

@@ -101,24 +101,28 @@ protected:
         };
     }
 
-    static std::vector<TParsedTransaction *> readBack(const QStringList &lines, int *count = nullptr)
+    static TParsedTransactionList readBack(const QStringList &lines, int *count = nullptr)
     {
-        std::vector<TParsedTransaction *> handed;
-        const int n = TOFXParser::ParseStrings(lines, u"out.ofx"_s, {},
-                                               [&handed](TParsedTransaction *T) { handed.push_back(T); });
+        TParsedTransactionList handed;
+        const int n = TOFXParser::ParseStrings(lines, u"out.ofx"_s, {}, keepIn(handed));
         if (count)
             *count = n;
         return handed;
     }
 
-    static void compare(const std::vector<TParsedTransaction *> &got, const std::vector<Expected> &expected,
+    static TImportItemCallback keepIn(TParsedTransactionList &list)
+    {
+        return [&list](std::unique_ptr<TParsedTransaction> T) { list.push_back(std::move(T)); };
+    }
+
+    static void compare(const TParsedTransactionList &got, const std::vector<Expected> &expected,
                         const QStringList &fitids)
     {
         ASSERT_EQ(got.size(), expected.size());
         ASSERT_EQ(qsizetype(got.size()), fitids.size());
         for (size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE("record " + std::to_string(i + 1));
-            const TParsedTransaction *T = got[i];
+            const TParsedTransaction *T = got[i].get();
             const Expected &e = expected[i];
             EXPECT_EQ(T->AccountID(), e.accountId);
             EXPECT_EQ(T->AccountType(), e.accountType);
@@ -143,7 +147,7 @@ TEST_F(OFXReaderRoundTrip, EveryTargetReadsBackWhatWasWritten)
         const QStringList fitids = writtenFitids(lines);
         const qsizetype accountsBefore = AccountRegistry().count();
         int count = 0;
-        const std::vector<TParsedTransaction *> got = readBack(lines, &count);
+        const TParsedTransactionList got = readBack(lines, &count);
         EXPECT_EQ(count, 9);
         compare(got, expectedFor(target), fitids);
         // Given IDs come back unchanged, "&" included.
@@ -171,7 +175,7 @@ TEST_F(OFXReaderRoundTrip, EveryTargetReadsBackWhatWasWritten)
             }
         }
         EXPECT_EQ(got[0]->CheckNum(), target == 8 ? u"202403011"_s : u"1001"_s);
-        // The read accounts go before the next target is read, with the transactions they list.
+        // The read accounts go before the next target is read; the transactions they list go with this round.
         while (AccountRegistry().count() > accountsBefore)
             TParsedAccount::Destroy(AccountRegistry().at(AccountRegistry().count() - 1));
     }
@@ -199,8 +203,8 @@ TEST_F(OFXReaderRoundTrip, ClosedTagsAndSavedFilesReadTheSame)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(testsupport::encodeOfxLines(lines, u"UTF8"_s));
         f.close();
-        std::vector<TParsedTransaction *> handed;
-        EXPECT_EQ(TOFXParser::ParseFile(path, {}, [&handed](TParsedTransaction *T) { handed.push_back(T); }), 9);
+        TParsedTransactionList handed;
+        EXPECT_EQ(TOFXParser::ParseFile(path, {}, keepIn(handed)), 9);
         compare(handed, expected, fitids);
     }
 }
@@ -217,8 +221,8 @@ TEST_F(OFXReaderRoundTrip, WesternEncodingReadsBackFromCodePage1252)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(testsupport::encodeOfxLines(lines, u"Western"_s));
     f.close();
-    std::vector<TParsedTransaction *> handed;
-    EXPECT_EQ(TOFXParser::ParseFile(path, {}, [&handed](TParsedTransaction *T) { handed.push_back(T); }), 9);
+    TParsedTransactionList handed;
+    EXPECT_EQ(TOFXParser::ParseFile(path, {}, keepIn(handed)), 9);
     ASSERT_EQ(handed.size(), 9u);
     // The writer's ASCII form of "Caf\u00E9 cr\u00E8me".
     EXPECT_EQ(handed[6]->Memo(), u"Caf? cr?me"_s);

@@ -20,20 +20,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// What one call of the reader handed out. The transactions stay listed in their accounts, which the registry
-// owns: TearDown frees them all through finalizeTransactionModel.
+// What one call of the reader handed out: the transactions are ours, listed in accounts the registry owns.
 struct ReadResult
 {
     int count = 0;
-    std::vector<TParsedTransaction *> handed;
+    TParsedTransactionList handed;
     std::vector<std::pair<int, int>> loadCalls;
 };
 
 class OFXReader : public ::testing::Test
 {
 protected:
-    void TearDown() override { finalizeTransactionModel(); }
-
     static ReadResult read(const QStringList &lines, const QString &fileName = u"/tmp/statement.ofx"_s)
     {
         ReadResult r;
@@ -43,7 +40,7 @@ protected:
                 r.loadCalls.emplace_back(mode, progress);
                 return true;
             },
-            [&r](TParsedTransaction *T) { r.handed.push_back(T); });
+            [&r](std::unique_ptr<TParsedTransaction> T) { r.handed.push_back(std::move(T)); });
         return r;
     }
 
@@ -177,7 +174,7 @@ TEST_F(OFXReader, SgmlAndXmlFormsGiveTheSameTransactions)
         const ReadResult r = read(texts[i]);
         EXPECT_EQ(r.count, 2);
         ASSERT_EQ(r.handed.size(), 2u);
-        for (const TParsedTransaction *T : r.handed) {
+        for (const auto &T : r.handed) {
             forms[i].push_back({T->Date(), T->Amount(), T->Payee(), T->Memo(), T->Reference(), T->TransType(),
                                 T->CheckNum(), T->Reference2(), T->AccountID(), T->BankID(), T->BranchID(),
                                 T->Currency(), T->AccountType(), T->Balance(), T->Row()});
@@ -245,7 +242,7 @@ TEST_F(OFXReader, AmpersandEntityIsDecodedInEveryValueOnce)
         u"<STMTTRN><TRNAMT>-1<FITID>A&amp;B<CHECKNUM>7&Amp;8<NAME>A &AMP; B<MEMO>x &lt; y &amp;amp; z</STMTTRN>"_s,
         u"AB&amp;C"_s));
     ASSERT_EQ(r.handed.size(), 1u);
-    const TParsedTransaction *T = r.handed[0];
+    const TParsedTransaction *T = r.handed[0].get();
     EXPECT_EQ(T->Reference(), u"A&B"_s);
     EXPECT_EQ(T->CheckNum(), u"7&8"_s);
     EXPECT_EQ(T->Payee(), u"A & B"_s);
@@ -443,7 +440,7 @@ TEST_F(OFXReader, MissingPostedDateFallsBackAndDatesAreNeverCarriedOver)
     };
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        const TParsedTransaction *T = r.handed[i];
+        const TParsedTransaction *T = r.handed[i].get();
         EXPECT_EQ(T->Date(), expected[i].date);
         EXPECT_EQ(T->InitiatedDate(), expected[i].initiated);
         EXPECT_EQ(T->SettleDate(), expected[i].settle);
@@ -457,7 +454,7 @@ TEST_F(OFXReader, CollectedValuesAreClearedAfterEveryTransaction)
         u"<STMTTRN><TRNAMT>-1<NAME>First<MEMO>m1<CHECKNUM>5<FITID>f1<CURRATE>1.5<CURSYM>EUR</STMTTRN>"
         "<STMTTRN><TRNAMT>-2</STMTTRN>"_s));
     ASSERT_EQ(r.handed.size(), 2u);
-    const TParsedTransaction *second = r.handed[1];
+    const TParsedTransaction *second = r.handed[1].get();
     EXPECT_EQ(second->Payee(), QString());
     EXPECT_EQ(second->Memo(), QString());
     EXPECT_EQ(second->CheckNum(), QString());
@@ -504,7 +501,7 @@ TEST_F(OFXReader, InvestmentAggregatesWithAndWithoutEndTags)
                          "</SECINFO></MFINFO></SECLIST></SECLISTMSGSRSV1></OFX>"_s;
     const ReadResult r = read(list);
     ASSERT_EQ(r.handed.size(), 3u);
-    const TParsedTransaction *buy = r.handed[0];
+    const TParsedTransaction *buy = r.handed[0].get();
     EXPECT_EQ(buy->InvestmentAction(), u"BUYSTOCK"_s);
     EXPECT_EQ(buy->Reference(), u"b1"_s);
     EXPECT_DOUBLE_EQ(buy->Amount(), -1860); // TOTAL came after TRNAMT
@@ -556,7 +553,8 @@ TEST_F(OFXReader, MemoHeuristicsRunBeforeTheViewCallback)
     QString payeeSeen;
     const QStringList lines{
         bankStatement(u"<STMTTRN><TRNAMT>-4.5<NAME>POS PURCHASE<MEMO>STARBUCKS 123</STMTTRN>"_s)};
-    TOFXParser::ParseStrings(lines, QString(), {}, [&payeeSeen](TParsedTransaction *T) { payeeSeen = T->Payee(); });
+    TOFXParser::ParseStrings(lines, QString(), {},
+                             [&payeeSeen](std::unique_ptr<TParsedTransaction> T) { payeeSeen = T->Payee(); });
     EXPECT_EQ(payeeSeen, u"STARBUCKS 123"_s);
 }
 
@@ -580,9 +578,8 @@ TEST_F(OFXReader, MissingCallbacksDoNothing)
 {
     const int count = TOFXParser::ParseStrings(SgmlStatement.split(u'\n'), QString(), {}, {});
     EXPECT_EQ(count, 2);
-    // Nobody took the transactions: their account still lists them and frees them with the registry.
-    ASSERT_EQ(AccountRegistry().count(), 1);
-    EXPECT_EQ(AccountRegistry().at(0)->transactionCount(), 2);
+    // Nobody took the transactions: they were freed, and their account with them.
+    EXPECT_EQ(AccountRegistry().count(), 0);
 }
 
 TEST_F(OFXReader, StrayStatementEndStoresNothing)
@@ -603,13 +600,13 @@ TEST_F(OFXReader, StrayStatementEndStoresNothing)
 TEST_F(OFXReader, FalseFromProgressEndsTheScanButHandsOutWhatWasRead)
 {
     bool handing = false;
-    std::vector<TParsedTransaction *> handed;
+    TParsedTransactionList handed;
     const int count = TOFXParser::ParseStrings(
         SgmlStatement.split(u'\n'), QString(),
         [&handing](int mode, int progress) { return handing || !(mode == 1 && progress == 1); },
-        [&](TParsedTransaction *T) {
+        [&](std::unique_ptr<TParsedTransaction> T) {
             handing = true;
-            handed.push_back(T);
+            handed.push_back(std::move(T));
         });
     EXPECT_EQ(count, 1);
     ASSERT_EQ(handed.size(), 1u);
@@ -620,34 +617,39 @@ TEST_F(OFXReader, FalseWhileHandingOutSkipsTheRestOfThatAccountOnly)
 {
     const QString two = u"<STMTTRN><TRNAMT>-1<FITID>%1a</STMTTRN><STMTTRN><TRNAMT>-2<FITID>%1b</STMTTRN>"_s;
     const QStringList lines{bankStatement(two.arg(u"x"_s), u"X"_s) + bankStatement(two.arg(u"y"_s), u"Y"_s)};
-    int handedSoFar = 0;
+    TParsedTransactionList handed;
     QStringList fitids;
     const int count = TOFXParser::ParseStrings(
-        lines, QString(), [&handedSoFar](int mode, int) { return !(mode == 1 && handedSoFar == 1); },
-        [&](TParsedTransaction *T) {
-            ++handedSoFar;
+        lines, QString(), [&handed](int mode, int) { return !(mode == 1 && handed.size() == 1); },
+        [&](std::unique_ptr<TParsedTransaction> T) {
             fitids.append(T->Reference());
+            handed.push_back(std::move(T));
         });
     EXPECT_EQ(count, 4);
     EXPECT_EQ(fitids, (QStringList{u"xa"_s, u"ya"_s, u"yb"_s}));
+    // The one skipped was freed: its account lists only what was handed out.
+    ASSERT_EQ(AccountRegistry().count(), 2);
+    EXPECT_EQ(AccountRegistry().at(0)->transactionCount(), 1);
+    EXPECT_EQ(AccountRegistry().at(1)->transactionCount(), 2);
 }
 
-TEST_F(OFXReader, ReceiverMayAdoptOrFreeTheTransactions)
+TEST_F(OFXReader, ReceiverMayKeepOrDropTheTransactions)
 {
-    // Adopted: the receiver's list frees them first, then the accounts go.
+    // Kept: freeing them takes them off their account; an account that goes first leaves them without one.
     {
         TParsedTransactionList owned;
         TOFXParser::ParseStrings(SgmlStatement.split(u'\n'), QString(), {},
-                                 [&owned](TParsedTransaction *T) { owned.emplace_back(T); });
+                                 [&owned](std::unique_ptr<TParsedTransaction> T) { owned.push_back(std::move(T)); });
         ASSERT_EQ(owned.size(), 2u);
-        EXPECT_EQ(AccountRegistry().count(), 1);
-        owned.clear();
-        EXPECT_EQ(AccountRegistry().at(0)->transactionCount(), 0);
+        ASSERT_EQ(AccountRegistry().count(), 1);
+        owned.pop_back();
+        EXPECT_EQ(AccountRegistry().at(0)->transactionCount(), 1);
         finalizeTransactionModel();
+        EXPECT_EQ(owned[0]->Account(), nullptr);
     }
-    // Freed at once: the account left empty is destroyed before the call returns.
-    const int count = TOFXParser::ParseStrings(SgmlStatement.split(u'\n'), QString(), {},
-                                               [](TParsedTransaction *T) { delete T; });
+    // Dropped at once: the account left empty is destroyed before the call returns.
+    const int count =
+        TOFXParser::ParseStrings(SgmlStatement.split(u'\n'), QString(), {}, [](std::unique_ptr<TParsedTransaction>) {});
     EXPECT_EQ(count, 2);
     EXPECT_EQ(AccountRegistry().count(), 0);
 }
@@ -685,7 +687,7 @@ TEST_F(OFXReader, DamagedInputGivesNeutralResults)
         EXPECT_EQ(r.count, c.count);
         EXPECT_EQ(int(r.handed.size()), c.count);
         EXPECT_EQ(r.loadCalls.back(), std::make_pair(2, 0));
-        for (const TParsedTransaction *T : r.handed) {
+        for (const auto &T : r.handed) {
             EXPECT_TRUE(std::isfinite(T->Amount()));
             EXPECT_TRUE(std::isfinite(T->Quantity()));
         }
@@ -701,8 +703,8 @@ TEST_F(OFXReader, OneLongLineReadsWhole)
     for (int i = 0; i < n; ++i)
         line += u"<STMTTRN><TRNTYPE>DEBIT<TRNAMT>-1.25<FITID>"_s + QString::number(i) + u"</STMTTRN>"_s;
     line += u"</BANKTRANLIST></STMTRS></OFX>"_s;
-    const int count = TOFXParser::ParseStrings(QStringList{line}, QString(), {}, {});
-    EXPECT_EQ(count, n);
+    const ReadResult r = read(QStringList{line});
+    EXPECT_EQ(r.count, n);
     ASSERT_EQ(AccountRegistry().count(), 1);
     EXPECT_EQ(AccountRegistry().at(0)->Transactions().back()->Reference(), QString::number(n - 1));
 }
@@ -732,7 +734,7 @@ protected:
                 r.loadCalls.emplace_back(mode, progress);
                 return true;
             },
-            [&r](TParsedTransaction *T) { r.handed.push_back(T); });
+            [&r](std::unique_ptr<TParsedTransaction> T) { r.handed.push_back(std::move(T)); });
         return r;
     }
 };

@@ -8,14 +8,15 @@
 #       --include . --include spreadsheet --pkg Qt6Core --pkg minizip --pkg libxml-2.0 \
 #       --seeds tests/data/spreadsheet/fuzz-seeds --seconds 30
 #
-# --jobs N caps the parallel compiles. Relative paths count from the repository root. The run fails on a crash, a sanitizer report, a leak or an input
+# --seeds may be given more than once; --jobs N caps the parallel compiles. Relative paths count from the
+# repository root. The run fails on a crash, a sanitizer report, a leak or an input
 # slower than --timeout seconds; the input that failed is left in the work folder. The build is skipped when the
 # binary is newer than every source, so a second local run starts fuzzing at once.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-name="" work="" target="" seeds="" seconds=30 timeout=10 jobs="$(nproc)"
-sources=() includes=() pkgs=() defines=()
+name="" work="" target="" seconds=30 timeout=10 jobs="$(nproc)"
+sources=() includes=() pkgs=() defines=() seeds=()
 while (($#)); do
     case "$1" in
     --name) name="$2"; shift 2 ;;
@@ -25,7 +26,7 @@ while (($#)); do
     --include) includes+=("$2"); shift 2 ;;
     --pkg) pkgs+=("$2"); shift 2 ;;
     --define) defines+=("-D$2"); shift 2 ;;
-    --seeds) seeds="$2"; shift 2 ;;
+    --seeds) seeds+=("$2"); shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --timeout) timeout="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
@@ -71,7 +72,7 @@ if ((stale)); then
 fi
 
 seedArgs=()
-[[ -n "$seeds" ]] && seedArgs+=("$(abs "$seeds")")
+for s in "${seeds[@]}"; do seedArgs+=("$(abs "$s")"); done
 cd "$work"
 exec "$binary" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \
     "$work/corpus" "${seedArgs[@]}"

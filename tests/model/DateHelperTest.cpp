@@ -32,7 +32,6 @@ protected:
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 0);
         TDateHelper::initialize();
     }
-    void TearDown() override { Clock::reset(); }
 
     struct Case
     {
@@ -73,13 +72,26 @@ TEST_F(DateHelperTest, NumericDatesAndConfirmation)
         {u"13012020"_s, Ymd{2020, 1, 13}, mdy},
         {u"20201301"_s, std::nullopt, mdy},
         {u"25/12/20"_s, Ymd{2020, 12, 25}, dmy},
-        {u"25/12/19"_s, Ymd{2019, 12, 25}, mdy},
+        {u"25/12/19"_s, Ymd{2019, 12, 25}, dmy},
+        {u"31.05.17"_s, Ymd{2017, 5, 31}, dmy},
+        {u"25/12/05"_s, Ymd{2005, 12, 25}, dmy},
+        {u"25/12/04"_s, Ymd{2004, 12, 25}, mdy},
+        {u"25/12/99"_s, Ymd{1999, 12, 25}, mdy},
         {u"15/01/50"_s, Ymd{1950, 1, 15}, mdy},
         {u"15/01/54"_s, std::nullopt, mdy},
         {u"15/01/70"_s, Ymd{1970, 1, 15}, mdy},
         {u"7/8/99"_s, Ymd{1999, 7, 8}, mdy},
         {u"12/31/2023"_s, Ymd{2023, 12, 31}, mdy},
         {u"2020/1/13"_s, Ymd{2020, 1, 13}, ymd},
+        // a closing dot, colons between the parts of a year-first date
+        {u"2019.04.19."_s, Ymd{2019, 4, 19}, ymd},
+        {u"19.04.2019."_s, Ymd{2019, 4, 19}, dmy},
+        {u"2019.04.19. 10:30"_s, Ymd{2019, 4, 19}, ymd},
+        {u"2012:03:01"_s, Ymd{2012, 3, 1}, mdy},
+        {u"2012:03:21 10:20:30"_s, Ymd{2012, 3, 21}, ymd},
+        {u"12:03:01"_s, std::nullopt, mdy},
+        {u"2012:03:01x"_s, std::nullopt, mdy},
+        {u"12.50."_s, std::nullopt, mdy},
         // 29 February of a common year is no date and confirms nothing
         {u"02/29/2023"_s, std::nullopt, mdy},
         {u"29/02/2023"_s, std::nullopt, mdy},
@@ -151,6 +163,26 @@ TEST_F(DateHelperTest, MonthWordsAndExtraText)
         check(c);
 }
 
+TEST_F(DateHelperTest, OnlyADateCellProvesAnOrder)
+{
+    // a memo that begins with a date and a time is read as that date, but proves nothing
+    check({u"2018-03-30T17:47:21 card 2018-11"_s, Ymd{2018, 3, 30}, mdy});
+    check({u"13/01/2020 10:30 Shell"_s, Ymd{2020, 1, 13}, mdy});
+    // a date with its time of day, seconds, fraction, AM/PM and zone is a date cell
+    check({u"2020-01-30T10:30:00"_s, Ymd{2020, 1, 30}, ymd});
+    check({u"2020-01-30T10:30:00.000+01:00"_s, Ymd{2020, 1, 30}, ymd});
+    check({u"30/01/2020 9:30 PM"_s, Ymd{2020, 1, 30}, dmy});
+    check({u"30/01/2020 21:30:05 CET"_s, Ymd{2020, 1, 30}, dmy});
+    check({u"01/30/2020 10:30 (UTC-05:00)"_s, Ymd{2020, 1, 30}, mdy});
+
+    EXPECT_TRUE(TDateHelper::IsDateCell(u"2020-01-02 10:30"_s));
+    EXPECT_TRUE(TDateHelper::IsDateCell(u"1/2/2020"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"2018-03-30T17:47:21 card 2018-11"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"1/2/2020 10:30 GROCER"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"GROCER"_s));
+    EXPECT_TRUE(TDateHelper::IsDate(u"2018-03-30T17:47:21 card 2018-11"_s));
+}
+
 TEST_F(DateHelperTest, StartingOrderIsTheWholeOrderText)
 {
     check({u"01/02/2020"_s, Ymd{2020, 2, 1}, mdy}, u"d/m/y"_s);
@@ -201,9 +233,12 @@ TEST_F(DateHelperTest, TwoDigitYearWindowFollowsCurrentYear)
 
 TEST_F(DateHelperTest, ConfirmationUsesTheClockAtTheCall)
 {
-    // in 2030 a written 20 is no longer a recent year
+    // in 2030 a written 10 is no longer a recent year, 11 is
     Clock::setFixed(QDateTime(QDate(2030, 1, 1), QTime(12, 0)), 0);
-    check({u"25/12/20"_s, Ymd{2020, 12, 25}, mdy});
+    check({u"25/12/10"_s, Ymd{2010, 12, 25}, mdy});
+    check({u"25/12/11"_s, Ymd{2011, 12, 25}, dmy});
+    // nor is a year to come
+    check({u"25/12/31"_s, Ymd{2031, 12, 25}, mdy});
     check({u"25/12/27"_s, Ymd{2027, 12, 25}, dmy});
     check({u"25/12/2020"_s, Ymd{2020, 12, 25}, dmy});
 }

@@ -11,12 +11,6 @@ namespace {
 class ParsedAccountTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        list.clear();
-        finalizeTransactionModel();
-    }
-
     // Appends a transaction of account a to the test's owning list, as the row scanner does.
     TParsedTransaction *add(TParsedAccount *a, TDate date)
     {
@@ -309,14 +303,16 @@ TEST_F(ParsedAccountTest, RunningBalanceStartValue)
     EXPECT_EQ(a->Transactions().front()->Balance(), 120.5); // the rate is not applied backwards from the end
 }
 
-TEST_F(ParsedAccountTest, DestroyingAnAccountFreesWhatItStillLists)
+TEST_F(ParsedAccountTest, DestroyingAnAccountLeavesWhatItListsToTheirOwner)
 {
     TParsedAccount *keep = TParsedAccount::Create(QString());
     TParsedAccount *a = TParsedAccount::Create(QString());
     a->SetAccountID(u"55"_s);
-    // handed to the account only, as the OFX reader does
-    for (int i = 0; i < 3; ++i)
-        (new TParsedTransaction(a))->SetDate(i + 1);
+    TParsedTransactionList owned;
+    for (int i = 0; i < 3; ++i) {
+        owned.push_back(std::make_unique<TParsedTransaction>(a));
+        owned.back()->SetDate(i + 1);
+    }
     TParsedAccount *notified = nullptr;
     a->AddViewNotify([&notified](TParsedAccount *sender) {
         notified = sender;
@@ -328,6 +324,9 @@ TEST_F(ParsedAccountTest, DestroyingAnAccountFreesWhatItStillLists)
     EXPECT_EQ(AccountRegistry().at(0), keep);
     EXPECT_EQ(AccountRegistry().findByLabel(u"55"_s), nullptr);
     EXPECT_EQ(AccountRegistry().findByLabel(u"66"_s), nullptr);
+    for (const auto &T : owned)
+        EXPECT_EQ(T->Account(), nullptr);
+    owned.clear(); // no account left to take them off
     TParsedAccount::Destroy(nullptr);
 }
 

@@ -1,10 +1,18 @@
-// The date, amount and keyword recognisers answer exactly as their slower first versions (RecogniserReference.h)
-// on random texts built from the fragments their heuristics look for, under changing locales and date state.
+// The date, amount and keyword recognisers answer as recorded in tests/data/recognisers/, on random texts built from
+// the fragments their heuristics look for, under changing locales and date state.
+//
+// The tables are the answers of the code when they were recorded. After a deliberate change of an answer, record
+// them again and review the diff:
+//     bash scripts/record-recognisers.sh
+// (it runs this binary with QUORLIN_RECORD_RECOGNISERS=1, which makes up the inputs from fixed seeds and writes
+// inputs and answers instead of comparing).
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 
-#include "RecogniserReference.h"
 #include "TestSupport.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -100,10 +108,99 @@ void useLocale(int i)
 
 constexpr int kRounds = 4000;
 
+bool recording()
+{
+    return qEnvironmentVariableIntValue("QUORLIN_RECORD_RECOGNISERS") == 1;
+}
+
+// Numbers as text, so every bit of a double comes back.
+QJsonValue number(double d)
+{
+    return QString::number(d, 'g', 17);
+}
+
+QJsonArray texts(const QStringList &list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+QStringList textsOf(const QJsonValue &v)
+{
+    QStringList list;
+    for (const QJsonValue &item : v.toArray())
+        list << item.toString();
+    return list;
+}
+
+// One recorded table: a JSON array per line, [inputs..., answers...], one line per round.
+class Table
+{
+public:
+    explicit Table(const QString &name)
+        : m_path(testsupport::dataPath(u"recognisers/"_s + name + u".jsonl"_s))
+    {
+        if (recording())
+            return;
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().trimmed();
+            if (!line.isEmpty())
+                m_rows.append(QJsonDocument::fromJson(line).array());
+        }
+    }
+
+    ~Table()
+    {
+        if (!recording())
+            return;
+        QFile f(m_path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            ADD_FAILURE() << "cannot write " << m_path.toStdString();
+            return;
+        }
+        for (const QJsonArray &row : m_rows)
+            f.write(QJsonDocument(row).toJson(QJsonDocument::Compact) + '\n');
+    }
+
+    bool complete() const { return recording() || m_rows.size() == kRounds; }
+    QString path() const { return m_path; }
+    const QJsonArray &row(int round) const { return m_rows[round]; }
+    // Recording: the answers are stored after the inputs. Checking: true when they are the recorded ones.
+    ::testing::AssertionResult answer(int round, const QJsonArray &inputs, const QJsonArray &answers)
+    {
+        if (recording()) {
+            QJsonArray row = inputs;
+            for (const QJsonValue &a : answers)
+                row.append(a);
+            m_rows.append(row);
+            return ::testing::AssertionSuccess();
+        }
+        const QJsonArray recorded = m_rows[round];
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            if (recorded.at(inputs.size() + i) != answers.at(i))
+                return ::testing::AssertionFailure()
+                    << "answer " << i << " is " << QJsonDocument(answers).toJson(QJsonDocument::Compact).toStdString()
+                    << ", recorded " << QJsonDocument(recorded).toJson(QJsonDocument::Compact).toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    QString m_path;
+    QList<QJsonArray> m_rows;
+};
+
+#define ASSERT_TABLE_COMPLETE(table) \
+    ASSERT_TRUE(table.complete()) << table.path().toStdString() << ": record it (scripts/record-recognisers.sh)"
+
 } // namespace
 
-TEST(RecogniserEquivalence, ConvertDateAnswersAndConfirmsAsBefore)
+TEST(RecogniserEquivalence, ConvertDateAnswersAndConfirmsAsRecorded)
 {
+    Table table(u"convert-date"_s);
+    ASSERT_TABLE_COMPLETE(table);
     Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(12, 0)), 0);
     TDateHelper::initialize();
     QRandomGenerator rng(20240615);
@@ -127,43 +224,47 @@ TEST(RecogniserEquivalence, ConvertDateAnswersAndConfirmsAsBefore)
             FormatSettings().DateSeparator = u'.';
         if (round % 1100 == 550) // the clock decides some confirmations
             Clock::setFixed(QDateTime(QDate(2021 + round % 5, 1, 1), QTime(12, 0)), 0);
-        const QString s = recent.size() > 10 && rng.bounded(3) == 0 ? recent[rng.bounded(int(recent.size()))]
-                          : rng.bounded(2)                          ? randomDateText(rng)
-                                                                    : randomText(rng);
-        recent.append(s);
-        if (recent.size() > 60)
-            recent.removeFirst();
-        const QString &format = formats[rng.bounded(5)];
-        const int year = years[rng.bounded(3)];
+        QString s;
+        QString format;
+        int year = 0;
+        if (recording()) {
+            s = recent.size() > 10 && rng.bounded(3) == 0 ? recent[rng.bounded(int(recent.size()))]
+                : rng.bounded(2)                          ? randomDateText(rng)
+                                                          : randomText(rng);
+            recent.append(s);
+            if (recent.size() > 60)
+                recent.removeFirst();
+            format = formats[rng.bounded(5)];
+            year = years[rng.bounded(3)];
+        } else {
+            s = table.row(round).at(0).toString();
+            format = table.row(round).at(1).toString();
+            year = table.row(round).at(2).toInt();
+        }
         SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s + u" | "_s + format).toStdString());
-
-        const QString confirmedBefore = TDateHelper::ConfirmedDateFormat();
-        TDate expected = -1;
-        const bool expectedOk = reference::date::ConvertDate(s, expected, format, year);
-        const QString expectedConfirmed = TDateHelper::ConfirmedDateFormat();
-        TDateHelper::SetConfirmedDateFormat(confirmedBefore);
 
         TDate got = -1;
         const bool ok = TDateHelper::ConvertDate(s, got, format, year);
-        ASSERT_EQ(ok, expectedOk);
-        ASSERT_EQ(got, expected);
-        ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expectedConfirmed);
+        ASSERT_TRUE(table.answer(round, {s, format, year}, {ok, number(got), TDateHelper::ConfirmedDateFormat()}));
     }
     Clock::reset();
 }
 
-TEST(RecogniserEquivalence, MonthWordsAsBefore)
+TEST(RecogniserEquivalence, MonthWordsAsRecorded)
 {
+    Table table(u"month-words"_s);
+    ASSERT_TABLE_COMPLETE(table);
     QRandomGenerator rng(77);
     for (int round = 0; round < kRounds; ++round) {
         if (round % 250 == 0)
             useLocale(round / 250);
         if (round % 700 == 0) // names changed in place, not through a new locale
             FormatSettings().ShortMonthNames[3] = u"Quorl"_s;
-        const QString s = rng.bounded(2) ? randomDateText(rng) : randomText(rng);
+        const QString s = !recording() ? table.row(round).at(0).toString()
+                          : rng.bounded(2) ? randomDateText(rng)
+                                           : randomText(rng);
         SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s).toStdString());
-        ASSERT_EQ(TDateHelper::MonthToEnglish(s), reference::date::MonthToEnglish(s));
-        ASSERT_EQ(TDateHelper::LocateMonth(s), reference::date::LocateMonth(s));
+        ASSERT_TRUE(table.answer(round, {s}, {TDateHelper::MonthToEnglish(s), TDateHelper::LocateMonth(s)}));
     }
     // the locale's own names count, and a new locale replaces them
     InitFormatSettings(QLocale(QLocale::Dutch, QLocale::Netherlands));
@@ -174,7 +275,7 @@ TEST(RecogniserEquivalence, MonthWordsAsBefore)
     EXPECT_EQ(TDateHelper::LocateMonth(u"QUORLM"_s), 0);
 }
 
-TEST(RecogniserEquivalence, KeywordMatchingAsBefore)
+TEST(RecogniserEquivalence, KeywordMatchingAsRecorded)
 {
     // the payment rule looks for a P first: nothing else folds to p
     for (char32_t c = 1; c < 0x10000; ++c) {
@@ -182,55 +283,77 @@ TEST(RecogniserEquivalence, KeywordMatchingAsBefore)
             continue;
         ASSERT_NE(QString(QChar(char16_t(c))).compare(u"p"_s, Qt::CaseInsensitive), 0) << int(c);
     }
+    Table table(u"keywords"_s);
+    ASSERT_TABLE_COMPLETE(table);
     QRandomGenerator rng(5);
     const QString lists[] = {
         u"\"JAN\",\"FEB\",\"MAR\""_s, u"\"DATE\",\"POSTING DATE\",\"TRANS. DATE\""_s, u"\"PAYMENTS\",\"CHECK\""_s,
         u"\"AMOUNT\""_s, u"\"\""_s, QString(), u"\"D\u00c9BIT\",\"memo\""_s,
     };
     for (int round = 0; round < kRounds; ++round) {
-        const QString value = randomText(rng);
-        // a list made on the fly as well as the constant ones
-        const QString list = rng.bounded(4) == 0 ? u"\""_s + randomText(rng) + u"\",\"X\""_s : lists[rng.bounded(7)];
-        const QString extra = rng.bounded(3) == 0 ? randomText(rng) : QString();
+        QString value;
+        QString list;
+        QString extra;
+        QStringList headers;
+        QStringList exclude;
+        QString negative;
+        if (recording()) {
+            value = randomText(rng);
+            // a list made on the fly as well as the constant ones
+            list = rng.bounded(4) == 0 ? u"\""_s + randomText(rng) + u"\",\"X\""_s : lists[rng.bounded(7)];
+            extra = rng.bounded(3) == 0 ? randomText(rng) : QString();
+            headers = {randomText(rng), randomText(rng) + u" #2"_s, value};
+            exclude = {randomText(rng).toUpper()};
+            negative = rng.bounded(2) ? QString() : lists[rng.bounded(7)];
+        } else {
+            const QJsonArray &row = table.row(round);
+            value = row.at(0).toString();
+            list = row.at(1).toString();
+            extra = row.at(2).toString();
+            headers = textsOf(row.at(3));
+            exclude = textsOf(row.at(4));
+            negative = row.at(5).toString();
+        }
+        const QJsonArray inputs{value, list, extra, texts(headers), texts(exclude), negative};
         SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + value + u" | "_s + list).toStdString());
-        ASSERT_EQ(TMatchHelper::normalizedValue(value), reference::match::normaliseValue(value));
+        QJsonArray answers{TMatchHelper::normalizedValue(value)};
         for (const bool exact : {false, true}) {
             for (const bool start : {false, true})
-                ASSERT_EQ(TMatchHelper::Match(value, list, exact, start, extra),
-                          reference::match::Match(value, list, exact, start, extra));
+                answers.append(TMatchHelper::Match(value, list, exact, start, extra));
         }
-        const QStringList headers{randomText(rng), randomText(rng) + u" #2"_s, value};
-        QStringList excludeNew{randomText(rng).toUpper()};
-        QStringList excludeOld = excludeNew;
-        const QString negative = rng.bounded(2) ? QString() : lists[rng.bounded(7)];
         const bool start = round % 2 == 1;
         const bool negativeStart = round % 3 == 1;
         const bool dry = round % 5 == 0;
-        ASSERT_EQ(
-            TMatchHelper::MatchList(headers, list, false, start, extra, &excludeNew, negative, negativeStart, dry),
-            reference::match::MatchList(headers, list, false, start, extra, &excludeOld, negative, negativeStart,
-                                        dry));
-        ASSERT_EQ(excludeNew, excludeOld);
+        answers.append(
+            TMatchHelper::MatchList(headers, list, false, start, extra, &exclude, negative, negativeStart, dry));
+        answers.append(texts(exclude));
+        ASSERT_TRUE(table.answer(round, inputs, answers));
     }
 }
 
-TEST(RecogniserEquivalence, AmountsAsBefore)
+TEST(RecogniserEquivalence, AmountsAsRecorded)
 {
+    Table table(u"amounts"_s);
+    ASSERT_TABLE_COMPLETE(table);
     QRandomGenerator rng(99);
     for (int round = 0; round < kRounds; ++round) {
         const DecimalSeparatorScope separator(round % 2 ? u',' : u'.');
-        QString s = randomText(rng);
-        if (rng.bounded(3) == 0)
-            s = u"  "_s + s + u"\t"_s;
+        QString s;
+        if (recording()) {
+            s = randomText(rng);
+            if (rng.bounded(3) == 0)
+                s = u"  "_s + s + u"\t"_s;
+        } else {
+            s = table.row(round).at(0).toString();
+        }
         SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s).toStdString());
-        ASSERT_EQ(TAmountHelper::AmountCleanup(s), reference::amount::AmountCleanup(s));
+        QJsonArray answers{TAmountHelper::AmountCleanup(s)};
         for (const bool strict : {false, true}) {
             double got = -1;
-            double expected = -1;
-            ASSERT_EQ(TAmountHelper::TryConvertAmount(s, got, strict),
-                      reference::amount::TryConvertAmount(s, expected, strict));
-            ASSERT_EQ(got, expected);
+            answers.append(TAmountHelper::TryConvertAmount(s, got, strict));
+            answers.append(number(got));
         }
+        ASSERT_TRUE(table.answer(round, {s}, answers));
     }
 }
 
@@ -281,11 +404,8 @@ TEST(RecogniserEquivalence, RememberedDatesFollowTheState)
     EXPECT_TRUE(convert(u"1/2/2020"_s, d, u"m/d/y"_s));
     FormatSettings().DateSeparator = u'0'; // read when the separators are made again
     TDateHelper::ConsiderDotAsSeparator(true);
-    TDate expected = 0;
-    const bool expectedOk = reference::date::ConvertDate(u"1/2/2020"_s, expected, u"m/d/y"_s, 0);
-    EXPECT_FALSE(expectedOk);
-    EXPECT_EQ(convert(u"1/2/2020"_s, d, u"m/d/y"_s), expectedOk);
-    EXPECT_EQ(d, expected);
+    EXPECT_FALSE(convert(u"1/2/2020"_s, d, u"m/d/y"_s));
+    EXPECT_EQ(d, 0);
     testsupport::useUsFormatSettings();
     TDateHelper::ConsiderDotAsSeparator(true);
 
@@ -301,7 +421,7 @@ TEST(RecogniserEquivalence, RememberedDatesFollowTheState)
     EXPECT_TRUE(convert(u"13/01/24"_s, d, QString()));
     EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
     TDateHelper::SetConfirmedDateFormat(u"m/d/y"_s);
-    Clock::setFixed(QDateTime(QDate(2030, 6, 15), QTime(12, 0)), 0);
+    Clock::setFixed(QDateTime(QDate(2050, 6, 15), QTime(12, 0)), 0);
     EXPECT_TRUE(convert(u"13/01/24"_s, d, QString()));
     EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"m/d/y"_s);
     for (int i = 0; i < 2; ++i) {

@@ -114,6 +114,49 @@ TEST(IniFile, KeepsUtf16WithItsMarkAndGivesUtf8ToAFileWithoutMark)
     EXPECT_EQ(plain.toBytes(), utf8Bom + "[main]\nname=Z\xC3\xBCrich\n\n");
 }
 
+TEST(IniFile, FileWithoutMarkKeepsEveryLetterAndIsWrittenAsUtf8WithMark)
+{
+    const QString text = u"[main]\nname=Jos\u00E9 \u20AC\n"_s;
+    const auto encoded = [&text](const char *encoding) { return QByteArray(QStringEncoder(encoding)(text)); };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"windows-1252", encoded("windows-1252")}, // E9 and 80 are no UTF-8
+        {"utf-16le", encoded("UTF-16LE")},
+        {"utf-16be", encoded("UTF-16BE")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniFile ini(u"unused.ini"_s);
+        ini.setBytes(c.bytes);
+        EXPECT_EQ(ini.encoding(), TIniFile::Encoding::Utf8);
+        EXPECT_EQ(ini.readString(u"main"_s, u"name"_s, QString()), u"Jos\u00E9 \u20AC"_s);
+        EXPECT_EQ(ini.toBytes(), utf8Bom + "[main]\nname=Jos\xC3\xA9 \xE2\x82\xAC\n\n");
+    }
+
+    // zero bytes on both sides of the pairs are damage in a UTF-8 file, which stays UTF-8
+    TIniFile damaged(u"unused.ini"_s);
+    damaged.setBytes(QByteArray("[main]\nk=a\0\0\xC3\xA9\n", 15));
+    EXPECT_EQ(damaged.readString(u"main"_s, u"k"_s, QString()), u"a"_s + QChar(0) + QChar(0) + u"\u00E9"_s);
+}
+
+TEST(IniFile, RepeatedKeyAnswersWithItsFirstEntryUntilThatIsDeleted)
+{
+    TIniFile ini(u"unused.ini"_s);
+    ini.setBytes("[main]\nk=first\nother=1\nK=second\n[Main_L]\n0=a\n");
+    EXPECT_EQ(ini.readString(u"MAIN"_s, u"k"_s, QString()), u"first"_s);
+    ini.writeString(u"main"_s, u"k"_s, u"new"_s);
+    EXPECT_EQ(ini.toBytes(), utf8Bom + "[main]\nk=new\nother=1\nK=second\n\n[Main_L]\n0=a\n\n");
+    ini.deleteKey(u"main"_s, u"K"_s);
+    EXPECT_EQ(ini.readString(u"main"_s, u"k"_s, QString()), u"second"_s);
+    ini.deleteKey(u"main"_s, u"k"_s);
+    EXPECT_FALSE(ini.valueExists(u"main"_s, u"k"_s));
+    EXPECT_EQ(ini.keys(u"main"_s), QStringList{u"other"_s});
+    EXPECT_EQ(ini.readString(u"main_l"_s, u"0"_s, QString()), u"a"_s);
+}
+
 TEST(IniFile, RefusesLineBreaksAndKeepsTheOldValue)
 {
     TIniFile ini(u"unused.ini"_s);

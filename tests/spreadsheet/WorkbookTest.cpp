@@ -10,7 +10,6 @@
 
 #include "TestSupport.h"
 #include "Workbook.h"
-#include "XlsReader.h"
 #include "XlsxFixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,7 +67,7 @@ TEST(Workbook, FormatIsToldByContentNotByName)
         EXPECT_EQ(t.text, u"Date,Amount\n"_s);
     }
     const spreadsheet::SheetText xls
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/statement.xls"_s), u',');
+        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), u',');
     EXPECT_TRUE(xls.ok()) << xls.detail.toStdString();
 
     const struct
@@ -80,7 +79,7 @@ TEST(Workbook, FormatIsToldByContentNotByName)
         {u"text.xls"_s, testsupport::readData(u"spreadsheet/text-named.xls"_s), WorkbookFailure::UnknownFormat},
         {u"empty.xlsx"_s, QByteArray(), WorkbookFailure::UnknownFormat},
         {u"short.xls"_s, QByteArray("PK"), WorkbookFailure::UnknownFormat},
-        {u"truncated.xls"_s, testsupport::readData(u"spreadsheet/truncated.xls"_s), WorkbookFailure::Damaged},
+        {u"truncated.xls"_s, testsupport::readData(u"spreadsheet/xls/truncated.xls"_s), WorkbookFailure::Damaged},
         {u"header.xls"_s, QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'), WorkbookFailure::Damaged},
     };
     for (const auto &b : bad) {
@@ -155,45 +154,43 @@ TEST(Workbook, EmptySheetGivesNoText)
     EXPECT_TRUE(b.bytes.isEmpty());
 }
 
-TEST(Workbook, XlsTextNumbersAndDates)
+TEST(Workbook, XlsCellsAsTheirFormatsShowThem)
 {
-    // FreeXL gives no number formats: dates come as ISO text, numbers in General, booleans as 1.
     const spreadsheet::SheetText t
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/statement.xls"_s), u',');
+        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), u',');
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
     EXPECT_EQ(t.text, u"Date,Payee,Amount,Note,,\n"
-                      "2023-03-15,\"Smith, John\",-1234.5,\"say \"\"hi\"\"\",,\n"
-                      "2023-03-16,Caf\u00e9 \u20ac,42,,,\n"
-                      "2023-03-17,Big,1.23457E+15,1,,\n"
+                      "3/15/2023,\"Smith, John\",\"-1,234.50\",\"say \"\"hi\"\"\",,\n"
+                      "3/16/2023,Caf\u00e9 \u20ac,42.00,,,\n"
+                      "3/17/2023,Big,\"1,234,567,890,123,460.00\",TRUE,,\n"
                       ",,,,,\n"
                       ",,,,,0.3\n"_s);
 
+    // The short date (format 14) and the separators follow the settings.
     testsupport::useGermanFormatSettings();
     const spreadsheet::SheetText de
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/statement.xls"_s), u';');
+        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), u';');
+    testsupport::useUsFormatSettings();
     ASSERT_TRUE(de.ok());
-    EXPECT_TRUE(de.text.contains(u"2023-03-15;Smith, John;-1234,5;"_s)) << de.text.toStdString();
+    EXPECT_TRUE(de.text.contains(u"15/03/2023;Smith, John;-1.234,50;"_s)) << de.text.toStdString();
 }
 
-TEST(Workbook, FreexlFaultOnDamagedStringStaysInItsProcess)
+TEST(Workbook, XlsDamageOutsideTheRecordsReadIsHarmless)
 {
-    // FreeXL over-reads a stack buffer on this file; the reader runs it in a child process, so this process lives
-    // on and the file fails as damaged.
+    // This file over-read a stack buffer in the FreeXL library once used for .xls. Its four changed bytes lie in
+    // an XF's attributes, in the padding after the last EOF and in the container's root entry: it reads, in this
+    // process, as the file it was made from.
     const spreadsheet::SheetText t
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/freexl-overread.xls"_s), u',');
-    EXPECT_EQ(t.failure, WorkbookFailure::Damaged) << t.detail.toStdString();
-    EXPECT_TRUE(t.text.isEmpty());
+        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/freexl-overread.xls"_s), u',');
+    ASSERT_TRUE(t.ok()) << t.detail.toStdString();
+    EXPECT_EQ(t.text,
+              spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), u',').text);
 }
 
 TEST(Workbook, XlsActiveSheetFromWindow1)
 {
-    EXPECT_EQ(spreadsheet::xlsActiveTab(testsupport::dataPath(u"spreadsheet/active-second.xls"_s)), 1);
-    EXPECT_EQ(spreadsheet::xlsActiveTab(testsupport::dataPath(u"spreadsheet/statement.xls"_s)), 0);
-    EXPECT_EQ(spreadsheet::xlsActiveTab(testsupport::dataPath(u"spreadsheet/text-named.xls"_s)), -1);
-    EXPECT_EQ(spreadsheet::xlsActiveTab(testsupport::dataPath(u"spreadsheet/truncated.xls"_s)), -1);
-
     const spreadsheet::SheetText t
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/active-second.xls"_s), u',');
+        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/active-second.xls"_s), u',');
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
     EXPECT_EQ(t.text, u"second sheet,7\n"_s);
 }

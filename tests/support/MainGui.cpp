@@ -2,7 +2,10 @@
 
 #include <QApplication>
 
+#include "ProcessState.h"
 #include "TestSupport.h"
+#include "app3.h"
+#include "settings_helper.h"
 
 int main(int argc, char **argv)
 {
@@ -10,5 +13,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::useUsFormatSettings();
+    testsupport::installProcessStateRestorer();
+    // The identity and the two stores, as the program's start leaves them.
+    testsupport::addStateRestorer([] {
+        finalizeSettingsModule();
+        MyApp() = TMyApp();
+        releaseVersionCache();
+    });
     return RUN_ALL_TESTS();
 }

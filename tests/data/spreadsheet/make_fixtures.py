@@ -1,13 +1,19 @@
 #!/usr/bin/python3
 # Makes the binary fixtures of the spreadsheet tests once (.xls with python3-xlwt, a zip bomb with zipfile); the files
 # are committed beside this script. The small .xlsx fixtures are built inside the tests from XML strings instead.
+# What xlwt cannot write (cached formula results, a chart sheet, an SST split inside a string) is set in its
+# workbook stream record by record, after the BIFF8 layout, before the stream goes into its OLE2 container.
 import datetime
 import os
+import struct
 import zipfile
 
 import xlwt
+from xlwt.CompoundDoc import XlsDoc
 
 here = os.path.dirname(os.path.abspath(__file__))
+xls = os.path.join(here, "xls")
+seeds = os.path.join(here, "biff-seeds")  # the bare workbook streams, for the BIFF fuzz target
 
 
 def statement():
@@ -31,7 +37,7 @@ def statement():
     ws.write(5, 5, 0.1 + 0.2)  # F6: a gap row and gap columns before it
     other = wb.add_sheet("Other")
     other.write(0, 0, "not the active sheet")
-    wb.save(os.path.join(here, "statement.xls"))
+    save(wb.get_biff_data(), "statement.xls")
 
 
 def activeSecond():
@@ -44,7 +50,206 @@ def activeSecond():
     first.set_selected(False)
     second.set_selected(True)
     wb.active_sheet = 1
-    wb.save(os.path.join(here, "active-second.xls"))
+    save(wb.get_biff_data(), "active-second.xls")
+
+
+# ---- BIFF8 records of an xlwt workbook stream ------------------------------------------------------------------
+
+BOF, EOF, WINDOW1, BOUNDSHEET, SST, EXTSST, CONTINUE = 0x0809, 0x000A, 0x003D, 0x0085, 0x00FC, 0x00FF, 0x003C
+FORMULA, STRING = 0x0006, 0x0207
+
+
+def records(stream):
+    out, pos = [], 0
+    while pos < len(stream):
+        rt, size = struct.unpack_from("<HH", stream, pos)
+        out.append([rt, bytes(stream[pos + 4:pos + 4 + size])])
+        pos += 4 + size
+    return out
+
+
+def substreams(stream):
+    """The workbook globals and each sheet's substream, as lists of records."""
+    parts, depth = [], 0
+    for r in records(stream):
+        if depth == 0:
+            parts.append([])
+        parts[-1].append(r)
+        if r[0] == BOF:
+            depth += 1
+        elif r[0] == EOF:
+            depth -= 1
+    return parts
+
+
+def assemble(parts):
+    """The stream of globals and sheets, each BOUNDSHEET pointing at its sheet's BOF again."""
+    size = lambda recs: sum(4 + len(d) for _, d in recs)
+    globals_ = [r for r in parts[0] if r[0] != EXTSST]  # its stream offsets would be stale
+    offset = size(globals_)
+    sheets = [r for r in globals_ if r[0] == BOUNDSHEET]
+    for bs, sheet in zip(sheets, parts[1:]):
+        bs[1] = struct.pack("<I", offset) + bs[1][4:]
+        offset += size(sheet)
+    return b"".join(struct.pack("<HH", rt, len(d)) + d for part in [globals_] + parts[1:] for rt, d in part)
+
+
+def save(stream, name):
+    XlsDoc().save(os.path.join(xls, name), stream)
+    os.makedirs(seeds, exist_ok=True)
+    with open(os.path.join(seeds, name.replace(".xls", ".biff")), "wb") as f:
+        f.write(stream)
+
+
+def unicodeString(text, length_bytes=2):
+    wide = any(ord(c) > 0xFF for c in text)
+    body = text.encode("utf-16-le") if wide else text.encode("latin-1")
+    return struct.pack("<H" if length_bytes == 2 else "<B", len(text)) + bytes([1 if wide else 0]) + body
+
+
+def setFormulaResults(parts, results):
+    """Cached results of the formula cells: a number, ("str", text), ("bool", 0/1) or ("err", code)."""
+    for sheet in parts[1:]:
+        out = []
+        for rt, d in sheet:
+            if rt == FORMULA:
+                row, col = struct.unpack_from("<HH", d)
+                result = results.get((row, col))
+                if isinstance(result, float):
+                    d = d[:6] + struct.pack("<d", result) + d[14:]
+                elif result is not None:
+                    kind, value = result
+                    code = {"str": 0, "bool": 1, "err": 2}[kind]
+                    raw = bytes([code, 0, value if kind != "str" else 0, 0, 0, 0, 0xFF, 0xFF])
+                    d = d[:6] + raw + d[14:]
+                    if kind == "str":
+                        out.append([rt, d])
+                        out.append([STRING, unicodeString(value)])
+                        continue
+            out.append([rt, d])
+        sheet[:] = out
+
+
+def formats():
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Formats")
+    codes = ["0.00", "#,##0.00", "#,##0.00;(#,##0.00)", "0.0%", "M/D/YY", "DD/MM/YYYY", "D-MMM-YY",
+             "yyyy-mm-dd hh:mm", "mmm d, yyyy", "General", "@", '"$"#,##0.00_);[Red]\\("$"#,##0.00\\)']
+    for col, code in enumerate(codes):
+        ws.write(0, col, code)
+        style = xlwt.easyxf(num_format_str=code)
+        ws.write(1, col, 1234567.891, style)
+        ws.write(2, col, -1234.5, style)
+        ws.write(3, col, datetime.datetime(2024, 2, 29, 13, 45), style)
+        ws.write(4, col, 0, style)
+    save(wb.get_biff_data(), "formats.xls")
+
+
+def dates1904():
+    wb = xlwt.Workbook(encoding="utf-8")
+    wb.dates_1904 = True
+    ws = wb.add_sheet("Dates")
+    for col, code in enumerate(["yyyy-mm-dd", "d mmmm yyyy", "M/D/YY", "h:mm:ss"]):
+        style = xlwt.easyxf(num_format_str=code)
+        ws.write(0, col, datetime.datetime(2023, 3, 15, 10, 30), style)
+        ws.write(1, col, datetime.date(1904, 1, 2), style)
+    save(wb.get_biff_data(), "dates1904.xls")
+
+
+def sharedStrings():
+    # Strings enough to pass one SST record; the table is written again so that the first CONTINUE begins in the
+    # middle of the characters of a string that holds accents, with a wide (UTF-16) first half and a compressed
+    # second half, and the second CONTINUE begins inside a compressed string with a wide tail.
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Strings")
+    texts = ["Caf\u00e9 n\u00ba %03d \u00e0 Z\u00fcrich, \u00f1and\u00fa" % i for i in range(260)]
+    texts[200] = "\u0141\u00f3d\u017a \u20ac " + "\u00e9t\u00e9 \u00e0 Gen\u00e8ve " * 6  # the first boundary
+    texts[255] = "Soci\u00e9t\u00e9 g\u00e9n\u00e9rale " * 4 + "\u0141\u00f3d\u017a \u20ac"  # the second
+    for i, t in enumerate(texts):
+        ws.write(i, 0, t)
+    parts = substreams(wb.get_biff_data())
+    encoded = [unicodeString(t) for t in texts]
+    head = struct.pack("<II", len(texts), len(texts))
+    before = len(head) + sum(len(e) for e in encoded[:200])
+    first = before + 3 + 2 * 8  # "\u0141\u00f3d\u017a \u20ac " and 2 more: 8 wide characters before the boundary
+    tail200 = texts[200][8:]
+    pieces = [head + b"".join(encoded[:200]) + encoded[200][:3 + 2 * 8]]
+    second = b"\x00" + tail200.encode("latin-1") + b"".join(encoded[201:255]) \
+        + struct.pack("<HB", len(texts[255]), 0) + texts[255][:10].encode("latin-1")
+    pieces.append(second)
+    pieces.append(b"\x01" + texts[255][10:].encode("utf-16-le") + b"".join(encoded[256:]))
+    assert texts[200][:8] == "\u0141\u00f3d\u017a \u20ac \u00e9" and all(ord(c) <= 0xFF for c in tail200)
+    assert all(ord(c) <= 0xFF for c in texts[255][:10]) and all(len(p) <= 8224 for p in pieces)
+    g = parts[0]
+    at = next(i for i, r in enumerate(g) if r[0] == SST)
+    g[at:at + 1] = [[SST, pieces[0]], [CONTINUE, pieces[1]], [CONTINUE, pieces[2]]]
+    assert not any(r[0] == CONTINUE for r in g[at + 3:at + 4])
+    save(assemble(parts), "sst-continue.xls")
+
+
+def formulas():
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Formulas")
+    money = xlwt.easyxf(num_format_str="#,##0.00")
+    ws.write(0, 0, 1234.5, money)
+    ws.write(0, 1, "Caf\u00e9")
+    ws.write(1, 0, xlwt.Formula("A1*-2"), money)
+    ws.write(1, 1, xlwt.Formula('B1&" cr\u00e8me"'))
+    ws.write(1, 2, xlwt.Formula("A1>0"))
+    ws.write(1, 3, xlwt.Formula("A1/0"))
+    ws.write(1, 4, xlwt.Formula('""&""'))
+    ws.write(1, 5, "after")
+    parts = substreams(wb.get_biff_data())
+    setFormulaResults(parts, {(1, 0): -2469.0, (1, 1): ("str", "Caf\u00e9 cr\u00e8me"), (1, 2): ("bool", 1),
+                              (1, 3): ("err", 0x07)})
+    save(assemble(parts), "formulas.xls")
+
+
+def merged():
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Merged", cell_overwrite_ok=True)
+    ws.merge(0, 0, 0, 1)
+    ws.merge(1, 2, 0, 0)
+    ws.write(0, 0, "Header over two columns")
+    ws.write(0, 1, "hidden by the merge")
+    ws.write(1, 0, "Tall")
+    ws.write(2, 0, "hidden too")
+    ws.write(1, 1, 5)
+    ws.write(2, 1, 6)
+    save(wb.get_biff_data(), "merged.xls")
+
+
+def numbers():
+    # A row of RK values (xlwt writes one MULRK for it), integers and hundredths, and a NUMBER among them.
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Numbers")
+    fixed = xlwt.easyxf(num_format_str="0.00")
+    for col, v in enumerate([1, -2, 0.01, -12.34, 536870911, -536870912, 0.5, 1234567.891]):
+        ws.write(0, col, v, fixed if col % 2 else xlwt.Style.default_style)
+    ws.write(1, 3, 7)  # one RK
+    save(wb.get_biff_data(), "rk-mulrk.xls")
+
+
+def chartFirst():
+    # A chart sheet before the worksheet, which is the selected tab; the worksheet also embeds a chart substream
+    # whose records must not be read as the sheet's cells.
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Data")
+    ws.write(0, 0, "Date")
+    ws.write(0, 1, "Amount")
+    ws.write(1, 0, datetime.date(2024, 1, 31), xlwt.easyxf(num_format_str="M/D/YY"))
+    ws.write(1, 1, -50, xlwt.easyxf(num_format_str="#,##0.00"))
+    parts = substreams(wb.get_biff_data())
+    g = parts[0]
+    at = next(i for i, r in enumerate(g) if r[0] == BOUNDSHEET)
+    g.insert(at, [BOUNDSHEET, struct.pack("<IBB", 0, 0, 2) + unicodeString("Chart1", 1)])
+    w1 = next(r for r in g if r[0] == WINDOW1)
+    w1[1] = w1[1][:10] + struct.pack("<H", 1) + w1[1][12:]
+    chartBof = struct.pack("<HHHHII", 0x0600, 0x0020, 0x0DBB, 0x07CC, 0, 6)
+    chart = [[BOF, chartBof], [EOF, b""]]
+    embedded = [[BOF, chartBof], [0x0204, struct.pack("<HHH", 5, 0, 15) + unicodeString("not a cell")], [EOF, b""]]
+    parts[1][-1:-1] = embedded
+    save(assemble([g, chart, parts[1]]), "chart-first.xls")
 
 
 def zipBomb():
@@ -112,17 +317,25 @@ def fuzzSeeds():
 
 statement()
 activeSecond()
+formats()
+dates1904()
+sharedStrings()
+formulas()
+merged()
+numbers()
+chartFirst()
 zipBomb()
 fuzzSeeds()
-with open(os.path.join(here, "statement.xls"), "rb") as f:
+with open(os.path.join(xls, "statement.xls"), "rb") as f:
     data = f.read()
-with open(os.path.join(here, "truncated.xls"), "wb") as f:
+with open(os.path.join(xls, "truncated.xls"), "wb") as f:
     f.write(data[: len(data) // 2])
-# Four bytes changed in statement.xls: FreeXL 1.0.6 over-reads a stack buffer converting the damaged string.
+# Four bytes changed in statement.xls, on which the FreeXL 1.0.6 library (once used for .xls) over-read a stack
+# buffer.
 damaged = bytearray(data)
 for offset, value in ((1157, 0x1B), (3116, 0x3D), (3512, 0xF4), (5185, 0xA9)):
     damaged[offset] = value
-with open(os.path.join(here, "freexl-overread.xls"), "wb") as f:
+with open(os.path.join(xls, "freexl-overread.xls"), "wb") as f:
     f.write(damaged)
 with open(os.path.join(here, "text-named.xls"), "w") as f:
     f.write("Date,Payee,Amount\n3/15/2023,Coffee,-4.50\n")

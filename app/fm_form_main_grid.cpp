@@ -1,0 +1,364 @@
+#include "fm_form_main_grid.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTableView>
+
+#include "fm_form_main.h"
+
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+#include "runtime/RtlDate.h"
+#include "runtime/RtlNumbers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString gridCellText(int N, const TParsedTransaction &T, const QString &AFormat, const QString &showDatesText)
+{
+    const std::optional<ParsedColumn> column = TColumnNumbers::columnAt(N);
+    if (!column)
+        return QString();
+    const bool display = AFormat.isEmpty();
+    auto amount = [display](double v) {
+        return rtl::formatFloat(display ? u",0.00;-,0.00"_s : u"0.00;-0.00"_s, v);
+    };
+    auto amountOrEmpty = [&amount](double v) { return v == 0 ? QString() : amount(v); };
+
+    switch (*column) {
+    case ParsedColumn::RowNumber:
+        return QString::number(T.Row());
+    case ParsedColumn::Date:
+        // No date shows empty, as in every other view of a transaction, not as 30 December 1899.
+        if (T.Date() == 0)
+            return QString();
+        return rtl::formatDateTime(display ? TDateHelper::NormalizeDateFormat(showDatesText) : AFormat, T.Date());
+    case ParsedColumn::Amount:
+        return amount(T.Amount());
+    case ParsedColumn::Deposit:
+        return amountOrEmpty(T.AmountIn());
+    case ParsedColumn::Withdrawal:
+        return amountOrEmpty(T.AmountOut());
+    case ParsedColumn::Payee:
+        return T.Payee();
+    case ParsedColumn::Memo:
+        return T.Memo();
+    case ParsedColumn::CheckNumber:
+        return T.CheckNum();
+    case ParsedColumn::Reference:
+        return T.Reference2();
+    case ParsedColumn::UniqueTransId:
+        return T.Reference();
+    case ParsedColumn::Currency:
+        return T.Currency();
+    case ParsedColumn::BankId:
+        return T.BankID();
+    case ParsedColumn::DebitCredit:
+        return T.TransType();
+    case ParsedColumn::AccountType:
+        return T.AccountRawType();
+    case ParsedColumn::AccountNumber:
+        return T.AccountID();
+    case ParsedColumn::Balance:
+        return amount(T.Balance());
+    case ParsedColumn::Split1:
+    case ParsedColumn::Split2:
+    case ParsedColumn::Split3:
+    case ParsedColumn::Split4:
+        return amount(T.GetSplitAmounts(int(*column) - int(ParsedColumn::Split1)));
+    case ParsedColumn::SplitCategory1:
+    case ParsedColumn::SplitCategory2:
+    case ParsedColumn::SplitCategory3:
+    case ParsedColumn::SplitCategory4:
+        return T.GetSplitCategory(int(*column) - int(ParsedColumn::SplitCategory1));
+    default:
+        return QString();
+    }
+}
+
+std::vector<TGridColumn> gridColumns(const QStringList &names)
+{
+    std::vector<TGridColumn> columns;
+    columns.reserve(size_t(names.size()));
+    TParsedColumnAttributes shared;
+    for (const QString &name : names) {
+        GetParsedColumnAttributes(name, shared);
+        columns.push_back({name, shared});
+    }
+    return columns;
+}
+
+TTransactionGridModel::TTransactionGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void TTransactionGridModel::setColumns(const std::vector<TGridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void TTransactionGridModel::setCellTextFunction(CellTextFunction cellText)
+{
+    m_cellText = std::move(cellText);
+    refresh();
+}
+
+void TTransactionGridModel::setRows(int rows)
+{
+    beginResetModel();
+    m_rows = qMax(0, rows);
+    endResetModel();
+}
+
+void TTransactionGridModel::refresh()
+{
+    if (m_rows > 0 && !m_columns.empty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1), {Qt::DisplayRole});
+}
+
+int TTransactionGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int TTransactionGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TTransactionGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= int(m_columns.size()))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_cellText ? m_cellText(index.column(), index.row()) : QString();
+    case Qt::TextAlignmentRole:
+        return int((m_columns[size_t(index.column())].attributes.RightAligned ? Qt::AlignRight : Qt::AlignLeft)
+                   | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TTransactionGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[size_t(section)].name;
+    return QVariant();
+}
+
+Qt::ItemFlags TTransactionGridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// ---- the window's grid, review and column mapping ----
+
+namespace {
+
+// The role field of conf that the mapping combo box of the grid column with this index sets; nullptr for a
+// column tied to none ("Balance", "Split 5" and on, every "Split Category").
+QString *mappedField(TCSVConfig &conf, int column)
+{
+    const std::pair<ParsedColumn, QString TCSVConfig::*> table[] = {
+        {ParsedColumn::Date, &TCSVConfig::DateField},
+        {ParsedColumn::Amount, &TCSVConfig::AmountField},
+        {ParsedColumn::Deposit, &TCSVConfig::AmountInField},
+        {ParsedColumn::Withdrawal, &TCSVConfig::AmountOutField},
+        {ParsedColumn::Payee, &TCSVConfig::NameField},
+        {ParsedColumn::Memo, &TCSVConfig::MemoField},
+        {ParsedColumn::CheckNumber, &TCSVConfig::CheckField},
+        {ParsedColumn::Reference, &TCSVConfig::Reference2Field},
+        {ParsedColumn::UniqueTransId, &TCSVConfig::ReferenceField},
+        {ParsedColumn::Currency, &TCSVConfig::CurrencyField},
+        {ParsedColumn::BankId, &TCSVConfig::BankIDField},
+        {ParsedColumn::DebitCredit, &TCSVConfig::ColumnTypeField},
+        {ParsedColumn::AccountType, &TCSVConfig::AccountTypeField},
+        {ParsedColumn::AccountNumber, &TCSVConfig::AccountIDField},
+        {ParsedColumn::Split1, &TCSVConfig::Split1Field},
+        {ParsedColumn::Split2, &TCSVConfig::Split2Field},
+        {ParsedColumn::Split3, &TCSVConfig::Split3Field},
+        {ParsedColumn::Split4, &TCSVConfig::Split4Field},
+    };
+    for (const auto &[name, field] : table) {
+        if (ColumnNumber(name) == column)
+            return &(conf.*field);
+    }
+    return nullptr;
+}
+
+// -1 when absent: the combo box then shows no selection.
+int indexOfText(const QStringList &list, const QString &text)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].compare(text, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+void TfmMain::PopulateGridColumns()
+{
+    if (!m_gridModel) {
+        m_gridModel = new TTransactionGridModel(this);
+        m_gridModel->setCellTextFunction([this](int column, int row) {
+            QString value;
+            grTransactionsGetValue(column, row, value);
+            return value;
+        });
+        grTransactions->setModel(m_gridModel);
+    }
+    const std::vector<TGridColumn> columns = gridColumns(ColumnNames);
+    m_gridModel->setColumns(columns);
+    for (size_t i = 0; i < columns.size(); ++i)
+        grTransactions->horizontalHeader()->resizeSection(int(i), columns[i].widthPixels());
+}
+
+QString TfmMain::GetTransactionValue(int N, TParsedTransaction *T, const QString &AFormat)
+{
+    if (!T)
+        return QString();
+    return gridCellText(N, *T, AFormat, ShowDates->currentText());
+}
+
+void TfmMain::grTransactionsGetValue(int Col, int Row, QString &Value)
+{
+    // The row count is set apart from the list; a row the list no longer holds shows nothing.
+    Value = Row >= 0 && size_t(Row) < transactions.size()
+        ? GetTransactionValue(Col, transactions[size_t(Row)].get(), QString())
+        : QString();
+}
+
+void TfmMain::ViewUpdate()
+{
+    if (m_gridModel)
+        m_gridModel->refresh();
+}
+
+void TfmMain::ShowDatesChange()
+{
+    ViewUpdate();
+}
+
+void TfmMain::CreateMappingControls()
+{
+    const QFontMetrics metrics(Scrollbox1->font());
+    int widest = 0;
+    for (qsizetype c = 1; c < ColumnNames.size(); ++c)
+        widest = qMax(widest, metrics.horizontalAdvance(ColumnNames[c]));
+
+    for (qsizetype c = 1; c < ColumnNames.size(); ++c) {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(4);
+
+        auto *label = new QLabel(ColumnNames[c], row);
+        label->setFixedWidth(widest + 20);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(label);
+
+        auto *combo = new QComboBox(row);
+        combo->setProperty("Tag", int(c));
+        combo->addItem(u"Do not use"_s);
+        combo->setCurrentIndex(0);
+        combo->setMaxVisibleItems(20);
+        layout->addWidget(combo, 1);
+        row->setFixedHeight(combo->sizeHint().height() + 2 + 4);
+
+        addInputRow(row);
+        m_mappingCombos.append(combo);
+        m_mappingConnections.append(QMetaObject::Connection());
+    }
+}
+
+void TfmMain::UpdateMappingDropDowns()
+{
+    for (qsizetype i = 0; i < m_mappingCombos.size(); ++i) {
+        QComboBox *combo = m_mappingCombos[i];
+        QObject::disconnect(m_mappingConnections[i]);
+        {
+            const QSignalBlocker blocker(combo);
+            combo->clear();
+            combo->addItems(CSVHeader);
+            combo->setCurrentIndex(0);
+            if (const QString *field = mappedField(conf, combo->property("Tag").toInt()); field && !field->isEmpty())
+                combo->setCurrentIndex(indexOfText(CSVHeader, *field));
+        }
+        m_mappingConnections[i] =
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { MappingChange(combo); });
+    }
+}
+
+void TfmMain::MappingChange(QObject *O)
+{
+    auto *combo = qobject_cast<QComboBox *>(O);
+    if (!combo)
+        return;
+    if (combo->currentIndex() >= 0) {
+        const QString value = combo->currentIndex() == 0 ? QString() : combo->currentText();
+        if (QString *field = mappedField(conf, combo->property("Tag").toInt()))
+            *field = value;
+    }
+    ReloadCSVFile();
+}
+
+void TfmMain::AdjustYear(int newyear)
+{
+    if (transactions.empty())
+        return;
+    for (const std::unique_ptr<TParsedTransaction> &T : transactions) {
+        const TDate d = T->Date();
+        if (d == 0)
+            continue; // no date stays no date
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        rtl::decodeDate(d, year, month, day);
+        // 29 February has no place in a common year: the last day of that February takes it.
+        day = qMin(day, rtl::daysInMonth(newyear, month));
+        T->SetDate(rtl::combine(rtl::encodeDate(newyear, month, day), rtl::timeOf(d)));
+    }
+    TDateHelper::StatementYear = newyear;
+    ViewUpdate();
+}
+
+void TfmMain::edYearChange()
+{
+    AdjustYear(edYear->value());
+}
+
+void TfmMain::btChangeAmountSignClick()
+{
+    grTransactions->setUpdatesEnabled(false);
+    const auto resume = qScopeGuard([this] {
+        grTransactions->setUpdatesEnabled(true);
+        ViewUpdate();
+    });
+    for (const std::unique_ptr<TParsedTransaction> &T : transactions) {
+        const double in = T->AmountIn();
+        T->SetAmountIn(T->AmountOut());
+        T->SetAmountOut(in);
+        for (const std::unique_ptr<TParsedTransaction> &part : T->Split())
+            part->SetSplitAmount(-part->SplitAmount());
+    }
+}
+
+void TfmMain::setGridRowCount(int count)
+{
+    if (m_gridModel)
+        m_gridModel->setRows(count);
+}

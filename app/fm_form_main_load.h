@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "model/ParsedTransaction.h"
+#include "runtime/TextFile.h"
+#include "spreadsheet/Workbook.h"
+
+// The loading road's steps that need no window, so the window and the benchmarks run the same code.
+
+// Which road a chosen file takes, by its upper-cased extension: one containing ".XLS" is a workbook
+// (".xlsx", ".xlsm", ".XLSB"), exactly ".CSV" or ".TXT" is delimited text, anything else is passed over.
+enum class StatementKind { Workbook, Text, Other };
+StatementKind statementKind(const QString &path);
+bool isTxtFile(const QString &path);
+
+// The encoding a text statement is read in, from the text of the input-encoding item ("" when none is
+// selected, which reads as "UTF8"): the first rule whose word the upper-cased text contains.
+QString inputEncodingName(const QString &itemText);
+
+// Column-aligned text to tab-delimited: in a line without a TAB, the first space of a run of spaces after text,
+// and a space between text and "$", become a TAB. True when the line changed.
+bool rewriteTxtLine(QString &line);
+void rewriteTxtLines(QStringList &lines);
+
+// NormalizeLines and TrimStrings, then the .txt rewrite when asked.
+void prepareStatementLines(QStringList &lines, bool txtRewrite);
+
+// Memo and payee of every listed transaction from their raw texts; a payee from the memo where the row named
+// none, and with duplicateMemoPayee a memo from the payee where the row had none. Running it twice changes
+// nothing more.
+void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateMemoPayee);
+
+// A text statement's lines in the encoding named, prepared as the text road takes them (.txt rewrite by the
+// file's extension).
+textfile::TextFileLines readTextStatement(const QString &path, const QString &encodingName);
+
+// A workbook's active sheet as prepared lines: exported with the locale's list separator, read back, joined where
+// quotes run on, blank lines at the top dropped; never the .txt rewrite.
+spreadsheet::WorkbookFailure readWorkbookStatement(const QString &path, QStringList &lines);
+
+// A "workbook" that is neither an OLE2 container nor a zip but readable text: some banks send delimited text
+// named ".xls".
+bool isTextNamedAsWorkbook(const QString &path);
+
+// The IIF export: the workbook's active sheet as TAB-delimited text in the ANSI code page.
+bool readWorkbookAsIif(const QString &workbookPath, QByteArray &bytes);
+// Written whole or not at all: an existing file stays as it was when the write fails.
+bool writeFileWhole(const QString &path, const QByteArray &bytes);

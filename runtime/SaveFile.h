@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What became of a save: ok, or which step failed and the platform's reason.
+struct TSaveResult
+{
+    enum class Step { None, Open, Write, Commit };
+
+    Step failedStep = Step::None;
+    QString error;
+
+    bool ok() const { return failedStep == Step::None; }
+};
+
+// Writes the bytes to path, replacing an existing file: whole or not at all. The bytes go to a temporary file
+// beside the target that then takes its place; where no file can be made in that folder but the target itself
+// can be written, they are written to it directly.
+TSaveResult saveFileBytes(const QString &path, const QByteArray &bytes);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Text files as the loading road reads them: bytes in, a byte-order mark or a named encoding to decode them,
+// lines split in one pass.
+namespace textfile {
+
+enum class TextFileFailure {
+    None,
+    CannotRead,      // missing, unreadable, or a folder
+    UnknownEncoding, // no converter of that name
+    CannotDecode,    // invalid UTF-8 or UTF-16
+};
+
+struct TextFileLines
+{
+    TextFileFailure failure = TextFileFailure::None;
+    QString encoding; // the encoding used: the mark's when the bytes begin with one, else the one asked for
+    QStringList lines;
+    bool ok() const { return failure == TextFileFailure::None; }
+};
+
+// The ANSI code page of the platform this program stands in for: Western European.
+QString ansiCodePageName();
+
+// The encoding a leading byte-order mark names ("UTF-8", "UTF-16LE", "UTF-16BE") and the mark's length; empty
+// and 0 without a mark.
+QString byteOrderMarkEncoding(QByteArrayView bytes, qsizetype *markLength = nullptr);
+
+// Decodes bytes in encodingName, unless they begin with a UTF-8 or UTF-16 byte-order mark, which then decides
+// and is never part of the text. UTF-8 and UTF-16 fail on invalid input; the code pages never do (a byte a code
+// page lacks becomes U+FFFD, as the platform's own conversion would give some stand-in).
+TextFileFailure decodeText(QByteArrayView bytes, const QString &encodingName, QString &text,
+                           QString *usedEncoding = nullptr);
+
+// Lines at LF, CR LF or a lone CR; a break at the very end adds no empty line. Linear in the text's length.
+QStringList splitLines(QStringView text);
+
+// The whole file as bytes; false when it cannot be opened or read.
+bool readFileBytes(const QString &path, QByteArray &bytes);
+
+// readFileBytes, decodeText and splitLines.
+TextFileLines readTextFileLines(const QString &path, const QString &encodingName);
+
+// Whether bytes look like delimited text rather than a binary format: not empty, and, unless they begin with a
+// UTF-16 mark, free of NUL and of control characters other than TAB, LF, FF, CR and the old end-of-file mark in
+// their first 64 KB.
+bool looksLikeText(QByteArrayView bytes);
+
+} // namespace textfile

@@ -1,0 +1,197 @@
+#include "fm_form_main_ofx.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "OfxCheck.h"
+#include "formats/OFXWriterFixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST(ConvertNames, ProposedNameAndWrittenName)
+{
+    const struct { QString input; QString proposed; } proposals[] = {
+        {u"/home/u/January.csv"_s, u"January.OFX"_s},
+        {u"/home/u/bank.ofx"_s, u"bank-new.OFX"_s},
+        {u"/home/u/bank.OFX"_s, u"bank-new.OFX"_s},
+        {u"/home/u/stmt.2024.csv"_s, u"stmt.OFX"_s},
+        {u"/home/my.folder/plain"_s, u"plain.OFX"_s},
+        {QString(), u".OFX"_s},
+    };
+    for (const auto &c : proposals) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(ProposedOFXFileName(c.input), c.proposed);
+    }
+    const struct { QString confirmed; QString written; } targets[] = {
+        {u"/t/result.txt"_s, u"/t/result.OFX"_s},
+        {u"/t/result"_s, u"/t/result.OFX"_s},
+        {u"/t/result.ofx"_s, u"/t/result.ofx"_s},
+        {u"/t/result.Ofx"_s, u"/t/result.Ofx"_s},
+        {u"/t.d/result"_s, u"/t.d/result.OFX"_s},
+    };
+    for (const auto &c : targets) {
+        SCOPED_TRACE(c.confirmed.toStdString());
+        EXPECT_EQ(OFXTargetPath(c.confirmed), c.written);
+    }
+}
+
+TEST(ConvertNames, OutputEncodingByItemText)
+{
+    const struct { QString text; QString name; bool bom; } cases[] = {
+        {u"Western (ANSI)"_s, u"windows-1252"_s, false}, {u"Polish"_s, u"windows-1252"_s, false},
+        {u"UTF8"_s, u"UTF-8"_s, true},                   {u"Unicode"_s, u"UTF-8"_s, true},
+        {u"Hebrew"_s, u"windows-1255"_s, false},         {u"Japanese"_s, u"windows-31j"_s, false},
+        {u"utf8"_s, u"windows-1252"_s, false}, // the exact text decides
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(OFXOutputEncoding(c.text).name, c.name);
+        EXPECT_EQ(OFXOutputEncoding(c.text).byteOrderMark, c.bom);
+    }
+}
+
+TEST(ConvertNames, IntuBidAndBalanceTexts)
+{
+    const struct { QString text; QString bid; } bids[] = {
+        {u"3 000"_s, u"3000"_s}, {u" 2 "_s, u"2"_s},    {u"abc"_s, u"3000"_s},
+        {u"0"_s, u"3000"_s},     {QString(), u"3000"_s}, {u"12.5"_s, u"3000"_s},
+    };
+    for (const auto &c : bids) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(NormalizeINTUBID(c.text), c.bid);
+    }
+    EXPECT_DOUBLE_EQ(OFXBalanceValue(u"1234.50"_s), 1234.5);
+    EXPECT_DOUBLE_EQ(OFXBalanceValue(u"abc"_s), 0);
+    EXPECT_DOUBLE_EQ(OFXBalanceValue(u"1234,50"_s), 0);
+}
+
+class ConvertPasses : public OFXWriterFixture
+{
+protected:
+    QStringList build(const TOFXSaveOptions &options = {})
+    {
+        return BuildOFXLines(list, options);
+    }
+
+    static qsizetype count(const QStringList &lines, const QString &line)
+    {
+        return lines.count(line);
+    }
+
+    // ACCTID of every statement, in document order.
+    static QStringList accountIds(const QStringList &lines)
+    {
+        QStringList ids;
+        for (const QString &l : lines) {
+            if (l.startsWith(u"<ACCTID>"_s))
+                ids.append(l.mid(8));
+        }
+        return ids;
+    }
+};
+
+TEST_F(ConvertPasses, RunsOfOneAccountFormStatementsInsideOneMessageSet)
+{
+    TParsedAccount *a = account(u"111"_s, u"CHECKING"_s);
+    TParsedAccount *b = account(u"222"_s, u"SAVINGS"_s);
+    TParsedAccount *zero = account(u"333"_s, u"CHECKING"_s);
+    zero->SetTargetAccountID(u"999"_s);
+    add(a, {day(2024, 1, 2), -10, u"Shop"_s, {}, {}, {}, {}});
+    add(zero, {day(2024, 1, 3), 0, u"Nothing"_s, {}, {}, {}, {}});
+    add(b, {day(2024, 1, 4), 20, u"Pay"_s, {}, {}, {}, {}});
+    add(a, {day(2024, 1, 5), -5, u"Cafe"_s, {}, {}, {}, {}});
+    const QStringList lines = build();
+    EXPECT_EQ(count(lines, u"<BANKMSGSRSV1>"_s), 1);
+    EXPECT_EQ(count(lines, u"<CREDITCARDMSGSRSV1>"_s), 0);
+    EXPECT_EQ(accountIds(lines), (QStringList{u"111"_s, u"222"_s, u"111"_s}));
+    EXPECT_EQ(count(lines, u"<STMTTRN>"_s), 3);
+    // The zero row never reached its account: the typed number was not applied.
+    EXPECT_EQ(zero->AccountID(), u"333"_s);
+    const testsupport::OfxdumpRun run = testsupport::runOfxdump(encodeLines(lines, ansiTextEncoding()).value());
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.transactions.size(), 3);
+}
+
+TEST_F(ConvertPasses, TargetsDecideThePassAndTheNumberInBothPasses)
+{
+    TParsedAccount *card = account(u"111"_s, u"CHECKING"_s);
+    card->SetTargetAccountRawType(u"CREDITCARD"_s);
+    card->SetTargetAccountID(u"40001"_s);
+    TParsedAccount *bank = account(u"222"_s, u"CHECKING"_s);
+    bank->SetTargetAccountID(u"777"_s);
+    add(card, {day(2024, 1, 2), -10, u"Shop"_s, {}, {}, {}, {}});
+    add(bank, {day(2024, 1, 3), 10, u"Pay"_s, {}, {}, {}, {}});
+    const QStringList lines = build();
+    EXPECT_EQ(count(lines, u"<BANKMSGSRSV1>"_s), 1);
+    EXPECT_EQ(count(lines, u"<CREDITCARDMSGSRSV1>"_s), 1);
+    EXPECT_EQ(accountIds(lines), (QStringList{u"777"_s, u"40001"_s}));
+    EXPECT_EQ(card->AccountType(), TParsedAccount::CreditCard);
+    EXPECT_EQ(card->AccountID(), u"40001"_s);
+    // Converting again writes the same.
+    EXPECT_EQ(accountIds(build()), (QStringList{u"777"_s, u"40001"_s}));
+}
+
+TEST_F(ConvertPasses, OnlyCardsGiveNoBankMessageSetAndEmptyListGivesFrameOnly)
+{
+    const QStringList empty = build();
+    EXPECT_EQ(count(empty, u"<BANKMSGSRSV1>"_s), 0);
+    EXPECT_EQ(count(empty, u"<CREDITCARDMSGSRSV1>"_s), 0);
+    EXPECT_EQ(empty.last(), u"</OFX>"_s);
+
+    add(account(u"4111"_s, u"CREDITCARD"_s), {day(2024, 1, 2), -10, u"Shop"_s, {}, {}, {}, {}});
+    const QStringList cards = build();
+    EXPECT_EQ(count(cards, u"<BANKMSGSRSV1>"_s), 0);
+    EXPECT_EQ(count(cards, u"<CREDITCARDMSGSRSV1>"_s), 1);
+}
+
+TEST_F(ConvertPasses, OptionsReachTheWriterAndTheSeparatorComesBack)
+{
+    testsupport::useGermanFormatSettings();
+    add(account(u"111"_s, u"CHECKING"_s), {day(2024, 1, 2), -10.5, u"Shop"_s, {}, {}, {}, {}});
+    TOFXSaveOptions options;
+    options.balance = u"1234.50"_s;
+    options.bankID = u"021000021"_s;
+    options.encoding = u"UTF8"_s;
+    options.currency = u"CAD"_s;
+    const QStringList lines = build(options);
+    EXPECT_EQ(FormatSettings().DecimalSeparator, u',');
+    testsupport::useUsFormatSettings();
+    EXPECT_TRUE(lines.contains(u"<BALAMT>1234.50"_s));
+    EXPECT_TRUE(lines.contains(u"<TRNAMT>-10.50"_s));
+    EXPECT_TRUE(lines.contains(u"<BANKID>021000021"_s));
+    EXPECT_TRUE(lines.contains(u"<CURDEF>CAD"_s));
+    EXPECT_TRUE(lines.contains(u"CHARSET:CSUNICODE"_s));
+
+    options.balance = u"abc"_s;
+    EXPECT_TRUE(build(options).contains(u"<BALAMT>0.00"_s));
+}
+
+TEST_F(ConvertPasses, WrittenFileIsEncodedAndWhole)
+{
+    add(account(u"111"_s, u"CHECKING"_s), {day(2024, 1, 2), -10, u"Łódź market"_s, {}, {}, {}, {}});
+    QTemporaryDir dir;
+    const struct { QString encoding; QByteArray payee; bool bom; } cases[] = {
+        {u"UTF8"_s, QByteArray("<NAME>\xC5\x81\xC3\xB3" "d\xC5\xBA market\n"), true},
+        {u"Western (ANSI)"_s, QByteArray("<NAME>?\xF3" "d? market\n"), false},
+        {u"Hebrew"_s, QByteArray("<NAME>??d? market\n"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding.toStdString());
+        TOFXSaveOptions options;
+        options.encoding = c.encoding;
+        const QString path = dir.filePath(c.encoding + u".OFX"_s);
+        ASSERT_TRUE(WriteOFXFile(path, list, options).ok());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.bom);
+        EXPECT_TRUE(bytes.contains(c.payee)) << bytes.toStdString();
+        EXPECT_FALSE(bytes.contains('\r'));
+        EXPECT_FALSE(bytes.contains('\x1A'));
+        EXPECT_TRUE(bytes.endsWith("</OFX>\n"));
+        EXPECT_TRUE(testsupport::runOfxdump(bytes).errors.isEmpty());
+    }
+    EXPECT_FALSE(WriteOFXFile(dir.filePath(u"missing/x.OFX"_s), list, {}).ok());
+}

@@ -1,0 +1,331 @@
+#include "fm_form_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+
+#include "OfxCheck.h"
+#include "WindowFixture.h"
+#include "model/ParsedTransactionColumnNames.h"
+#include "runtime/FormatSettings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// Records what the desktop was asked to open, so no real program starts.
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+namespace {
+
+const QByteArray twoAccounts = "Date,Description,Amount,Account\n"
+                               "01/05/2025,Coffee shop,-4.50,111\n"
+                               "01/06/2025,Salary,1500.00,222\n"
+                               "01/07/2025,Books,-20.00,111\n";
+
+const QByteArray noAccount = "Date,Description,Amount\n"
+                             "02/01/2025,Market \xC5\x82\xC3\xB3" "d,-12.30\n"
+                             "02/02/2025,Refund,8.00\n";
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MainWindowConvert : public windowtest::WindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    }
+
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        WindowFixture::TearDown();
+    }
+
+    QString writeStatement(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = workFolder() + u'/' + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+
+    // Browse with the open dialog confirmed with the file.
+    void browse(const QString &path)
+    {
+        dialogs.openAnswers.push_back({path});
+        window->btBrowseClick();
+    }
+
+    // The user gives a column a role in the column mapping (the list is scanned again).
+    void mapColumn(ParsedColumn role, const QString &header)
+    {
+        QComboBox *combo = nullptr;
+        for (QComboBox *c : window->Scrollbox1->findChildren<QComboBox *>())
+            if (c->property("Tag").isValid() && c->property("Tag").toInt() == ColumnNumber(role))
+                combo = c;
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(combo->findText(header), -1) << header.toStdString();
+        combo->setCurrentText(header);
+    }
+
+    QLineEdit *numberEdit(int n) { return control<QLineEdit>(u"edAccountNumber"_s + QString::number(n)); }
+    QComboBox *typeCombo(int n) { return control<QComboBox>(u"cbAccountType"_s + QString::number(n)); }
+
+    // Types into a row's number edit and leaves it, as a user does.
+    void typeNumber(int n, const QString &text)
+    {
+        QLineEdit *edit = numberEdit(n);
+        edit->setText(text);
+        Q_EMIT edit->editingFinished();
+    }
+
+    // Convert, with the save dialog confirmed with path (an empty path cancels).
+    void convert(const QString &path)
+    {
+        dialogs.saveAnswers.push_back(path);
+        window->btSave->click();
+    }
+
+    static bool settingsHold(const QString &text, const QString &line)
+    {
+        return text.split(u'\n').contains(line) || text.split(u"\r\n"_s).contains(line);
+    }
+
+    OpenedFiles opened;
+};
+
+} // namespace
+
+TEST_F(MainWindowConvert, TwoAccountsMappedTypedAndConvertedToOneValidFile)
+{
+    createWindow();
+    control<QComboBox>(u"cbOFXEncoding"_s)->setCurrentText(u"UTF8"_s);
+    window->ckOpenAfterSave->setChecked(false);
+    browse(writeStatement(u"two.csv"_s, twoAccounts));
+    ASSERT_EQ(window->mappedAccounts.size(), 1) << "no account column yet";
+    mapColumn(ParsedColumn::AccountNumber, u"Account"_s);
+
+    ASSERT_EQ(window->mappedAccounts.size(), 2);
+    EXPECT_EQ(control<QLabel>(u"AccountMappingLabel"_s)->text(), u"Map Account IDs:"_s);
+    EXPECT_EQ(numberEdit(0)->text(), u"111"_s);
+    EXPECT_EQ(numberEdit(1)->text(), u"222"_s);
+    EXPECT_EQ(typeCombo(0)->currentText(), u"CHECKING"_s);
+    EXPECT_TRUE(window->mappedAccounts[0]->TargetAccountID().isEmpty()) << "no number until the user edits it";
+
+    window->edOFXBankID->setText(u"021000021"_s);
+    typeNumber(0, u" 9001 "_s);
+    typeCombo(1)->setCurrentText(u"SAVINGS"_s);
+    // Typed but not left: Convert still takes it.
+    numberEdit(1)->setText(u"9002"_s);
+
+    const QString out = workFolder() + u"/out.OFX"_s;
+    convert(out);
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].fileName, u"two.OFX"_s);
+    EXPECT_EQ(dialogs.saveRequests[0].folder, workFolder());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(opened.urls.isEmpty());
+
+    const QByteArray bytes = readFile(out);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_TRUE(bytes.endsWith("</OFX>\n"));
+    const testsupport::OfxdumpRun run = testsupport::runOfxdump(bytes);
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.transactions.size(), 3);
+    EXPECT_EQ(run.accountIds, (QStringList{u"9001"_s, u"9002"_s, u"9001"_s}));
+    EXPECT_EQ(QString::fromUtf8(bytes).count(u"<BANKID>021000021"_s), 3);
+    EXPECT_EQ(QString::fromUtf8(bytes).count(u"<ACCTTYPE>SAVINGS"_s), 1);
+
+    const QString ini = settingsText();
+    EXPECT_TRUE(settingsHold(ini, u"DefaultAccountNumber0= 9001 "_s)) << ini.toStdString();
+    EXPECT_TRUE(settingsHold(ini, u"DefaultAccountNumber1=9002"_s)) << ini.toStdString();
+    EXPECT_TRUE(settingsHold(ini, u"DefaultAccountType1=SAVINGS"_s)) << ini.toStdString();
+    EXPECT_FALSE(ini.contains(u"DefaultAccountType0"_s)) << "building a row writes nothing";
+
+    // A later numberless statement starts its first row from the stored defaults.
+    closeWindow();
+    createWindow();
+    browse(writeStatement(u"plain.csv"_s, noAccount));
+    ASSERT_EQ(window->mappedAccounts.size(), 1);
+    // The settings file keeps the blanks as typed; reading a value trims it.
+    EXPECT_EQ(numberEdit(0)->text(), u"9001"_s);
+    EXPECT_EQ(window->mappedAccounts[0]->AccountID(), u"9001"_s);
+    EXPECT_EQ(typeCombo(0)->currentText(), u"CHECKING"_s);
+}
+
+TEST_F(MainWindowConvert, RescanRebuildsRowsShowingWhatConvertWrites)
+{
+    createWindow();
+    window->ckOpenAfterSave->setChecked(false);
+    browse(writeStatement(u"two.csv"_s, twoAccounts));
+    mapColumn(ParsedColumn::AccountNumber, u"Account"_s);
+    typeNumber(0, u"9001"_s);
+    window->cbEncoding->setCurrentText(u"UTF8"_s); // re-scans the kept lines
+
+    EXPECT_EQ(window->accountMappingLayouts.size(), 2u);
+    ASSERT_EQ(window->mappedAccounts.size(), 2);
+    EXPECT_EQ(numberEdit(0)->text(), u"9001"_s);
+    EXPECT_EQ(window->mappedAccounts[0]->AccountID(), u"111"_s);
+    EXPECT_EQ(numberEdit(1)->text(), u"222"_s);
+
+    const QString out = workFolder() + u"/out.OFX"_s;
+    convert(out);
+    EXPECT_EQ(testsupport::runOfxdump(readFile(out)).accountIds, (QStringList{u"9001"_s, u"222"_s, u"9001"_s}));
+    convert(out);
+    EXPECT_EQ(testsupport::runOfxdump(readFile(out)).accountIds, (QStringList{u"9001"_s, u"222"_s, u"9001"_s}))
+        << "a second Convert writes the same";
+}
+
+TEST_F(MainWindowConvert, RowsMergeLabelsAndTakeTypesAndDefaults)
+{
+    seedSettings("[main]\ninstalled=45000\nDefaultAccountType0=CREDITCARD\nDefaultAccountType1=creditline\n");
+    createWindow();
+    browse(writeStatement(u"mixed.csv"_s, "Date,Description,Amount,Kind\n"
+                                          "01/05/2025,A,-1.00,Credit Card\n"
+                                          "01/06/2025,B,-2.00,savings\n"
+                                          "01/07/2025,C,-3.00,SAVINGS\n"));
+    // "savings" and "SAVINGS" are one account; the file's type text wins over the stored default.
+    mapColumn(ParsedColumn::AccountType, u"Kind"_s);
+    ASSERT_EQ(window->mappedAccounts.size(), 2);
+    EXPECT_EQ(typeCombo(0)->currentText(), u"CHECKING"_s) << "Credit Card is none of the items";
+    EXPECT_EQ(typeCombo(1)->currentText(), u"SAVINGS"_s);
+    EXPECT_EQ(window->transactions[2]->Account(), window->mappedAccounts[1]);
+    EXPECT_EQ(numberEdit(0)->text(), u"10000001"_s);
+    EXPECT_EQ(numberEdit(1)->text(), u"10000002"_s);
+    EXPECT_EQ(window->mappedAccounts[1]->AccountID(), u"10000002"_s);
+    EXPECT_EQ(window->mappedAccounts[1]->AccountLabel(), u"10000002"_s);
+    EXPECT_EQ(window->mappedAccounts[1]->TargetAccountRawType(), u"SAVINGS"_s);
+
+    // A numberless account without type text takes the stored default type, compared without regard to case.
+    browse(writeStatement(u"plain.csv"_s, noAccount));
+    EXPECT_EQ(typeCombo(0)->currentText(), u"CREDITCARD"_s);
+
+    // An edit whose row is gone changes nothing.
+    QLineEdit stale;
+    stale.setProperty("Tag", 5);
+    stale.setText(u"777"_s);
+    window->edQIFAccountMappingChange(&stale);
+    EXPECT_FALSE(settingsText().contains(u"DefaultAccountNumber5"_s));
+}
+
+TEST_F(MainWindowConvert, OutputEncodingKeepsOrReplacesALetter)
+{
+    const struct { QString encoding; QByteArray name; bool bom; } cases[] = {
+        {u"UTF8"_s, QByteArray("<NAME>Market \xC5\x82\xC3\xB3" "d\n"), true},
+        {u"Western (ANSI)"_s, QByteArray("<NAME>Market ?\xF3" "d\n"), false},
+        {u"Hebrew"_s, QByteArray("<NAME>Market ??d\n"), false},
+    };
+    createWindow();
+    window->ckOpenAfterSave->setChecked(false);
+    window->cbEncoding->setCurrentText(u"UTF8"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding.toStdString());
+        window->cbOFXEncoding->setCurrentText(c.encoding);
+        browse(writeStatement(u"plain.csv"_s, noAccount));
+        const QString out = workFolder() + u'/' + c.encoding + u".OFX"_s;
+        convert(out);
+        const QByteArray bytes = readFile(out);
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.bom);
+        EXPECT_TRUE(bytes.contains(c.name)) << bytes.toStdString();
+        EXPECT_FALSE(bytes.contains('\x1A'));
+        EXPECT_TRUE(testsupport::runOfxdump(bytes).errors.isEmpty());
+    }
+}
+
+TEST_F(MainWindowConvert, WrittenNameAsksBeforeReplacingAnotherFile)
+{
+    createWindow();
+    window->ckOpenAfterSave->setChecked(false);
+    browse(writeStatement(u"plain.csv"_s, noAccount));
+    // A file of another type is passed over but names the output.
+    dialogs.openAnswers.push_back({writeStatement(u"bank.ofx"_s, noAccount)});
+    window->btBrowseClick();
+    const QString typed = workFolder() + u"/result.txt"_s;
+    const QString written = workFolder() + u"/result.OFX"_s;
+
+    convert(typed);
+    EXPECT_EQ(dialogs.saveRequests.back().fileName, u"bank-new.OFX"_s);
+    EXPECT_TRUE(dialogs.saveRequests.back().confirmOverwrite);
+    EXPECT_TRUE(readFile(written).startsWith("OFXHEADER:100\n"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(QFile::exists(typed));
+
+    QFile::resize(written, 5);
+    dialogs.messageAnswers.push_back(MesBoxAnswer::No);
+    convert(typed);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, u"File "_s + written + u" exists. Overwrite?"_s);
+    EXPECT_EQ(dialogs.messages[0].buttons, MesBoxButtons::YesNo);
+    EXPECT_EQ(readFile(written).size(), 5) << "No writes nothing";
+
+    dialogs.messageAnswers.push_back(MesBoxAnswer::Yes);
+    convert(typed);
+    EXPECT_TRUE(readFile(written).endsWith("</OFX>\n"));
+
+    // The name confirmed as typed: the dialog itself asked, no second question.
+    const QString lower = workFolder() + u"/result.ofx"_s;
+    convert(lower);
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(readFile(lower).endsWith("</OFX>\n"));
+
+    convert(workFolder() + u"/plain"_s);
+    EXPECT_TRUE(QFile::exists(workFolder() + u"/plain.OFX"_s));
+}
+
+TEST_F(MainWindowConvert, FailedSaveSaysSoAndRestoresTheSeparator)
+{
+    testsupport::useGermanFormatSettings();
+    createWindow();
+    browse(writeStatement(u"plain.csv"_s, "Datum;Text;Betrag\n01.02.2025;Markt;-12,30\n"));
+    ASSERT_EQ(window->transactions.size(), 1u);
+    window->edINTUBID->setText(u"3 0 01"_s);
+    convert(workFolder() + u"/missing/out.OFX"_s);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, u"Cannot save to this file"_s);
+    EXPECT_EQ(FormatSettings().DecimalSeparator, u',');
+    EXPECT_TRUE(opened.urls.isEmpty()) << "nothing to open";
+    EXPECT_EQ(window->edINTUBID->text(), u"3001"_s);
+
+    // Cancelled: nothing happens.
+    convert(QString());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(MainWindowConvert, OpenAfterSaveOpensTheWrittenFile)
+{
+    createWindow();
+    ASSERT_TRUE(window->ckOpenAfterSave->isChecked());
+    const QString out = workFolder() + u"/empty.OFX"_s;
+    // Before any file was chosen: the bare proposed name, a file without statements.
+    convert(out);
+    EXPECT_EQ(dialogs.saveRequests.back().fileName, u".OFX"_s);
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(out));
+    const QByteArray bytes = readFile(out);
+    EXPECT_FALSE(bytes.contains("<STMTRS>"));
+    EXPECT_TRUE(bytes.endsWith("</OFX>\n"));
+}
+
+#include "MainWindowConvertTest.moc"

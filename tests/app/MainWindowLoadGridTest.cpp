@@ -1,0 +1,198 @@
+#include "fm_form_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "MainWindowLoadFixture.h"
+#include "model/DateHelper.h"
+#include "runtime/RtlDate.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class MainWindowGrid : public windowtest::LoadFixture
+{
+protected:
+    QString statement()
+    {
+        return writeStatement(u"s.csv"_s, "Date,Payee,Memo,Amount,Balance\n"
+                                          "03/15/2023,Coffee Shop,Card 1,-4.50,95.50\n"
+                                          "02/29/2024,Book Store,,-25.00,70.50\n"
+                                          "03/01/2024,,POS PURCHASE 99 WALMART,10.00,80.50\n");
+    }
+
+    TDate dateAt(size_t row) const { return window->transactions[row]->Date(); }
+};
+
+TDate at13(int y, int m, int d)
+{
+    return rtl::combine(rtl::encodeDate(y, m, d), rtl::encodeTime(13, 0, 0, 0));
+}
+
+} // namespace
+
+TEST_F(MainWindowGrid, ColumnsTakeTheirWidthsAndAlignment)
+{
+    createWindow();
+    const QHeaderView *header = window->grTransactions->horizontalHeader();
+    const QAbstractItemModel *model = window->grTransactions->model();
+    ASSERT_EQ(model->columnCount(), 32);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), u"Row #"_s);
+    EXPECT_EQ(model->headerData(31, Qt::Horizontal).toString(), u"Split Category 8"_s);
+    EXPECT_EQ(header->sectionSize(ColumnNumber(ParsedColumn::RowNumber)), 65);
+    EXPECT_EQ(header->sectionSize(ColumnNumber(ParsedColumn::Payee)), 143);
+    EXPECT_EQ(header->sectionSize(ColumnNumber(ParsedColumn::Deposit)), 91);
+    EXPECT_EQ(header->sectionSize(ColumnNumber(ParsedColumn::SplitCategory3)), 130);
+    EXPECT_EQ(model->rowCount(), 0);
+}
+
+TEST_F(MainWindowGrid, MappingRowsBeforeAndAfterALoad)
+{
+    createWindow();
+    QList<QComboBox *> combos = window->Scrollbox1->findChildren<QComboBox *>();
+    combos.removeIf([](const QComboBox *c) { return !c->property("Tag").isValid(); });
+    ASSERT_EQ(combos.size(), 31);
+    for (QComboBox *combo : combos) {
+        const int tag = combo->property("Tag").toInt();
+        EXPECT_GE(tag, 1);
+        EXPECT_LE(tag, 31);
+        EXPECT_EQ(combo->count(), 1);
+        EXPECT_EQ(combo->currentText(), u"Do not use"_s);
+        EXPECT_EQ(combo->maxVisibleItems(), 20);
+        const QLabel *label = combo->parentWidget()->findChild<QLabel *>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), window->ColumnNames[tag]);
+    }
+    // Before the first load the combos have no change handler.
+    mappingCombo(ParsedColumn::Memo)->addItem(u"x"_s);
+    mappingCombo(ParsedColumn::Memo)->setCurrentIndex(1);
+    EXPECT_EQ(window->conf.MemoField, QString());
+
+    browse({statement()});
+    QComboBox *memo = mappingCombo(ParsedColumn::Memo);
+    EXPECT_EQ(memo->count(), window->CSVHeader.size());
+    EXPECT_EQ(memo->itemText(0), u"Do not use"_s);
+    EXPECT_EQ(mappingCombo(ParsedColumn::Date)->currentText(), u"Date"_s);
+    EXPECT_EQ(mappingCombo(ParsedColumn::Amount)->currentText(), u"Amount"_s);
+    // A column tied to no field stays at "Do not use".
+    EXPECT_EQ(mappingCombo(ParsedColumn::Balance)->currentIndex(), 0);
+
+    // A mapped name is found without regard to case; an absent one selects nothing.
+    window->conf.DateField = u"DATE"_s;
+    window->conf.MemoField = u"Nowhere"_s;
+    window->UpdateMappingDropDowns();
+    EXPECT_EQ(mappingCombo(ParsedColumn::Date)->currentText(), u"Date"_s);
+    EXPECT_EQ(mappingCombo(ParsedColumn::Memo)->currentIndex(), -1);
+    EXPECT_EQ(window->transactions.size(), 3u); // the refill re-scans nothing
+}
+
+TEST_F(MainWindowGrid, DoNotUseEmptiesTheFieldAndRescans)
+{
+    browse({statement()});
+    ASSERT_EQ(window->conf.MemoField, u"Memo"_s);
+    window->btChangeAmountSign->click();
+    mappingCombo(ParsedColumn::Memo)->setCurrentIndex(0);
+    EXPECT_EQ(window->conf.MemoField, QString());
+    ASSERT_EQ(window->transactions.size(), 3u);
+    EXPECT_EQ(cell(0, ParsedColumn::Memo), QString());
+    EXPECT_EQ(cell(0, ParsedColumn::Amount), u"-4.50"_s); // rebuilt from the lines: the sign swap is gone
+}
+
+TEST_F(MainWindowGrid, UntiedColumnOrNoSelectionRescansWithTheSameLayout)
+{
+    browse({statement()});
+    const TCSVConfig before = window->conf;
+    window->btChangeAmountSign->click();
+    mappingCombo(ParsedColumn::Balance)->setCurrentIndex(mappingCombo(ParsedColumn::Balance)->findText(u"Memo"_s));
+    EXPECT_EQ(window->conf.MemoField, before.MemoField);
+    EXPECT_EQ(window->conf.BalanceField, before.BalanceField);
+    EXPECT_EQ(cell(0, ParsedColumn::Amount), u"-4.50"_s);
+
+    window->btChangeAmountSign->click();
+    mappingCombo(ParsedColumn::Payee)->setCurrentIndex(-1);
+    EXPECT_EQ(window->conf.NameField, before.NameField);
+    EXPECT_EQ(cell(0, ParsedColumn::Amount), u"-4.50"_s);
+}
+
+TEST_F(MainWindowGrid, YearChangeReDatesAndMovesLeapDays)
+{
+    createWindow();
+    const int startYear = TDateHelper::StatementYear;
+    window->edYear->setValue(2010);
+    EXPECT_EQ(TDateHelper::StatementYear, startYear); // nothing listed: nothing changes
+
+    browse({statement()});
+    ASSERT_EQ(dateAt(1), at13(2024, 2, 29));
+    window->edYear->setValue(2019);
+    EXPECT_EQ(dateAt(0), at13(2019, 3, 15));
+    EXPECT_EQ(dateAt(1), at13(2019, 2, 28));
+    EXPECT_EQ(dateAt(2), at13(2019, 3, 1));
+    EXPECT_EQ(TDateHelper::StatementYear, 2019);
+    EXPECT_EQ(cell(1, ParsedColumn::Date), u"02/28/2019"_s);
+    const TParsedAccount *account = window->transactions[0]->Account();
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->MaxDate(), at13(2019, 3, 15));
+}
+
+TEST_F(MainWindowGrid, DatesWithoutYearTakeTheChosenYear)
+{
+    browse({statement()});
+    window->edYear->setValue(2012);
+    browse({writeStatement(u"noyear.csv"_s, "Date,Description,Amount\n"
+                                            "15 Mar,Coffee Shop,-4.50\n"
+                                            "16 Mar,Book Store,-5.00\n")});
+    ASSERT_EQ(window->transactions.size(), 2u);
+    EXPECT_EQ(dateAt(0), at13(2012, 3, 15));
+}
+
+TEST_F(MainWindowGrid, AmountSignSwapsInAndOut)
+{
+    browse({statement()});
+    EXPECT_EQ(cell(1, ParsedColumn::Amount), u"-25.00"_s);
+    EXPECT_EQ(cell(1, ParsedColumn::Deposit), QString());
+    EXPECT_EQ(cell(1, ParsedColumn::Withdrawal), u"25.00"_s);
+    window->btChangeAmountSign->click();
+    EXPECT_EQ(cell(1, ParsedColumn::Amount), u"25.00"_s);
+    EXPECT_EQ(cell(1, ParsedColumn::Deposit), u"25.00"_s);
+    EXPECT_EQ(cell(1, ParsedColumn::Withdrawal), QString());
+    EXPECT_TRUE(window->grTransactions->updatesEnabled());
+    window->btChangeAmountSign->click();
+    EXPECT_EQ(columnTexts(ParsedColumn::Amount), (QStringList{u"-4.50"_s, u"-25.00"_s, u"10.00"_s}));
+
+    // Split parts change sign with their transaction.
+    TParsedTransaction &T = *window->transactions[0];
+    auto part = std::make_unique<TParsedTransaction>();
+    part->SetSplitPart(true);
+    part->SetSplitAmount(-1.5);
+    T.AddSplitTransaction(std::move(part));
+    window->btChangeAmountSign->click();
+    EXPECT_EQ(cell(0, ParsedColumn::Split1), u"1.50"_s);
+}
+
+TEST_F(MainWindowGrid, ShowDatesReformatsWithoutRescan)
+{
+    browse({statement()});
+    window->btChangeAmountSign->click();
+    window->ShowDates->setCurrentIndex(window->ShowDates->findText(u"YYYY-MM-DD"_s));
+    EXPECT_EQ(cell(0, ParsedColumn::Date), u"2023-03-15"_s);
+    window->ShowDates->setCurrentIndex(window->ShowDates->findText(u"DD-MM-YYYY"_s));
+    EXPECT_EQ(cell(0, ParsedColumn::Date), u"15-03-2023"_s);
+    EXPECT_EQ(cell(0, ParsedColumn::Amount), u"4.50"_s);
+}
+
+TEST_F(MainWindowGrid, PayeeFromMemoAndMemoFromPayee)
+{
+    browse({statement()});
+    EXPECT_EQ(cell(2, ParsedColumn::Payee), u"WALMART"_s);
+    EXPECT_EQ(cell(1, ParsedColumn::Memo), QString());
+    window->DuplicateMemoPayee->setChecked(true);
+    EXPECT_EQ(cell(1, ParsedColumn::Memo), u"Book Store"_s);
+    window->DuplicateMemoPayee->setChecked(false);
+    EXPECT_EQ(cell(1, ParsedColumn::Memo), QString());
+}

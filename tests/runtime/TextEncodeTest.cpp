@@ -1,0 +1,85 @@
+#include "TextEncode.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "OfxCheck.h"
+#include "TestSupport.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray encoded(const QStringList &lines, const QString &name, bool bom = false)
+{
+    const std::optional<QByteArray> bytes = encodeLines(lines, {name, bom});
+    return bytes ? *bytes : QByteArray("<unknown encoding>");
+}
+
+} // namespace
+
+TEST(TextEncode, MissingCharacterBecomesQuestionMarkNeverAControlByte)
+{
+    const struct { QString name; QString text; QByteArray expected; } cases[] = {
+        {u"windows-1252"_s, u"Zażółć €5"_s, QByteArray("Za?\xF3?? \x80" "5\n")},
+        {u"windows-1255"_s, u"ł שלום"_s, QByteArray("? \xF9\xEC\xE5\xED\n")},
+        {u"windows-31j"_s, u"ł 日本"_s, QByteArray("? \x93\xFA\x96{\n")},
+        // One character outside the BMP is one "?", not two.
+        {u"windows-1252"_s, u"a\U0001F600b"_s, QByteArray("a?b\n")},
+        // A control byte that is really in the text stays.
+        {u"windows-1252"_s, u"a\u001Ab"_s, QByteArray("a\x1A" "b\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " " + c.text.toStdString());
+        EXPECT_EQ(encoded({c.text}, c.name), c.expected);
+    }
+}
+
+TEST(TextEncode, Utf8KeepsEveryLetterAfterTheByteOrderMark)
+{
+    EXPECT_EQ(encoded({u"ł"_s, u"\U0001F600"_s}, u"UTF-8"_s, true),
+              QByteArray("\xEF\xBB\xBF\xC5\x82\n\xF0\x9F\x98\x80\n"));
+    EXPECT_EQ(encoded({}, u"UTF-8"_s, true), QByteArray("\xEF\xBB\xBF"));
+}
+
+TEST(TextEncode, EveryLineEndsWithLineFeed)
+{
+    EXPECT_EQ(encoded({u"<OFX>"_s, QString(), u"</OFX>"_s}, u"windows-1252"_s), QByteArray("<OFX>\n\n</OFX>\n"));
+    EXPECT_EQ(encoded({}, u"windows-1252"_s), QByteArray());
+}
+
+TEST(TextEncode, UnknownEncodingGivesNothing)
+{
+    EXPECT_FALSE(encodeLines({u"x"_s}, {u"no-such-code-page"_s, false}).has_value());
+}
+
+// Pieces cross the chunk size and unmappable characters fall on every kind of boundary: the result must be the
+// one that taking the text character by character gives.
+TEST(TextEncode, LongDocumentMatchesCharacterByCharacterEncoding)
+{
+    const QString alphabet = u"abcXYZ 0123.,<>/éüßłŁżשל日本€\U0001F600"_s;
+    QRandomGenerator random(7);
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i) {
+        QString line;
+        const int length = random.bounded(0, 120);
+        for (int k = 0; k < length; ++k) {
+            const qsizetype at = random.bounded(alphabet.size());
+            if (alphabet.at(at).isSurrogate())
+                line += u"\U0001F600"_s;
+            else
+                line += alphabet.at(at);
+        }
+        lines.append(line);
+    }
+    const struct { QString name; QString label; } cases[] = {
+        {u"windows-1252"_s, u"Western (ANSI)"_s},
+        {u"windows-1255"_s, u"Hebrew"_s},
+        {u"windows-31j"_s, u"Japanese"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(encoded(lines, c.name), testsupport::encodeOfxLines(lines, c.label));
+    }
+}

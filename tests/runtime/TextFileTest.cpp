@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "runtime/TextFile.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace textfile;
+
+namespace {
+
+QByteArray utf16le(const QString &s)
+{
+    return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+}
+
+QString decoded(const QByteArray &bytes, const QString &encoding, TextFileFailure expected = TextFileFailure::None)
+{
+    QString text = u"untouched"_s;
+    EXPECT_EQ(decodeText(bytes, encoding, text), expected);
+    return text;
+}
+
+} // namespace
+
+TEST(TextFile, SplitsAtEveryKindOfBreakWithoutATrailingEmptyLine)
+{
+    struct Case {
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {u""_s, {}},
+        {u"a"_s, {u"a"_s}},
+        {u"a\n"_s, {u"a"_s}},
+        {u"a\r\nb\r\n"_s, {u"a"_s, u"b"_s}},
+        {u"a\rb\nc\r\n\r\nd"_s, {u"a"_s, u"b"_s, u"c"_s, u""_s, u"d"_s}},
+        {u"a\n\n"_s, {u"a"_s, u""_s}},
+        {u"\n"_s, {u""_s}},
+        {u"a\r\r\nb"_s, {u"a"_s, u""_s, u"b"_s}},
+        {u"x\r"_s, {u"x"_s}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(splitLines(c.text), c.lines) << c.text.toStdString();
+}
+
+TEST(TextFile, ByteOrderMarkDecidesWhateverEncodingIsAsked)
+{
+    const QByteArray utf8 = "\xEF\xBB\xBF" "Payee\n" "Caf\xC3\xA9";
+    EXPECT_EQ(decoded(utf8, u"UTF-8"_s), u"Payee\nCaf\u00e9"_s);
+    EXPECT_EQ(decoded(utf8, u"windows-1252"_s), u"Payee\nCaf\u00e9"_s);
+    EXPECT_EQ(decoded(utf8, u"windows-31j"_s), u"Payee\nCaf\u00e9"_s);
+
+    const QByteArray le = "\xFF\xFE" + utf16le(u"Caf\u00e9"_s);
+    EXPECT_EQ(decoded(le, u"windows-1252"_s), u"Caf\u00e9"_s);
+    EXPECT_EQ(decoded(le, u"UTF-16LE"_s), u"Caf\u00e9"_s);
+    const QByteArray be("\xFE\xFF\x00\x41\x00\xE9", 6);
+    EXPECT_EQ(decoded(be, u"UTF-8"_s), u"A\u00e9"_s);
+
+    QString used;
+    QString text;
+    EXPECT_EQ(decodeText(le, u"UTF-8"_s, text, &used), TextFileFailure::None);
+    EXPECT_EQ(used, u"UTF-16LE"_s);
+
+    // Only the first mark is one; a second is text.
+    EXPECT_EQ(decoded("\xEF\xBB\xBF\xEF\xBB\xBF" "a", u"UTF-8"_s), u"\uFEFFa"_s);
+}
+
+TEST(TextFile, CodePagesByName)
+{
+    EXPECT_EQ(decoded("caf\xE9 \x80", ansiCodePageName()), u"caf\u00e9 \u20ac"_s);
+    EXPECT_EQ(decoded("\xE0\xF9", u"windows-1255"_s), u"\u05d0\u05e9"_s);
+    EXPECT_EQ(decoded("\xA3\xB9", u"windows-1250"_s), u"\u0141\u0105"_s);
+    EXPECT_EQ(decoded("\x93\xfa\x95\x74", u"windows-31j"_s), u"\u65e5\u4ed8"_s);
+    EXPECT_EQ(decoded(utf16le(u"a\u00e9"_s), u"UTF-16LE"_s), u"a\u00e9"_s);
+}
+
+TEST(TextFile, InvalidUnicodeFailsWithoutTouchingTheText)
+{
+    EXPECT_EQ(decoded("caf\xE9", u"UTF-8"_s, TextFileFailure::CannotDecode), u"untouched"_s);
+    EXPECT_EQ(decoded(QByteArray("a\0b", 3), u"UTF-16LE"_s, TextFileFailure::CannotDecode), u"untouched"_s);
+    EXPECT_EQ(decoded("abc", u"no-such-encoding"_s, TextFileFailure::UnknownEncoding), u"untouched"_s);
+    // A byte the code page lacks is no failure.
+    EXPECT_EQ(decoded("a\x81", ansiCodePageName()), u"a\u0081"_s);
+}
+
+TEST(TextFile, ReadsAFileIntoLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"s.csv"_s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" "Date,Payee\r\n1/2/2024,Caf\xC3\xA9\r\n");
+    f.close();
+
+    const TextFileLines read = readTextFileLines(path, ansiCodePageName());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.encoding, u"UTF-8"_s);
+    EXPECT_EQ(read.lines, (QStringList{u"Date,Payee"_s, u"1/2/2024,Caf\u00e9"_s}));
+
+    EXPECT_EQ(readTextFileLines(dir.filePath(u"missing.csv"_s), u"UTF-8"_s).failure, TextFileFailure::CannotRead);
+    EXPECT_EQ(readTextFileLines(dir.path(), u"UTF-8"_s).failure, TextFileFailure::CannotRead);
+
+    QFile empty(dir.filePath(u"empty.csv"_s));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const TextFileLines none = readTextFileLines(empty.fileName(), u"UTF-8"_s);
+    EXPECT_TRUE(none.ok());
+    EXPECT_TRUE(none.lines.isEmpty());
+}
+
+TEST(TextFile, TellsTextFromBinary)
+{
+    EXPECT_TRUE(looksLikeText("Date;Amount\r\n1.2.2024;5,00\r\n"));
+    EXPECT_TRUE(looksLikeText("\xEF\xBB\xBF" "a\tb\x1A"));
+    EXPECT_TRUE(looksLikeText("\xFF\xFE" "a\0b\0"));
+    EXPECT_TRUE(looksLikeText("caf\xE9"));
+    EXPECT_FALSE(looksLikeText(""));
+    EXPECT_FALSE(looksLikeText("\xEF\xBB\xBF"));
+    EXPECT_FALSE(looksLikeText(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)));
+    EXPECT_FALSE(looksLikeText("PK\x03\x04\x14\0"));
+    EXPECT_FALSE(looksLikeText("text\x01more"));
+}

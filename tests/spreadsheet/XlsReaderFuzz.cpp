@@ -1,0 +1,31 @@
+// libFuzzer target for the BIFF reader: any bytes as an .xls file (an OLE2 container) or, without the container's
+// signature, as a bare workbook stream, read and turned into delimited text.
+// Built and run by tests/fuzz/run-fuzz.sh (see tests/spreadsheet/tests.cmake).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <QByteArrayView>
+#include <QString>
+
+#include "SheetCells.h"
+#include "XlsReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // Smaller caps than a user gets keep every input fast; the caps themselves are what is under test.
+    spreadsheet::WorkbookLimits limits;
+    limits.maxCells = 200000;
+    limits.maxTextChars = 4 * 1024 * 1024;
+    std::vector<spreadsheet::SheetCell> cells;
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const bool container = bytes.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    const spreadsheet::ReadOutcome r = container ? spreadsheet::readXlsBytes(bytes, limits, cells)
+                                                 : spreadsheet::readBiffStream(bytes, limits, cells);
+    if (r.ok()) {
+        QString text;
+        spreadsheet::delimitedText(cells, u';', limits.maxTextChars, text);
+    }
+    return 0;
+}

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <map>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -886,52 +884,6 @@ void buildStyles(const StyleSheet &sheet, Styles &styles)
     }
 }
 
-// ---- merged cells ----------------------------------------------------------------------------------------------------
-
-struct Area
-{
-    quint32 r1, c1, r2, c2;
-};
-
-// Drops the values inside merged areas but their top-left cell, in one sweep over the sorted cells:
-// "A1:C2" keeps A1 and clears B1, C1, A2, B2, C2.
-void dropMergedCells(std::vector<SheetCell> &cells, std::vector<Area> areas)
-{
-    if (areas.empty() || cells.empty())
-        return;
-    std::sort(areas.begin(), areas.end(), [](const Area &a, const Area &b) { return a.r1 < b.r1; });
-    std::multimap<quint32, Area> active; // by first column
-    using Ending = std::pair<quint32, std::multimap<quint32, Area>::iterator>;
-    auto later = [](const Ending &a, const Ending &b) { return a.first > b.first; };
-    std::priority_queue<Ending, std::vector<Ending>, decltype(later)> endings(later);
-    size_t next = 0;
-    size_t kept = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        SheetCell &cell = cells[i];
-        while (next < areas.size() && areas[next].r1 <= cell.row) {
-            const auto it = active.emplace(areas[next].c1, areas[next]);
-            endings.emplace(areas[next].r2, it);
-            ++next;
-        }
-        while (!endings.empty() && endings.top().first < cell.row) {
-            active.erase(endings.top().second);
-            endings.pop();
-        }
-        bool hidden = false;
-        auto it = active.upper_bound(cell.col); // areas do not overlap: the nearest one to the left decides
-        if (it != active.begin()) {
-            const Area &a = std::prev(it)->second;
-            hidden = cell.col <= a.c2 && !(cell.row == a.r1 && cell.col == a.c1);
-        }
-        if (hidden)
-            continue;
-        if (kept != i)
-            cells[kept] = std::move(cell);
-        ++kept;
-    }
-    cells.resize(kept);
-}
-
 // ---- the worksheet -------------------------------------------------------------------------------------------------
 
 struct SheetContext
@@ -947,7 +899,7 @@ struct SheetContext
 class SheetReader final : public XmlHandler
 {
 public:
-    SheetReader(const SheetContext &ctx, std::vector<SheetCell> &cells, std::vector<Area> &merges)
+    SheetReader(const SheetContext &ctx, std::vector<SheetCell> &cells, std::vector<MergedArea> &merges)
         : m_ctx(ctx)
         , m_cells(cells)
         , m_merges(merges)
@@ -1169,20 +1121,20 @@ private:
         const size_t colon = ref.find(':');
         if (colon == std::string_view::npos)
             return;
-        Area a {};
-        if (parseCellRef(ref.substr(0, colon), a.r1, a.c1) != RefResult::Ok
-            || parseCellRef(ref.substr(colon + 1), a.r2, a.c2) != RefResult::Ok)
+        MergedArea a;
+        if (parseCellRef(ref.substr(0, colon), a.firstRow, a.firstCol) != RefResult::Ok
+            || parseCellRef(ref.substr(colon + 1), a.lastRow, a.lastCol) != RefResult::Ok)
             return;
-        if (a.r2 < a.r1)
-            std::swap(a.r1, a.r2);
-        if (a.c2 < a.c1)
-            std::swap(a.c1, a.c2);
+        if (a.lastRow < a.firstRow)
+            std::swap(a.firstRow, a.lastRow);
+        if (a.lastCol < a.firstCol)
+            std::swap(a.firstCol, a.lastCol);
         m_merges.push_back(a);
     }
 
     const SheetContext &m_ctx;
     std::vector<SheetCell> &m_cells;
-    std::vector<Area> &m_merges;
+    std::vector<MergedArea> &m_merges;
     UsedRangeGuard m_guard;
     Section m_in = None;
     bool m_seenSheetData = false;
@@ -1339,13 +1291,13 @@ ReadOutcome readStyles(ZipArchive &zip, const Relationships &rels, Styles &style
 ReadOutcome readWorksheet(ZipArchive &zip, const QString &sheetPart, const SheetContext &ctx,
                           std::vector<SheetCell> &cells)
 {
-    std::vector<Area> merges;
+    std::vector<MergedArea> merges;
     SheetReader reader(ctx, cells, merges);
     const ReadOutcome r = parsePart(zip, sheetPart, reader);
     if (!r.ok())
         return r;
     sortCells(cells);
-    dropMergedCells(cells, std::move(merges));
+    dropMergedAreas(cells, std::move(merges));
     return checkUsedRange(cells, ctx.limits.maxCells);
 }
 

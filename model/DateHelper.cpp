@@ -842,9 +842,26 @@ struct ConvertCache
             format = f;
         }
     };
+    // One long text besides: a header cell of megabytes is tried again and again while a layout is detected.
+    static constexpr qsizetype kMinLong = 1024;
+    struct LongSlot
+    {
+        quint64 generation = 0;
+        QString text; // shared with the caller's cell, not copied
+        QString format;
+        int year = 0;
+        Result result;
+
+        bool holds(const QString &t, const QString &f, int y) const
+        {
+            return year == y && text.size() == t.size() && format == f
+                && (text.constData() == t.constData() || text == t);
+        }
+    };
     Inputs inputs;
     quint64 generation = 1;
     std::vector<Slot> slots = std::vector<Slot>(kSlots);
+    LongSlot longSlot;
 };
 
 } // namespace
@@ -878,10 +895,29 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         ++cache.generation; // every slot is out of date at once
         in = {st.currentYear, st.dotIsSeparator, *st.separators, fs.ShortMonthNames, fs.LongMonthNames};
     }
-    if (s.size() > ConvertCache::kMaxText)
-        return convertDate(s, aDate, aDateFormat, YearToUse, trace);
     const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
+    if (s.size() >= ConvertCache::kMinLong) {
+        ConvertCache::LongSlot &slot = cache.longSlot;
+        if (slot.generation == cache.generation && slot.holds(s, format, year)) {
+            aDate = slot.result.date;
+            trace.wholeCell = slot.result.wholeCell;
+            if (slot.result.confirmed >= 0)
+                SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
+            return slot.result.ok;
+        }
+        const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
+        if (!trace.clockRead) {
+            slot.generation = cache.generation;
+            slot.text = s;
+            slot.format = format;
+            slot.year = year;
+            slot.result = {ok, aDate, trace.confirmed, trace.wholeCell};
+        }
+        return ok;
+    }
+    if (s.size() > ConvertCache::kMaxText)
+        return convertDate(s, aDate, aDateFormat, YearToUse, trace);
     const size_t hash = qHashMulti(0, QStringView(s), format, year);
     ConvertCache::Slot &slot = cache.slots[hash % ConvertCache::kSlots];
     if (slot.generation == cache.generation && slot.holds(hash, s, format, year)) {

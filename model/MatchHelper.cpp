@@ -32,7 +32,7 @@ bool isIgnored(char16_t c)
     return false;
 }
 
-QString normaliseValue(const QString &value)
+QString normaliseValueOnce(const QString &value)
 {
     QString v(value.size(), Qt::Uninitialized);
     QChar *out = v.data();
@@ -47,6 +47,55 @@ QString normaliseValue(const QString &value)
         v = rtl::replace(v, u"payment s"_s, u"payment_s"_s, rtl::ReplaceAll | rtl::IgnoreCase);
     v.remove(u' ');
     return std::move(v).toUpper(); // as rtl::upperLocale, without a copy
+}
+
+// The last long text and what was made of it. Layout detection tests one header cell against a hundred keyword
+// lists in turn: a cell of megabytes is then worked on once, and compared (not remade) for each list.
+class LongTextMemo
+{
+public:
+    static constexpr qsizetype kMinLength = 1024; // shorter texts cost less than the comparison
+
+    template <typename Make>
+    QString get(const QString &text, Make make)
+    {
+        if (text.size() < kMinLength)
+            return make(text);
+        if (!(m_text.size() == text.size() && (m_text.constData() == text.constData() || m_text == text))) {
+            m_result = make(text);
+            m_text = text;
+        }
+        return m_result;
+    }
+
+private:
+    QString m_text;
+    QString m_result;
+};
+
+// The normalised form of the last long value, and the answers already given for it, per keyword list and mode.
+struct LongValue
+{
+    LongTextMemo normalised;
+    QString value; // the normalised text the answers are for
+    QHash<QString, bool> answers;
+};
+
+LongValue &longValue()
+{
+    thread_local LongValue v;
+    return v;
+}
+
+QString normaliseValue(const QString &value)
+{
+    return longValue().normalised.get(value, normaliseValueOnce);
+}
+
+QString upperHeader(const QString &header)
+{
+    thread_local LongTextMemo memo;
+    return memo.get(header, [](const QString &h) { return rtl::upperLocale(h); });
 }
 
 QStringList parseItems(const QString &matchesAsString)
@@ -105,22 +154,37 @@ bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, 
                          bool HastoStartWith, const QString &ExtraValue)
 {
     const QString value = normaliseValue(sValue);
-    const QStringList items = normaliseItems(MatchesAsString, ExtraValue);
-    for (const QString &item : items) {
-        if (HasToBeExact) {
-            if (item == value)
+    const auto answer = [&] {
+        const QStringList items = normaliseItems(MatchesAsString, ExtraValue);
+        for (const QString &item : items) {
+            if (HasToBeExact) {
+                if (item == value)
+                    return true;
+                continue;
+            }
+            if (item.isEmpty())
+                continue;
+            // a keyword found further on does not start the value: no need to look past its length
+            if (HastoStartWith ? value.startsWith(item) : value.contains(item))
                 return true;
-            continue;
         }
-        if (item.isEmpty())
-            continue;
-        const qsizetype at = value.indexOf(item);
-        if (at < 0)
-            continue;
-        if (!HastoStartWith || at == 0)
-            return true;
+        return false;
+    };
+    if (value.size() < LongTextMemo::kMinLength || HasToBeExact || HastoStartWith)
+        return answer();
+    // searching a long value for every keyword of a list is what costs: each list is searched once
+    LongValue &memo = longValue();
+    if (memo.value.constData() != value.constData() || memo.value.size() != value.size()) {
+        memo.value = value;
+        memo.answers.clear();
     }
-    return false;
+    const QString key = MatchesAsString + QChar(0) + ExtraValue;
+    const auto hit = memo.answers.constFind(key);
+    if (hit != memo.answers.cend())
+        return *hit;
+    const bool result = answer();
+    memo.answers.insert(key, result);
+    return result;
 }
 
 int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
@@ -130,7 +194,7 @@ int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsStr
     int result = -1;
     QString found;
     for (qsizetype i = 0; i < list.size() && result < 0; ++i) {
-        const QString h = rtl::upperLocale(list[i]);
+        const QString h = upperHeader(list[i]);
         if (ExcludeList && ExcludeList->contains(h, Qt::CaseInsensitive))
             continue;
         if (!NegativeMatch.isEmpty() && Match(h, NegativeMatch, false, NegativeMatchStart))

@@ -844,9 +844,12 @@ struct ConvertCache
     };
     // One long text besides: a header cell of megabytes is tried again and again while a layout is detected.
     static constexpr qsizetype kMinLong = 1024;
+    // It keeps the state it was made under rather than a generation: detection switches the dot rule back and
+    // forth, and the same text comes back under the same state.
     struct LongSlot
     {
-        quint64 generation = 0;
+        bool used = false;
+        Inputs inputs;
         QString text; // shared with the caller's cell, not copied
         QString format;
         int year = 0;
@@ -899,7 +902,12 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
     if (s.size() >= ConvertCache::kMinLong) {
         ConvertCache::LongSlot &slot = cache.longSlot;
-        if (slot.generation == cache.generation && slot.holds(s, format, year)) {
+        const auto sameInputs = [&in](const ConvertCache::Inputs &o) {
+            return o.currentYear == in.currentYear && o.dotIsSeparator == in.dotIsSeparator
+                && o.separators == in.separators && o.shortMonthNames == in.shortMonthNames
+                && o.longMonthNames == in.longMonthNames;
+        };
+        if (slot.used && sameInputs(slot.inputs) && slot.holds(s, format, year)) {
             aDate = slot.result.date;
             trace.wholeCell = slot.result.wholeCell;
             if (slot.result.confirmed >= 0)
@@ -908,7 +916,8 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         }
         const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
         if (!trace.clockRead) {
-            slot.generation = cache.generation;
+            slot.used = true;
+            slot.inputs = in;
             slot.text = s;
             slot.format = format;
             slot.year = year;

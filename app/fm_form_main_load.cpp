@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 #include <QFile>
 #include <QFileInfo>
@@ -187,6 +188,8 @@ QString changeFileExt(const QString &path, const QString &ext)
 
 void TfmMain::btBrowseClick()
 {
+    if (m_scanning)
+        return;
     if (OpenDialog1.Execute(this)) {
         ClearListView();
         const QStringList files = OpenDialog1.Files;
@@ -226,6 +229,7 @@ void TfmMain::ShowCSVFile(const QString &aFileName)
     const size_t before = transactions.size();
     bool failed = false;
     try {
+        const QScopedValueRollback scanning(m_scanning, true);
         // Each load takes the box as it stands, a restored check mark included.
         SetNoBodyDetection(ckProcessAsIs->isChecked());
         DetectCSVConfig(lines, inputDateOrder(), conf);
@@ -315,7 +319,7 @@ void TfmMain::ClearListView()
 void TfmMain::ReloadFile()
 {
     const QString fileName = edFileName->text();
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || m_scanning)
         return;
     ClearListView();
     if (statementKind(fileName) == StatementKind::Other) {
@@ -334,6 +338,8 @@ void TfmMain::ReloadFile()
 
 void TfmMain::ReloadCSVFile()
 {
+    if (m_scanning)
+        return;
     SetNoBodyDetection(ckProcessAsIs->isChecked());
     ClearListView();
     conf.CDateFormat = inputDateOrder();

@@ -1,4 +1,4 @@
-// Platform helpers of the window: message boxes (MesBox), the user's language, the Downloads folder.
+// Platform helpers of the window: message boxes (MesBox), file dialogs, the user's language, the Downloads folder.
 #include "utils_fm.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "OFXParser.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include <QFile>
@@ -183,7 +182,7 @@ public:
             }
         }
         handOut();
-        m_owned.clear(); // not handed out: nobody else will free them
+        m_kept.clear(); // not handed out: nobody else will free them
         dropEmptyAccounts();
         progress(2, 0);
         return m_count;
@@ -556,7 +555,7 @@ private:
             return; // "<STMTTRN></STMTTRN>": nothing to keep
         T->SetRow(++m_count);
         m_current->AddTransaction(T.get());
-        m_owned.emplace(T.get(), std::move(T));
+        m_kept.push_back(std::move(T));
     }
 
     TParsedAccount *newAccount()
@@ -594,10 +593,9 @@ private:
             for (size_t i = 0; i < listed.size(); ++i) {
                 TParsedTransaction *T = listed[i];
                 T->EnhanceMemo();
-                if (m_view) {
-                    auto owned = m_owned.extract(T);
-                    m_view(std::move(owned.mapped()));
-                }
+                const size_t at = size_t(T->Row() - 1);
+                if (m_view && at < m_kept.size() && m_kept[at].get() == T)
+                    m_view(std::move(m_kept[at]));
                 if (!progress(1, int(i)))
                     break;
             }
@@ -623,7 +621,7 @@ private:
     const TImportItemCallback &m_view;
 
     std::vector<TParsedAccount *> m_accounts; // not owned
-    std::unordered_map<TParsedTransaction *, std::unique_ptr<TParsedTransaction>> m_owned; // kept, not handed out
+    TParsedTransactionList m_kept; // until handed out; a transaction's place is its Row() - 1
     TParsedAccount *m_current = nullptr;
 
     qsizetype m_next = 0;

@@ -87,12 +87,17 @@ bool isControl(const QWidget *widget)
            && !widget->objectName().startsWith(u"qt_"_s);
 }
 
-// The content widget of a scroll area sits in its viewport, whose parent is the area.
-bool inScrolledContent(const QWidget *widget)
+bool isScrollAreaContent(const QWidget *widget)
 {
-    for (const QWidget *p = widget; p && p->parentWidget(); p = p->parentWidget()) {
-        const auto *area = qobject_cast<const QScrollArea *>(p->parentWidget()->parentWidget());
-        if (area && area->widget() == p)
+    const QWidget *viewport = widget->parentWidget();
+    const auto *area = viewport ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport;
+}
+
+bool scrolledContent(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (isScrollAreaContent(widget))
             return true;
     }
     return false;
@@ -145,7 +150,7 @@ TEST_F(MainWindow, FirstStartShowsTheDefaults)
     showWindow();
     TfmMain &w = *window;
 
-    EXPECT_EQ(w.windowTitle(), u"Quorlin (3.8.7)"_s);
+    EXPECT_EQ(w.windowTitle(), u"Quorlin ("_s + QStringLiteral(QUORLIN_VERSION) + u')');
     EXPECT_EQ(comboText(u"InputDateFormat"_s), u"M/D/Y"_s);
     EXPECT_EQ(comboText(u"cbEncoding"_s), u"Western (ANSI)"_s);
     EXPECT_EQ(comboText(u"cbOFXEncoding"_s), u"Western (ANSI)"_s);
@@ -423,13 +428,17 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
             continue;
         SCOPED_TRACE(widget->objectName().toStdString());
         ++checkedControls;
-        const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-        // The column-mapping rows make a scroll box's content taller than the window: it scrolls instead.
-        if (!inScrolledContent(widget))
-            EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
-                                                     << inWindow.width() << "x" << inWindow.height();
         EXPECT_GT(widget->width(), 0);
         EXPECT_GT(widget->height(), 0);
+        // What scrolls lies inside its own container; the scroll area shows part of it, and lies in the window.
+        if (scrolledContent(widget)) {
+            if (!isScrollAreaContent(widget))
+                EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
+        } else {
+            const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
+                                                     << inWindow.width() << "x" << inWindow.height();
+        }
 
         QWidget *parent = widget->parentWidget();
         if (!parent || qobject_cast<QScrollArea *>(parent->parentWidget()))

@@ -17,13 +17,6 @@ namespace {
 class CSVScan : public StatementFixture
 {
 protected:
-    void TearDown() override
-    {
-        list.clear();
-        finalizeTransactionModel();
-        StatementFixture::TearDown();
-    }
-
     // A layout with a header line on line 1 and the given roles.
     static TCSVConfig layout(std::initializer_list<std::pair<QString TCSVConfig::*, QString>> roles)
     {

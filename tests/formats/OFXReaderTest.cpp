@@ -31,8 +31,6 @@ struct ReadResult
 class OFXReader : public ::testing::Test
 {
 protected:
-    void TearDown() override { finalizeTransactionModel(); }
-
     static ReadResult read(const QStringList &lines, const QString &fileName = u"/tmp/statement.ofx"_s)
     {
         ReadResult r;

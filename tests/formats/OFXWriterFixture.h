@@ -31,13 +31,6 @@ protected:
         TOFXParser::initOptions();
     }
 
-    void TearDown() override
-    {
-        list.clear(); // transactions before their accounts
-        finalizeTransactionModel();
-        Clock::reset();
-    }
-
     static void selectTarget(int index)
     {
         QStringList targets;

@@ -58,12 +58,6 @@ int numberOf(const QString &name)
 class ParsedTransactionViewTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        T.reset();
-        finalizeTransactionModel();
-    }
-
     // A transaction whose every field shows a different text, so a column that reads the wrong field shows.
     TParsedTransaction &filled()
     {

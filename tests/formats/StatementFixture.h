@@ -27,11 +27,6 @@ protected:
         TDateHelper::initialize();
         initCSVParser();
     }
-    void TearDown() override
-    {
-        SetNoBodyDetection(false);
-        Clock::reset();
-    }
 };
 
 namespace corpus {

@@ -17,12 +17,6 @@ using View = TParsedTransactionView;
 class TabularLayoutsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        T.reset();
-        finalizeTransactionModel();
-    }
-
     TParsedTransaction &make(double amount)
     {
         TParsedAccount *A = TParsedAccount::Create(u"statement.csv"_s);

@@ -17,7 +17,6 @@ protected:
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 0);
         TDateHelper::initialize();
     }
-    void TearDown() override { Clock::reset(); }
 };
 } // namespace
 

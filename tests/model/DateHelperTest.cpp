@@ -32,7 +32,6 @@ protected:
         Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)), 0);
         TDateHelper::initialize();
     }
-    void TearDown() override { Clock::reset(); }
 
     struct Case
     {

@@ -11,12 +11,6 @@ namespace {
 class ParsedAccountTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        list.clear();
-        finalizeTransactionModel();
-    }
-
     // Appends a transaction of account a to the test's owning list, as the row scanner does.
     TParsedTransaction *add(TParsedAccount *a, TDate date)
     {

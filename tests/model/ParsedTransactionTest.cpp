@@ -10,11 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class ParsedTransactionTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { finalizeTransactionModel(); }
-};
+using ParsedTransactionTest = ::testing::Test;
 
 } // namespace
 

@@ -10,8 +10,6 @@ namespace {
 class SecuritiesTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { finalizeTransactionModel(); }
-
     static std::unique_ptr<TParsedTransaction> holding(const QString &name, const QString &ticker = QString())
     {
         auto t = std::make_unique<TParsedTransaction>();

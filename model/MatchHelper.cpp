@@ -1,6 +1,7 @@
 #include "MatchHelper.h"
 
 #include <array>
+#include <vector>
 
 #include <QHash>
 
@@ -73,6 +74,11 @@ private:
     QString m_result;
 };
 
+std::size_t pairKey(QChar a, QChar b)
+{
+    return ((a.unicode() * 0x10001u + b.unicode()) * 0x9E3779B1u) >> 20;
+}
+
 // The normalised form of the last long value, and the answers already given for it, per keyword list and mode.
 struct LongValue
 {
@@ -80,6 +86,29 @@ struct LongValue
     QString value; // the normalised text the answers are for
     QHash<QString, bool> answers;
 };
+
+// Whether value holds any of the items, in one pass over the value: a long value is not searched once per item.
+bool containsAny(const QString &value, const QStringList &items)
+{
+    std::vector<std::vector<const QString *>> byFirstPair(4096); // items by their first two characters, hashed
+    for (const QString &item : items) {
+        if (item.size() == 1 && value.contains(item[0]))
+            return true;
+        if (item.size() > 1)
+            byFirstPair[pairKey(item[0], item[1])].push_back(&item);
+    }
+    const QStringView v(value);
+    for (qsizetype i = 0; i + 1 < v.size(); ++i) {
+        const std::vector<const QString *> &bucket = byFirstPair[pairKey(v[i], v[i + 1])];
+        if (bucket.empty())
+            continue;
+        const QStringView rest = v.sliced(i);
+        for (const QString *item : bucket)
+            if (rest.startsWith(*item))
+                return true;
+    }
+    return false;
+}
 
 LongValue &longValue()
 {
@@ -182,7 +211,7 @@ bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, 
     const auto hit = memo.answers.constFind(key);
     if (hit != memo.answers.cend())
         return *hit;
-    const bool result = answer();
+    const bool result = containsAny(value, normaliseItems(MatchesAsString, ExtraValue));
     memo.answers.insert(key, result);
     return result;
 }

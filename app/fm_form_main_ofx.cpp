@@ -167,8 +167,18 @@ std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transa
 TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &transactions,
                          const TOFXSaveOptions &options)
 {
-    const std::optional<QByteArray> bytes = EncodeOFXDocument(transactions, options);
-    if (!bytes)
+    TLineEncoder encoder(OFXOutputEncoding(options.encoding));
+    if (!encoder.isValid()) {
+        BuildOFXLines(transactions, options, [](QStringList &lines) { lines.clear(); });
         return {TSaveResult::Step::Write, u"unknown text encoding"_s};
-    return saveFileBytes(path, *bytes);
+    }
+    // written as it is built: a statement of a million rows is never held whole, neither as text nor as bytes
+    TStreamedSave file(path);
+    QStringList rest = BuildOFXLines(transactions, options, [&](QStringList &lines) {
+        encoder.add(lines);
+        file.write(encoder.takeEncoded());
+    });
+    encoder.add(rest);
+    file.write(encoder.take());
+    return file.finish();
 }

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -16,7 +17,6 @@
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "runtime/FormatSettings.h"
-#include "runtime/SaveFile.h"
 #include "runtime/TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,16 +80,13 @@ int main(int argc, char **argv)
     phase("scan");
     PostParseTransactions(list, false);
     phase("post");
-    // WriteOFXFile, step by step: built and encoded together, then saved whole
-    const std::optional<QByteArray> out = EncodeOFXDocument(list, TOFXSaveOptions());
-    if (!out)
-        return 1;
-    phase("write+enc");
+    // the window's save: built, encoded and written as it goes
     QTemporaryDir dir;
-    if (!saveFileBytes(dir.filePath(u"bench.OFX"_s), *out).ok())
+    const QString target = dir.filePath(u"bench.OFX"_s);
+    if (!WriteOFXFile(target, list, TOFXSaveOptions()).ok())
         return 1;
-    phase("save");
-    std::printf("rows %d, OFX %lld bytes, total %.3f s, peak %ld MiB\n", added, (long long)out->size(),
+    phase("write+save");
+    std::printf("rows %d, OFX %lld bytes, total %.3f s, peak %ld MiB\n", added, (long long)QFileInfo(target).size(),
                 double(all.nsecsElapsed()) / 1e9, peakMiB());
     clearTransactionList(list);
     return 0;

@@ -1,5 +1,7 @@
 #include "TextEncode.h"
 
+#include <utility>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -126,6 +128,11 @@ void TLineEncoder::add(QStringList &lines)
         }
     }
     lines.clear();
+}
+
+QByteArray TLineEncoder::takeEncoded()
+{
+    return std::exchange(m_impl->out, QByteArray());
 }
 
 QByteArray TLineEncoder::take()

@@ -33,6 +33,9 @@ public:
 
     bool isValid() const;
     void add(QStringList &lines);
+    // The bytes encoded so far (lines still gathered into a piece are not yet among them).
+    QByteArray takeEncoded();
+    // Every byte, the last piece included.
     QByteArray take();
 
 private:

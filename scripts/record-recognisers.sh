@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Records the recognisers' and the payee clean-up's answers again (tests/data/recognisers/, tests/data/payees/), after a deliberate change of an answer.
+# Records the recognisers' and the payee clean-up's answers again into tests/data/recognisers/ and
+# tests/data/payees/, after a deliberate change of an answer.
 # Review the diff before committing: every changed line is a text the recognisers now read otherwise.
 # Uses the test build (bash scripts/test.sh configures it); the answers do not depend on the build type.
 set -euo pipefail

@@ -233,6 +233,19 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCl
     ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
 }
 
+TEST_F(MainWindow, ASettingsFileThatCannotBeOpenedStopsTheCreationWithItsReason)
+{
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));
+    createWindow();
+    const FileResult failure = window->settingsFailure();
+    EXPECT_EQ(failure.failure, FileFailure::CannotRead);
+    EXPECT_TRUE(failure.detail.startsWith(u"Cannot read the settings file "_s)) << failure.detail.toStdString();
+    EXPECT_TRUE(dialogs.messages.empty()); // the program's start shows it, then ends
+    window.reset();
+    ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
+}
+
 TEST_F(MainWindow, AFirstStartIsRecordedBeforeAnythingElse)
 {
     seedSettings(QByteArray());

@@ -438,9 +438,10 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
         ++checkedControls;
         const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
         // The column-mapping rows make a scroll box's content taller than the window: it scrolls instead.
-        if (!inScrolledContent(widget))
+        if (!inScrolledContent(widget)) {
             EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
                                                      << inWindow.width() << "x" << inWindow.height();
+        }
         EXPECT_GT(widget->width(), 0);
         EXPECT_GT(widget->height(), 0);
 

@@ -1,5 +1,7 @@
 #include "fm_form_main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -60,6 +63,7 @@ const QString saveFilter = u"OFX (*.OFX *.ofx)"_s;
 
 constexpr int designClientWidth = 812;
 constexpr int designClientHeight = 604;
+constexpr int designInputWidth = 233;
 constexpr int outputLabelWidth = 90;
 constexpr int outputControlWidth = 140;
 constexpr int inputLabelWidth = 100;
@@ -204,7 +208,7 @@ void TfmMain::buildControls()
     Splitter1->addWidget(tcMain);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({233, designClientWidth - 233 - 5});
+    Splitter1->setSizes({designInputWidth, designClientWidth - designInputWidth - Splitter1->handleWidth()});
 
     setCentralWidget(central);
     buildMenu();
@@ -219,7 +223,7 @@ void TfmMain::buildInputOptions()
 {
     Scrollbox1 = named(new QScrollArea(Splitter1), u"Scrollbox1"_s);
     Scrollbox1->setWidgetResizable(true);
-    Scrollbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Scrollbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Scrollbox1->setMinimumWidth(20);
     Scrollbox1Body = named(new QWidget(Scrollbox1), u"Scrollbox1Body"_s);
     m_inputRows = new QVBoxLayout(Scrollbox1Body);
@@ -608,6 +612,7 @@ void TfmMain::FormCreate()
 
     CreateMappingControls();
     paInputCSV->setVisible(true);
+    fitInputOptions();
 
     restoreCombo(InputDateFormat, u"inputdateformat"_s);
     paQIFTarget->setVisible(false);
@@ -669,6 +674,15 @@ void TfmMain::FormCreate()
 
     FirstTime = true;
     m_edYearChange = connect(edYear, &QSpinBox::valueChanged, this, [this] { edYearChange(); });
+}
+
+// The left box is as wide as its widest row needs beside its scroll bar, at least its design width.
+void TfmMain::fitInputOptions()
+{
+    const int needed = Scrollbox1Body->minimumSizeHint().width() + Scrollbox1->verticalScrollBar()->sizeHint().width()
+                       + 2 * Scrollbox1->frameWidth();
+    const int boxWidth = std::max(designInputWidth, needed);
+    Splitter1->setSizes({boxWidth, designClientWidth - boxWidth - Splitter1->handleWidth()});
 }
 
 // The last bounds when they still touch a screen, else the design's size in the middle of the primary screen.

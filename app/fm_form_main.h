@@ -253,6 +253,7 @@ private:
     void buildMenu();
     void connectHandlers();
     void restoreBounds();
+    void fitInputOptions();
 
     QWidget *Scrollbox1Body = nullptr;
     QVBoxLayout *m_inputRows = nullptr;
@@ -272,6 +273,9 @@ private:
     TTransactionGridModel *m_gridModel = nullptr;
     QList<QComboBox *> m_mappingCombos; // in column order, their Tag the column index
     QList<QMetaObject::Connection> m_mappingConnections;
+    // A text scan lets paint and timer events through; commands that would empty or change the list do nothing
+    // until it ends.
+    bool m_scanning = false;
 
     // ---- accounts and convert ----
     // Takes every typed account number that no change event has taken yet (Convert reached without leaving it).

@@ -318,7 +318,7 @@ void TfmMain::MappingChange(QObject *O)
 
 void TfmMain::AdjustYear(int newyear)
 {
-    if (transactions.empty())
+    if (transactions.empty() || m_scanning)
         return;
     for (const std::unique_ptr<TParsedTransaction> &T : transactions) {
         const TDate d = T->Date();
@@ -343,6 +343,8 @@ void TfmMain::edYearChange()
 
 void TfmMain::btChangeAmountSignClick()
 {
+    if (m_scanning)
+        return;
     grTransactions->setUpdatesEnabled(false);
     const auto resume = qScopeGuard([this] {
         grTransactions->setUpdatesEnabled(true);

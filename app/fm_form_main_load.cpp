@@ -1,23 +1,23 @@
 #include "fm_form_main_load.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QLabel>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 
 #include "fm_form_main.h"
 #include "formats/CSVParser.h"
 #include "model/DateHelper.h"
-#include "model/StringConstantsFNC.h"
 #include "model/ParserCommons.h"
+#include "model/StringConstantsFNC.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/RtlText.h"
 #include "runtime/TextFile.h"
@@ -187,6 +187,8 @@ QString changeFileExt(const QString &path, const QString &ext)
 
 void TfmMain::btBrowseClick()
 {
+    if (m_scanning)
+        return;
     if (OpenDialog1.Execute(this)) {
         ClearListView();
         const QStringList files = OpenDialog1.Files;
@@ -226,6 +228,7 @@ void TfmMain::ShowCSVFile(const QString &aFileName)
     const size_t before = transactions.size();
     bool failed = false;
     try {
+        const QScopedValueRollback scanning(m_scanning, true);
         // Each load takes the box as it stands, a restored check mark included.
         SetNoBodyDetection(ckProcessAsIs->isChecked());
         DetectCSVConfig(lines, inputDateOrder(), conf);
@@ -316,7 +319,7 @@ void TfmMain::ClearListView()
 void TfmMain::ReloadFile()
 {
     const QString fileName = edFileName->text();
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || m_scanning)
         return;
     ClearListView();
     if (statementKind(fileName) == StatementKind::Other) {
@@ -335,6 +338,8 @@ void TfmMain::ReloadFile()
 
 void TfmMain::ReloadCSVFile()
 {
+    if (m_scanning)
+        return;
     SetNoBodyDetection(ckProcessAsIs->isChecked());
     ClearListView();
     conf.CDateFormat = inputDateOrder();

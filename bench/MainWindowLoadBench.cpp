@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -199,7 +200,22 @@ void TextRoadSteps(benchmark::State &state)
     state.counters["postparse_ms"] = postMs / n;
 }
 
+// The Source tab: the kept lines handed to the memo in one call.
+void SourceText(benchmark::State &state)
+{
+    startProgram();
+    const int rows = int(state.range(0));
+    const QStringList lines = readTextStatement(writeStatement(rows), u"windows-1252"_s).lines;
+    for (auto _ : state) {
+        QPlainTextEdit memo;
+        memo.setPlainText(lines.join(u'\n'));
+        benchmark::DoNotOptimize(memo.document()->blockCount());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
 } // namespace
 
+BENCHMARK(SourceText)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TextRoadSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WindowLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

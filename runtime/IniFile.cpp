@@ -58,8 +58,8 @@ QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
     return decoder(bytes);
 }
 
-// UTF-16 saved without a mark: the ASCII of "[main]" and "=" puts a zero beside every such character, after it
-// when little-endian. Zero bytes scattered over both sides are damage, not UTF-16.
+// UTF-16 saved without a mark: the ASCII of "[main]" and "key=" puts a zero beside every such character, after it
+// when little-endian. A stray zero, or zeros on both sides of the pairs, are damage in a UTF-8 file.
 std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView body)
 {
     qsizetype even = 0;
@@ -68,9 +68,12 @@ std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView body)
         if (body[i] == '\0')
             ++(i % 2 ? odd : even);
     }
-    if (odd > 2 * even)
+    const auto oneSided = [&body](qsizetype zeros, qsizetype other) {
+        return zeros > 2 * other && zeros * 8 >= body.size(); // a zero in at least every fourth character
+    };
+    if (oneSided(odd, even))
         return QStringConverter::Utf16LE;
-    if (even > 2 * odd)
+    if (oneSided(even, odd))
         return QStringConverter::Utf16BE;
     return std::nullopt;
 }
@@ -99,7 +102,6 @@ QString decodeFile(QByteArrayView bytes, TIniFile::Encoding &encoding)
     QStringDecoder ansi("windows-1252", QStringConverter::Flag::Stateless);
     return ansi.isValid() ? QString(ansi(bytes)) : QString::fromLatin1(bytes);
 }
-
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program on a virtual X screen as a person would: the open dialog that the window offers by itself
-# takes a statement (its name typed), Return presses Convert, the save dialog takes the output name; the written
-# file is then read by ofxdump. The settings live in a temporary folder with the first start recorded (no install
+# takes a statement (its name typed), an account number and the Bank ID are typed, Return presses Convert, the save
+# dialog takes the output name; the written file is then read by ofxdump. The settings live in a temporary folder with the first start recorded (no install
 # report) and "Open after save" unticked, so nothing else is started.
 #   scripts/xvfb-convert.sh [output.OFX]    (default: build/xvfb-convert.OFX)
 set -euo pipefail
@@ -20,8 +20,15 @@ tmp="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    # The program goes before its X server, which it would otherwise outlive for a moment and abort.
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -77,6 +84,15 @@ answer_dialog 'Please select a bank file to convert' "$statement"
 main="$(wait_window '^Quorlin \(')"
 sleep 1
 xdotool windowfocus --sync "$main"
+# Clicks into an edit of the window at its place in the design size (812 by 604) and types over its text.
+type_into() {
+    xdotool mousemove --window "$main" "$1" "$2" click 1
+    sleep 0.2
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$3"
+}
+type_into 692 135 '9001'      # the first account row's number
+type_into 736 420 '026009593' # Bank ID
 xdotool key Return # Convert is the window's default button
 
 answer_dialog 'Please select folder and filename to save' "$out"
@@ -101,4 +117,8 @@ if [ "$(head -c 3 "$out" | od -An -tx1 | tr -d ' ')" != efbbbf ] || grep -q $'\r
     exit 1
 fi
 grep -q '<NAME>Coffee shop Łódź' "$out" || { echo "the payee lost its letters" >&2; exit 1; }
+grep -q '<ACCTID>9001' "$out" && grep -q '<BANKID>026009593' "$out" ||
+    { echo "the typed account number or bank ID is not in the file" >&2; exit 1; }
+grep -q '^DefaultAccountNumber0=9001' "$tmp/config/Zantrel/Quorlin.ini" ||
+    { echo "the typed account number was not stored as the default" >&2; exit 1; }
 echo ok

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "MainWindowLoadFixture.h"
 #include "model/StringConstantsFNC.h"
@@ -56,6 +57,7 @@ TEST_F(MainWindowLoad, TextFilesOfOneSelectionAppendNumberedOnEachWithItsOwnSign
     EXPECT_EQ(mappingCombo(ParsedColumn::Amount)->currentText(), u"Amount"_s);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window->laProgress->text(), QString());
+    EXPECT_FALSE(window->mappedAccounts.isEmpty());
 }
 
 TEST_F(MainWindowLoad, MappingChangeRescansOnlyTheLastFile)
@@ -279,6 +281,7 @@ TEST_F(MainWindowLoad, CancelOrFilesOfOtherTypes)
     const QString bak = writeStatement(u"data.csv.bak"_s, "Date,Amount\n01/05/2024,1.00\n");
     browse({pdf, bak});
     EXPECT_TRUE(window->transactions.empty());
+    EXPECT_TRUE(window->mappedAccounts.isEmpty());
     EXPECT_EQ(gridRows(), 0);
     EXPECT_EQ(window->edFileName->text(), bak);
     window->InputDateFormat->setCurrentIndex(1);
@@ -361,4 +364,31 @@ TEST_F(MainWindowLoad, HiddenIifCommandWritesTheActiveSheetWithTabs)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"It looks like I cannot open this excel file."_s));
     EXPECT_FALSE(QFile::exists(workFolder() + u"/broken.IIF"_s));
+}
+
+TEST_F(MainWindowLoad, CommandsRunningInTheMiddleOfAScanLeaveTheListAlone)
+{
+    createWindow();
+    const QString a = aCsv();
+    size_t listedWhenFired = 99;
+    bool scheduled = false;
+    setTickSource([&]() -> quint32 {
+        if (!scheduled) {
+            scheduled = true;
+            // Runs from the scan's event pump.
+            QTimer::singleShot(0, window.get(), [&] {
+                listedWhenFired = window->transactions.size();
+                dialogs.openAnswers.push_back({a});
+                window->btBrowseClick();
+                window->ckProcessAsIs->click();
+                window->btChangeAmountSign->click();
+                window->InputDateFormat->setCurrentIndex(1);
+            });
+        }
+        return 5000;
+    });
+    browse({bCsv()});
+    EXPECT_EQ(listedWhenFired, 0u);
+    EXPECT_EQ(columnTexts(ParsedColumn::Amount), (QStringList{u"20.00"_s, u"-15.00"_s, u"-30.00"_s}));
+    EXPECT_EQ(window->edFileName->text(), workFolder() + u"/b.csv"_s);
 }

@@ -87,12 +87,17 @@ bool isControl(const QWidget *widget)
            && !widget->objectName().startsWith(u"qt_"_s);
 }
 
-// The content widget of a scroll area sits in its viewport, whose parent is the area.
-bool inScrolledContent(const QWidget *widget)
+bool isScrollAreaContent(const QWidget *widget)
 {
-    for (const QWidget *p = widget; p && p->parentWidget(); p = p->parentWidget()) {
-        const auto *area = qobject_cast<const QScrollArea *>(p->parentWidget()->parentWidget());
-        if (area && area->widget() == p)
+    const QWidget *viewport = widget->parentWidget();
+    const auto *area = viewport ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport;
+}
+
+bool scrolledContent(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (isScrollAreaContent(widget))
             return true;
     }
     return false;
@@ -189,8 +194,11 @@ TEST_F(MainWindow, FirstStartShowsTheDefaults)
     EXPECT_TRUE(w.tsTransactions->isVisible());
     EXPECT_EQ(w.tcMain->currentWidget(), w.tsTransactions);
 
-    // The open dialog is offered once, when the window is first idle.
+    // The open dialog is offered once, when the window is first idle, over the window.
     EXPECT_EQ(browse.count(), 1);
+    EXPECT_LE(dialogs.openRequests.size(), 1u);
+    for (const FileDialogRequest &request : dialogs.openRequests)
+        EXPECT_EQ(request.parent, &w);
     EXPECT_FALSE(w.FirstTime);
     w.hide();
     w.show();
@@ -436,14 +444,18 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
             continue;
         SCOPED_TRACE(widget->objectName().toStdString());
         ++checkedControls;
-        const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-        // The column-mapping rows make a scroll box's content taller than the window: it scrolls instead.
-        if (!inScrolledContent(widget)) {
+        EXPECT_GT(widget->width(), 0);
+        EXPECT_GT(widget->height(), 0);
+        // What scrolls lies inside its own container; the scroll area shows part of it, and lies in the window.
+        if (scrolledContent(widget)) {
+            if (!isScrollAreaContent(widget)) {
+                EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
+            }
+        } else {
+            const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
             EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
                                                      << inWindow.width() << "x" << inWindow.height();
         }
-        EXPECT_GT(widget->width(), 0);
-        EXPECT_GT(widget->height(), 0);
 
         QWidget *parent = widget->parentWidget();
         if (!parent || qobject_cast<QScrollArea *>(parent->parentWidget()))

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include "OfxDocument.h"
@@ -21,7 +20,7 @@
 #include "model/ParsedTransaction.h"
 #include "runtime/Clock.h"
 #include "runtime/FormatSettings.h"
-#include "runtime/RtlText.h"
+#include "runtime/TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,14 +29,17 @@ namespace {
 const QString dateOrders[] = {u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s};
 
 // One file as the window loads and converts it, each module started afresh as at program start.
-void convert(const QString &text, const QLocale &locale, const QString &dateOrder)
+void convert(QByteArrayView bytes, const QString &encoding, const QLocale &locale, const QString &dateOrder)
 {
+    QString text;
+    if (textfile::decodeText(bytes, encoding, text) != textfile::TextFileFailure::None)
+        return; // the window reports the file as unreadable in that encoding
     InitFormatSettings(locale);
     TDateHelper::initialize();
     initCSVParser();
     TOFXParser::initOptions();
 
-    QStringList lines = rtl::splitLines(text);
+    QStringList lines = textfile::splitLines(text);
     NormalizeLines(lines);
     TrimStrings(lines);
     TCSVConfig config;
@@ -66,9 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // Every date order meets both readings as the inputs' sizes vary; a decimal comma comes with the ANSI one.
-    QStringDecoder utf8(QStringConverter::Utf8);
-    convert(utf8(bytes), QLocale(QLocale::English, QLocale::UnitedStates), dateOrders[size % 3]);
-    QStringDecoder ansi("windows-1252");
-    convert(ansi(bytes), QLocale(QLocale::German, QLocale::Germany), dateOrders[(size + 1) % 3]);
+    convert(bytes, u"UTF-8"_s, QLocale(QLocale::English, QLocale::UnitedStates), dateOrders[size % 3]);
+    convert(bytes, textfile::ansiCodePageName(), QLocale(QLocale::German, QLocale::Germany),
+            dateOrders[(size + 1) % 3]);
     return 0;
 }

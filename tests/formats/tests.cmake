@@ -35,6 +35,7 @@ if(QUORLIN_CLANGXX AND EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/run-fuzz.sh)
             --source tests/support/OfxDocument.cpp
             --include . --include formats --include tests/support --pkg Qt6Core
             --seeds tests/data/statements --seconds 30 --timeout 5 --jobs 6)
-    set_tests_properties(fuzz_formats_csvroad PROPERTIES TIMEOUT 300
+    # the build of the whole engine with clang takes most of it when the other fuzz builds run beside it
+    set_tests_properties(fuzz_formats_csvroad PROPERTIES TIMEOUT 600
         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan.supp:print_suppressions=0")
 endif()

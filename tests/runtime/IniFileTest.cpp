@@ -136,10 +136,12 @@ TEST(IniFile, FileWithoutMarkKeepsEveryLetterAndIsWrittenAsUtf8WithMark)
         EXPECT_EQ(ini.toBytes(), utf8Bom + "[main]\nname=Jos\xC3\xA9 \xE2\x82\xAC\n\n");
     }
 
-    // zero bytes on both sides of the pairs are damage in a UTF-8 file, which stays UTF-8
-    TIniFile damaged(u"unused.ini"_s);
-    damaged.setBytes(QByteArray("[main]\nk=a\0\0\xC3\xA9\n", 15));
-    EXPECT_EQ(damaged.readString(u"main"_s, u"k"_s, QString()), u"a"_s + QChar(0) + QChar(0) + u"\u00E9"_s);
+    // a stray zero byte, or zeros on both sides of the pairs, are damage in a UTF-8 file, which stays UTF-8
+    for (const QByteArray &zeros : {QByteArray(1, '\0'), QByteArray(2, '\0')}) {
+        TIniFile damaged(u"unused.ini"_s);
+        damaged.setBytes("[main]\nk=a" + zeros + "\xC3\xA9\n");
+        EXPECT_EQ(damaged.readString(u"main"_s, u"k"_s, QString()), u"a"_s + QString::fromLatin1(zeros) + u"\u00E9"_s);
+    }
 }
 
 TEST(IniFile, RepeatedKeyAnswersWithItsFirstEntryUntilThatIsDeleted)

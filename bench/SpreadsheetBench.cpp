@@ -1,5 +1,15 @@
 // Loading a statement workbook: a sheet of rows of date, payee, amount and balance as .xlsx bytes in memory,
-// read and turned into delimited text. Run with -DQUORLIN_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release.
+// read and turned into delimited text; and a hostile one whose sheet inflates to 255 MiB of empty cells.
+// Run with -DQUORLIN_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release. "peak_MB" is the process's resident peak
+// while the reads ran, the zip bytes in memory included.
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +23,48 @@
 #include "spreadsheet/Workbook.h"
 
 namespace {
+
+// Restarts the kernel's count of the resident peak (VmHWM), so that building the input and the memory earlier
+// benchmarks freed do not count.
+void resetPeakMemory()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakMemoryMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+QByteArray zipOf(const std::vector<std::pair<const char *, QByteArray>> &entries, const char *bigName = nullptr,
+                 const std::function<void(zipFile)> &writeBig = {})
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bench.xlsx")));
+    zipFile zf = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
+    for (const auto &[name, data] : entries) {
+        zip_fileinfo info {};
+        zipOpenNewFileInZip64(zf, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1);
+        zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size()));
+        zipCloseFileInZip(zf);
+    }
+    if (bigName) {
+        zip_fileinfo info {};
+        zipOpenNewFileInZip64(zf, bigName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1);
+        writeBig(zf);
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+    QFile f(QString::fromLocal8Bit(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QByteArray statementWorkbook(int rows)
 {
@@ -31,7 +83,7 @@ QByteArray statementWorkbook(int rows)
             + QByteArray::number(r * 0.01) + "</v></c></row>";
     }
     sheet += "</sheetData></worksheet>";
-    const std::pair<const char *, QByteArray> entries[] = {
+    return zipOf({
         {"_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"" + rel
                             + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel
@@ -45,31 +97,66 @@ QByteArray statementWorkbook(int rows)
                                 "</styleSheet>"},
         {"xl/sharedStrings.xml", strings},
         {"xl/worksheets/sheet1.xml", sheet},
-    };
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bench.xlsx")));
-    zipFile zf = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
-    for (const auto &[name, data] : entries) {
-        zip_fileinfo info {};
-        zipOpenNewFileInZip64(zf, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1);
-        zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size()));
-        zipCloseFileInZip(zf);
-    }
-    zipClose(zf, nullptr);
-    QFile f(QString::fromLocal8Bit(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    });
 }
 
 void BM_XlsxActiveSheetText(benchmark::State &state)
 {
     InitFormatSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     const QByteArray zip = statementWorkbook(static_cast<int>(state.range(0)));
+    resetPeakMemory();
     for (auto _ : state) {
         const spreadsheet::SheetText t = spreadsheet::readOoxmlSheetText(zip, u',');
         benchmark::DoNotOptimize(t.text.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["peak_MB"] = peakMemoryMB();
 }
-BENCHMARK(BM_XlsxActiveSheetText)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsxActiveSheetText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsxActiveSheetText)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// A 255 MiB sheet part of empty "<c/>" elements in rows of 16384, under the entry cap, zipped to under 300 KB:
+// it holds no value, so the text is empty.
+QByteArray emptyCellWorkbook()
+{
+    const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    QByteArray row = "<row>";
+    for (int c = 0; c < 16384; ++c)
+        row += "<c/>";
+    row += "</row>";
+    return zipOf(
+        {
+            {"_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"" + rel
+                                + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+            {"xl/workbook.xml", "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel
+                                    + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + rel
+                                               + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        },
+        "xl/worksheets/sheet1.xml", [&](zipFile zf) {
+            const QByteArray head = "<worksheet xmlns=\"" + ns + "\"><sheetData>";
+            zipWriteInFileInZip(zf, head.constData(), static_cast<unsigned>(head.size()));
+            for (int r = 0; r < 4080; ++r)
+                zipWriteInFileInZip(zf, row.constData(), static_cast<unsigned>(row.size()));
+            const QByteArray tail = "</sheetData></worksheet>";
+            zipWriteInFileInZip(zf, tail.constData(), static_cast<unsigned>(tail.size()));
+        });
+}
+
+void BM_XlsxEmptyCellSheet(benchmark::State &state)
+{
+    InitFormatSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QByteArray zip = emptyCellWorkbook();
+    resetPeakMemory();
+    for (auto _ : state) {
+        const spreadsheet::SheetText t = spreadsheet::readOoxmlSheetText(zip, u',');
+        if (!t.ok() || !t.text.isEmpty())
+            state.SkipWithError("the empty-cell sheet did not read as an empty sheet");
+    }
+    state.counters["zip_KB"] = zip.size() / 1024.0;
+    state.counters["peak_MB"] = peakMemoryMB();
+}
+BENCHMARK(BM_XlsxEmptyCellSheet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -437,7 +437,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             row.append(QString());
         if (allEmpty(row))
             continue;
-        ParseTypes(row, u"E"_s); // only for the day-month order its date tests confirm
+        ConfirmDateOrders(row);
         if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
             break; // "Total:,,1234.56" closing a statement that had a preamble
         if (rowCallback)

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libminizip-dev libpugixml-dev libgsf-1-dev
+    libminizip-dev libxml2-dev libgsf-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     ofx opensp libofx-dev
     clang libclang-rt-14-dev clang-format

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <map>
-#include <queue>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <QHash>
 
+#include <libxml/parser.h>
 #include <minizip/unzip.h>
-#include <pugixml.hpp>
 
 #include "NumberFormat.h"
 
@@ -81,12 +83,13 @@ int ZCALLBACK memError(voidpf, voidpf)
 constexpr qsizetype maxZipEntries = 100000;
 constexpr uLong readChunk = 64 * 1024;
 
+using ChunkSink = std::function<void(const char *data, int size)>;
+
 class ZipArchive
 {
 public:
-    ZipArchive(QByteArrayView bytes, const WorkbookLimits &limits, ReadOutcome &outcome)
+    explicit ZipArchive(QByteArrayView bytes, const WorkbookLimits &limits)
         : m_limits(limits)
-        , m_outcome(outcome)
     {
         m_stream.data = bytes.data();
         m_stream.size = static_cast<quint64>(bytes.size());
@@ -109,6 +112,7 @@ public:
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     bool isOpen() const { return m_zip != nullptr; }
+    qint64 largestEntryInflated() const { return m_largestEntryInflated; }
 
     // Lists the entries once; part names compare without regard to case.
     ReadOutcome index()
@@ -137,10 +141,10 @@ public:
 
     bool contains(const QString &part) const { return m_entries.count(part.toLower()) > 0; }
 
-    // The inflated bytes of one entry, counted while reading against the cap; the size in the header is not trusted.
-    ReadOutcome read(const QString &part, QByteArray &out)
+    // Hands the entry to `sink` in chunks as it inflates, counted against the cap; the size in the header is not
+    // trusted. A failure comes after the chunks that inflated before it.
+    ReadOutcome inflate(const QString &part, const ChunkSink &sink)
     {
-        out.clear();
         const auto it = m_entries.find(part.toLower());
         if (it == m_entries.end())
             return failed(WorkbookFailure::Damaged, u"missing part "_s + part);
@@ -155,11 +159,6 @@ public:
             return failed(WorkbookFailure::Damaged, u"unknown compression in "_s + part);
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return failed(WorkbookFailure::Damaged, u"bad zip entry "_s + part);
-        // The header's size only sizes the first allocation, within the cap; the cap counts what inflates.
-        // Deflate expands at most about 1032 to 1, so a lying header on a small entry reserves little.
-        const quint64 plausible = info.compressed_size * 1032 + readChunk;
-        out.reserve(static_cast<qsizetype>(
-            std::min({info.uncompressed_size, plausible, static_cast<quint64>(m_limits.maxEntryBytes)})));
         qint64 total = 0;
         ReadOutcome result;
         char buf[readChunk];
@@ -178,9 +177,9 @@ public:
                 result = failed(WorkbookFailure::TooLarge, u"zip entry inflates past the cap: "_s + part);
                 break;
             }
-            out.append(buf, n);
+            sink(buf, n);
         }
-        m_outcome.largestEntryInflated = std::max(m_outcome.largestEntryInflated, total);
+        m_largestEntryInflated = std::max(m_largestEntryInflated, total);
         const int closed = unzCloseCurrentFile(m_zip);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
         const bool checksumOk = closed == UNZ_OK || closed == UNZ_CRCERROR; // or every mutation ends here
@@ -189,8 +188,6 @@ public:
 #endif
         if (result.ok() && !checksumOk)
             result = failed(WorkbookFailure::Damaged, u"bad checksum in "_s + part);
-        if (!result.ok())
-            out.clear();
         return result;
     }
 
@@ -198,58 +195,343 @@ private:
     MemoryStream m_stream;
     unzFile m_zip = nullptr;
     const WorkbookLimits &m_limits;
-    ReadOutcome &m_outcome;
+    qint64 m_largestEntryInflated = 0;
     std::unordered_map<QString, unz64_file_pos> m_entries;
 };
 
-// ---- XML helpers -----------------------------------------------------------------------------------------------
+// ---- XML as it streams -----------------------------------------------------------------------------------------
 
-// Element names compare without their prefix: some writers use "x:row" for "row".
-bool named(const pugi::xml_node &node, const char *local)
+// The attributes of one element as libxml2 hands them over: local name, prefix, namespace, value start and end.
+class Attributes
 {
-    const char *name = node.name();
-    const char *colon = std::strrchr(name, ':');
-    return std::strcmp(colon ? colon + 1 : name, local) == 0;
-}
-
-pugi::xml_node child(const pugi::xml_node &node, const char *local)
-{
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && named(c, local))
-            return c;
+public:
+    Attributes(const xmlChar **attributes, int count)
+        : m_attributes(attributes)
+        , m_count(count)
+    {
     }
-    return {};
-}
 
-// "r:id" under any prefix.
-const char *relationshipId(const pugi::xml_node &node)
-{
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const char *name = a.name();
-        const char *colon = std::strrchr(name, ':');
-        if (colon && std::strcmp(colon + 1, "id") == 0)
-            return a.value();
+    // The raw value of the unprefixed attribute `name`, false when the element has none. Numbers and cell
+    // references read it as it stands: an escaped "&" fails them either way.
+    bool find(const char *name, std::string_view &value) const
+    {
+        for (int i = 0; i < m_count; ++i) {
+            const xmlChar **a = m_attributes + 5 * i;
+            if (!a[1] && std::strcmp(reinterpret_cast<const char *>(a[0]), name) == 0) {
+                value = view(a);
+                return true;
+            }
+        }
+        return false;
     }
-    return "";
-}
+
+    std::string_view value(const char *name) const
+    {
+        std::string_view v;
+        find(name, v);
+        return v;
+    }
+
+    QString text(const char *name) const { return decoded(value(name)); }
+
+    // "r:id" under any prefix.
+    QString relationshipId() const
+    {
+        for (int i = 0; i < m_count; ++i) {
+            const xmlChar **a = m_attributes + 5 * i;
+            if (a[1] && std::strcmp(reinterpret_cast<const char *>(a[0]), "id") == 0)
+                return decoded(view(a));
+        }
+        return {};
+    }
+
+private:
+    static std::string_view view(const xmlChar **a)
+    {
+        return {reinterpret_cast<const char *>(a[3]), static_cast<size_t>(a[4] - a[3])};
+    }
+
+    // Without entity substitution libxml2 hands an escaped "&" on as "&#38;"; with no DOCTYPE accepted no other
+    // entity can reach a value.
+    static QString decoded(std::string_view v)
+    {
+        QString out = QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+        if (v.find('&') != std::string_view::npos)
+            out.replace(u"&#38;"_s, u"&"_s);
+        return out;
+    }
+
+    const xmlChar **m_attributes;
+    int m_count;
+};
+
+// A part reader sees elements by their local name ("x:row" is "row", as some writers prefix them) and depth (the
+// root is 0), and the text of the elements it asks for.
+class XmlHandler
+{
+public:
+    virtual ~XmlHandler() = default;
+    // True asks for the element's text at its end.
+    virtual bool startElement(int depth, std::string_view name, const Attributes &attributes) = 0;
+    // `text` is the element's text when it was asked for, else empty; the handler may take it.
+    virtual void endElement(int depth, std::string &text) = 0;
+
+    // The first fault the handler found in what the part says, once the part is well-formed XML.
+    const ReadOutcome &outcome() const { return m_outcome; }
+
+protected:
+    ReadOutcome m_outcome;
+};
+
+// Lists a part may hold (sheets, relationships, cell styles, number formats) stop here: far more than any
+// spreadsheet writes, and each entry costs memory for the whole read.
+constexpr qsizetype maxListedItems = 100000;
 
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
-bool parseXml(QByteArray &bytes, pugi::xml_document &doc, const QString &part, ReadOutcome &outcome)
+QString text(std::string_view utf8)
 {
-    // No DOCTYPE processing and no entities beyond the five predefined ones and character references.
-    // A lone text is kept inside its element ("<v>12</v>" is one node, not two): a fifth of the memory of a
-    // million-row sheet.
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
-    const pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), options);
-    if (!r) {
-        outcome = failed(WorkbookFailure::Damaged, u"bad XML in %1: %2"_s.arg(part, text(r.description())));
-        return false;
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Feeds one part to libxml2's push parser chunk by chunk, so memory holds the element path and the asked texts,
+// not the document. No DOCTYPE is accepted, so no entity beyond the five predefined ones and character references
+// is ever expanded, and nothing is loaded. libxml2's own limits stay on (name and markup lengths); the names it
+// keeps and the nesting are capped here.
+//
+// An element's text is its first run of characters, as a tree reader gives it: a run ends at any markup (a child
+// element, a comment, a processing instruction, a CDATA section, which is a run of its own), and a run of blanks
+// only counts when it is the element's whole content ("<t xml:space="preserve"> </t>").
+class XmlStream
+{
+public:
+    explicit XmlStream(XmlHandler &handler)
+        : m_handler(handler)
+    {
+        static const bool initialised = (xmlInitParser(), true);
+        Q_UNUSED(initialised);
+        m_sax.initialized = XML_SAX2_MAGIC;
+        m_sax.startElementNs = onStart;
+        m_sax.endElementNs = onEnd;
+        m_sax.characters = onCharacters;
+        m_sax.ignorableWhitespace = onCharacters;
+        m_sax.cdataBlock = onCdata;
+        m_sax.comment = onComment;
+        m_sax.processingInstruction = onInstruction;
+        m_sax.internalSubset = onDoctype;
+        m_sax.serror = onError;
     }
-    return true;
+    ~XmlStream()
+    {
+        if (m_ctxt)
+            xmlFreeParserCtxt(m_ctxt);
+    }
+    XmlStream(const XmlStream &) = delete;
+    XmlStream &operator=(const XmlStream &) = delete;
+
+    void feed(const char *data, int size)
+    {
+        if (!m_error.isEmpty())
+            return;
+        if (!m_ctxt) {
+            const int head = std::min(size, 4); // tells the encoding
+            if (!start(data, head))
+                return;
+            data += head;
+            size -= head;
+        }
+        xmlParseChunk(m_ctxt, data, size, 0);
+        check();
+    }
+
+    // False with error() set when the document is not well-formed.
+    bool finish()
+    {
+        if (m_error.isEmpty() && (m_ctxt || start(nullptr, 0))) {
+            xmlParseChunk(m_ctxt, nullptr, 0, 1);
+            check();
+        }
+        return m_error.isEmpty();
+    }
+
+    const QString &error() const { return m_error; }
+
+private:
+    // The parser keeps every name it met and every open element for the whole part.
+    static constexpr int maxNames = 10000; // a spreadsheet part uses a few hundred
+    static constexpr int maxDepth = 256;   // and nests about ten deep
+
+    bool start(const char *data, int size)
+    {
+        m_ctxt = xmlCreatePushParserCtxt(&m_sax, this, data, size, nullptr);
+        if (!m_ctxt) {
+            m_error = u"out of memory"_s;
+            return false;
+        }
+        xmlCtxtUseOptions(m_ctxt, XML_PARSE_NONET);
+        m_ctxt->replaceEntities = 0; // whatever the process-wide default: attribute values keep "&#38;" (see Attributes)
+        return true;
+    }
+
+    void check()
+    {
+        if (m_ctxt->wellFormed && !m_ctxt->disableSAX && m_stopped.isEmpty())
+            return;
+        if (!m_stopped.isEmpty())
+            m_error = m_stopped;
+        else if (!m_fatal.isEmpty())
+            m_error = m_fatal;
+        else
+            m_error = u"not well-formed"_s;
+    }
+
+    void stop(const QString &why)
+    {
+        if (m_stopped.isEmpty())
+            m_stopped = why;
+        xmlStopParser(m_ctxt);
+    }
+
+    bool capturing() const { return m_captureDepth == m_depth && !m_taken; }
+
+    // Markup ends the run of characters before it; a CDATA section's run is kept even when blank.
+    void endRun(bool atElementEnd)
+    {
+        if (m_inCdata) {
+            m_inCdata = false;
+            if (capturing()) {
+                m_text.swap(m_run);
+                m_taken = true;
+            }
+            m_run.clear();
+            return;
+        }
+        if (!capturing() || m_run.empty())
+            return;
+        const bool blank = m_run.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!blank || (atElementEnd && !m_hadChildElement)) {
+            m_text.swap(m_run);
+            m_taken = true;
+        }
+        m_run.clear();
+    }
+
+    static void onStart(void *self, const xmlChar *localName, const xmlChar *, const xmlChar *, int,
+                        const xmlChar **, int attributeCount, int, const xmlChar **attributes)
+    {
+        auto *s = static_cast<XmlStream *>(self);
+        if (xmlDictSize(s->m_ctxt->dict) > maxNames) {
+            s->stop(u"more than %1 names"_s.arg(maxNames));
+            return;
+        }
+        if (s->m_depth + 1 >= maxDepth) {
+            s->stop(u"elements nested deeper than %1"_s.arg(maxDepth));
+            return;
+        }
+        if (s->m_depth >= 0 && s->m_captureDepth == s->m_depth) {
+            s->endRun(false);
+            s->m_hadChildElement = true;
+        } else {
+            s->m_inCdata = false;
+        }
+        ++s->m_depth;
+        const bool wantsText = s->m_handler.startElement(
+            s->m_depth, reinterpret_cast<const char *>(localName), Attributes(attributes, attributeCount));
+        if (wantsText && s->m_captureDepth < 0) {
+            s->m_captureDepth = s->m_depth;
+            s->m_taken = false;
+            s->m_hadChildElement = false;
+            s->m_run.clear();
+            s->m_text.clear();
+        }
+    }
+
+    static void onEnd(void *self, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        auto *s = static_cast<XmlStream *>(self);
+        s->endRun(true);
+        if (s->m_captureDepth == s->m_depth) {
+            s->m_captureDepth = -1;
+            s->m_handler.endElement(s->m_depth, s->m_text);
+            s->m_text.clear();
+        } else {
+            std::string none;
+            s->m_handler.endElement(s->m_depth, none);
+        }
+        --s->m_depth;
+    }
+
+    static void onCharacters(void *self, const xmlChar *data, int size)
+    {
+        auto *s = static_cast<XmlStream *>(self);
+        if (s->m_inCdata)
+            s->endRun(false);
+        if (s->capturing())
+            s->m_run.append(reinterpret_cast<const char *>(data), static_cast<size_t>(size));
+    }
+
+    // A long section comes in several blocks.
+    static void onCdata(void *self, const xmlChar *data, int size)
+    {
+        auto *s = static_cast<XmlStream *>(self);
+        if (!s->m_inCdata) {
+            s->endRun(false);
+            s->m_inCdata = true;
+        }
+        if (s->capturing())
+            s->m_run.append(reinterpret_cast<const char *>(data), static_cast<size_t>(size));
+    }
+
+    static void onComment(void *self, const xmlChar *)
+    {
+        static_cast<XmlStream *>(self)->endRun(false);
+    }
+
+    static void onInstruction(void *self, const xmlChar *, const xmlChar *)
+    {
+        static_cast<XmlStream *>(self)->endRun(false);
+    }
+
+    static void onDoctype(void *self, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        static_cast<XmlStream *>(self)->stop(u"DOCTYPE is not accepted"_s);
+    }
+
+    static void onError(void *self, xmlErrorPtr error)
+    {
+        auto *s = static_cast<XmlStream *>(self);
+        if (error && error->level == XML_ERR_FATAL && s->m_fatal.isEmpty())
+            s->m_fatal = u"%1 at line %2"_s.arg(text(error->message ? error->message : "").trimmed()).arg(error->line);
+    }
+
+    XmlHandler &m_handler;
+    xmlSAXHandler m_sax {};
+    xmlParserCtxtPtr m_ctxt = nullptr;
+    QString m_error;
+    QString m_stopped; // why a callback stopped the parser
+    QString m_fatal;   // libxml2's first fatal error
+    int m_depth = -1;        // of the innermost open element
+    int m_captureDepth = -1; // of the element whose text is asked for, -1 for none
+    bool m_taken = false;    // its text is found
+    bool m_hadChildElement = false;
+    bool m_inCdata = false;
+    std::string m_run;
+    std::string m_text;
+};
+
+// Reads one part as it inflates. A broken zip entry wins over bad XML, as the entry is read to its end either way.
+ReadOutcome parsePart(ZipArchive &zip, const QString &part, XmlHandler &handler)
+{
+    XmlStream xml(handler);
+    const ReadOutcome r = zip.inflate(part, [&xml](const char *data, int size) { xml.feed(data, size); });
+    if (!r.ok())
+        return r;
+    if (!xml.finish())
+        return failed(WorkbookFailure::Damaged, u"bad XML in %1: %2"_s.arg(part, xml.error()));
+    return handler.outcome();
 }
 
 // ---- parts and relationships -----------------------------------------------------------------------------------
@@ -258,6 +540,12 @@ struct Relationship
 {
     QString type;
     QString target; // resolved part name
+};
+
+struct Relationships
+{
+    QHash<QString, Relationship> byId;
+    QList<Relationship> ordered;
 };
 
 QString folderOf(const QString &part)
@@ -291,33 +579,46 @@ QString relsPartOf(const QString &part)
     return (folder.isEmpty() ? QString() : folder + u'/') + u"_rels/"_s + file + u".rels"_s;
 }
 
-ReadOutcome readRelationships(ZipArchive &zip, const QString &part, QHash<QString, Relationship> &rels,
-                              QList<Relationship> &ordered)
+class RelationshipsReader final : public XmlHandler
+{
+public:
+    RelationshipsReader(const QString &sourceFolder, Relationships &rels)
+        : m_folder(sourceFolder)
+        , m_rels(rels)
+    {
+    }
+    bool startElement(int depth, std::string_view name, const Attributes &attributes) override
+    {
+        if (depth != 1 || name != "Relationship" || !m_outcome.ok())
+            return false;
+        if (attributes.value("TargetMode") == "External")
+            return false;
+        if (m_rels.ordered.size() >= maxListedItems) {
+            m_outcome = failed(WorkbookFailure::TooLarge, u"too many relationships"_s);
+            return false;
+        }
+        Relationship rel;
+        rel.type = attributes.text("Type");
+        rel.target = resolvePart(m_folder, attributes.text("Target"));
+        m_rels.byId.insert(attributes.text("Id"), rel);
+        m_rels.ordered << rel;
+        return false;
+    }
+    void endElement(int, std::string &) override { }
+
+private:
+    QString m_folder;
+    Relationships &m_rels;
+};
+
+// The relationships of `part`; none when it has no relationships part.
+ReadOutcome readRelationships(ZipArchive &zip, const QString &part, Relationships &rels)
 {
     const QString relsPart = relsPartOf(part);
     if (!zip.contains(relsPart))
         return {};
-    QByteArray bytes;
-    ReadOutcome r = zip.read(relsPart, bytes);
-    if (!r.ok())
-        return r;
-    pugi::xml_document doc;
-    if (!parseXml(bytes, doc, relsPart, r))
-        return r;
-    const pugi::xml_node root = doc.document_element();
-    const QString folder = folderOf(part);
-    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element || !named(n, "Relationship"))
-            continue;
-        if (std::strcmp(n.attribute("TargetMode").value(), "External") == 0)
-            continue;
-        Relationship rel;
-        rel.type = text(n.attribute("Type").value());
-        rel.target = resolvePart(folder, text(n.attribute("Target").value()));
-        rels.insert(text(n.attribute("Id").value()), rel);
-        ordered << rel;
-    }
-    return {};
+    RelationshipsReader reader(folderOf(part), rels);
+    return parsePart(zip, relsPart, reader);
 }
 
 bool typeIs(const QString &type, const QString &suffix)
@@ -325,17 +626,28 @@ bool typeIs(const QString &type, const QString &suffix)
     return type.endsWith(u'/' + suffix);
 }
 
+// The target of the first relationship of the type.
+QString relatedPart(const Relationships &rels, const QString &type)
+{
+    for (const auto &rel : rels.ordered) {
+        if (typeIs(rel.type, type))
+            return rel.target;
+    }
+    return {};
+}
+
 // ---- cell references ---------------------------------------------------------------------------------------------
 
 // "C3" is row 2, column 2 (from 0); false for anything else or a place outside A1:XFD1048576.
 enum class RefResult { Ok, Bad, Outside };
 
-RefResult parseCellRef(const char *ref, quint32 &row, quint32 &col)
+RefResult parseCellRef(std::string_view ref, quint32 &row, quint32 &col)
 {
-    const char *p = ref;
+    const char *p = ref.data();
+    const char *end = p + ref.size();
     quint64 c = 0;
     int letters = 0;
-    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+    while (p != end && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))) {
         c = c * 26 + static_cast<quint64>((*p >= 'a' ? *p - 'a' : *p - 'A') + 1);
         ++p;
         if (++letters > 4)
@@ -343,13 +655,13 @@ RefResult parseCellRef(const char *ref, quint32 &row, quint32 &col)
     }
     quint64 r = 0;
     int digits = 0;
-    while (*p >= '0' && *p <= '9') {
+    while (p != end && *p >= '0' && *p <= '9') {
         r = r * 10 + static_cast<quint64>(*p - '0');
         ++p;
         if (++digits > 9)
             return RefResult::Outside;
     }
-    if (*p || letters == 0 || digits == 0 || r == 0)
+    if (p != end || letters == 0 || digits == 0 || r == 0)
         return RefResult::Bad;
     if (c > maxSheetColumns || r > maxSheetRows)
         return RefResult::Outside;
@@ -358,45 +670,132 @@ RefResult parseCellRef(const char *ref, quint32 &row, quint32 &col)
     return RefResult::Ok;
 }
 
-bool parseUInt(const char *s, quint64 &v)
+// As from_chars reads it: on a number followed by other characters `v` holds the number and the result is false.
+bool parseUInt(std::string_view s, quint64 &v)
 {
-    const char *end = s + std::strlen(s);
-    const auto res = std::from_chars(s, end, v);
-    return res.ec == std::errc() && res.ptr == end && end != s;
+    const char *end = s.data() + s.size();
+    const auto res = std::from_chars(s.data(), end, v);
+    return res.ec == std::errc() && res.ptr == end && !s.empty();
 }
 
-bool parseDouble(const char *s, double &v)
+bool parseDouble(std::string_view s, double &v)
 {
-    while (*s == ' ')
-        ++s;
-    const char *end = s + std::strlen(s);
-    while (end > s && end[-1] == ' ')
+    const char *p = s.data();
+    const char *end = p + s.size();
+    while (p != end && *p == ' ')
+        ++p;
+    while (end > p && end[-1] == ' ')
         --end;
-    if (*s == '+')
-        ++s;
-    const auto res = std::from_chars(s, end, v);
-    return res.ec == std::errc() && res.ptr == end && end != s && std::isfinite(v);
+    if (p != end && *p == '+')
+        ++p;
+    const auto res = std::from_chars(p, end, v);
+    return res.ec == std::errc() && res.ptr == end && end != p && std::isfinite(v);
 }
 
 // ---- shared strings and styles -------------------------------------------------------------------------------------
 
-// The text of an "si" or "is" element: its "t", or its rich-text runs joined; phonetic runs are left out.
-QString richText(const pugi::xml_node &node)
+// The text of an "si" or "is" element as it streams: its "t", or the first "t" of each rich-text run, joined;
+// phonetic runs are left out. Depths count from the "si" or "is" element.
+class RichText
 {
-    QString out;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
-            continue;
-        if (named(c, "t")) {
-            out += text(c.child_value());
-        } else if (named(c, "r")) {
-            const pugi::xml_node t = child(c, "t");
-            if (t)
-                out += text(t.child_value());
+public:
+    void begin()
+    {
+        m_text.clear();
+        m_inRun = false;
+        m_runHasText = false;
+    }
+    bool startElement(int depth, std::string_view name)
+    {
+        if (depth == 1 && name == "t")
+            return true;
+        if (depth == 1 && name == "r") {
+            m_inRun = true;
+            m_runHasText = false;
+        } else if (depth == 2 && m_inRun && name == "t" && !m_runHasText) {
+            m_runHasText = true;
+            return true;
+        }
+        return false;
+    }
+    void endElement(int depth, const std::string &text)
+    {
+        if (depth == 1)
+            m_inRun = false;
+        if (!text.empty())
+            m_text += spreadsheet::text(text);
+    }
+    QString finish() const { return decodeOoxmlEscapes(m_text); }
+
+private:
+    QString m_text;
+    bool m_inRun = false;
+    bool m_runHasText = false;
+};
+
+// The shared strings in one buffer: a flood of empty items costs an offset each, not a string each.
+class SharedStrings
+{
+public:
+    bool add(const QString &item)
+    {
+        if (quint64(m_text.size()) + quint64(item.size()) > std::numeric_limits<quint32>::max())
+            return false;
+        m_text += item;
+        m_ends.push_back(static_cast<quint32>(m_text.size()));
+        return true;
+    }
+    size_t size() const { return m_ends.size(); }
+    QString at(size_t i) const
+    {
+        const quint32 begin = i ? m_ends[i - 1] : 0;
+        return m_text.mid(begin, m_ends[i] - begin);
+    }
+
+private:
+    QString m_text;
+    std::vector<quint32> m_ends;
+};
+
+class SharedStringsReader final : public XmlHandler
+{
+public:
+    // More items than the cell cap cannot all be in use: a flood of empty items stops there.
+    SharedStringsReader(SharedStrings &strings, qint64 maxItems)
+        : m_strings(strings)
+        , m_maxItems(maxItems)
+    {
+    }
+    bool startElement(int depth, std::string_view name, const Attributes &) override
+    {
+        if (depth == 1 && name == "si") {
+            m_inItem = true;
+            m_item.begin();
+            return false;
+        }
+        return m_inItem && depth > 1 && m_item.startElement(depth - 1, name);
+    }
+    void endElement(int depth, std::string &text) override
+    {
+        if (!m_inItem)
+            return;
+        if (depth == 1) {
+            if (m_outcome.ok() && qint64(m_strings.size()) >= m_maxItems)
+                m_outcome = failed(WorkbookFailure::TooLarge, u"more shared strings than the cell cap"_s);
+            else if (m_outcome.ok() && !m_strings.add(m_item.finish()))
+                m_outcome = failed(WorkbookFailure::TooLarge, u"shared strings past 4G characters"_s);
+            m_inItem = false;
+        } else {
+            m_item.endElement(depth - 1, text);
         }
     }
-    return decodeOoxmlEscapes(out);
-}
+
+private:
+    SharedStrings &m_strings;
+    qint64 m_maxItems;
+    RichText m_item;
+    bool m_inItem = false;
+};
 
 struct Styles
 {
@@ -410,7 +809,62 @@ struct Styles
     }
 };
 
-void buildStyles(const pugi::xml_document *doc, Styles &styles)
+// The number formats of the styles part: the custom codes of the first "numFmts" and the format ids of the cell
+// styles of the first "cellXfs".
+struct StyleSheet
+{
+    QHash<quint64, QString> custom;
+    std::vector<quint64> xfFormatIds;
+};
+
+class StylesReader final : public XmlHandler
+{
+public:
+    explicit StylesReader(StyleSheet &sheet)
+        : m_sheet(sheet)
+    {
+    }
+    bool startElement(int depth, std::string_view name, const Attributes &attributes) override
+    {
+        if (depth == 1) {
+            m_in = None;
+            if (name == "numFmts" && !m_seenNumFmts) {
+                m_seenNumFmts = true;
+                m_in = NumFmts;
+            } else if (name == "cellXfs" && !m_seenCellXfs) {
+                m_seenCellXfs = true;
+                m_in = CellXfs;
+            }
+        } else if (depth == 2 && (m_in == NumFmts || m_in == CellXfs) && ++m_listed > maxListedItems) {
+            m_outcome = failed(WorkbookFailure::TooLarge, u"too many styles"_s);
+            m_in = None;
+        } else if (depth == 2 && m_in == NumFmts && name == "numFmt") {
+            quint64 id = 0;
+            if (parseUInt(attributes.value("numFmtId"), id))
+                m_sheet.custom.insert(id, attributes.text("formatCode"));
+        } else if (depth == 2 && m_in == CellXfs && name == "xf") {
+            quint64 id = 0;
+            parseUInt(attributes.value("numFmtId"), id);
+            m_sheet.xfFormatIds.push_back(id);
+        }
+        return false;
+    }
+    void endElement(int depth, std::string &) override
+    {
+        if (depth == 1)
+            m_in = None;
+    }
+
+private:
+    enum Section { None, NumFmts, CellXfs };
+    StyleSheet &m_sheet;
+    Section m_in = None;
+    bool m_seenNumFmts = false;
+    bool m_seenCellXfs = false;
+    qsizetype m_listed = 0;
+};
+
+void buildStyles(const StyleSheet &sheet, Styles &styles)
 {
     QHash<QString, int> byCode;
     auto formatIndex = [&](const QString &code) {
@@ -423,70 +877,11 @@ void buildStyles(const pugi::xml_document *doc, Styles &styles)
         return index;
     };
     styles.general = formatIndex(u"General"_s);
-    if (!doc)
-        return;
-    const pugi::xml_node root = doc->document_element();
-    QHash<quint64, QString> custom;
-    for (pugi::xml_node n = child(child(root, "numFmts"), "numFmt"); n; n = n.next_sibling()) {
-        quint64 id = 0;
-        if (n.type() == pugi::node_element && named(n, "numFmt") && parseUInt(n.attribute("numFmtId").value(), id))
-            custom.insert(id, text(n.attribute("formatCode").value()));
-    }
-    for (pugi::xml_node n = child(child(root, "cellXfs"), "xf"); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element || !named(n, "xf"))
-            continue;
-        quint64 id = 0;
-        parseUInt(n.attribute("numFmtId").value(), id);
-        const auto it = custom.constFind(id);
-        const QString code = it != custom.cend() ? *it : builtinNumberFormat(id > 1000 ? 0 : static_cast<int>(id));
+    for (const quint64 id : sheet.xfFormatIds) {
+        const auto it = sheet.custom.constFind(id);
+        const QString code = it != sheet.custom.cend() ? *it : builtinNumberFormat(id > 1000 ? 0 : static_cast<int>(id));
         styles.xfFormat.push_back(formatIndex(code));
     }
-}
-
-// ---- merged cells ----------------------------------------------------------------------------------------------------
-
-struct Area
-{
-    quint32 r1, c1, r2, c2;
-};
-
-// Drops the values inside merged areas but their top-left cell, in one sweep over the sorted cells:
-// "A1:C2" keeps A1 and clears B1, C1, A2, B2, C2.
-void dropMergedCells(std::vector<SheetCell> &cells, std::vector<Area> areas)
-{
-    if (areas.empty() || cells.empty())
-        return;
-    std::sort(areas.begin(), areas.end(), [](const Area &a, const Area &b) { return a.r1 < b.r1; });
-    std::multimap<quint32, Area> active; // by first column
-    using Ending = std::pair<quint32, std::multimap<quint32, Area>::iterator>;
-    auto later = [](const Ending &a, const Ending &b) { return a.first > b.first; };
-    std::priority_queue<Ending, std::vector<Ending>, decltype(later)> endings(later);
-    size_t next = 0;
-    size_t kept = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        SheetCell &cell = cells[i];
-        while (next < areas.size() && areas[next].r1 <= cell.row) {
-            const auto it = active.emplace(areas[next].c1, areas[next]);
-            endings.emplace(areas[next].r2, it);
-            ++next;
-        }
-        while (!endings.empty() && endings.top().first < cell.row) {
-            active.erase(endings.top().second);
-            endings.pop();
-        }
-        bool hidden = false;
-        auto it = active.upper_bound(cell.col); // areas do not overlap: the nearest one to the left decides
-        if (it != active.begin()) {
-            const Area &a = std::prev(it)->second;
-            hidden = cell.col <= a.c2 && !(cell.row == a.r1 && cell.col == a.c1);
-        }
-        if (hidden)
-            continue;
-        if (kept != i)
-            cells[kept] = std::move(cell);
-        ++kept;
-    }
-    cells.resize(kept);
 }
 
 // ---- the worksheet -------------------------------------------------------------------------------------------------
@@ -494,103 +889,449 @@ void dropMergedCells(std::vector<SheetCell> &cells, std::vector<Area> areas)
 struct SheetContext
 {
     const Styles &styles;
-    const std::vector<QString> &sharedStrings;
+    const SharedStrings &sharedStrings;
     bool date1904 = false;
     const WorkbookLimits &limits;
 };
 
-ReadOutcome readSheet(pugi::xml_document &doc, const SheetContext &ctx, std::vector<SheetCell> &cells,
-                      std::vector<Area> &merges)
+// Cells of the first "sheetData" and areas of the first "mergeCells" as they stream. The first fault in document
+// order is kept and nothing more is collected; the parse still runs on, so that bad XML later in the part wins.
+class SheetReader final : public XmlHandler
 {
-    const pugi::xml_node root = doc.document_element();
-    if (!named(root, "worksheet"))
-        return failed(WorkbookFailure::Damaged, u"the sheet part is no worksheet"_s);
-    UsedRangeGuard guard(ctx.limits.maxCells);
-    const pugi::xml_node data = child(root, "sheetData");
-    quint64 rowIndex = 0; // 1-based number of the row before the next one
-    for (pugi::xml_node rowNode = data.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
-        if (rowNode.type() != pugi::node_element || !named(rowNode, "row"))
-            continue;
-        quint64 r = 0;
-        if (parseUInt(rowNode.attribute("r").value(), r) && r >= 1)
-            rowIndex = r;
-        else
-            ++rowIndex;
-        if (rowIndex > maxSheetRows)
-            return failed(WorkbookFailure::TooLarge, u"row %1 outside the sheet"_s.arg(rowIndex));
-        quint32 nextCol = 0;
-        for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
-            if (c.type() != pugi::node_element || !named(c, "c"))
-                continue;
-            quint32 row = static_cast<quint32>(rowIndex - 1);
-            quint32 col = nextCol;
-            const pugi::xml_attribute ref = c.attribute("r");
-            if (ref) {
-                const RefResult rr = parseCellRef(ref.value(), row, col);
-                if (rr == RefResult::Bad)
-                    return failed(WorkbookFailure::Damaged, u"bad cell reference "_s + text(ref.value()));
-                if (rr == RefResult::Outside)
-                    return failed(WorkbookFailure::TooLarge, u"cell outside the sheet: "_s + text(ref.value()));
-            } else if (col >= maxSheetColumns) {
-                return failed(WorkbookFailure::TooLarge, u"cell outside the sheet"_s);
-            }
-            nextCol = col + 1;
+public:
+    SheetReader(const SheetContext &ctx, std::vector<SheetCell> &cells, std::vector<MergedArea> &merges)
+        : m_ctx(ctx)
+        , m_cells(cells)
+        , m_merges(merges)
+        , m_guard(ctx.limits.maxCells)
+    {
+    }
 
-            const char *type = c.attribute("t").value();
-            const pugi::xml_node v = child(c, "v");
-            QString value;
-            if (std::strcmp(type, "inlineStr") == 0) {
-                value = richText(child(c, "is"));
-            } else if (!v) {
-                continue;
-            } else if (std::strcmp(type, "s") == 0) {
-                quint64 index = 0;
-                if (!parseUInt(v.child_value(), index) || index >= ctx.sharedStrings.size())
-                    return failed(WorkbookFailure::Damaged, u"bad shared string index"_s);
-                value = ctx.sharedStrings[static_cast<size_t>(index)];
-            } else if (std::strcmp(type, "str") == 0) {
-                value = decodeOoxmlEscapes(text(v.child_value()));
-            } else if (std::strcmp(type, "b") == 0) {
-                value = std::strcmp(v.child_value(), "0") == 0 || *v.child_value() == 0 ? u"FALSE"_s : u"TRUE"_s;
-            } else if (std::strcmp(type, "e") == 0) {
-                value = text(v.child_value());
-            } else {
-                quint64 style = 0;
-                parseUInt(c.attribute("s").value(), style);
-                const NumberFormat &format = ctx.styles.forStyle(style);
-                double number = 0;
-                if (std::strcmp(type, "d") == 0 && serialFromIsoDate(text(v.child_value()), ctx.date1904, number))
-                    value = format.format(number, ctx.date1904);
-                else if (parseDouble(v.child_value(), number))
-                    value = format.format(number, ctx.date1904);
-                else
-                    value = text(v.child_value()); // a value no spreadsheet wrote: shown as it stands
+    bool startElement(int depth, std::string_view name, const Attributes &attributes) override
+    {
+        if (!m_outcome.ok())
+            return false;
+        switch (depth) {
+        case 0:
+            if (name != "worksheet")
+                m_outcome = failed(WorkbookFailure::Damaged, u"the sheet part is no worksheet"_s);
+            return false;
+        case 1:
+            m_in = None;
+            if (name == "sheetData" && !m_seenSheetData) {
+                m_seenSheetData = true;
+                m_in = SheetData;
+            } else if (name == "mergeCells" && !m_seenMergeCells) {
+                m_seenMergeCells = true;
+                m_in = MergeCells;
             }
-            if (value.isEmpty())
-                continue;
-            if (!guard.add(row, col))
-                return failed(WorkbookFailure::TooLarge, u"used range past the cell cap"_s);
-            cells.push_back({row, col, std::move(value)});
+            return false;
+        case 2:
+            if (m_in == SheetData && name == "row")
+                startRow(attributes);
+            else if (m_in == MergeCells && name == "mergeCell")
+                addMergedArea(attributes);
+            return false;
+        case 3:
+            if (m_inRow && name == "c")
+                startCell(attributes);
+            return false;
+        case 4:
+            if (!m_inCell)
+                return false;
+            if (name == "v" && !m_cell.hasValue) {
+                m_cell.hasValue = true;
+                m_inValue = true;
+                return true;
+            }
+            if (name == "is" && !m_cell.hasInline) {
+                m_cell.hasInline = true;
+                m_inInline = true;
+                m_inlineText.begin();
+            }
+            return false;
+        default:
+            return m_inInline && m_inlineText.startElement(depth - 4, name);
         }
     }
-    for (pugi::xml_node m = child(child(root, "mergeCells"), "mergeCell"); m; m = m.next_sibling()) {
-        if (m.type() != pugi::node_element || !named(m, "mergeCell"))
-            continue;
-        const QByteArray ref = m.attribute("ref").value();
-        const qsizetype colon = ref.indexOf(':');
-        if (colon < 0)
-            continue;
-        Area a {};
-        if (parseCellRef(ref.left(colon).constData(), a.r1, a.c1) != RefResult::Ok
-            || parseCellRef(ref.mid(colon + 1).constData(), a.r2, a.c2) != RefResult::Ok)
-            continue;
-        if (a.r2 < a.r1)
-            std::swap(a.r1, a.r2);
-        if (a.c2 < a.c1)
-            std::swap(a.c1, a.c2);
-        merges.push_back(a);
+
+    void endElement(int depth, std::string &text) override
+    {
+        if (!m_outcome.ok())
+            return;
+        switch (depth) {
+        case 1:
+            m_in = None;
+            break;
+        case 2:
+            m_inRow = false;
+            break;
+        case 3:
+            if (m_inCell)
+                finishCell();
+            m_inCell = false;
+            break;
+        case 4:
+            if (m_inValue)
+                m_cell.value.swap(text);
+            m_inValue = false;
+            m_inInline = false;
+            break;
+        default:
+            if (m_inInline)
+                m_inlineText.endElement(depth - 4, text);
+        }
     }
+
+private:
+    enum Section { None, SheetData, MergeCells };
+    enum class Kind { Number, Date, SharedString, InlineString, FormulaString, Boolean, Error };
+
+    struct Cell
+    {
+        quint32 row = 0;
+        quint32 col = 0;
+        Kind kind = Kind::Number;
+        quint64 style = 0;
+        bool hasValue = false;  // a "v" child
+        bool hasInline = false; // an "is" child
+        std::string value;      // the first "v"
+    };
+
+    static Kind kindOf(std::string_view type)
+    {
+        if (type == "inlineStr")
+            return Kind::InlineString;
+        if (type == "s")
+            return Kind::SharedString;
+        if (type == "str")
+            return Kind::FormulaString;
+        if (type == "b")
+            return Kind::Boolean;
+        if (type == "e")
+            return Kind::Error;
+        if (type == "d")
+            return Kind::Date;
+        return Kind::Number;
+    }
+
+    void startRow(const Attributes &attributes)
+    {
+        quint64 r = 0;
+        if (parseUInt(attributes.value("r"), r) && r >= 1)
+            m_rowIndex = r;
+        else
+            ++m_rowIndex;
+        if (m_rowIndex > maxSheetRows) {
+            m_outcome = failed(WorkbookFailure::TooLarge, u"row %1 outside the sheet"_s.arg(m_rowIndex));
+            return;
+        }
+        m_inRow = true;
+        m_nextCol = 0;
+    }
+
+    void startCell(const Attributes &attributes)
+    {
+        quint32 row = static_cast<quint32>(m_rowIndex - 1);
+        quint32 col = m_nextCol;
+        if (std::string_view ref; attributes.find("r", ref)) {
+            const RefResult rr = parseCellRef(ref, row, col);
+            if (rr == RefResult::Bad) {
+                m_outcome = failed(WorkbookFailure::Damaged, u"bad cell reference "_s + text(ref));
+                return;
+            }
+            if (rr == RefResult::Outside) {
+                m_outcome = failed(WorkbookFailure::TooLarge, u"cell outside the sheet: "_s + text(ref));
+                return;
+            }
+        } else if (col >= maxSheetColumns) {
+            m_outcome = failed(WorkbookFailure::TooLarge, u"cell outside the sheet"_s);
+            return;
+        }
+        m_nextCol = col + 1;
+        m_cell.row = row;
+        m_cell.col = col;
+        m_cell.kind = kindOf(attributes.value("t"));
+        m_cell.style = 0;
+        parseUInt(attributes.value("s"), m_cell.style);
+        m_cell.hasValue = false;
+        m_cell.hasInline = false;
+        m_cell.value.clear();
+        m_inCell = true;
+    }
+
+    // The cell as its number format shows it; nothing for a cell without a value.
+    bool cellText(QString &out)
+    {
+        const std::string &v = m_cell.value;
+        switch (m_cell.kind) {
+        case Kind::InlineString:
+            out = m_cell.hasInline ? m_inlineText.finish() : QString();
+            return true;
+        case Kind::SharedString: {
+            quint64 index = 0;
+            if (!parseUInt(v, index) || index >= m_ctx.sharedStrings.size()) {
+                m_outcome = failed(WorkbookFailure::Damaged, u"bad shared string index"_s);
+                return false;
+            }
+            out = m_ctx.sharedStrings.at(static_cast<size_t>(index));
+            return true;
+        }
+        case Kind::FormulaString:
+            out = decodeOoxmlEscapes(text(v));
+            return true;
+        case Kind::Boolean:
+            out = v == "0" || v.empty() ? u"FALSE"_s : u"TRUE"_s;
+            return true;
+        case Kind::Error:
+            out = text(v);
+            return true;
+        case Kind::Number:
+        case Kind::Date:
+            break;
+        }
+        const NumberFormat &format = m_ctx.styles.forStyle(m_cell.style);
+        double number = 0;
+        if (m_cell.kind == Kind::Date && serialFromIsoDate(text(v), m_ctx.date1904, number))
+            out = format.format(number, m_ctx.date1904);
+        else if (parseDouble(v, number))
+            out = format.format(number, m_ctx.date1904);
+        else
+            out = text(v); // a value no spreadsheet wrote: shown as it stands
+        return true;
+    }
+
+    void finishCell()
+    {
+        if (m_cell.kind != Kind::InlineString && !m_cell.hasValue)
+            return;
+        QString value;
+        if (!cellText(value) || value.isEmpty())
+            return;
+        if (!m_guard.add(m_cell.row, m_cell.col)) {
+            m_outcome = failed(WorkbookFailure::TooLarge, u"used range past the cell cap"_s);
+            return;
+        }
+        m_cells.push_back({m_cell.row, m_cell.col, std::move(value)});
+    }
+
+    void addMergedArea(const Attributes &attributes)
+    {
+        const std::string_view ref = attributes.value("ref");
+        const size_t colon = ref.find(':');
+        if (colon == std::string_view::npos)
+            return;
+        MergedArea a;
+        if (parseCellRef(ref.substr(0, colon), a.firstRow, a.firstCol) != RefResult::Ok
+            || parseCellRef(ref.substr(colon + 1), a.lastRow, a.lastCol) != RefResult::Ok)
+            return;
+        if (a.lastRow < a.firstRow)
+            std::swap(a.firstRow, a.lastRow);
+        if (a.lastCol < a.firstCol)
+            std::swap(a.firstCol, a.lastCol);
+        m_merges.push_back(a);
+    }
+
+    const SheetContext &m_ctx;
+    std::vector<SheetCell> &m_cells;
+    std::vector<MergedArea> &m_merges;
+    UsedRangeGuard m_guard;
+    Section m_in = None;
+    bool m_seenSheetData = false;
+    bool m_seenMergeCells = false;
+    quint64 m_rowIndex = 0; // 1-based number of the row before the next one
+    bool m_inRow = false;
+    quint32 m_nextCol = 0;
+    bool m_inCell = false;
+    bool m_inValue = false;
+    bool m_inInline = false;
+    Cell m_cell;
+    RichText m_inlineText;
+};
+
+// ---- the workbook ----------------------------------------------------------------------------------------------------
+
+// What the workbook part says: the date system, the active tab and the relationship ids of its sheets in order.
+struct WorkbookInfo
+{
+    bool isWorkbook = false;
+    bool date1904 = false;
+    quint64 activeTab = 0;
+    QStringList sheetIds;
+};
+
+class WorkbookReader final : public XmlHandler
+{
+public:
+    explicit WorkbookReader(WorkbookInfo &info)
+        : m_info(info)
+    {
+    }
+    bool startElement(int depth, std::string_view name, const Attributes &attributes) override
+    {
+        if (depth == 0) {
+            m_info.isWorkbook = name == "workbook";
+        } else if (depth == 1) {
+            m_in = None;
+            if (name == "workbookPr" && !m_seenPr) {
+                m_seenPr = true;
+                const QString date1904 = attributes.text("date1904");
+                m_info.date1904 = date1904 == u"1"_s || date1904.compare(u"true"_s, Qt::CaseInsensitive) == 0;
+            } else if (name == "bookViews" && !m_seenViews) {
+                m_seenViews = true;
+                m_in = BookViews;
+            } else if (name == "sheets" && !m_seenSheets) {
+                m_seenSheets = true;
+                m_in = Sheets;
+            }
+        } else if (depth == 2 && m_in == BookViews && name == "workbookView" && !m_seenView) {
+            m_seenView = true;
+            parseUInt(attributes.value("activeTab"), m_info.activeTab);
+        } else if (depth == 2 && m_in == Sheets && name == "sheet") {
+            if (m_info.sheetIds.size() >= maxListedItems) {
+                m_outcome = failed(WorkbookFailure::TooLarge, u"too many sheets"_s);
+                m_in = None;
+            } else {
+                m_info.sheetIds << attributes.relationshipId();
+            }
+        }
+        return false;
+    }
+    void endElement(int depth, std::string &) override
+    {
+        if (depth == 1)
+            m_in = None;
+    }
+
+private:
+    enum Section { None, BookViews, Sheets };
+    WorkbookInfo &m_info;
+    Section m_in = None;
+    bool m_seenPr = false;
+    bool m_seenViews = false;
+    bool m_seenView = false;
+    bool m_seenSheets = false;
+};
+
+// ---- the road from the zip to the cells --------------------------------------------------------------------------
+
+// The package relationships name the workbook part; a zip without one (".ods") holds no OOXML workbook.
+ReadOutcome findWorkbookPart(ZipArchive &zip, QString &workbookPart)
+{
+    Relationships rootRels;
+    const ReadOutcome r = readRelationships(zip, QString(), rootRels);
+    if (!r.ok())
+        return r;
+    workbookPart = relatedPart(rootRels, u"officeDocument"_s);
+    if (workbookPart.isEmpty() && zip.contains(u"xl/workbook.xml"_s))
+        workbookPart = u"xl/workbook.xml"_s;
+    if (workbookPart.isEmpty())
+        return failed(WorkbookFailure::Unsupported, u"no OOXML workbook in the zip"_s);
+    if (workbookPart.endsWith(u".bin"_s, Qt::CaseInsensitive))
+        return failed(WorkbookFailure::Unsupported, u"binary workbook (.xlsb)"_s);
     return {};
+}
+
+ReadOutcome readWorkbook(ZipArchive &zip, const QString &workbookPart, WorkbookInfo &info, Relationships &rels)
+{
+    WorkbookReader reader(info);
+    ReadOutcome r = parsePart(zip, workbookPart, reader);
+    if (!r.ok())
+        return r;
+    if (!info.isWorkbook)
+        return failed(WorkbookFailure::Unsupported, u"the office document is no workbook"_s);
+    return readRelationships(zip, workbookPart, rels);
+}
+
+// The active tab counts every sheet in workbook order; a chart sheet there, or no valid tab, means the first
+// worksheet. Empty when the workbook has chart sheets only.
+ReadOutcome findActiveWorksheet(const QString &workbookPart, const WorkbookInfo &info, const Relationships &rels,
+                                QString &sheetPart)
+{
+    QString firstWorksheet;
+    for (qsizetype tab = 0; tab < info.sheetIds.size(); ++tab) {
+        const auto it = rels.byId.constFind(info.sheetIds[tab]);
+        const bool worksheet = it != rels.byId.cend() && typeIs(it->type, u"worksheet"_s);
+        if (worksheet && firstWorksheet.isEmpty())
+            firstWorksheet = it->target;
+        if (worksheet && quint64(tab) == info.activeTab)
+            sheetPart = it->target;
+    }
+    if (sheetPart.isEmpty())
+        sheetPart = firstWorksheet;
+    if (sheetPart.isEmpty() && !info.sheetIds.isEmpty() && rels.byId.isEmpty())
+        return failed(WorkbookFailure::Damaged, u"missing part "_s + relsPartOf(workbookPart));
+    return {};
+}
+
+ReadOutcome readSharedStrings(ZipArchive &zip, const Relationships &rels, const WorkbookLimits &limits,
+                              SharedStrings &strings)
+{
+    const QString part = relatedPart(rels, u"sharedStrings"_s);
+    if (part.isEmpty())
+        return {};
+    SharedStringsReader reader(strings, limits.maxCells);
+    return parsePart(zip, part, reader);
+}
+
+ReadOutcome readStyles(ZipArchive &zip, const Relationships &rels, Styles &styles)
+{
+    const QString part = relatedPart(rels, u"styles"_s);
+    StyleSheet sheet;
+    if (!part.isEmpty()) {
+        StylesReader reader(sheet);
+        const ReadOutcome r = parsePart(zip, part, reader);
+        if (!r.ok())
+            return r;
+    }
+    buildStyles(sheet, styles);
+    return {};
+}
+
+ReadOutcome readWorksheet(ZipArchive &zip, const QString &sheetPart, const SheetContext &ctx,
+                          std::vector<SheetCell> &cells)
+{
+    std::vector<MergedArea> merges;
+    SheetReader reader(ctx, cells, merges);
+    const ReadOutcome r = parsePart(zip, sheetPart, reader);
+    if (!r.ok())
+        return r;
+    sortCells(cells);
+    dropMergedAreas(cells, std::move(merges));
+    return checkUsedRange(cells, ctx.limits.maxCells);
+}
+
+ReadOutcome readActiveSheet(ZipArchive &zip, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+{
+    if (!zip.isOpen())
+        return failed(WorkbookFailure::Damaged, u"not a readable zip"_s);
+    ReadOutcome r = zip.index();
+    if (!r.ok())
+        return r;
+    QString workbookPart;
+    r = findWorkbookPart(zip, workbookPart);
+    if (!r.ok())
+        return r;
+    WorkbookInfo workbook;
+    Relationships workbookRels;
+    r = readWorkbook(zip, workbookPart, workbook, workbookRels);
+    if (!r.ok())
+        return r;
+    QString sheetPart;
+    r = findActiveWorksheet(workbookPart, workbook, workbookRels, sheetPart);
+    if (!r.ok())
+        return r;
+    if (sheetPart.isEmpty())
+        return {}; // a workbook of chart sheets only: an empty sheet
+    SharedStrings sharedStrings;
+    r = readSharedStrings(zip, workbookRels, limits, sharedStrings);
+    if (!r.ok())
+        return r;
+    Styles styles;
+    r = readStyles(zip, workbookRels, styles);
+    if (!r.ok())
+        return r;
+    return readWorksheet(zip, sheetPart, {styles, sharedStrings, workbook.date1904, limits}, cells);
 }
 
 } // namespace
@@ -598,149 +1339,12 @@ ReadOutcome readSheet(pugi::xml_document &doc, const SheetContext &ctx, std::vec
 ReadOutcome readOoxmlCells(QByteArrayView zipBytes, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
 {
     cells.clear();
-    ReadOutcome outcome;
-    ZipArchive zip(zipBytes, limits, outcome);
-    if (!zip.isOpen())
-        return failed(WorkbookFailure::Damaged, u"not a readable zip"_s);
-    auto fail = [&outcome](const ReadOutcome &r) {
-        ReadOutcome out = r;
-        out.largestEntryInflated = outcome.largestEntryInflated;
-        return out;
-    };
-    ReadOutcome r = zip.index();
+    ZipArchive zip(zipBytes, limits);
+    ReadOutcome r = readActiveSheet(zip, limits, cells);
+    r.largestEntryInflated = zip.largestEntryInflated();
     if (!r.ok())
-        return fail(r);
-
-    // The package relationships name the workbook part; a zip without one (".ods") holds no OOXML workbook.
-    QHash<QString, Relationship> rootRels;
-    QList<Relationship> rootOrdered;
-    r = readRelationships(zip, QString(), rootRels, rootOrdered);
-    if (!r.ok())
-        return fail(r);
-    QString workbookPart;
-    for (const auto &rel : rootOrdered) {
-        if (typeIs(rel.type, u"officeDocument"_s)) {
-            workbookPart = rel.target;
-            break;
-        }
-    }
-    if (workbookPart.isEmpty() && zip.contains(u"xl/workbook.xml"_s))
-        workbookPart = u"xl/workbook.xml"_s;
-    if (workbookPart.isEmpty())
-        return fail(failed(WorkbookFailure::Unsupported, u"no OOXML workbook in the zip"_s));
-    if (workbookPart.endsWith(u".bin"_s, Qt::CaseInsensitive))
-        return fail(failed(WorkbookFailure::Unsupported, u"binary workbook (.xlsb)"_s));
-
-    QByteArray workbookBytes;
-    r = zip.read(workbookPart, workbookBytes);
-    if (!r.ok())
-        return fail(r);
-    pugi::xml_document workbook;
-    if (!parseXml(workbookBytes, workbook, workbookPart, r))
-        return fail(r);
-    const pugi::xml_node wbRoot = workbook.document_element();
-    if (!named(wbRoot, "workbook"))
-        return fail(failed(WorkbookFailure::Unsupported, u"the office document is no workbook"_s));
-
-    QHash<QString, Relationship> wbRels;
-    QList<Relationship> wbOrdered;
-    r = readRelationships(zip, workbookPart, wbRels, wbOrdered);
-    if (!r.ok())
-        return fail(r);
-
-    const QString date1904Attr = text(child(wbRoot, "workbookPr").attribute("date1904").value());
-    const bool date1904 = date1904Attr == u"1"_s || date1904Attr.compare(u"true"_s, Qt::CaseInsensitive) == 0;
-
-    // The active tab counts every sheet in workbook order; a chart sheet there, or no valid tab, means the first
-    // worksheet.
-    quint64 activeTab = 0;
-    parseUInt(child(child(wbRoot, "bookViews"), "workbookView").attribute("activeTab").value(), activeTab);
-    QString sheetPart;
-    QString firstWorksheet;
-    quint64 tab = 0;
-    for (pugi::xml_node s = child(child(wbRoot, "sheets"), "sheet"); s; s = s.next_sibling()) {
-        if (s.type() != pugi::node_element || !named(s, "sheet"))
-            continue;
-        const auto it = wbRels.constFind(text(relationshipId(s)));
-        const bool worksheet = it != wbRels.cend() && typeIs(it->type, u"worksheet"_s);
-        if (worksheet && firstWorksheet.isEmpty())
-            firstWorksheet = it->target;
-        if (worksheet && tab == activeTab)
-            sheetPart = it->target;
-        ++tab;
-    }
-    if (sheetPart.isEmpty())
-        sheetPart = firstWorksheet;
-    if (sheetPart.isEmpty() && tab > 0 && wbRels.isEmpty())
-        return fail(failed(WorkbookFailure::Damaged, u"missing part "_s + relsPartOf(workbookPart)));
-    if (sheetPart.isEmpty())
-        return fail({}); // a workbook of chart sheets only: an empty sheet
-
-    QString stylesPart;
-    QString stringsPart;
-    for (const auto &rel : wbOrdered) {
-        if (stylesPart.isEmpty() && typeIs(rel.type, u"styles"_s))
-            stylesPart = rel.target;
-        if (stringsPart.isEmpty() && typeIs(rel.type, u"sharedStrings"_s))
-            stringsPart = rel.target;
-    }
-
-    std::vector<QString> sharedStrings;
-    if (!stringsPart.isEmpty()) {
-        QByteArray bytes;
-        r = zip.read(stringsPart, bytes);
-        if (!r.ok())
-            return fail(r);
-        pugi::xml_document doc;
-        if (!parseXml(bytes, doc, stringsPart, r))
-            return fail(r);
-        for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling()) {
-            if (si.type() == pugi::node_element && named(si, "si"))
-                sharedStrings.push_back(richText(si));
-        }
-    }
-
-    Styles styles;
-    {
-        QByteArray bytes;
-        pugi::xml_document doc;
-        bool have = false;
-        if (!stylesPart.isEmpty()) {
-            r = zip.read(stylesPart, bytes);
-            if (!r.ok())
-                return fail(r);
-            if (!parseXml(bytes, doc, stylesPart, r))
-                return fail(r);
-            have = true;
-        }
-        buildStyles(have ? &doc : nullptr, styles);
-    }
-
-    std::vector<Area> merges;
-    {
-        QByteArray bytes;
-        r = zip.read(sheetPart, bytes);
-        if (!r.ok())
-            return fail(r);
-        // About one cell per 40 bytes of sheet XML ("<c r="B12" s="3"><v>1234.5</v></c>").
-        cells.reserve(static_cast<size_t>(std::min<qint64>(bytes.size() / 40, limits.maxCells)));
-        pugi::xml_document doc;
-        if (!parseXml(bytes, doc, sheetPart, r))
-            return fail(r);
-        r = readSheet(doc, {styles, sharedStrings, date1904, limits}, cells, merges);
-        if (!r.ok()) {
-            cells.clear();
-            return fail(r);
-        }
-    }
-    sortCells(cells);
-    dropMergedCells(cells, std::move(merges));
-    r = checkUsedRange(cells, limits.maxCells);
-    if (!r.ok()) {
         cells.clear();
-        return fail(r);
-    }
-    return fail({});
+    return r;
 }
 
 } // namespace spreadsheet

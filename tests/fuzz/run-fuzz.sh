@@ -5,7 +5,7 @@
 #
 #   run-fuzz.sh --name ooxml --work BUILD/fuzz/ooxml --target tests/spreadsheet/OoxmlReaderFuzz.cpp \
 #       --source spreadsheet/OoxmlReader.cpp --source runtime/FormatSettings.cpp \
-#       --include . --include spreadsheet --pkg Qt6Core --pkg minizip --pkg pugixml \
+#       --include . --include spreadsheet --pkg Qt6Core --pkg minizip --pkg libxml-2.0 \
 #       --seeds tests/data/spreadsheet/fuzz-seeds --seconds 30
 #
 # --seeds may be given more than once; --jobs N caps the parallel compiles. Relative paths count from the

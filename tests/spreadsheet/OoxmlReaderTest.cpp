@@ -234,11 +234,101 @@ TEST(OoxmlReader, ExternalEntitiesAreNotExpanded)
                              R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x&e;y</t></is></c></row></sheetData></worksheet>)";
     xlsxfixture::Workbook wb;
     wb.sheets.push_back(sheet);
-    const spreadsheet::SheetText t = spreadsheet::readOoxmlSheetText(wb.bytes(), u',');
-    // pugixml skips the DOCTYPE and leaves the reference as text, or rejects it: never the file's contents.
-    if (t.ok()) {
-        EXPECT_EQ(t.text, u"x&e;y\n"_s);
+    // A DOCTYPE is refused before its declarations are read: never the file's contents.
+    EXPECT_EQ(failureOf(wb.bytes()), WorkbookFailure::Damaged);
+}
+
+TEST(OoxmlReader, TextOfAValueIsItsFirstRun)
+{
+    struct Case
+    {
+        QByteArray value;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"<v><![CDATA[a<b]]></v>", u"a<b"_s},
+        {"<v>a<!-- note -->b</v>", u"a"_s},
+        {"<v>a<?pi x?>b</v>", u"a"_s},
+        {"<v xml:space=\"preserve\">  </v>", u"  "_s},
+        {"<v>  <x/>b</v>", u"b"_s},
+        {"<v>  <![CDATA[b]]></v>", u"b"_s},
+        {"<v>a&amp;b&#10;c</v>", u"\"a&b\nc\""_s},
+    };
+    for (const Case &c : cases) {
+        const QByteArray rows = R"(<row r="1"><c r="A1" t="str">)" + c.value + "</c></row>";
+        EXPECT_EQ(sheetText(oneSheet(rows)), c.shown + u'\n') << c.value.constData();
     }
+
+    // An escaped "&" in an attribute stays one character.
+    xlsxfixture::Workbook wb;
+    wb.numFmts = R"(<numFmt numFmtId="164" formatCode="0.00 &quot;A&amp;B&quot;"/>)";
+    wb.cellXfs = R"(<xf numFmtId="0"/><xf numFmtId="164"/>)";
+    wb.sheets.push_back(worksheet(R"(<row r="1"><c r="A1" s="1"><v>1.5</v></c></row>)"));
+    EXPECT_EQ(sheetText(wb.bytes()), u"1.50 A&B\n"_s);
+}
+
+TEST(OoxmlReader, EmptyCellFloodReadsAsAnEmptySheet)
+{
+    // Rows full of "<c/>": no cell holds a value, and the sheet is read as it inflates, not held whole.
+    QByteArray row = "<row>";
+    for (int c = 0; c < 16384; ++c)
+        row += "<c/>";
+    row += "</row>";
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(worksheet(row.repeated(16)));
+    std::vector<spreadsheet::SheetCell> cells;
+    const spreadsheet::ReadOutcome r = spreadsheet::readOoxmlCells(wb.bytes(), {}, cells);
+    EXPECT_TRUE(r.ok()) << r.detail.toStdString();
+    EXPECT_TRUE(cells.empty());
+    EXPECT_GT(r.largestEntryInflated, 16 * 16384 * 4);
+
+    wb.sheets[0] = worksheet(row.repeated(16) + R"(<row><c r="B17"><v>7</v></c></row>)");
+    EXPECT_EQ(sheetText(wb.bytes()).count(u'\n'), 17);
+}
+
+TEST(OoxmlReader, HostileMarkupFailsAsDamaged)
+{
+    QByteArray deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</a>";
+    QByteArray names; // each new name stays in the parser's dictionary for the whole part
+    for (int i = 0; i < 20000; ++i)
+        names += "<n" + QByteArray::number(i) + "/>";
+    QByteArray attributes = "<row r=\"1\"";
+    for (int i = 0; i < 20000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    attributes += "/>";
+    for (const QByteArray &rows : {deep, names, attributes})
+        EXPECT_EQ(failureOf(oneSheet(rows)), WorkbookFailure::Damaged) << rows.left(40).constData();
+}
+
+TEST(OoxmlReader, FloodsOfListedItemsStopAtTheirCaps)
+{
+    // Each shared string, sheet or cell style costs memory for the whole read, even an empty one.
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(worksheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"));
+    wb.sharedStrings = QByteArray("<si><t>x</t></si>") + QByteArray("<si/>").repeated(9);
+    WorkbookLimits small;
+    small.maxCells = 10;
+    EXPECT_EQ(failureOf(wb.bytes(), small), WorkbookFailure::None);
+    wb.sharedStrings += "<si/>";
+    EXPECT_EQ(failureOf(wb.bytes(), small), WorkbookFailure::TooLarge);
+
+    xlsxfixture::Workbook styled;
+    styled.sheets.push_back(worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)"));
+    styled.cellXfs = QByteArray("<xf/>").repeated(100001);
+    EXPECT_EQ(failureOf(styled.bytes()), WorkbookFailure::TooLarge);
+
+    auto entries = styled.entries();
+    for (auto &[name, data] : entries) {
+        if (name == "xl/styles.xml")
+            data = "<styleSheet/>";
+        if (name == "xl/workbook.xml")
+            data = "<workbook><sheets>" + QByteArray("<sheet/>").repeated(100001) + "</sheets></workbook>";
+    }
+    EXPECT_EQ(failureOf(xlsxfixture::zipBytes(entries)), WorkbookFailure::TooLarge);
 }
 
 TEST(OoxmlReader, EncryptedEntryFails)

@@ -31,7 +31,7 @@ if(QUORLIN_CLANGXX)
             --target tests/spreadsheet/OoxmlReaderFuzz.cpp
             --source spreadsheet/OoxmlReader.cpp --source spreadsheet/SheetCells.cpp
             --source spreadsheet/NumberFormat.cpp ${ooxml_runtime_args}
-            --include . --include spreadsheet --pkg Qt6Core --pkg minizip --pkg pugixml
+            --include . --include spreadsheet --pkg Qt6Core --pkg minizip --pkg libxml-2.0
             --define FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
             --seeds tests/data/spreadsheet/fuzz-seeds --seconds 30 --jobs 4)
     set_tests_properties(fuzz_spreadsheet_ooxml PROPERTIES TIMEOUT 300

@@ -109,9 +109,9 @@ bool isWholeNumber(const QString &s, int &value)
 
 double signedByType(double v, int transactionType)
 {
-    if (transactionType == 1)
+    if (transactionType == TransactionSide::Debit)
         return -std::fabs(v);
-    if (transactionType == 2)
+    if (transactionType == TransactionSide::Credit)
         return std::fabs(v);
     return v;
 }
@@ -160,11 +160,11 @@ bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const 
         if (!isWholeNumber(w, number))
             number = 0;
         if (CSVScanKeywords::DebitWords().contains(key))
-            T.SetTransactionType(1);
+            T.SetTransactionType(TransactionSide::Debit);
         else if (number >= 400) // bank transaction codes from 400 up are debits: "475"
-            T.SetTransactionType(1);
+            T.SetTransactionType(TransactionSide::Debit);
         else if (CSVScanKeywords::CreditWords().contains(key))
-            T.SetTransactionType(2);
+            T.SetTransactionType(TransactionSide::Credit);
         else
             unknownTypeWord = true; // "POS": the amount's own sign decides
     }
@@ -192,10 +192,10 @@ bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const 
             T.SetAmountOut(std::fabs(amount));
     } else if (cell(config.AmountInField, v) && readAmount(v, amount)) {
         // one signed column: a debit word forces money out, a credit word keeps the sign as written
-        bookSigned(T, T.TransactionType() == 1 ? -std::fabs(amount) : amount);
+        bookSigned(T, T.TransactionType() == TransactionSide::Debit ? -std::fabs(amount) : amount);
     }
     if (unknownTypeWord)
-        T.SetTransactionType(T.Amount() < 0 ? 1 : 2);
+        T.SetTransactionType(T.Amount() < 0 ? TransactionSide::Debit : TransactionSide::Credit);
 
     if (!config.NameField.isEmpty()) {
         const QString name = columns.field(config.NameField, row);
@@ -462,9 +462,9 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             TDate ignored = 0;
             TDateHelper::ConvertDate(added_T->RawDate(), ignored, 0);
         }
-        if (debitWord.isEmpty() && added_T->TransactionType() == 1 && !added_T->TransType().isEmpty())
+        if (debitWord.isEmpty() && added_T->TransactionType() == TransactionSide::Debit && !added_T->TransType().isEmpty())
             debitWord = added_T->TransType();
-        if (creditWord.isEmpty() && added_T->TransactionType() == 2 && !added_T->TransType().isEmpty())
+        if (creditWord.isEmpty() && added_T->TransactionType() == TransactionSide::Credit && !added_T->TransType().isEmpty())
             creditWord = added_T->TransType();
     }
 

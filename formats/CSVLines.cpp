@@ -285,6 +285,7 @@ void ConfirmDateOrders(const QStringList &cells)
             TDate date = 0;
             TDateHelper::ConvertDate(t, date, dateFormat, 0); // the number test after it changes nothing
         } catch (...) {
+            // as in ParseTypes: running out of memory only leaves this cell unconfirmed
         }
     }
 }

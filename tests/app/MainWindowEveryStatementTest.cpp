@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+#include "MainWindowLoadFixture.h"
+#include "OfxCheck.h"
+#include "../spreadsheet/XlsxFixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// Every statement and workbook of the test data taken along the whole road through the window: loaded, remapped,
+// re-dated, signs swapped, an account number typed, converted; the file read back by ofxdump.
+namespace {
+
+struct Statement
+{
+    QString file;     // the name the statement is loaded under
+    QByteArray bytes;
+    QString encoding; // the input encoding box's item
+};
+
+QString encodingItem(const QString &name)
+{
+    if (name == u"windows-1252"_s)
+        return u"Western (ANSI)"_s;
+    if (name == u"windows-1250"_s)
+        return u"Polish"_s;
+    if (name == u"UTF-16LE"_s)
+        return u"Unicode"_s;
+    return u"UTF8"_s;
+}
+
+std::vector<Statement> everyStatement()
+{
+    std::vector<Statement> all;
+    const QStringList layouts =
+        QString::fromUtf8(testsupport::readData(u"statements/expected-layouts.tsv"_s)).split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < layouts.size(); ++i) {
+        const QStringList fields = layouts[i].split(u'\t');
+        all.push_back({fields[0], testsupport::readData(u"statements/"_s + fields[0]), encodingItem(fields[1])});
+    }
+    for (const char16_t *name : {u"active-second.xls", u"chart-first.xls", u"dates1904.xls", u"formats.xls",
+                                 u"formulas.xls", u"freexl-overread.xls", u"merged.xls", u"rk-mulrk.xls",
+                                 u"sst-continue.xls", u"statement.xls", u"truncated.xls"})
+        all.push_back({QString::fromUtf16(name), testsupport::readData(u"spreadsheet/xls/"_s + QString::fromUtf16(name)),
+                       u"UTF8"_s});
+
+    xlsxfixture::Workbook shared;
+    shared.sharedStrings = "<si><t>Date</t></si><si><t>Payee</t></si><si><t>Amount</t></si>"
+                           "<si><t>Caf\xC3\xA9 &amp; Bar</t></si><si><t>Salary</t></si>";
+    shared.numFmts = R"(<numFmt numFmtId="164" formatCode="mm/dd/yyyy"/>)";
+    shared.cellXfs = R"(<xf numFmtId="0"/><xf numFmtId="164" applyNumberFormat="1"/><xf numFmtId="4"/>)";
+    shared.sheets.push_back(xlsxfixture::worksheet(
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c></row>)"
+        R"(<row r="2"><c r="A2" s="1"><v>45000</v></c><c r="B2" t="s"><v>3</v></c><c r="C2" s="2"><v>-4.5</v></c></row>)"
+        R"(<row r="3"><c r="A3" s="1"><v>45001</v></c><c r="B3" t="s"><v>4</v></c><c r="C3" s="2"><v>1500</v></c></row>)"
+        R"(<row r="4"><c r="A4" s="1"><v>45002</v></c><c r="B4" t="inlineStr"><is><t>Books</t></is></c>)"
+        R"(<c r="C4"><v>-20</v></c></row>)"));
+    all.push_back({u"shared.xlsx"_s, shared.bytes(), u"UTF8"_s});
+
+    xlsxfixture::Workbook second;
+    second.bookViews = R"(activeTab="1")";
+    second.sheets.push_back(xlsxfixture::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c></row>)"));
+    second.sheets.push_back(xlsxfixture::worksheet(
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Posted</t></is></c><c r="B1" t="inlineStr"><is><t>Memo</t></is></c>)"
+        R"(<c r="C1" t="inlineStr"><is><t>Debit</t></is></c><c r="D1" t="inlineStr"><is><t>Credit</t></is></c></row>)"
+        R"(<row r="2"><c r="A2" t="inlineStr"><is><t>2024-03-01</t></is></c><c r="B2" t="inlineStr"><is><t>Rent</t></is></c>)"
+        R"(<c r="C2"><v>900</v></c></row>)"
+        R"(<row r="3"><c r="A3" t="inlineStr"><is><t>2024-03-02</t></is></c><c r="B3" t="inlineStr"><is><t>Refund</t></is></c>)"
+        R"(<c r="D3"><v>12.25</v></c></row>)"));
+    all.push_back({u"second-sheet.xlsm"_s, second.bytes(), u"UTF8"_s});
+    all.push_back({u"bomb.xlsx"_s, testsupport::readData(u"spreadsheet/bomb.xlsx"_s), u"UTF8"_s});
+    all.push_back({u"text-named.xls"_s, testsupport::readData(u"spreadsheet/text-named.xls"_s), u"UTF8"_s});
+    return all;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MainWindowEveryStatement : public windowtest::LoadFixture
+{
+protected:
+    // The grid shows exactly the list.
+    void expectGridMatchesList(const std::string &where)
+    {
+        EXPECT_EQ(size_t(gridRows()), window->transactions.size()) << where;
+    }
+
+    std::string where(const Statement &s, const QString &step) { return (s.file + u": "_s + step).toStdString(); }
+};
+
+} // namespace
+
+TEST_F(MainWindowEveryStatement, TheWholeRoadForEveryFixture)
+{
+    for (const Statement &s : everyStatement()) {
+        SCOPED_TRACE(s.file.toStdString());
+        window.reset();
+        dialogs.messages.clear();
+        createWindow();
+        window->ckOpenAfterSave->setChecked(false);
+        window->cbOFXEncoding->setCurrentText(u"UTF8"_s);
+        window->cbEncoding->setCurrentText(s.encoding);
+        browse({writeStatement(s.file, s.bytes)});
+        expectGridMatchesList(where(s, u"load"_s));
+        if (window->transactions.empty())
+            continue;
+        const size_t loaded = window->transactions.size();
+        // Every role set to every column and back; the list is scanned again each time.
+        for (QComboBox *combo : window->Scrollbox1->findChildren<QComboBox *>()) {
+            if (!combo->property("Tag").isValid())
+                continue;
+            const int kept = combo->currentIndex();
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                expectGridMatchesList(where(s, u"role "_s + combo->property("Tag").toString()));
+            }
+            combo->setCurrentIndex(kept);
+        }
+        EXPECT_EQ(window->transactions.size(), loaded) << where(s, u"mapping restored"_s);
+
+        for (int i : {1, 2, 0}) {
+            window->InputDateFormat->setCurrentIndex(i);
+            expectGridMatchesList(where(s, u"date order"_s));
+        }
+        window->edYear->setValue(window->edYear->value() - 1);
+        for (int i = 0; i < window->ShowDates->count(); ++i) {
+            window->ShowDates->setCurrentIndex(i);
+            for (int r = 0; r < gridRows(); ++r)
+                for (int c = 0; c < window->grTransactions->model()->columnCount(); ++c)
+                    window->grTransactions->model()->data(window->grTransactions->model()->index(r, c));
+        }
+        window->btChangeAmountSign->click();
+        expectGridMatchesList(where(s, u"sign"_s));
+
+        if (QLineEdit *edit = window->findChild<QLineEdit *>(u"edAccountNumber0"_s)) {
+            edit->setText(u"9001"_s);
+            Q_EMIT edit->editingFinished();
+        }
+        if (QComboBox *type = window->findChild<QComboBox *>(u"cbAccountType0"_s))
+            type->setCurrentIndex(type->count() - 1);
+        expectGridMatchesList(where(s, u"account"_s));
+
+        const QString out = workFolder() + u"/out.OFX"_s;
+        QFile::remove(out);
+        dialogs.saveAnswers.push_back(out);
+        window->btSave->click();
+        const QByteArray bytes = readFile(out);
+        ASSERT_FALSE(bytes.isEmpty()) << where(s, u"convert"_s);
+        const testsupport::OfxdumpRun run = testsupport::runOfxdump(bytes);
+        EXPECT_EQ(run.exitCode, 0) << where(s, u"ofxdump"_s) << run.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errors.isEmpty()) << where(s, u"ofxdump"_s) << run.errors.join(u'\n').toStdString();
+        // A transaction of no amount is left out; one with split amounts goes out as its parts.
+        qsizetype expected = 0;
+        double total = 0;
+        for (const auto &T : window->transactions) {
+            if (T->AmountIn() == 0 && T->AmountOut() == 0)
+                continue;
+            qsizetype parts = 0;
+            for (const auto &part : T->Split())
+                parts += part->SplitAmount() != 0;
+            expected += qMax<qsizetype>(1, parts);
+            total += T->Amount();
+        }
+        EXPECT_EQ(run.transactions.size(), expected) << where(s, u"ofx transactions"_s);
+        double written = 0;
+        for (const testsupport::OfxdumpTransaction &t : run.transactions)
+            written += t.amount.toDouble();
+        EXPECT_NEAR(written, total, 0.005) << where(s, u"ofx amounts"_s);
+        EXPECT_TRUE(dialogs.messages.empty()) << where(s, u"messages"_s) << messageTexts().join(u'|').toStdString();
+    }
+}

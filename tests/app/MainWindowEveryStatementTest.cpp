@@ -10,6 +10,7 @@
 
 #include "MainWindowLoadFixture.h"
 #include "OfxCheck.h"
+#include "model/StringConstantsFNC.h"
 #include "../spreadsheet/XlsxFixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,6 +96,20 @@ protected:
         EXPECT_EQ(size_t(gridRows()), window->transactions.size()) << where;
     }
 
+    // Every cell of the grid, row by row.
+    QStringList gridTexts() const
+    {
+        QStringList texts;
+        const QAbstractItemModel *model = window->grTransactions->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < model->columnCount(); ++c)
+                row << model->data(model->index(r, c)).toString();
+            texts << row.join(u'|');
+        }
+        return texts;
+    }
+
     std::string where(const Statement &s, const QString &step) { return (s.file + u": "_s + step).toStdString(); }
 };
 
@@ -115,6 +130,7 @@ TEST_F(MainWindowEveryStatement, TheWholeRoadForEveryFixture)
         if (window->transactions.empty())
             continue;
         const size_t loaded = window->transactions.size();
+        const QStringList loadedGrid = gridTexts();
         // Every role set to every column and back; the list is scanned again each time.
         for (QComboBox *combo : window->Scrollbox1->findChildren<QComboBox *>()) {
             if (!combo->property("Tag").isValid())
@@ -127,11 +143,14 @@ TEST_F(MainWindowEveryStatement, TheWholeRoadForEveryFixture)
             combo->setCurrentIndex(kept);
         }
         EXPECT_EQ(window->transactions.size(), loaded) << where(s, u"mapping restored"_s);
+        EXPECT_EQ(gridTexts(), loadedGrid) << where(s, u"mapping restored"_s);
 
-        for (int i : {1, 2, 0}) {
+        const int order = window->InputDateFormat->currentIndex();
+        for (int i : {1, 2, 0, order}) {
             window->InputDateFormat->setCurrentIndex(i);
             expectGridMatchesList(where(s, u"date order"_s));
         }
+        EXPECT_EQ(gridTexts(), loadedGrid) << where(s, u"date order restored"_s);
         window->edYear->setValue(window->edYear->value() - 1);
         for (int i = 0; i < window->ShowDates->count(); ++i) {
             window->ShowDates->setCurrentIndex(i);
@@ -177,5 +196,112 @@ TEST_F(MainWindowEveryStatement, TheWholeRoadForEveryFixture)
             written += t.amount.toDouble();
         EXPECT_NEAR(written, total, 0.005) << where(s, u"ofx amounts"_s);
         EXPECT_TRUE(dialogs.messages.empty()) << where(s, u"messages"_s) << messageTexts().join(u'|').toStdString();
+    }
+}
+
+// Files a user may pick by mistake: each gives the cannot-open message or an empty list, and the window stays usable.
+TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
+{
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 37) & 0xFF));
+    QByteArray utf16 = "\xFF\xFE";
+    for (QChar c : u"Date,Payee,Amount\r\n01/05/2025,Caf\u00e9,-4.50\r\n"_s)
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QByteArray huge = "Date,Payee,Amount\n01/05/2025,";
+    huge.append(QByteArray(1024 * 1024, 'x')).append(",-4.50\n");
+
+    struct Case {
+        QString file;
+        QByteArray bytes;
+        QString encoding;
+        int rows; // -1: any number, the window only has to survive
+    };
+    const Case cases[] = {
+        {u"empty.csv"_s, {}, u"UTF8"_s, 0},
+        {u"binary.csv"_s, binary, u"UTF8"_s, -1},
+        {u"empty.xlsx"_s, {}, u"UTF8"_s, 0},
+        {u"header.csv"_s, "Date,Payee,Amount\n", u"UTF8"_s, 0},
+        {u"huge-line.csv"_s, huge, u"UTF8"_s, 1},
+        {u"utf16.csv"_s, utf16, u"Unicode"_s, 1},
+        {u"utf16-read-as-utf8.csv"_s, utf16, u"UTF8"_s, -1},
+        {u"blank-lines.txt"_s, "\n\n   \n\t\n", u"UTF8"_s, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        window.reset();
+        dialogs.messages.clear();
+        createWindow();
+        window->cbEncoding->setCurrentText(c.encoding);
+        browse({writeStatement(c.file, c.bytes)});
+        expectGridMatchesList(c.file.toStdString());
+        if (c.rows >= 0)
+            EXPECT_EQ(gridRows(), c.rows);
+        for (const QString &text : messageTexts())
+            EXPECT_EQ(text, MsgCannotOpen.toString());
+        if (c.file == u"utf16.csv"_s && gridRows() == 1) {
+            EXPECT_EQ(cell(0, ParsedColumn::Payee), u"Caf\u00e9"_s);
+            EXPECT_EQ(cell(0, ParsedColumn::Amount), u"-4.50"_s);
+        }
+        if (c.file == u"huge-line.csv"_s && gridRows() == 1)
+            EXPECT_EQ(cell(0, ParsedColumn::Payee).size(), 1024 * 1024);
+    }
+
+    // The file goes between the dialog and the load.
+    window.reset();
+    dialogs.messages.clear();
+    createWindow();
+    browse({workFolder() + u"/gone.csv"_s});
+    EXPECT_EQ(gridRows(), 0);
+    EXPECT_EQ(messageTexts(), QStringList{MsgCannotOpen.toString()});
+    browse({workFolder() + u"/gone.xlsx"_s});
+    EXPECT_EQ(gridRows(), 0);
+    EXPECT_EQ(messageTexts(), QStringList(2, MsgCannotOpen.toString()));
+}
+
+// Every OFX target and output encoding, with what a user may type into the account and bank boxes.
+TEST_F(MainWindowEveryStatement, EveryTargetAndEncodingGivesAValidFile)
+{
+    createWindow();
+    window->ckOpenAfterSave->setChecked(false);
+    window->cbEncoding->setCurrentText(u"UTF8"_s);
+    browse({writeStatement(u"typed.csv"_s, "Date,Description,Amount,Check\n"
+                                            "01/05/2025,Smith & Sons <Ltd>,-4.50,101\n"
+                                            "01/06/2025,\"Salary, \"\"June\"\"\",1500.00,\n"
+                                            "01/07/2025,Caf\xC3\xA9 \xE2\x82\xAC \xD7\xA9 \xE3\x81\x82,-20.00,\n")});
+    ASSERT_EQ(gridRows(), 3);
+    QLineEdit *number = window->findChild<QLineEdit *>(u"edAccountNumber0"_s);
+    ASSERT_NE(number, nullptr);
+    number->setText(u"12&34<5>"_s);
+    Q_EMIT number->editingFinished();
+    window->edOFXBankID->setText(u"A&B"_s);
+    window->OFXBranchID->setText(u"<7>"_s);
+    window->edOFXBalance->setText(u"12.5"_s);
+
+    const QString out = workFolder() + u"/typed.OFX"_s;
+    for (int target = 0; target < window->cbOFXVersion->count(); ++target) {
+        for (int encoding = 0; encoding < window->cbOFXEncoding->count(); ++encoding) {
+            window->cbOFXVersion->setCurrentIndex(target);
+            window->cbOFXEncoding->setCurrentIndex(encoding);
+            const std::string where =
+                (window->cbOFXVersion->currentText() + u" / "_s + window->cbOFXEncoding->currentText()).toStdString();
+            ASSERT_EQ(gridRows(), 3) << where;
+            QFile::remove(out);
+            dialogs.saveAnswers.push_back(out);
+            window->btSave->click();
+            const QByteArray bytes = readFile(out);
+            ASSERT_FALSE(bytes.isEmpty()) << where;
+            const testsupport::OfxdumpRun run = testsupport::runOfxdump(bytes);
+            EXPECT_EQ(run.exitCode, 0) << where << run.errors.join(u'\n').toStdString();
+            EXPECT_TRUE(run.errors.isEmpty()) << where << run.errors.join(u'\n').toStdString();
+            EXPECT_EQ(run.transactions.size(), 3) << where;
+            const testsupport::OnsgmlsRun sgml = testsupport::runOnsgmls(bytes);
+            EXPECT_TRUE(sgml.errors.isEmpty()) << where << sgml.errors.join(u'\n').toStdString();
+            EXPECT_EQ(sgml.transactionCount, 3) << where;
+            EXPECT_TRUE(dialogs.messages.empty()) << where << messageTexts().join(u'|').toStdString();
+            if (target == 0 && !run.transactions.isEmpty())
+                EXPECT_TRUE(run.transactions[0].name.startsWith(u"Smith & Sons"_s)) << where;
+            EXPECT_EQ(run.accountIds, QStringList{u"12&34<5>"_s}) << where;
+        }
     }
 }

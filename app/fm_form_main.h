@@ -235,6 +235,8 @@ public:
     void addInputRow(QWidget *row);
     // The account-mapping box takes the room of paOUT above its option rows.
     void placeAccountMappingBox(QWidget *box);
+    // The combo and spin boxes among these rows change by the wheel only once clicked into.
+    void keepWheelForScrolling(QWidget *rows);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -259,6 +261,7 @@ private:
     QString m_storedLoadPath;
     QString m_storedSavePath;
     bool m_idleScheduled = false;
+    QObject *m_wheelScrollsBox = nullptr;
 
     // ---- loading and grid ----
     QString inputDateOrder() const;

@@ -847,15 +847,8 @@ void TfmMain::keyPressEvent(QKeyEvent *event)
 {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    QWidget *focused = focusWidget();
-    // The year box has taken its value on Return by now; Return leaves it, as the Tab key would.
-    if (isReturn && plain && focused && (focused == edYear || edYear->isAncestorOf(focused))) {
-        event->accept();
-        focusNextChild();
-        return;
-    }
     if (isReturn && plain && btSave->isVisible() && btSave->isEnabled()
-        && !qobject_cast<QPlainTextEdit *>(focused)) {
+        && !qobject_cast<QPlainTextEdit *>(focusWidget())) {
         event->accept();
         btSave->click();
         return;

@@ -234,19 +234,3 @@ TEST_F(MainWindowGrid, WheelOverOptionsScrollsInsteadOfChangingThem)
     EXPECT_EQ(accountType->currentIndex(), type);
     EXPECT_GT(bar->value(), 0) << "the wheel scrolls the option rows";
 }
-
-TEST_F(MainWindowGrid, ReturnInTheYearBoxTakesTheYearWithoutConverting)
-{
-    showWindow();
-    browse({statement()});
-    ASSERT_EQ(gridRows(), 3);
-    window->activateWindow();
-    window->edYear->setFocus();
-    window->edYear->selectAll();
-    QTest::keyClicks(window->edYear, u"2022"_s);
-    QTest::keyClick(window->edYear, Qt::Key_Return);
-    EXPECT_EQ(window->edYear->value(), 2022);
-    EXPECT_EQ(dateAt(0), at13(2022, 3, 15));
-    EXPECT_TRUE(dialogs.saveRequests.empty()) << "Return in the year box is no Convert";
-    EXPECT_FALSE(window->edYear->hasFocus());
-}

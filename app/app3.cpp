@@ -75,14 +75,15 @@ QString TMyApp::Caption() const
     return Name + u" ("_s + Version + u')';
 }
 
-void TMyApp::LoadFromStorage()
+FileResult TMyApp::LoadFromStorage()
 {
     MachineID = FCompanyStorage ? FCompanyStorage->ReadString(u"cin"_s, QString()) : QString();
     if (MachineID.isEmpty())
-        SetMachineID();
+        return SetMachineID();
+    return {};
 }
 
-void TMyApp::SetMachineID()
+FileResult TMyApp::SetMachineID()
 {
     QString id = QUuid::createUuid().toString(QUuid::WithBraces); // {8-4-4-4-12}
     id.remove(u'-');
@@ -90,10 +91,11 @@ void TMyApp::SetMachineID()
     id.remove(u'{');
     id.remove(u'}');
     MachineID = id;
-    if (FCompanyStorage) {
-        FCompanyStorage->WriteString(u"cin"_s, MachineID);
-        FCompanyStorage->Flush();
-    }
+    if (!FCompanyStorage)
+        return {};
+    if (FileResult written = FCompanyStorage->WriteString(u"cin"_s, MachineID); !written.ok())
+        return written;
+    return FCompanyStorage->Flush();
 }
 
 TMyApp &MyApp()
@@ -133,22 +135,27 @@ void releaseVersionCache()
     versionCache.clear();
 }
 
-void openIdentityAndSettings()
+FileResult openIdentityAndSettings()
 {
-    InitStorage(u"Quorlin"_s);
+    if (FileResult opened = InitStorage(u"Quorlin"_s); !opened.ok())
+        return opened;
     MyApp().InitStorage(&Storage(), &ZantrelStorage());
     MyApp().Version = versionWithOriginSuffix();
     MyApp().Language = GetOSLangID();
-    MyApp().LoadFromStorage();
+    return MyApp().LoadFromStorage();
 }
 
-void reportFirstStart()
+FileResult reportFirstStart()
 {
     TStorage &store = MyApp().FAppStorage ? *MyApp().FAppStorage : Storage();
     if (!store.ReadString(u"installed"_s, QString()).isEmpty())
-        return;
+        return {};
     // Written before the report goes out, so a report that fails is not sent again at the next start.
-    store.WriteString(u"installed"_s, QString::number(static_cast<qint64>(std::trunc(rtl::now()))));
-    store.Flush();
+    const QString today = QString::number(static_cast<qint64>(std::trunc(rtl::now())));
+    FileResult recorded = store.WriteString(u"installed"_s, today);
+    recorded.keepFirst(store.Flush());
+    if (!recorded.ok())
+        return recorded; // unrecorded, the report would go out at every start
     DoFirstTimePost(MyApp().installReportUrl, u"Quorlin"_s, versionWithOriginSuffix(), MyApp().MachineID);
+    return {};
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "runtime/FileResult.h"
+
 class TStorage;
 
 // The application identity: name, version, machine id and the two settings stores, in one place for the window and
@@ -16,8 +18,8 @@ public:
     void InitStorage(TStorage *AppStorage, TStorage *CompanyStorage);
     QString Caption() const;
     // Loads the machine id from the maker-wide store, making a new one when there is none.
-    void LoadFromStorage();
-    void SetMachineID();
+    FileResult LoadFromStorage();
+    FileResult SetMachineID();
 
     TStorage *FAppStorage = nullptr;     // not owned
     TStorage *FCompanyStorage = nullptr; // not owned
@@ -45,6 +47,6 @@ void releaseVersionCache();
 
 // The first start on this user account: opens the settings stores, binds them to the identity, sets the version and
 // the language and loads the machine id; then records the first start and sends the install report when the
-// application store shows no earlier one.
-void openIdentityAndSettings();
-void reportFirstStart();
+// application store shows no earlier one. A store that cannot be written stops the steps, and no report goes out.
+FileResult openIdentityAndSettings();
+FileResult reportFirstStart();

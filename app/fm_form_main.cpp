@@ -154,10 +154,11 @@ void restoreCombo(QComboBox *combo, const QString &key)
     TFNCUI::SetComboBox(combo, Storage().ReadString(key, combo->itemText(0)));
 }
 
-void storeCombo(const QComboBox *combo, const QString &key)
+FileResult storeCombo(const QComboBox *combo, const QString &key)
 {
-    if (combo->currentIndex() >= 0)
-        Storage().WriteString(key, combo->currentText());
+    if (combo->currentIndex() < 0)
+        return {};
+    return Storage().WriteString(key, combo->currentText());
 }
 
 bool onSomeScreen(const QRect &bounds)
@@ -617,11 +618,15 @@ void TfmMain::FormCreate()
     ColumnNames = TParsedTransactionView::Header();
     PopulateGridColumns();
 
-    InitStorage(u"Quorlin"_s);
+    m_settingsFailure = InitStorage(u"Quorlin"_s);
+    if (!m_settingsFailure.ok())
+        return;
     MyApp().InitStorage(&Storage(), &ZantrelStorage());
     MyApp().Version = GetVersion();
     MyApp().Language = GetOSLangID();
-    MyApp().LoadFromStorage();
+    m_settingsFailure = MyApp().LoadFromStorage();
+    if (!m_settingsFailure.ok())
+        return;
 
     setWindowTitle(u"Quorlin ("_s + MyApp().Version + u')');
 
@@ -636,7 +641,9 @@ void TfmMain::FormCreate()
 
     ckDeterministicReferences->setChecked(Storage().ReadBoolean(u"deterministicreference"_s, false));
 
-    reportFirstStart(); // the window waits for it
+    m_settingsFailure = reportFirstStart(); // the window waits for it
+    if (!m_settingsFailure.ok())
+        return;
 
     clearTransactionList(transactions);
     accountMappingLayouts.clear();
@@ -747,28 +754,34 @@ void TfmMain::FormCloseQuery(bool &CanClose)
 {
     Q_UNUSED(CanClose); // the window always closes
     TStorage &store = Storage();
+    FileResult stored;
     // A path is written back as it was stored unless this run chose one: the dialog itself holds a bare name.
-    store.WriteString(u"loadpath"_s, OpenDialog1.confirmedOnce() ? OpenDialog1.FileName : m_storedLoadPath);
-    store.WriteString(u"savepath"_s, SaveDialog1.confirmedOnce() ? SaveDialog1.FileName : m_storedSavePath);
-    storeCombo(cbCurrency, u"DefaultCurrency"_s);
-    storeCombo(cbOFXEncoding, u"outputencoding"_s);
-    store.WriteString(u"DefaultBankID"_s, edOFXBankID->text());
-    store.WriteString(u"BranchNumber"_s, OFXBranchID->text());
-    store.WriteBoolean(u"deterministicreference"_s, ckDeterministicReferences->isChecked());
-    store.WriteBoolean(u"generateuniquereferences"_s, ckRegenerateReferences->isChecked());
-    store.WriteBoolean(u"memopayeeduplicate"_s, DuplicateMemoPayee->isChecked());
-    storeCombo(cbOFXVersion, u"ofxversion"_s);
-    storeCombo(ShowDates, u"showdates"_s);
-    store.WriteInteger(u"formleft"_s, x());
-    store.WriteInteger(u"formtop"_s, y());
-    store.WriteInteger(u"formwidth"_s, width());
-    store.WriteInteger(u"formheight"_s, height());
-    store.WriteBoolean(u"Maximized"_s, isMaximized());
-    store.WriteBoolean(u"OpenAfterSave"_s, ckOpenAfterSave->isChecked());
-    store.WriteBoolean(u"nobodydetection"_s, ckProcessAsIs->isChecked());
-    storeCombo(cbEncoding, u"encoding"_s);
-    storeCombo(InputDateFormat, u"inputdateformat"_s);
-    store.Flush();
+    stored.keepFirst(
+        store.WriteString(u"loadpath"_s, OpenDialog1.confirmedOnce() ? OpenDialog1.FileName : m_storedLoadPath));
+    stored.keepFirst(
+        store.WriteString(u"savepath"_s, SaveDialog1.confirmedOnce() ? SaveDialog1.FileName : m_storedSavePath));
+    stored.keepFirst(storeCombo(cbCurrency, u"DefaultCurrency"_s));
+    stored.keepFirst(storeCombo(cbOFXEncoding, u"outputencoding"_s));
+    stored.keepFirst(store.WriteString(u"DefaultBankID"_s, edOFXBankID->text()));
+    stored.keepFirst(store.WriteString(u"BranchNumber"_s, OFXBranchID->text()));
+    stored.keepFirst(store.WriteBoolean(u"deterministicreference"_s, ckDeterministicReferences->isChecked()));
+    stored.keepFirst(store.WriteBoolean(u"generateuniquereferences"_s, ckRegenerateReferences->isChecked()));
+    stored.keepFirst(store.WriteBoolean(u"memopayeeduplicate"_s, DuplicateMemoPayee->isChecked()));
+    stored.keepFirst(storeCombo(cbOFXVersion, u"ofxversion"_s));
+    stored.keepFirst(storeCombo(ShowDates, u"showdates"_s));
+    stored.keepFirst(store.WriteInteger(u"formleft"_s, x()));
+    stored.keepFirst(store.WriteInteger(u"formtop"_s, y()));
+    stored.keepFirst(store.WriteInteger(u"formwidth"_s, width()));
+    stored.keepFirst(store.WriteInteger(u"formheight"_s, height()));
+    stored.keepFirst(store.WriteBoolean(u"Maximized"_s, isMaximized()));
+    stored.keepFirst(store.WriteBoolean(u"OpenAfterSave"_s, ckOpenAfterSave->isChecked()));
+    stored.keepFirst(store.WriteBoolean(u"nobodydetection"_s, ckProcessAsIs->isChecked()));
+    stored.keepFirst(storeCombo(cbEncoding, u"encoding"_s));
+    stored.keepFirst(storeCombo(InputDateFormat, u"inputdateformat"_s));
+    stored.keepFirst(store.Flush());
+    // The options are lost, not the close; one message, as every write after a failed one fails alike.
+    if (!stored.ok())
+        messageBoxPresenter().show(stored.detail, QString(), MesBoxButtons::Ok);
 }
 
 void TfmMain::FormDestroy()
@@ -832,12 +845,7 @@ void TfmMain::showEvent(QShowEvent *event)
 void TfmMain::closeEvent(QCloseEvent *event)
 {
     bool CanClose = true;
-    try {
-        FormCloseQuery(CanClose);
-    } catch (const StorageError &e) {
-        // The options are lost, not the close.
-        messageBoxPresenter().show(e.message(), QString(), MesBoxButtons::Ok);
-    }
+    FormCloseQuery(CanClose);
     event->setAccepted(CanClose);
 }
 

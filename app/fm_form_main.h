@@ -12,6 +12,7 @@
 #include "formats/CSVParserLayout.h"
 #include "model/ParsedTransaction.h"
 #include "model/utils_cmd.h"
+#include "runtime/FileResult.h"
 #include "utils_fm.h"
 
 class QAction;
@@ -46,6 +47,8 @@ public:
 
     // The version text with the suffix of origin.txt, read once.
     static QString GetVersion();
+    // A settings file that could not be opened at creation: the window is then not to be shown.
+    const FileResult &settingsFailure() const { return m_settingsFailure; }
 
     // ---- creation, options and closing ----
     void FormCreate();
@@ -262,6 +265,7 @@ private:
     QString m_storedSavePath;
     bool m_idleScheduled = false;
     QObject *m_wheelScrollsBox = nullptr;
+    FileResult m_settingsFailure; // the rest of FormCreate did not run
 
     // ---- loading and grid ----
     QString inputDateOrder() const;

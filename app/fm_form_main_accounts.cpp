@@ -35,6 +35,13 @@ int indexOfType(const QString &text)
     return -1;
 }
 
+// A slot has nobody to hand the failure to: the user is told, as for the options at close.
+void reportSettingsFailure(const FileResult &stored)
+{
+    if (!stored.ok())
+        messageBoxPresenter().show(stored.detail, QString(), MesBoxButtons::Ok);
+}
+
 } // namespace
 
 std::vector<TParsedAccount *> MergeAccountsByLabel(const TParsedTransactionList &transactions)
@@ -150,7 +157,7 @@ void TfmMain::edQIFAccountMappingChange(QObject *Sender)
         return;
     edit->setProperty(committedProperty, edit->text());
     mappedAccounts.at(n)->SetTargetAccountID(edit->text().trimmed());
-    Storage().WriteString(u"DefaultAccountNumber"_s + QString::number(n), edit->text());
+    reportSettingsFailure(Storage().WriteString(u"DefaultAccountNumber"_s + QString::number(n), edit->text()));
 }
 
 void TfmMain::AccountTypeMappingChange(QObject *Sender)
@@ -161,7 +168,8 @@ void TfmMain::AccountTypeMappingChange(QObject *Sender)
         return;
     mappedAccounts.at(n)->SetTargetAccountRawType(combo->currentText().trimmed());
     if (combo->currentIndex() >= 0)
-        Storage().WriteString(u"DefaultAccountType"_s + QString::number(n), combo->currentText());
+        reportSettingsFailure(
+            Storage().WriteString(u"DefaultAccountType"_s + QString::number(n), combo->currentText()));
 }
 
 void TfmMain::commitAccountNumberEdits()

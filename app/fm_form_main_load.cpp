@@ -239,7 +239,7 @@ void TfmMain::ShowCSVFile(const QString &aFileName)
                 },
                 nullptr, &transactions);
     } catch (...) {
-        failed = true;
+        failed = true; // the scanners throw nothing of their own: out of memory, the file counts as unopened
     }
     CheckForIssues();
     // What the scan added before a failure stays listed, and the grid shows it.
@@ -266,6 +266,7 @@ void TfmMain::ShowExcelFile(const QString &aFileName)
         SetNoBodyDetection(ckProcessAsIs->isChecked());
         DetectCSVConfig(lines, inputDateOrder(), conf);
     } catch (...) {
+        // The detection throws nothing of its own: out of memory, the workbook counts as unopened.
         showCannotOpen();
         return;
     }

@@ -11,6 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString ofxExtension = u".OFX"_s;
+// Lines gathered before a drain takes them: large enough to encode in long pieces, small beside a whole document.
+constexpr qsizetype drainLines = 4096;
 
 // The extension's start in path (its last dot after the last folder separator), -1 when it has none.
 qsizetype extensionStart(const QString &path)
@@ -92,7 +94,7 @@ void ApplyOFXWriterOptions(const TOFXSaveOptions &options)
 }
 
 void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &transactions,
-                           std::span<const quint8> types)
+                           std::span<const quint8> types, const TOFXLineSink &drain)
 {
     TParsedAccount *current = nullptr;
     bool messageSetOpen = false;
@@ -125,6 +127,8 @@ void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &
             statementOpen = true;
         }
         TOFXParser::AddTransaction(OFXLines, *T);
+        if (drain && OFXLines.size() >= drainLines)
+            drain(OFXLines);
     }
     if (statementOpen)
         TOFXParser::AddAccountFooter(OFXLines, *current);
@@ -135,24 +139,46 @@ void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &
     }
 }
 
-QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFXSaveOptions &options)
+QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFXSaveOptions &options,
+                          const TOFXLineSink &drain)
 {
     const DecimalSeparatorScope dot(u'.'); // OFX amounts and the balance text use "." whatever the locale says
     ApplyOFXWriterOptions(options);
     QStringList OFXLines;
     TOFXParser::AddOFXHeader(OFXLines, options.intuBid);
-    PrepareOFXAccountType(OFXLines, transactions, BankPassTypes);
-    PrepareOFXAccountType(OFXLines, transactions, CreditCardPassTypes);
+    PrepareOFXAccountType(OFXLines, transactions, BankPassTypes, drain);
+    PrepareOFXAccountType(OFXLines, transactions, CreditCardPassTypes, drain);
     TOFXParser::AddOFXFooter(OFXLines);
     return OFXLines;
+}
+
+std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transactions,
+                                            const TOFXSaveOptions &options)
+{
+    TLineEncoder encoder(OFXOutputEncoding(options.encoding));
+    // the document is built even then: building applies the accounts' target types and numbers
+    QStringList rest = BuildOFXLines(transactions, options, [&encoder](QStringList &lines) { encoder.add(lines); });
+    if (!encoder.isValid())
+        return std::nullopt;
+    encoder.add(rest);
+    return encoder.take();
 }
 
 TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &transactions,
                          const TOFXSaveOptions &options)
 {
-    const std::optional<QByteArray> bytes =
-        encodeLines(BuildOFXLines(transactions, options), OFXOutputEncoding(options.encoding));
-    if (!bytes)
+    TLineEncoder encoder(OFXOutputEncoding(options.encoding));
+    if (!encoder.isValid()) {
+        BuildOFXLines(transactions, options, [](QStringList &lines) { lines.clear(); });
         return {TSaveResult::Step::Write, u"unknown text encoding"_s};
-    return saveFileBytes(path, *bytes);
+    }
+    // written as it is built: a statement of a million rows is never held whole, neither as text nor as bytes
+    TStreamedSave file(path);
+    QStringList rest = BuildOFXLines(transactions, options, [&](QStringList &lines) {
+        encoder.add(lines);
+        file.write(encoder.takeEncoded());
+    });
+    encoder.add(rest);
+    file.write(encoder.take());
+    return file.finish();
 }

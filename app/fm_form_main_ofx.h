@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -46,13 +47,22 @@ double OFXBalanceValue(const QString &text);
 // Sets the writer's options in the order the writer expects them. The caller holds a "." decimal separator.
 void ApplyOFXWriterOptions(const TOFXSaveOptions &options);
 
+// Takes the lines written so far and empties the list; called every few thousand lines while a document is built.
+using TOFXLineSink = std::function<void(QStringList &)>;
+
 // Appends the message set, statements and transactions of the accounts whose type code is in types. Applies each
 // account's target type and number first, in every pass; zero transactions are left out before that.
 void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &transactions,
-                           std::span<const quint8> types);
+                           std::span<const quint8> types, const TOFXLineSink &drain = {});
 
 // The whole document: options, header, bank pass, credit-card pass, footer; the decimal separator is "." meanwhile.
-QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFXSaveOptions &options);
+// With a drain, the lines go to it as they are written and the list returned holds only the last of them.
+QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFXSaveOptions &options,
+                          const TOFXLineSink &drain = {});
+
+// The whole document in the output encoding, encoded as it is written; nothing when the encoding is unknown.
+std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transactions,
+                                            const TOFXSaveOptions &options);
 
 // Builds, encodes and saves the document; the file is written whole or not at all.
 TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &transactions,

@@ -1,4 +1,3 @@
-#include <exception>
 #include <memory>
 
 #include <QApplication>
@@ -53,43 +52,22 @@ void showError(const QString &message)
 
 int main(int argc, char *argv[])
 {
-    QString startupError;
-    try {
-        initModules();
-    } catch (const std::exception &e) {
-        startupError = QString::fromUtf8(e.what());
-    }
+    initModules();
 
     int exitCode = 1;
     {
         QApplication app(argc, argv);
-        if (!startupError.isEmpty()) {
-            showError(startupError);
+        // The window's creation opens the settings, may send the install report and restores the options.
+        auto fmMain = std::make_unique<TfmMain>();
+        if (!fmMain->settingsFailure().ok()) {
+            showError(fmMain->settingsFailure().detail);
         } else {
-            // The window's creation opens the settings, may send the install report and restores the options.
-            std::unique_ptr<TfmMain> fmMain;
-            try {
-                fmMain = std::make_unique<TfmMain>();
-            } catch (const std::exception &e) {
-                showError(QString::fromUtf8(e.what()));
-            }
-            if (fmMain) {
-                fmMain->show();
-                try {
-                    exitCode = app.exec();
-                } catch (const std::exception &e) {
-                    // A handler's error that nobody caught (a settings file that cannot be written at close).
-                    showError(QString::fromUtf8(e.what()));
-                }
-                fmMain.reset(); // its destruction frees the transactions before the modules finalise
-            }
+            fmMain->show();
+            exitCode = app.exec();
         }
+        fmMain.reset(); // its destruction frees the transactions before the modules finalise
     }
 
-    try {
-        finalizeModules();
-    } catch (const std::exception &) {
-        // the stores drop their own write errors; nothing else here can fail towards the user
-    }
+    finalizeModules(); // the stores drop their own write errors
     return exitCode;
 }

@@ -93,28 +93,21 @@ QString placeFile(const QString &baseFolder, const QString &name)
 
 } // namespace
 
-StorageError::StorageError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
-
 TStorage::TStorage() = default;
 
 TStorage::~TStorage()
 {
-    try {
-        ReleaseIni();
-    } catch (const StorageError &) {
-    }
+    (void)ReleaseIni(); // a destructor has nobody to tell
 }
 
-void TStorage::AssignFile(const QString &aFileName)
+FileResult TStorage::AssignFile(const QString &aFileName)
 {
-    ReleaseIni();
+    if (FileResult released = ReleaseIni(); !released.ok())
+        return released;
     FIniFileName = aFileName;
-    loadIni();
-    Flush();
+    if (FileResult loaded = loadIni(); !loaded.ok())
+        return loaded;
+    return Flush();
 }
 
 QString TStorage::FileName() const
@@ -129,11 +122,11 @@ QString TStorage::StorageFolder() const
     return QFileInfo(FIniFileName).path() + u'/';
 }
 
-void TStorage::WriteString(const QString &key, const QString &value)
+FileResult TStorage::WriteString(const QString &key, const QString &value)
 {
     if (!FIni || !FIni->writeString(mainSection, key, value))
-        return;
-    Flush();
+        return {};
+    return Flush();
 }
 
 QString TStorage::ReadString(const QString &key, const QString &value) const
@@ -141,9 +134,9 @@ QString TStorage::ReadString(const QString &key, const QString &value) const
     return FIni ? FIni->readString(mainSection, key, value) : value;
 }
 
-void TStorage::WriteInteger(const QString &key, int value)
+FileResult TStorage::WriteInteger(const QString &key, int value)
 {
-    WriteString(key, QString::number(value));
+    return WriteString(key, QString::number(value));
 }
 
 int TStorage::ReadInteger(const QString &key, int value) const
@@ -156,9 +149,9 @@ int TStorage::ReadInteger(const QString &key, int value) const
     return rtl::tryReadInt(text, result, true) ? result : value;
 }
 
-void TStorage::WriteBoolean(const QString &key, bool value)
+FileResult TStorage::WriteBoolean(const QString &key, bool value)
 {
-    WriteString(key, value ? u"1"_s : u"0"_s);
+    return WriteString(key, value ? u"1"_s : u"0"_s);
 }
 
 bool TStorage::ReadBoolean(const QString &key, bool value) const
@@ -166,9 +159,9 @@ bool TStorage::ReadBoolean(const QString &key, bool value) const
     return ReadInteger(key, value ? 1 : 0) != 0; // "2" is true, "yes" gives the default
 }
 
-void TStorage::WriteFloat(const QString &key, double value)
+FileResult TStorage::WriteFloat(const QString &key, double value)
 {
-    WriteString(key, rtl::floatToStr(value));
+    return WriteString(key, rtl::floatToStr(value));
 }
 
 double TStorage::ReadFloat(const QString &key, double value) const
@@ -180,9 +173,9 @@ double TStorage::ReadFloat(const QString &key, double value) const
     return rtl::tryReadFloat(text, result, FormatSettings().DecimalSeparator, rtl::FloatExponent) ? result : value;
 }
 
-void TStorage::WriteDate(const QString &key, TDate value)
+FileResult TStorage::WriteDate(const QString &key, TDate value)
 {
-    WriteString(key, rtl::formatDateTime(u"ddddd"_s, value));
+    return WriteString(key, rtl::formatDateTime(u"ddddd"_s, value));
 }
 
 TDate TStorage::ReadDate(const QString &key, TDate value) const
@@ -194,13 +187,13 @@ TDate TStorage::ReadDate(const QString &key, TDate value) const
     return tryReadShortDate(text, result) ? result : value;
 }
 
-void TStorage::WriteStringList(const QString &key, const QStringList &value)
+FileResult TStorage::WriteStringList(const QString &key, const QStringList &value)
 {
     if (!FIni || hasLineBreak(key))
-        return;
+        return {};
     for (const QString &item : value) {
         if (hasLineBreak(item))
-            return;
+            return {};
     }
     const QString listSection = mainSection + u'_' + key;
     if (value.isEmpty())
@@ -210,7 +203,7 @@ void TStorage::WriteStringList(const QString &key, const QStringList &value)
     FIni->eraseSection(listSection);
     for (qsizetype i = 0; i < value.size(); ++i)
         FIni->writeString(listSection, QString::number(i), value.at(i));
-    Flush();
+    return Flush();
 }
 
 void TStorage::ReadStringList(const QString &key, QStringList &value) const
@@ -237,12 +230,12 @@ void TStorage::ReadStringList(const QString &key, QStringList &value) const
     }
 }
 
-void TStorage::DeleteValue(const QString &key)
+FileResult TStorage::DeleteValue(const QString &key)
 {
     if (!FIni)
-        return;
+        return {};
     FIni->deleteKey(mainSection, key);
-    Flush();
+    return Flush();
 }
 
 bool TStorage::ValueStored(const QString &key) const
@@ -250,51 +243,59 @@ bool TStorage::ValueStored(const QString &key) const
     return FIni && FIni->valueExists(mainSection, key);
 }
 
-void TStorage::Flush()
+FileResult TStorage::Flush()
 {
     if (!FIni)
-        return;
-    QString error;
-    if (!FIni->updateFile(&error))
-        throw StorageError(u"Cannot write the settings file %1: %2"_s.arg(FIniFileName, error));
+        return {};
+    return written(FIni->updateFile());
 }
 
-void TStorage::Reload()
+FileResult TStorage::Reload()
 {
     if (!FIni)
-        return;
-    ReleaseIni();
-    loadIni();
+        return {};
+    if (FileResult released = ReleaseIni(); !released.ok())
+        return released;
+    return loadIni();
 }
 
-void TStorage::ReleaseIni()
+FileResult TStorage::ReleaseIni()
 {
     const std::unique_ptr<TIniFile> ini = std::move(FIni);
     if (!ini)
-        return;
-    QString error;
-    if (!ini->updateFile(&error))
-        throw StorageError(u"Cannot write the settings file %1: %2"_s.arg(FIniFileName, error));
+        return {};
+    return written(ini->updateFile());
 }
 
-void TStorage::loadIni()
+FileResult TStorage::written(FileResult result) const
+{
+    if (!result.ok())
+        result.detail = u"Cannot write the settings file %1: %2"_s.arg(FIniFileName, result.detail);
+    return result;
+}
+
+FileResult TStorage::loadIni()
 {
     auto ini = std::make_unique<TIniFile>(FIniFileName);
-    QString error;
-    if (!ini->load(&error))
-        throw StorageError(u"Cannot read the settings file %1: %2"_s.arg(FIniFileName, error));
+    FileResult loaded = ini->load();
+    if (!loaded.ok()) {
+        loaded.detail = u"Cannot read the settings file %1: %2"_s.arg(FIniFileName, loaded.detail);
+        return loaded;
+    }
     FIni = std::move(ini);
+    return {};
 }
 
-void InitStorage(const QString &appName)
+FileResult InitStorage(const QString &appName)
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!base.endsWith(u'/'))
         base += u'/';
     const QString appFile = placeFile(base, appName + u".ini"_s);
     const QString companyFile = placeFile(base, u"zantrel.ini"_s);
-    Storage().AssignFile(appFile);
-    ZantrelStorage().AssignFile(companyFile);
+    if (FileResult assigned = Storage().AssignFile(appFile); !assigned.ok())
+        return assigned;
+    return ZantrelStorage().AssignFile(companyFile);
 }
 
 TStorage &Storage()

@@ -1,20 +1,23 @@
-// The whole road of one statement file, phase by phase: bytes in, lines, layout, rows, OFX bytes out.
+// The whole road of one statement file as the window takes it, phase by phase: bytes in, lines, layout, rows,
+// OFX bytes out. Every phase calls the window's own functions.
 // usage: bench_road FILE [ENCODING] [DATEORDER]
 #include <cstdio>
 
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include "fm_form_main_load.h"
+#include "fm_form_main_ofx.h"
 #include "formats/CSVParser.h"
 #include "formats/OFXParser.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "runtime/FormatSettings.h"
+#include "runtime/TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,30 +30,6 @@ long peakMiB()
     return u.ru_maxrss / 1024;
 }
 
-void writeOfx(TParsedTransactionList &list, QStringList &out)
-{
-    const DecimalSeparatorScope dot(u'.');
-    TOFXParser::AddOFXHeader(out, u"3000"_s);
-    TParsedAccount *current = nullptr;
-    for (const auto &t : list) {
-        TParsedAccount *a = t->Account();
-        if (!current)
-            TOFXParser::AddAccountTypeHeader(out, *a);
-        if (a != current) {
-            if (current)
-                TOFXParser::AddAccountFooter(out, *current);
-            TOFXParser::AddAccountHeader(out, *a);
-            current = a;
-        }
-        TOFXParser::AddTransaction(out, *t);
-    }
-    if (current) {
-        TOFXParser::AddAccountFooter(out, *current);
-        TOFXParser::AddAccountTypeFooter(out, *current);
-    }
-    TOFXParser::AddOFXFooter(out);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,7 +39,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
-    const QByteArray encoding = argc > 2 ? QByteArray(argv[2]) : QByteArray("windows-1252");
+    const QString encoding = argc > 2 ? QString::fromLatin1(argv[2]) : u"windows-1252"_s;
     const QString order = argc > 3 ? QString::fromLatin1(argv[3]) : u"m/d/y"_s;
 
     InitFormatSettings(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -72,53 +51,42 @@ int main(int argc, char **argv)
     all.start();
     QElapsedTimer t;
     auto phase = [&](const char *name) {
-        std::printf("%-10s %8.3f s\n", name, double(t.nsecsElapsed()) / 1e9);
+        std::printf("%-10s %8.3f s  %6ld MiB\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB());
         t.restart();
     };
     t.start();
 
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // readTextStatement, step by step
+    QByteArray bytes;
+    if (!textfile::readFileBytes(path, bytes))
         return 1;
-    QByteArray bytes = f.readAll();
     phase("read");
-    QStringDecoder dec(encoding.constData());
-    QString text = dec.decode(bytes);
+    QString text;
+    if (textfile::decodeText(bytes, encoding, text) != textfile::TextFileFailure::None)
+        return 1;
     bytes = {};
     phase("decode");
-    QStringList lines;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        lines.append(line.toString());
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines = textfile::splitLines(text);
     text = QString();
     phase("split");
-    NormalizeLines(lines);
-    TrimStrings(lines);
+    prepareStatementLines(lines, isTxtFile(path));
     phase("repair");
     TCSVConfig config;
     DetectCSVConfig(lines, order, config);
     phase("detect");
     TParsedTransactionList list;
-    const int added = ScanCSV(lines, config, nullptr, u"bench.csv"_s, {}, {}, &list);
+    QStringList header;
+    const int added = ScanCSV(lines, config, &header, u"bench.csv"_s, {}, {}, &list);
     phase("scan");
-    QStringList ofx;
-    writeOfx(list, ofx);
-    phase("write");
-    QString joined = ofx.join(u'\n') + u'\n';
-    ofx = {};
-    QStringEncoder enc(encoding.constData());
-    QByteArray out = enc.encode(joined);
-    joined = QString();
-    phase("encode");
-    QFile o(u"/dev/null"_s);
-    if (!o.open(QIODevice::WriteOnly) || o.write(out) != out.size())
+    PostParseTransactions(list, false);
+    phase("post");
+    // the window's save: built, encoded and written as it goes
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"bench.OFX"_s);
+    if (!WriteOFXFile(target, list, TOFXSaveOptions()).ok())
         return 1;
-    phase("save");
-    std::printf("rows %d, OFX %lld bytes, total %.3f s, peak %ld MiB\n", added, (long long)out.size(),
+    phase("write+save");
+    std::printf("rows %d, OFX %lld bytes, total %.3f s, peak %ld MiB\n", added, (long long)QFileInfo(target).size(),
                 double(all.nsecsElapsed()) / 1e9, peakMiB());
     clearTransactionList(list);
     return 0;

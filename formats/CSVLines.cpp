@@ -1,6 +1,7 @@
 // Repairing raw lines and splitting one line into cells.
 #include "CSVParser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/AmountHelper.h"
@@ -224,7 +225,7 @@ void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
 
     for (qsizetype p = 1; p <= length; ++p) {
         const bool present = exists(p);
-        const QChar c = at(p);
+        QChar c = at(p);
         bool ended = false;
         if (present && c == Quote && !inQuotes) {
             inQuotes = true;
@@ -237,7 +238,19 @@ void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
             endField();
             ended = true;
         } else if (present) {
-            field += c;
+            // the plain characters that follow go in at once: stop before a quote, a separator outside quotes,
+            // the end of the text, or the last position (which ends the field)
+            qsizetype last = p;
+            const qsizetype stop = std::min(length, s.size());
+            while (last + 1 < length && last + 1 <= stop) {
+                const QChar next = s[last];
+                if (next == Quote || (next == separator && !inQuotes))
+                    break;
+                ++last;
+            }
+            field += QStringView(s).mid(p - 1, last - p + 1);
+            p = last;
+            c = s[p - 1];
         }
         // A trailing separator has already ended its field: "a,b," gives a, b and one empty cell, not two.
         if (p == length && !ended)
@@ -259,4 +272,20 @@ QString ParseTypes(const QStringList &cells, const QString &emptyCode)
         }
     }
     return signature;
+}
+
+void ConfirmDateOrders(const QStringList &cells)
+{
+    const QString dateFormat = TDateHelper::GetCurrentDateFormat();
+    for (const QString &cell : cells) {
+        try {
+            const QString t = rtl::trim(cell);
+            if (t.isEmpty())
+                continue;
+            TDate date = 0;
+            TDateHelper::ConvertDate(t, date, dateFormat, 0); // the number test after it changes nothing
+        } catch (...) {
+            // as in ParseTypes: running out of memory only leaves this cell unconfirmed
+        }
+    }
 }

@@ -31,6 +31,8 @@ void TrimStrings(QStringList &lines);
 void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
 // One letter per cell: emptyCode, "D" date, "N" whole number, "F" other number, "S" anything else.
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);
+// The date tests of ParseTypes alone, for the day-month order they confirm: the same state after it.
+void ConfirmDateOrders(const QStringList &cells);
 
 // Layout detection and row scanning complete the module.
 #include "CSVParserLayout.h"

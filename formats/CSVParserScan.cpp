@@ -109,9 +109,9 @@ bool isWholeNumber(const QString &s, int &value)
 
 double signedByType(double v, int transactionType)
 {
-    if (transactionType == 1)
+    if (transactionType == TransactionSide::Debit)
         return -std::fabs(v);
-    if (transactionType == 2)
+    if (transactionType == TransactionSide::Credit)
         return std::fabs(v);
     return v;
 }
@@ -127,178 +127,223 @@ void bookSigned(TParsedTransaction &T, double v)
     }
 }
 
-bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
-                      const QString &label, TParsedTransaction &T)
+// One data row as the roles of its layout see it.
+struct RowCells
 {
-    // A role without a column, or an empty cell, sets nothing.
-    auto cell = [&](const QString &field, QString &value) {
+    const ColumnIndex &columns;
+    const QStringList &row;
+
+    // The trimmed cell of the column named field; a role without a column, or an empty cell, gives false.
+    bool cell(const QString &field, QString &value) const
+    {
         if (field.isEmpty())
             return false;
         value = columns.field(field, row);
         return !value.isEmpty();
-    };
-    auto readAmount = [](const QString &text, double &v) { return TAmountHelper::TryConvertAmount(text, v, false); };
-    QString v;
+    }
+    // The cell of a role, empty for a role without a column.
+    QString optional(const QString &field) const { return field.isEmpty() ? QString() : columns.field(field, row); }
+    double number(const QString &field) const { return TAmountHelper::ConvertAmount(columns.field(field, row)); }
+};
 
-    if (!config.DateField.isEmpty()) {
-        if (cell(config.DateField, v)) {
-            T.SetRawDate(v);
-            TDate d = 0;
-            if (TDateHelper::ConvertDate(v, d, config.CDateFormat, 0))
-                T.SetDate(d);
-        }
-    } else {
+bool readAmount(const QString &text, double &v)
+{
+    return TAmountHelper::TryConvertAmount(text, v, false);
+}
+
+void readDate(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+{
+    if (config.DateField.isEmpty()) {
         T.SetDate(rtl::today());
+        return;
     }
+    QString v;
+    if (!r.cell(config.DateField, v))
+        return;
+    T.SetRawDate(v);
+    TDate d = 0;
+    if (TDateHelper::ConvertDate(v, d, config.CDateFormat, 0))
+        T.SetDate(d);
+}
 
-    bool unknownTypeWord = false;
-    if (cell(config.ColumnTypeField, v)) {
-        T.SetTransType(v);
-        const QString w = rtl::upperAscii(v);
-        const QString key = u',' + w + u',';
-        int number = 0;
-        if (!isWholeNumber(w, number))
-            number = 0;
-        if (CSVScanKeywords::DebitWords().contains(key))
-            T.SetTransactionType(1);
-        else if (number >= 400) // bank transaction codes from 400 up are debits: "475"
-            T.SetTransactionType(1);
-        else if (CSVScanKeywords::CreditWords().contains(key))
-            T.SetTransactionType(2);
-        else
-            unknownTypeWord = true; // "POS": the amount's own sign decides
-    }
+// The debit or credit word of a type column; true for a word that is neither ("POS"): the amount's own sign then
+// decides.
+bool readTypeWord(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+{
+    QString v;
+    if (!r.cell(config.ColumnTypeField, v))
+        return false;
+    T.SetTransType(v);
+    const QString w = rtl::upperAscii(v);
+    const QString key = u',' + w + u',';
+    int number = 0;
+    if (!isWholeNumber(w, number))
+        number = 0;
+    if (CSVScanKeywords::DebitWords().contains(key))
+        T.SetTransactionType(TransactionSide::Debit);
+    else if (number >= 400) // bank transaction codes from 400 up are debits: "475"
+        T.SetTransactionType(TransactionSide::Debit);
+    else if (CSVScanKeywords::CreditWords().contains(key))
+        T.SetTransactionType(TransactionSide::Credit);
+    else
+        return true;
+    return false;
+}
 
-    if (cell(config.CheckField, v) && v != u"0"_s) {
+void readCheckAndReferences(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+{
+    QString v;
+    if (r.cell(config.CheckField, v) && v != u"0"_s) {
         v.remove(u'\'');
         v.remove(u'"');
         const QString found = ExtractCheckFromMemo(v);
         T.SetCheckNum(found.isEmpty() ? v : found);
     }
-
-    if (cell(config.ReferenceField, v))
+    if (r.cell(config.ReferenceField, v))
         T.SetReference(v);
-    if (cell(config.Reference2Field, v))
+    if (r.cell(config.Reference2Field, v))
         T.SetReference2(v);
+}
 
+void readAmounts(const RowCells &r, const TCSVConfig &config, bool unknownTypeWord, TParsedTransaction &T)
+{
+    QString v;
     double amount = 0;
     if (!config.AmountField.isEmpty()) {
-        if (cell(config.AmountField, v) && readAmount(v, amount))
+        if (r.cell(config.AmountField, v) && readAmount(v, amount))
             bookSigned(T, signedByType(amount, T.TransactionType()));
     } else if (config.AmountInField != config.AmountOutField) {
-        if (cell(config.AmountInField, v) && readAmount(v, amount))
+        if (r.cell(config.AmountInField, v) && readAmount(v, amount))
             T.SetAmountIn(std::fabs(amount));
-        if (cell(config.AmountOutField, v) && readAmount(v, amount))
+        if (r.cell(config.AmountOutField, v) && readAmount(v, amount))
             T.SetAmountOut(std::fabs(amount));
-    } else if (cell(config.AmountInField, v) && readAmount(v, amount)) {
+    } else if (r.cell(config.AmountInField, v) && readAmount(v, amount)) {
         // one signed column: a debit word forces money out, a credit word keeps the sign as written
-        bookSigned(T, T.TransactionType() == 1 ? -std::fabs(amount) : amount);
+        bookSigned(T, T.TransactionType() == TransactionSide::Debit ? -std::fabs(amount) : amount);
     }
     if (unknownTypeWord)
-        T.SetTransactionType(T.Amount() < 0 ? 1 : 2);
+        T.SetTransactionType(T.Amount() < 0 ? TransactionSide::Debit : TransactionSide::Credit);
+}
 
-    if (!config.NameField.isEmpty()) {
-        const QString name = columns.field(config.NameField, row);
-        if (!name.isEmpty())
-            T.SetRawName(name);
-        if (T.CheckNum().isEmpty() || rtl::upperAscii(T.CheckNum()) == u"N/A"_s)
-            T.SetCheckNum(ExtractCheckFromMemo(name));
+void readName(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+{
+    if (config.NameField.isEmpty())
+        return;
+    const QString name = r.columns.field(config.NameField, r.row);
+    if (!name.isEmpty())
+        T.SetRawName(name);
+    if (T.CheckNum().isEmpty() || rtl::upperAscii(T.CheckNum()) == u"N/A"_s)
+        T.SetCheckNum(ExtractCheckFromMemo(name));
+}
+
+void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+{
+    if (config.MemoField.isEmpty())
+        return;
+    const QString memo = r.columns.field(config.MemoField, r.row);
+    if (!memo.isEmpty()) {
+        T.SetMemo(memo);
+        T.SetRawMemo(memo);
     }
-
-    if (!config.MemoField.isEmpty()) {
-        const QString memo = columns.field(config.MemoField, row);
-        if (!memo.isEmpty()) {
-            T.SetMemo(memo);
-            T.SetRawMemo(memo);
+    // "Details1", "Details2", "Details3": one memo spread over numbered columns
+    const QString &memoName = config.MemoField;
+    if (memoName.endsWith(u'1') && !memoName.startsWith(u"Field"_s)) {
+        const QString base = memoName.left(memoName.size() - 1);
+        QString rawMemo = T.RawMemo();
+        bool continued = false;
+        QString part;
+        for (int k = 2; r.columns.field(base + QString::number(k), r.row, part); ++k) {
+            rawMemo += u' ' + part;
+            continued = true;
         }
-        // "Details1", "Details2", "Details3": one memo spread over numbered columns
-        const QString &memoName = config.MemoField;
-        if (memoName.endsWith(u'1') && !memoName.startsWith(u"Field"_s)) {
-            const QString base = memoName.left(memoName.size() - 1);
-            QString rawMemo = T.RawMemo();
-            bool continued = false;
-            QString part;
-            for (int k = 2; columns.field(base + QString::number(k), row, part); ++k) {
-                rawMemo += u' ' + part;
-                continued = true;
-            }
-            if (continued) {
-                T.SetRawMemo(rawMemo);
-                T.SetMemo(T.RawMemo());
-            }
+        if (continued) {
+            T.SetRawMemo(rawMemo);
+            T.SetMemo(T.RawMemo());
         }
-        if (T.CheckNum().isEmpty())
-            T.SetCheckNum(ExtractCheckFromMemo(memo));
     }
+    if (T.CheckNum().isEmpty())
+        T.SetCheckNum(ExtractCheckFromMemo(memo));
+}
 
-    if (cell(config.CategoryField, v))
+void readBookkeeping(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+{
+    QString v;
+    if (r.cell(config.CategoryField, v))
         T.SetRawCategory(v);
-    if (cell(config.TagField, v))
+    if (r.cell(config.TagField, v))
         T.SetRawTag(v);
-    if (cell(config.ParentClassField, v))
+    if (r.cell(config.ParentClassField, v))
         T.SetParentClass(v);
-    if (cell(config.ClassField, v))
+    if (r.cell(config.ClassField, v))
         T.SetRawClass(v);
-    if (cell(config.IIFTypeField, v))
+    if (r.cell(config.IIFTypeField, v))
         T.SetIIFType(v);
-    if (cell(config.InvItemFIeld, v))
+    if (r.cell(config.InvItemFIeld, v))
         T.SetInvItem(v);
-    if (cell(config.AddressField, v))
+    if (r.cell(config.AddressField, v))
         T.SetAddress(v);
-    if (cell(config.ClearedField, v))
+    if (r.cell(config.ClearedField, v))
         T.SetCleared(v);
-    if (cell(config.ReimbursedField, v))
+    if (r.cell(config.ReimbursedField, v))
         T.SetReimbursed(v);
-    if (cell(config.InvestmentActionField, v))
+}
+
+void readInvestment(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+{
+    QString v;
+    if (r.cell(config.InvestmentActionField, v))
         T.SetInvestmentAction(v);
-    if (cell(config.SecurityNameField, v)) {
+    if (r.cell(config.SecurityNameField, v)) {
         T.SetSecurityName(v);
         T.SetSecurityType(u"INTERNAL"_s);
         T.RegisterSecurityByName();
     }
-    if (cell(config.TickerField, v)) {
+    if (r.cell(config.TickerField, v)) {
         T.SetTicker(v);
         T.RegisterSecurityByName();
     }
-
-    auto number = [&](const QString &field) { return TAmountHelper::ConvertAmount(columns.field(field, row)); };
     if (!config.PriceField.isEmpty())
-        T.SetPrice(number(config.PriceField));
+        T.SetPrice(r.number(config.PriceField));
     if (!config.QuantityField.isEmpty())
-        T.SetQuantity(number(config.QuantityField));
+        T.SetQuantity(r.number(config.QuantityField));
     if (!config.CommissionField.isEmpty())
-        T.SetCommission(std::fabs(number(config.CommissionField)));
+        T.SetCommission(std::fabs(r.number(config.CommissionField)));
     if (!config.AmountTransferredField.isEmpty())
-        T.SetAmountTransferred(number(config.AmountTransferredField));
+        T.SetAmountTransferred(r.number(config.AmountTransferredField));
     if (!config.BalanceField.isEmpty())
-        T.SetBalance(number(config.BalanceField));
+        T.SetBalance(r.number(config.BalanceField));
+}
 
-    auto optional = [&](const QString &field) { return field.isEmpty() ? QString() : columns.field(field, row); };
-    const QString bankId = optional(config.BankIDField);
-    const QString accountName = optional(config.AccountField);
-    const QString accountNumber = optional(config.AccountIDField);
-    QString currency = optional(config.CurrencyField);
+void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString &label, TParsedTransaction &T)
+{
+    const QString bankId = r.optional(config.BankIDField);
+    const QString accountName = r.optional(config.AccountField);
+    const QString accountNumber = r.optional(config.AccountIDField);
+    QString currency = r.optional(config.CurrencyField);
     int currencyNumber = 0;
     if (currency.size() != 3 || isWholeNumber(currency, currencyNumber)) // "840" is no currency code
         currency.clear();
-    const QString rawType = optional(config.AccountTypeField);
+    const QString rawType = r.optional(config.AccountTypeField);
     TParsedAccount *account =
         T.AssignAccount(TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType), label);
-    if (account
-        && !(bankId.isEmpty() && accountName.isEmpty() && accountNumber.isEmpty() && currency.isEmpty()
-             && rawType.isEmpty())) {
-        // the account keeps the values of its last row, empty ones included
-        account->SetAccountName(accountName);
-        account->SetAccountRawType(rawType);
-        if (!rawType.isEmpty())
-            account->SetAccountType(TParsedAccount::GetAccountType(rawType));
-        if (account->AccountType() == 0)
-            account->SetAccountType(TParsedAccount::GetAccountType(accountName));
-        account->SetBankID(bankId);
-        account->SetAccountID(accountNumber);
-        account->SetCurrency(currency);
-    }
+    if (!account
+        || (bankId.isEmpty() && accountName.isEmpty() && accountNumber.isEmpty() && currency.isEmpty()
+            && rawType.isEmpty()))
+        return;
+    // the account keeps the values of its last row, empty ones included
+    account->SetAccountName(accountName);
+    account->SetAccountRawType(rawType);
+    if (!rawType.isEmpty())
+        account->SetAccountType(TParsedAccount::GetAccountType(rawType));
+    if (account->AccountType() == 0)
+        account->SetAccountType(TParsedAccount::GetAccountType(accountName));
+    account->SetBankID(bankId);
+    account->SetAccountID(accountNumber);
+    account->SetCurrency(currency);
+}
 
+void readSplitParts(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+{
     const QString *splitFields[] = {&config.Split1Field, &config.Split2Field, &config.Split3Field,
                                     &config.Split4Field, &config.Split5Field, &config.Split6Field,
                                     &config.Split7Field, &config.Split8Field};
@@ -310,39 +355,61 @@ bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const 
         part->SetCategory(k);
         part->SetRawCategory(field);
         part->SetRawName(T.RawName());
-        if (cell(field, v) && readAmount(v, amount))
+        QString v;
+        double amount = 0;
+        if (r.cell(field, v) && readAmount(v, amount))
             part->SetSplitAmount(amount);
         T.AddSplitTransaction(std::move(part));
     }
+}
 
-    if (T.Price() != 0 || T.Quantity() != 0) {
-        if (T.SecurityName().isEmpty() && !T.RawMemo().isEmpty()) {
-            // "ACME CORP CL A 100 SH" -> "ACME CORP"
-            QString text = rtl::upperAscii(T.RawMemo());
-            text = rtl::replace(text, u" WASH SALE "_s, u"@"_s, rtl::ReplaceFirst);
-            text = rtl::replace(text, u" SPONS ADR "_s, u"@"_s, rtl::ReplaceFirst);
-            text = rtl::replace(text, u" CL A "_s, u"@"_s, rtl::ReplaceFirst);
-            const qsizetype at = text.indexOf(u'@');
-            if (at >= 0)
-                T.SetSecurityName(rtl::trim(QStringView(text).left(at)));
-        }
-        if (T.InvestmentAction().isEmpty() && kInvestmentWords.contains(rtl::upperAscii(T.TransType()) + u','))
-            T.SetInvestmentAction(T.TransType());
-        const QString action = rtl::upperAscii(T.InvestmentAction());
-        if (action == u"SALE"_s || action == u"SOLD"_s)
-            T.SetInvestmentAction(u"SELL"_s);
-        else if (action == u"PURCHASE"_s || action == u"BOUGHT"_s)
-            T.SetInvestmentAction(u"BUY"_s);
-        if (!T.SecurityName().isEmpty() && T.InvestmentAction().isEmpty()) {
-            if (T.Amount() > 0)
-                T.SetInvestmentAction(u"BUY"_s);
-            else if (T.Amount() < 0)
-                T.SetInvestmentAction(u"SELL"_s);
-        }
-        T.SetQuantity(std::fabs(T.Quantity()));
-        T.SetPrice(std::fabs(T.Price()));
+// A row with a price or a quantity: security name, action and unsigned figures.
+void completeInvestment(TParsedTransaction &T)
+{
+    if (T.Price() == 0 && T.Quantity() == 0)
+        return;
+    if (T.SecurityName().isEmpty() && !T.RawMemo().isEmpty()) {
+        // "ACME CORP CL A 100 SH" -> "ACME CORP"
+        QString text = rtl::upperAscii(T.RawMemo());
+        text = rtl::replace(text, u" WASH SALE "_s, u"@"_s, rtl::ReplaceFirst);
+        text = rtl::replace(text, u" SPONS ADR "_s, u"@"_s, rtl::ReplaceFirst);
+        text = rtl::replace(text, u" CL A "_s, u"@"_s, rtl::ReplaceFirst);
+        const qsizetype at = text.indexOf(u'@');
+        if (at >= 0)
+            T.SetSecurityName(rtl::trim(QStringView(text).left(at)));
     }
+    if (T.InvestmentAction().isEmpty() && kInvestmentWords.contains(rtl::upperAscii(T.TransType()) + u','))
+        T.SetInvestmentAction(T.TransType());
+    const QString action = rtl::upperAscii(T.InvestmentAction());
+    if (action == u"SALE"_s || action == u"SOLD"_s)
+        T.SetInvestmentAction(u"SELL"_s);
+    else if (action == u"PURCHASE"_s || action == u"BOUGHT"_s)
+        T.SetInvestmentAction(u"BUY"_s);
+    if (!T.SecurityName().isEmpty() && T.InvestmentAction().isEmpty()) {
+        if (T.Amount() > 0)
+            T.SetInvestmentAction(u"BUY"_s);
+        else if (T.Amount() < 0)
+            T.SetInvestmentAction(u"SELL"_s);
+    }
+    T.SetQuantity(std::fabs(T.Quantity()));
+    T.SetPrice(std::fabs(T.Price()));
+}
 
+bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
+                      const QString &label, TParsedTransaction &T)
+{
+    const RowCells r{columns, row};
+    readDate(r, config, T);
+    const bool unknownTypeWord = readTypeWord(r, config, T);
+    readCheckAndReferences(r, config, T);
+    readAmounts(r, config, unknownTypeWord, T);
+    readName(r, config, T);
+    readMemo(r, config, T);
+    readBookkeeping(r, config, T);
+    readInvestment(r, config, T);
+    assignRowAccount(r, config, label, T);
+    readSplitParts(r, config, T);
+    completeInvestment(T);
     return T.isTouched() && (T.Date() != 0 || T.Amount() != 0 || T.Quantity() != 0);
 }
 
@@ -437,7 +504,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             row.append(QString());
         if (allEmpty(row))
             continue;
-        ParseTypes(row, u"E"_s); // only for the day-month order its date tests confirm
+        ConfirmDateOrders(row);
         if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
             break; // "Total:,,1234.56" closing a statement that had a preamble
         if (rowCallback)
@@ -462,9 +529,9 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             TDate ignored = 0;
             TDateHelper::ConvertDate(added_T->RawDate(), ignored, 0);
         }
-        if (debitWord.isEmpty() && added_T->TransactionType() == 1 && !added_T->TransType().isEmpty())
+        if (debitWord.isEmpty() && added_T->TransactionType() == TransactionSide::Debit && !added_T->TransType().isEmpty())
             debitWord = added_T->TransType();
-        if (creditWord.isEmpty() && added_T->TransactionType() == 2 && !added_T->TransType().isEmpty())
+        if (creditWord.isEmpty() && added_T->TransactionType() == TransactionSide::Credit && !added_T->TransType().isEmpty())
             creditWord = added_T->TransType();
     }
 

@@ -3,12 +3,22 @@
 #include <QString>
 #include <QStringList>
 
-#include "runtime/RtlDate.h"
 #include "model/ParsedTransaction.h" // TLoadCallback, TImportItemCallback (reader)
+#include "runtime/FileResult.h"
+#include "runtime/RtlDate.h"
 
 class TParsedAccount;
 class TParsedTransaction;
 class TSecurityList;
+
+// What ParseFile read: the number of transactions, or why the file could not be read.
+struct OFXReadResult
+{
+    FileFailure failure = FileFailure::None;
+    QString detail; // what failed, for a log or a test
+    int count = 0;
+    bool ok() const { return failure == FileFailure::None; }
+};
 
 // OFX 1.02 SGML: the writer of the program's output, with its process-wide options, and the reader.
 // A class of class methods; the options are its class state (in OFXParser.cpp), set before a save and kept
@@ -94,10 +104,10 @@ public:
     // freed before the call returns, and accounts left without transactions are destroyed with them.
     // A callback that is not set does nothing (the load callback then counts as "go on").
 
-    // Tries UTF-8, then the byte-order mark or windows-1252. The number of transactions read; -1 when the file
-    // cannot be read (no callback is called then).
-    static int ParseFile(const QString &filename, const TLoadCallback &LoadCallback,
-                         const TImportItemCallback &ViewCallback);
+    // Tries UTF-8, then the byte-order mark or windows-1252. CannotRead when the file cannot be read (no callback
+    // is called then).
+    static OFXReadResult ParseFile(const QString &filename, const TLoadCallback &LoadCallback,
+                                   const TImportItemCallback &ViewCallback);
     // The number of transactions read. Every account created gets filename without its folder.
     static int ParseStrings(const QStringList &list, const QString &filename, const TLoadCallback &LoadCallback,
                             const TImportItemCallback &ViewCallback);

@@ -674,20 +674,20 @@ QStringList decodeDetected(const QByteArray &bytes)
 
 } // namespace
 
-int TOFXParser::ParseFile(const QString &filename, const TLoadCallback &LoadCallback,
-                          const TImportItemCallback &ViewCallback)
+OFXReadResult TOFXParser::ParseFile(const QString &filename, const TLoadCallback &LoadCallback,
+                                    const TImportItemCallback &ViewCallback)
 {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
+        return {FileFailure::CannotRead, file.errorString()};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return -1;
+        return {FileFailure::CannotRead, file.errorString()};
     QStringList lines;
     if (!tryDecodeUtf8(bytes, lines) || lines.isEmpty())
         lines = decodeDetected(bytes);
     // An empty list here means an empty file: reading it as UTF-8 once more would give nothing either.
-    return ParseStrings(lines, filename, LoadCallback, ViewCallback);
+    return {FileFailure::None, QString(), ParseStrings(lines, filename, LoadCallback, ViewCallback)};
 }
 
 int TOFXParser::ParseStrings(const QStringList &list, const QString &filename, const TLoadCallback &LoadCallback,

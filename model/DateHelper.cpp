@@ -37,6 +37,23 @@ DateState &rawState()
 
 void startUnit(bool withStatementYear);
 
+// The separators of dates under the locale's settings as they are now.
+QStringList dateSeparatorsFor(bool dotIsSeparator)
+{
+    QStringList list;
+    auto add = [&list](const QString &s) {
+        if (!list.contains(s))
+            list << s;
+    };
+    add(QString(FormatSettings().DateSeparator));
+    add(u"/"_s);
+    add(u"-"_s);
+    if (dotIsSeparator)
+        add(u"."_s);
+    add(u"'"_s);
+    return list;
+}
+
 DateState &state()
 {
     DateState &s = rawState();
@@ -570,6 +587,7 @@ struct ConvertTrace
     bool clockRead = false;   // the answer depends on the clock: not remembered
     qsizetype confirmed = -1; // index of the order it confirmed
     bool wholeCell = true;    // nothing but a date and a time of day: only such a cell proves an order
+    bool readSeparators = false; // the date separators were asked for, and so are kept from then on
 };
 
 struct OrderResult
@@ -738,6 +756,7 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     if (t.contains(u'.') && !TDateHelper::IsDotConsideredAsSeparator())
         return false;
     t.replace(u',', u'/');
+    trace.readSeparators = true;
     for (const QString &separator : TDateHelper::GetDateSeparators()) {
         if (separator != u"/"_s)
             t.replace(separator, u"/"_s);
@@ -814,6 +833,7 @@ struct ConvertCache
         TDate date = 0;
         qsizetype confirmed = -1;
         bool wholeCell = true;
+        bool readSeparators = false;
     };
     // The text is kept in the slot itself: a look-up reads one place in memory, not a text elsewhere.
     struct Slot
@@ -842,9 +862,29 @@ struct ConvertCache
             format = f;
         }
     };
+    // One long text besides: a header cell of megabytes is tried again and again while a layout is detected.
+    static constexpr qsizetype kMinLong = 1024;
+    // It keeps the state it was made under rather than a generation: detection switches the dot rule back and
+    // forth, and the same text comes back under the same state.
+    struct LongSlot
+    {
+        bool used = false;
+        Inputs inputs;
+        QString text; // shared with the caller's cell, not copied
+        QString format;
+        int year = 0;
+        Result result;
+
+        bool holds(const QString &t, const QString &f, int y) const
+        {
+            return year == y && text.size() == t.size() && format == f
+                && (text.constData() == t.constData() || text == t);
+        }
+    };
     Inputs inputs;
     quint64 generation = 1;
     std::vector<Slot> slots = std::vector<Slot>(kSlots);
+    LongSlot longSlot;
 };
 
 } // namespace
@@ -866,22 +906,53 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         ~Report() { wholeCell = trace.wholeCell; }
     } report{trace, wholeCell};
     DateState &st = rawState();
+    thread_local ConvertCache cache;
+    const TFormatSettings &fs = FormatSettings();
+    if (st.started && s.size() >= ConvertCache::kMinLong) {
+        // The separators a call would read, also before it has read them: the dot rule's switch forgets them,
+        // and a long cell must not be worked on whole again for that.
+        const ConvertCache::Inputs now{st.currentYear, st.dotIsSeparator,
+                                       st.separators ? *st.separators : dateSeparatorsFor(st.dotIsSeparator),
+                                       fs.ShortMonthNames, fs.LongMonthNames};
+        const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
+        const int year = YearToUse == 0 ? StatementYear : YearToUse;
+        ConvertCache::LongSlot &slot = cache.longSlot;
+        if (slot.used && slot.inputs.currentYear == now.currentYear && slot.inputs.dotIsSeparator == now.dotIsSeparator
+            && slot.inputs.separators == now.separators && slot.inputs.shortMonthNames == now.shortMonthNames
+            && slot.inputs.longMonthNames == now.longMonthNames && slot.holds(s, format, year)) {
+            aDate = slot.result.date;
+            trace.wholeCell = slot.result.wholeCell;
+            if (slot.result.readSeparators)
+                GetDateSeparators(); // as the call would have: the same list, now kept
+            if (slot.result.confirmed >= 0)
+                SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
+            return slot.result.ok;
+        }
+        const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
+        if (!trace.clockRead) {
+            slot.used = true;
+            slot.inputs = now;
+            slot.text = s;
+            slot.format = format;
+            slot.year = year;
+            slot.result = {ok, aDate, trace.confirmed, trace.wholeCell, trace.readSeparators};
+        }
+        return ok;
+    }
     // before the unit starts or the separators are read, a call may set them up: it runs as it always did
     if (!st.started || !st.separators)
         return convertDate(s, aDate, aDateFormat, YearToUse, trace);
 
-    thread_local ConvertCache cache;
-    const TFormatSettings &fs = FormatSettings();
     ConvertCache::Inputs &in = cache.inputs;
     if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator || in.separators != *st.separators
         || in.shortMonthNames != fs.ShortMonthNames || in.longMonthNames != fs.LongMonthNames) {
         ++cache.generation; // every slot is out of date at once
         in = {st.currentYear, st.dotIsSeparator, *st.separators, fs.ShortMonthNames, fs.LongMonthNames};
     }
-    if (s.size() > ConvertCache::kMaxText)
-        return convertDate(s, aDate, aDateFormat, YearToUse, trace);
     const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
+    if (s.size() > ConvertCache::kMaxText)
+        return convertDate(s, aDate, aDateFormat, YearToUse, trace);
     const size_t hash = qHashMulti(0, QStringView(s), format, year);
     ConvertCache::Slot &slot = cache.slots[hash % ConvertCache::kSlots];
     if (slot.generation == cache.generation && slot.holds(hash, s, format, year)) {
@@ -1056,20 +1127,8 @@ bool TDateHelper::RescanNeeded()
 QStringList TDateHelper::GetDateSeparators()
 {
     DateState &st = state();
-    if (!st.separators) {
-        QStringList list;
-        auto add = [&list](const QString &s) {
-            if (!list.contains(s))
-                list << s;
-        };
-        add(QString(FormatSettings().DateSeparator));
-        add(u"/"_s);
-        add(u"-"_s);
-        if (st.dotIsSeparator)
-            add(u"."_s);
-        add(u"'"_s);
-        st.separators = list;
-    }
+    if (!st.separators)
+        st.separators = dateSeparatorsFor(st.dotIsSeparator);
     return *st.separators;
 }
 

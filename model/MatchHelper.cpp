@@ -1,6 +1,7 @@
 #include "MatchHelper.h"
 
 #include <array>
+#include <vector>
 
 #include <QHash>
 
@@ -32,7 +33,7 @@ bool isIgnored(char16_t c)
     return false;
 }
 
-QString normaliseValue(const QString &value)
+QString normaliseValueOnce(const QString &value)
 {
     QString v(value.size(), Qt::Uninitialized);
     QChar *out = v.data();
@@ -47,6 +48,83 @@ QString normaliseValue(const QString &value)
         v = rtl::replace(v, u"payment s"_s, u"payment_s"_s, rtl::ReplaceAll | rtl::IgnoreCase);
     v.remove(u' ');
     return std::move(v).toUpper(); // as rtl::upperLocale, without a copy
+}
+
+// The last long text and what was made of it. Layout detection tests one header cell against a hundred keyword
+// lists in turn: a cell of megabytes is then worked on once, and compared (not remade) for each list.
+class LongTextMemo
+{
+public:
+    static constexpr qsizetype kMinLength = 1024; // shorter texts cost less than the comparison
+
+    template <typename Make>
+    QString get(const QString &text, Make make)
+    {
+        if (text.size() < kMinLength)
+            return make(text);
+        if (!(m_text.size() == text.size() && (m_text.constData() == text.constData() || m_text == text))) {
+            m_result = make(text);
+            m_text = text;
+        }
+        return m_result;
+    }
+
+private:
+    QString m_text;
+    QString m_result;
+};
+
+std::size_t pairKey(QChar a, QChar b)
+{
+    return ((a.unicode() * 0x10001u + b.unicode()) * 0x9E3779B1u) >> 20;
+}
+
+// The normalised form of the last long value, and the answers already given for it, per keyword list and mode.
+struct LongValue
+{
+    LongTextMemo normalised;
+    QString value; // the normalised text the answers are for
+    QHash<QString, bool> answers;
+};
+
+// Whether value holds any of the items, in one pass over the value: a long value is not searched once per item.
+bool containsAny(const QString &value, const QStringList &items)
+{
+    std::vector<std::vector<const QString *>> byFirstPair(4096); // items by their first two characters, hashed
+    for (const QString &item : items) {
+        if (item.size() == 1 && value.contains(item[0]))
+            return true;
+        if (item.size() > 1)
+            byFirstPair[pairKey(item[0], item[1])].push_back(&item);
+    }
+    const QStringView v(value);
+    for (qsizetype i = 0; i + 1 < v.size(); ++i) {
+        const std::vector<const QString *> &bucket = byFirstPair[pairKey(v[i], v[i + 1])];
+        if (bucket.empty())
+            continue;
+        const QStringView rest = v.sliced(i);
+        for (const QString *item : bucket)
+            if (rest.startsWith(*item))
+                return true;
+    }
+    return false;
+}
+
+LongValue &longValue()
+{
+    thread_local LongValue v;
+    return v;
+}
+
+QString normaliseValue(const QString &value)
+{
+    return longValue().normalised.get(value, normaliseValueOnce);
+}
+
+QString upperHeader(const QString &header)
+{
+    thread_local LongTextMemo memo;
+    return memo.get(header, [](const QString &h) { return rtl::upperLocale(h); });
 }
 
 QStringList parseItems(const QString &matchesAsString)
@@ -105,22 +183,37 @@ bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, 
                          bool HastoStartWith, const QString &ExtraValue)
 {
     const QString value = normaliseValue(sValue);
-    const QStringList items = normaliseItems(MatchesAsString, ExtraValue);
-    for (const QString &item : items) {
-        if (HasToBeExact) {
-            if (item == value)
+    const auto answer = [&] {
+        const QStringList items = normaliseItems(MatchesAsString, ExtraValue);
+        for (const QString &item : items) {
+            if (HasToBeExact) {
+                if (item == value)
+                    return true;
+                continue;
+            }
+            if (item.isEmpty())
+                continue;
+            // a keyword found further on does not start the value: no need to look past its length
+            if (HastoStartWith ? value.startsWith(item) : value.contains(item))
                 return true;
-            continue;
         }
-        if (item.isEmpty())
-            continue;
-        const qsizetype at = value.indexOf(item);
-        if (at < 0)
-            continue;
-        if (!HastoStartWith || at == 0)
-            return true;
+        return false;
+    };
+    if (value.size() < LongTextMemo::kMinLength || HasToBeExact || HastoStartWith)
+        return answer();
+    // searching a long value for every keyword of a list is what costs: each list is searched once
+    LongValue &memo = longValue();
+    if (memo.value.constData() != value.constData() || memo.value.size() != value.size()) {
+        memo.value = value;
+        memo.answers.clear();
     }
-    return false;
+    const QString key = MatchesAsString + QChar(0) + ExtraValue;
+    const auto hit = memo.answers.constFind(key);
+    if (hit != memo.answers.cend())
+        return *hit;
+    const bool result = containsAny(value, normaliseItems(MatchesAsString, ExtraValue));
+    memo.answers.insert(key, result);
+    return result;
 }
 
 int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
@@ -130,7 +223,7 @@ int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsStr
     int result = -1;
     QString found;
     for (qsizetype i = 0; i < list.size() && result < 0; ++i) {
-        const QString h = rtl::upperLocale(list[i]);
+        const QString h = upperHeader(list[i]);
         if (ExcludeList && ExcludeList->contains(h, Qt::CaseInsensitive))
             continue;
         if (!NegativeMatch.isEmpty() && Match(h, NegativeMatch, false, NegativeMatchStart))

@@ -39,6 +39,13 @@ using TLoadCallback = std::function<bool(int loadmode, int progress)>;
 using TImportItemCallback = std::function<void(std::unique_ptr<TParsedTransaction> T)>;
 using TNotifyEvent = std::function<void(TParsedAccount *Sender)>;
 
+// What TransactionType() holds: the side that a row's debit or credit word, else the sign of its amount, puts it on.
+namespace TransactionSide {
+constexpr int None = 0; // not decided (no type column)
+constexpr int Debit = 1;
+constexpr int Credit = 2;
+} // namespace TransactionSide
+
 class TParsedTransaction final
 {
 public:
@@ -71,6 +78,7 @@ public:
     void SetTradeDate(TDate value);
     TDate InitiatedDate() const { return FInitiatedDate; }
     void SetInitiatedDate(TDate value);
+    // One of TransactionSide.
     int TransactionType() const { return FTransactionType; }
     void SetTransactionType(int value);
 
@@ -255,7 +263,7 @@ private:
     QString FRawDate;
     TDate FDate = 0;
     TDate FInitiatedDate = 0;
-    int FTransactionType = 0;
+    int FTransactionType = TransactionSide::None;
     double FAmountIn = 0;
     double FAmountOut = 0;
     int FCategory = 0;

@@ -1,6 +1,7 @@
 #include "ParserCommons.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "DateHelper.h"
 #include "MatchHelper.h"
@@ -111,6 +112,58 @@ QString removeIgnoringCase(const QString &s, const QString &phrase)
     return rtl::replace(s, phrase, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
 }
 
+// The neighbouring pairs of a text's characters, letters taken without regard to case: a phrase with a pair the
+// text lacks cannot be in it, so most of the hundred phrases tried on every memo need no search. A character
+// outside ASCII that folds into it (the Kelvin sign is a "k") lets every phrase through.
+class PhraseFilter
+{
+public:
+    explicit PhraseFilter(QStringView s) { build(s); }
+
+    void build(QStringView s)
+    {
+        m_pairs.reset();
+        m_everything = false;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i].unicode() >= 128 && s[i].toCaseFolded().unicode() < 128)
+                m_everything = true;
+            if (i > 0)
+                m_pairs[key(s[i - 1], s[i])] = true;
+        }
+    }
+    // phrase: ASCII
+    bool mayHold(QStringView phrase) const
+    {
+        if (m_everything || phrase.size() < 2)
+            return true;
+        for (qsizetype i = 1; i < phrase.size(); ++i)
+            if (!m_pairs[key(phrase[i - 1], phrase[i])])
+                return false;
+        return true;
+    }
+
+private:
+    static char16_t upper(QChar c) { return c >= u'a' && c <= u'z' ? char16_t(c.unicode() - 32) : c.unicode(); }
+    static std::size_t key(QChar a, QChar b) { return ((upper(a) * 0x10001u + upper(b)) * 0x9E3779B1u) >> 20; }
+    std::bitset<4096> m_pairs;
+    bool m_everything = false;
+};
+
+// removeIgnoringCase with every phrase in turn.
+QString removeEveryIgnoringCase(QString t, const QStringList &phrases)
+{
+    PhraseFilter filter(t);
+    for (const QString &phrase : phrases) {
+        if (!filter.mayHold(phrase))
+            continue;
+        const qsizetype before = t.size();
+        t = removeIgnoringCase(t, phrase);
+        if (t.size() != before)
+            filter.build(t);
+    }
+    return t;
+}
+
 // Length of the reference tail that follows a bank phrase: " 0412 " in "CHECKCARD 0412 AMAZON.COM", also a time
 // such as " 10:30A " and a letter that starts a number (" X1234").
 qsizetype referenceTailLength(const QString &t, qsizetype start)
@@ -133,8 +186,10 @@ qsizetype referenceTailLength(const QString &t, qsizetype start)
 // "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference.
 QString removeTailPhrases(QString t)
 {
+    QString upper = rtl::upperAscii(t);
+    PhraseFilter filter(upper);
     for (const QString &phrase : PayeeTailPhrases()) {
-        const qsizetype at = rtl::upperAscii(t).indexOf(phrase);
+        const qsizetype at = filter.mayHold(phrase) ? upper.indexOf(phrase) : -1;
         if (at < 0)
             continue;
         const qsizetype start = at + phrase.size();
@@ -144,6 +199,8 @@ QString removeTailPhrases(QString t)
         if (QStringView(t).mid(start + consumed, 3) == u"AT ")
             consumed += 3;
         t = t.left(at) + u' ' + t.mid(start + consumed);
+        upper = rtl::upperAscii(t);
+        filter.build(upper);
     }
     return t;
 }
@@ -151,11 +208,17 @@ QString removeTailPhrases(QString t)
 QString removeFixedPhrases(QString t)
 {
     t.remove(u'*');
+    PhraseFilter filter(t);
     for (const QString &phrase : payeeFixedPhrases()) {
+        if (!filter.mayHold(phrase))
+            continue;
         // "PURCHASES AT TARGET" keeps its word whole
         if (phrase == u"PURCHASE" && TMatchHelper::Match(t, u"\"PURCHASES\""_s, false, false))
             continue;
+        const qsizetype before = t.size();
         t = removeIgnoringCase(t, phrase);
+        if (t.size() != before)
+            filter.build(t);
     }
     return t;
 }
@@ -217,9 +280,7 @@ QString tidyPunctuation(QString t)
 
 QString CleanupMemoForPayee(const QString &memo)
 {
-    QString t = memo;
-    for (const QString &phrase : memoLeadInPhrases())
-        t = removeIgnoringCase(t, phrase);
+    QString t = removeEveryIgnoringCase(memo, memoLeadInPhrases());
     t.remove(u'^');
     t.replace(u'#', u' ');
     t = rtl::trim(t);

@@ -110,45 +110,37 @@ TIniFile::TIniFile(const QString &fileName)
 {
 }
 
-bool TIniFile::load(QString *error)
+FileResult TIniFile::load()
 {
     clear();
     m_encoding = Encoding::Utf8;
     QFileInfo info(m_fileName);
     if (!info.exists())
-        return true;
+        return {};
+    if (info.isDir())
+        return FileResult::fail(FileFailure::CannotRead, u"%1 is a folder"_s.arg(m_fileName));
     QFile file(m_fileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = info.isDir() ? u"%1 is a folder"_s.arg(m_fileName) : file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return FileResult::fail(FileFailure::CannotRead, file.errorString());
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return FileResult::fail(FileFailure::CannotRead, file.errorString());
     setBytes(bytes);
-    return true;
+    return {};
 }
 
-bool TIniFile::updateFile(QString *error) const
+FileResult TIniFile::updateFile() const
 {
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return FileResult::fail(FileFailure::CannotWrite, file.errorString());
     const QByteArray bytes = toBytes();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return FileResult::fail(FileFailure::CannotWrite, reason);
     }
-    return true;
+    return {};
 }
 
 QByteArray TIniFile::toBytes() const

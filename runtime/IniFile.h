@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "FileResult.h"
+
 // An INI file held in memory with the run-time library's rules, which QSettings cannot follow: sections and keys
 // keep the order in which they were first read or added, compare without regard to letter case, values are written
 // bare (no quotes, no list syntax), and the file keeps the encoding and byte-order mark it was read with.
@@ -28,10 +30,10 @@ public:
     Encoding encoding() const { return m_encoding; }
 
     // Replaces the content by the file's; a missing file gives an empty content written as UTF-8 with its mark.
-    // False (with a reason) when the file exists but cannot be read; the content is then empty.
-    bool load(QString *error = nullptr);
+    // CannotRead when the file exists but cannot be read; the content is then empty.
+    [[nodiscard]] FileResult load();
     // Writes the whole content through a temporary file, so the file on disk is either the old one or the new one.
-    bool updateFile(QString *error = nullptr) const;
+    [[nodiscard]] FileResult updateFile() const;
 
     // The file's bytes as updateFile() writes them, and the reading rules applied to such bytes. Without a
     // byte-order mark the bytes are UTF-8 when they are valid UTF-8, UTF-16 when zero bytes fill one side of the

@@ -25,3 +25,35 @@ TSaveResult saveFileBytes(const QString &path, const QByteArray &bytes)
     }
     return result;
 }
+
+TStreamedSave::TStreamedSave(const QString &path)
+    : m_file(path)
+{
+    m_file.setDirectWriteFallback(true);
+    if (!m_file.open(QIODevice::WriteOnly)) {
+        m_result.failedStep = TSaveResult::Step::Open;
+        m_result.error = m_file.errorString();
+    }
+}
+
+bool TStreamedSave::write(QByteArrayView bytes)
+{
+    if (!m_result.ok())
+        return false;
+    if (m_file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        m_result.failedStep = TSaveResult::Step::Write;
+        m_result.error = m_file.errorString();
+        m_file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+TSaveResult TStreamedSave::finish()
+{
+    if (m_result.ok() && !m_file.commit()) {
+        m_result.failedStep = TSaveResult::Step::Commit;
+        m_result.error = m_file.errorString();
+    }
+    return m_result;
+}

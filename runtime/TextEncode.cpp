@@ -1,5 +1,7 @@
 #include "TextEncode.h"
 
+#include <utility>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -79,6 +81,67 @@ private:
 TTextEncoding ansiTextEncoding()
 {
     return {u"windows-1252"_s, false};
+}
+
+struct TLineEncoder::Impl
+{
+    explicit Impl(const TTextEncoding &encoding)
+        : encoder(encoding.name)
+    {
+        if (encoding.byteOrderMark)
+            out += "\xEF\xBB\xBF";
+        piece.reserve(chunkSize + 1);
+    }
+    CheckedEncoder encoder;
+    QByteArray out;
+    QString piece;
+};
+
+TLineEncoder::TLineEncoder(const TTextEncoding &encoding)
+    : m_impl(new Impl(encoding))
+{
+}
+
+TLineEncoder::~TLineEncoder()
+{
+    delete m_impl;
+}
+
+bool TLineEncoder::isValid() const
+{
+    return m_impl->encoder.isValid();
+}
+
+void TLineEncoder::add(QStringList &lines)
+{
+    if (!isValid()) {
+        lines.clear();
+        return;
+    }
+    QString &piece = m_impl->piece;
+    for (const QString &line : std::as_const(lines)) {
+        piece += line;
+        piece += u'\n';
+        if (piece.size() >= chunkSize) {
+            m_impl->encoder.encode(piece, m_impl->out);
+            piece.resize(0); // keeps the capacity
+        }
+    }
+    lines.clear();
+}
+
+QByteArray TLineEncoder::takeEncoded()
+{
+    return std::exchange(m_impl->out, QByteArray());
+}
+
+QByteArray TLineEncoder::take()
+{
+    if (!m_impl->piece.isEmpty()) {
+        m_impl->encoder.encode(m_impl->piece, m_impl->out);
+        m_impl->piece.resize(0);
+    }
+    return std::move(m_impl->out);
 }
 
 std::optional<QByteArray> encodeLines(const QStringList &lines, const TTextEncoding &encoding)

@@ -20,3 +20,25 @@ TTextEncoding ansiTextEncoding();
 // Every line followed by LF, in the given encoding. A character the code page lacks (or maps only to a look-alike)
 // becomes "?". Nothing when the encoding's name is unknown.
 std::optional<QByteArray> encodeLines(const QStringList &lines, const TTextEncoding &encoding);
+
+// Lines encoded as they come, so a long document is never held whole as text: each add takes the lines given so
+// far (each followed by LF) and leaves the list empty. The bytes equal encodeLines of all the lines at once.
+class TLineEncoder
+{
+public:
+    explicit TLineEncoder(const TTextEncoding &encoding);
+    ~TLineEncoder();
+    TLineEncoder(const TLineEncoder &) = delete;
+    TLineEncoder &operator=(const TLineEncoder &) = delete;
+
+    bool isValid() const;
+    void add(QStringList &lines);
+    // The bytes encoded so far (lines still gathered into a piece are not yet among them).
+    QByteArray takeEncoded();
+    // Every byte, the last piece included.
+    QByteArray take();
+
+private:
+    struct Impl;
+    Impl *m_impl;
+};

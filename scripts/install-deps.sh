@@ -7,7 +7,7 @@ packages=(
     libminizip-dev libxml2-dev libgsf-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     ofx opensp libofx-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb imagemagick xdotool
 )
 missing=()

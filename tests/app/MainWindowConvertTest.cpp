@@ -117,6 +117,21 @@ protected:
 
 } // namespace
 
+TEST_F(MainWindowConvert, AnAccountDefaultThatCannotBeStoredIsReportedAndStillCounts)
+{
+    createWindow();
+    browse(writeStatement(u"plain.csv"_s, noAccount));
+    ASSERT_EQ(window->mappedAccounts.size(), 1);
+    ASSERT_TRUE(dialogs.messages.empty());
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(settingsFile())); // a folder in the file's place: no write can succeed
+    typeNumber(0, u"9001"_s);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"Cannot write the settings file "_s));
+    EXPECT_EQ(window->mappedAccounts[0]->TargetAccountID(), u"9001"_s);
+    ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
+}
+
 TEST_F(MainWindowConvert, TwoAccountsMappedTypedAndConvertedToOneValidFile)
 {
     createWindow();

@@ -241,6 +241,19 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCl
     ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
 }
 
+TEST_F(MainWindow, ASettingsFileThatCannotBeOpenedStopsTheCreationWithItsReason)
+{
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));
+    createWindow();
+    const FileResult failure = window->settingsFailure();
+    EXPECT_EQ(failure.failure, FileFailure::CannotRead);
+    EXPECT_TRUE(failure.detail.startsWith(u"Cannot read the settings file "_s)) << failure.detail.toStdString();
+    EXPECT_TRUE(dialogs.messages.empty()); // the program's start shows it, then ends
+    window.reset();
+    ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
+}
+
 TEST_F(MainWindow, AFirstStartIsRecordedBeforeAnythingElse)
 {
     seedSettings(QByteArray());
@@ -435,8 +448,9 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
         EXPECT_GT(widget->height(), 0);
         // What scrolls lies inside its own container; the scroll area shows part of it, and lies in the window.
         if (scrolledContent(widget)) {
-            if (!isScrollAreaContent(widget))
+            if (!isScrollAreaContent(widget)) {
                 EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
+            }
         } else {
             const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
             EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "

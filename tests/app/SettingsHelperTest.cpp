@@ -274,13 +274,32 @@ TEST_F(Settings, FinalisationWritesBothStoresOnceMore)
     EXPECT_EQ(readFile(companyFile), utf8Bom + "[main]\ncin=ABC\n\n");
 }
 
-TEST_F(Settings, UnwritableFolderRaisesAndLeavesTheStoreWithoutContent)
+TEST_F(Settings, UnwritableFolderIsReportedAndLeavesTheStoreWithoutContent)
 {
     writeFile(configPath(u"Zantrel"_s), "a file where the folder should be");
-    EXPECT_THROW(InitStorage(u"Quorlin"_s), StorageError);
+    const FileResult opened = InitStorage(u"Quorlin"_s);
+    EXPECT_EQ(opened.failure, FileFailure::CannotWrite);
+    EXPECT_TRUE(opened.detail.startsWith(u"Cannot write the settings file "_s)) << opened.detail.toStdString();
 
     TStorage store;
-    EXPECT_THROW(store.AssignFile(m_home.path()), StorageError); // a folder cannot be read as a file
+    const FileResult assigned = store.AssignFile(m_home.path()); // a folder cannot be read as a file
+    EXPECT_EQ(assigned.failure, FileFailure::CannotRead);
+    EXPECT_TRUE(assigned.detail.startsWith(u"Cannot read the settings file "_s)) << assigned.detail.toStdString();
     EXPECT_EQ(store.ReadString(u"k"_s, u"dflt"_s), u"dflt"_s);
-    store.WriteString(u"k"_s, u"v"_s); // without content nothing is written, nothing raised
+    EXPECT_TRUE(store.WriteString(u"k"_s, u"v"_s).ok()); // without content nothing is written, nothing fails
+}
+
+TEST_F(Settings, AWriteThatFailsSaysSoAndKeepsTheValueInMemory)
+{
+    TStorage store;
+    const QString file = m_home.filePath(u"s.ini"_s);
+    ASSERT_TRUE(store.AssignFile(file).ok());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder in the file's place
+    const FileResult written = store.WriteInteger(u"n"_s, 7);
+    EXPECT_EQ(written.failure, FileFailure::CannotWrite);
+    EXPECT_EQ(store.ReadInteger(u"n"_s, 0), 7);
+    EXPECT_EQ(store.Flush().failure, FileFailure::CannotWrite);
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    EXPECT_TRUE(store.Flush().ok());
 }

@@ -54,6 +54,8 @@ const auto kAccountName = &TCSVConfig::AccountField;
 
 TEST_F(CSVScan, TypeWordsDecideTheSign)
 {
+    constexpr int debit = TransactionSide::Debit;
+    constexpr int credit = TransactionSide::Credit;
     const struct
     {
         QString type;
@@ -61,9 +63,9 @@ TEST_F(CSVScan, TypeWordsDecideTheSign)
         double expected;
         int transactionType;
     } cases[] = {
-        {u"DR"_s, u"12.50"_s, -12.5, 1}, {u"CR"_s, u"-5"_s, 5, 2},   {u"475"_s, u"20"_s, -20, 1},
-        {u"0"_s, u"7"_s, -7, 1},         {u"1"_s, u"-7"_s, 7, 2},    {u"POS"_s, u"-20"_s, -20, 1},
-        {u"POS"_s, u"20"_s, 20, 2},      {u"dr"_s, u"3"_s, -3, 1},   {u"D\u00e9bito"_s, u"4"_s, 4, 2},
+        {u"DR"_s, u"12.50"_s, -12.5, debit}, {u"CR"_s, u"-5"_s, 5, credit}, {u"475"_s, u"20"_s, -20, debit},
+        {u"0"_s, u"7"_s, -7, debit},         {u"1"_s, u"-7"_s, 7, credit},  {u"POS"_s, u"-20"_s, -20, debit},
+        {u"POS"_s, u"20"_s, 20, credit},     {u"dr"_s, u"3"_s, -3, debit},  {u"D\u00e9bito"_s, u"4"_s, 4, credit},
     };
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kType, u"Type"_s}, {kAmount, u"Amount"_s}});
     for (const auto &k : cases) {

@@ -204,7 +204,7 @@ TEST_F(OFXReaderRoundTrip, ClosedTagsAndSavedFilesReadTheSame)
         f.write(testsupport::encodeOfxLines(lines, u"UTF8"_s));
         f.close();
         TParsedTransactionList handed;
-        EXPECT_EQ(TOFXParser::ParseFile(path, {}, keepIn(handed)), 9);
+        EXPECT_EQ(TOFXParser::ParseFile(path, {}, keepIn(handed)).count, 9);
         compare(handed, expected, fitids);
     }
 }
@@ -222,7 +222,7 @@ TEST_F(OFXReaderRoundTrip, WesternEncodingReadsBackFromCodePage1252)
     f.write(testsupport::encodeOfxLines(lines, u"Western"_s));
     f.close();
     TParsedTransactionList handed;
-    EXPECT_EQ(TOFXParser::ParseFile(path, {}, keepIn(handed)), 9);
+    EXPECT_EQ(TOFXParser::ParseFile(path, {}, keepIn(handed)).count, 9);
     ASSERT_EQ(handed.size(), 9u);
     // The writer's ASCII form of "Caf\u00E9 cr\u00E8me".
     EXPECT_EQ(handed[6]->Memo(), u"Caf? cr?me"_s);

@@ -728,13 +728,15 @@ protected:
     static ReadResult readFile(const QString &path)
     {
         ReadResult r;
-        r.count = TOFXParser::ParseFile(
+        const OFXReadResult read = TOFXParser::ParseFile(
             path,
             [&r](int mode, int progress) {
                 r.loadCalls.emplace_back(mode, progress);
                 return true;
             },
             [&r](std::unique_ptr<TParsedTransaction> T) { r.handed.push_back(std::move(T)); });
+        EXPECT_TRUE(read.ok()) << read.detail.toStdString();
+        r.count = read.count;
         return r;
     }
 };
@@ -787,9 +789,13 @@ TEST_F(OFXReaderFile, FixturesInSgmlCp1252AndXmlUtf8)
 TEST_F(OFXReaderFile, UnreadableAndEmptyFiles)
 {
     int calls = 0;
-    EXPECT_EQ(TOFXParser::ParseFile(dir.filePath(u"missing.ofx"_s), [&calls](int, int) { return ++calls > 0; }, {}),
-              -1);
-    EXPECT_EQ(TOFXParser::ParseFile(dir.path(), [&calls](int, int) { return ++calls > 0; }, {}), -1);
+    for (const QString &path : {dir.filePath(u"missing.ofx"_s), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        const OFXReadResult read = TOFXParser::ParseFile(path, [&calls](int, int) { return ++calls > 0; }, {});
+        EXPECT_EQ(read.failure, FileFailure::CannotRead);
+        EXPECT_FALSE(read.detail.isEmpty());
+        EXPECT_EQ(read.count, 0);
+    }
     EXPECT_EQ(calls, 0);
     const ReadResult r = readFile(write(QByteArray()));
     EXPECT_EQ(r.count, 0);

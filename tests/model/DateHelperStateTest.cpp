@@ -208,3 +208,24 @@ TEST(DateStateLazyStart, FirstUseStartsTheState)
     EXPECT_EQ(rtl::toQDate(d), QDate(2020, 2, 1));
     Clock::reset();
 }
+
+// A long cell's answer is remembered across the dot switch (which forgets the separators); each repeat still
+// proves its order and leaves the separators read, as working on the whole cell again would.
+TEST_F(DateStateTest, LongCellRepeatsItsAnswerAndItsProof)
+{
+    const QString cell = u"31"_s + QString(3000, u' ') + u"/01/2024"_s;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TDateHelper::SetPreferredDateFormat(u"m/d/y"_s);
+        TDateHelper::ConsiderDotAsSeparator(true);
+        FormatSettings().DateSeparator = round == 2 ? u'.' : u'/';
+        EXPECT_TRUE(TDateHelper::IsDateCell(cell));
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
+        // read while the locale's separator was "/" or "."; a later change does not reach the list
+        FormatSettings().DateSeparator = u'-';
+        EXPECT_EQ(TDateHelper::GetDateSeparators().first(), round == 2 ? u"."_s : u"/"_s);
+        TDate d = 0;
+        EXPECT_TRUE(TDateHelper::ConvertDate(cell, d, 0));
+        EXPECT_EQ(rtl::toQDate(d), QDate(2024, 1, 31));
+    }
+}

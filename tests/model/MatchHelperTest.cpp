@@ -107,3 +107,26 @@ TEST(MatchHelper, MatchListExclusionNegativeListAndHashKeys)
     EXPECT_EQ(TMatchHelper::MatchList({u"Amount"_s}, u"\"AMOUNT\""_s, true, false, QString(), nullptr), 0);
     EXPECT_EQ(TMatchHelper::MatchList({}, u"\"AMOUNT\""_s, true, false, QString(), nullptr), -1);
 }
+
+// A long value is searched for all keywords in one pass and its answers are kept per list: the answers are those
+// of a short value, wherever the keyword stands, also after the value changes.
+TEST(MatchHelperLong, LongValuesAnswerAsShortOnes)
+{
+    const QString filler = QString(3000, u'x');
+    const QString list = u"\"AMOUNT\", \"DATE\", \"Q\""_s;
+    const struct { QString value; bool contains; bool starts; } cases[] = {
+        {u"Amount"_s + filler, true, true},
+        {filler + u"Trans. Date"_s, true, false},
+        {filler + u"DAT"_s, false, false},
+        {filler + u"q"_s + filler, true, false},
+        {u"amoun"_s + filler + u"t"_s, false, false},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.value.left(12).toStdString());
+            EXPECT_EQ(TMatchHelper::Match(c.value, list, false, false), c.contains);
+            EXPECT_EQ(TMatchHelper::Match(c.value, list, false, true), c.starts);
+            EXPECT_FALSE(TMatchHelper::Match(c.value, list, true, false));
+        }
+    }
+}

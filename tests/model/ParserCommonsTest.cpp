@@ -160,3 +160,11 @@ TEST_F(ParserCommons, CleanUpCheckRemovesMarkers)
         EXPECT_EQ(CleanUpCheck(c.input), c.expected);
     }
 }
+
+// Phrases are found without regard to case also where a character outside ASCII folds into a letter of theirs.
+TEST_F(ParserCommons, CleanupPayeeFindsPhrasesThroughCaseFolding)
+{
+    EXPECT_EQ(CleanupPayee(u"CHEC\u212ACARD ACME"_s), u"ACME"_s);
+    EXPECT_EQ(CleanupPayee(u"bill payment ACME"_s), u"ACME"_s);
+    EXPECT_EQ(CleanupMemoForPayee(u"direct debit payment to ACME"_s), u"ACME"_s);
+}

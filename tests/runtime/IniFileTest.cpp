@@ -34,8 +34,8 @@ TEST(IniFile, MissingFileIsWrittenAsUtf8MarkAlone)
 {
     QTemporaryDir dir;
     TIniFile ini(dir.filePath(u"new.ini"_s));
-    ASSERT_TRUE(ini.load());
-    ASSERT_TRUE(ini.updateFile());
+    ASSERT_TRUE(ini.load().ok());
+    ASSERT_TRUE(ini.updateFile().ok());
     EXPECT_EQ(readFile(ini.fileName()), utf8Bom);
 }
 
@@ -43,12 +43,12 @@ TEST(IniFile, RewrittenKeyKeepsItsPlaceAndTakesTheNewSpelling)
 {
     QTemporaryDir dir;
     TIniFile ini(dir.filePath(u"a.ini"_s));
-    ASSERT_TRUE(ini.load());
+    ASSERT_TRUE(ini.load().ok());
     ini.writeString(u"main"_s, u"b"_s, u"2"_s);
     ini.writeString(u"main"_s, u"a"_s, u"1"_s);
     ini.writeString(u"MAIN"_s, u"B"_s, u"3"_s);
     ini.writeString(u"other"_s, u"x"_s, u"a, b \"c\""_s); // no quoting, no list syntax
-    ASSERT_TRUE(ini.updateFile());
+    ASSERT_TRUE(ini.updateFile().ok());
     EXPECT_EQ(readFile(ini.fileName()), utf8Bom + "[main]\nB=3\na=1\n\n[other]\nx=a, b \"c\"\n\n");
     EXPECT_EQ(ini.readString(u"Main"_s, u"b"_s, u"-"_s), u"3"_s);
     EXPECT_TRUE(ini.valueExists(u"main"_s, u"A"_s));
@@ -215,15 +215,15 @@ TEST(IniFile, ReportsFilesThatCannotBeReadOrWritten)
 {
     QTemporaryDir dir;
     TIniFile folder(dir.path());
-    QString error;
-    EXPECT_FALSE(folder.load(&error));
-    EXPECT_FALSE(error.isEmpty());
+    const FileResult read = folder.load();
+    EXPECT_EQ(read.failure, FileFailure::CannotRead);
+    EXPECT_FALSE(read.detail.isEmpty());
 
     TIniFile nowhere(dir.filePath(u"missing/sub/x.ini"_s));
-    ASSERT_TRUE(nowhere.load());
-    error.clear();
-    EXPECT_FALSE(nowhere.updateFile(&error));
-    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(nowhere.load().ok());
+    const FileResult written = nowhere.updateFile();
+    EXPECT_EQ(written.failure, FileFailure::CannotWrite);
+    EXPECT_FALSE(written.detail.isEmpty());
 }
 
 TEST(IniFile, LoadReplacesTheContentAndUpdateLeavesNoTemporaryFile)
@@ -233,11 +233,11 @@ TEST(IniFile, LoadReplacesTheContentAndUpdateLeavesNoTemporaryFile)
     writeFile(path, "[main]\nfrom=disk\n");
     TIniFile ini(path);
     ini.writeString(u"main"_s, u"memory"_s, u"1"_s);
-    ASSERT_TRUE(ini.load());
+    ASSERT_TRUE(ini.load().ok());
     EXPECT_FALSE(ini.valueExists(u"main"_s, u"memory"_s));
     EXPECT_EQ(ini.readString(u"main"_s, u"from"_s, QString()), u"disk"_s);
     ini.writeString(u"main"_s, u"more"_s, u"2"_s);
-    ASSERT_TRUE(ini.updateFile());
+    ASSERT_TRUE(ini.updateFile().ok());
     EXPECT_EQ(readFile(path), utf8Bom + "[main]\nfrom=disk\nmore=2\n\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"s.ini"_s});
 }

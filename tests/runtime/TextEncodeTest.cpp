@@ -83,3 +83,26 @@ TEST(TextEncode, LongDocumentMatchesCharacterByCharacterEncoding)
         EXPECT_EQ(encoded(lines, c.name), testsupport::encodeOfxLines(lines, c.label));
     }
 }
+
+// The writer hands its lines over in batches of any size: the bytes are those of the whole list at once.
+TEST(TextEncode, LinesAddedInBatchesGiveTheSameBytes)
+{
+    QStringList lines;
+    for (int i = 0; i < 9000; ++i)
+        lines.append(u"<NAME>Zażółć %1 €"_s.arg(i) + QString(i % 50, u'x'));
+    const struct { QString name; bool bom; } cases[] = {{u"windows-1252"_s, false}, {u"UTF-8"_s, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        TLineEncoder encoder({c.name, c.bom});
+        ASSERT_TRUE(encoder.isValid());
+        qsizetype at = 0;
+        for (qsizetype batch = 1; at < lines.size(); batch = batch * 3 + 1) {
+            QStringList part = lines.mid(at, batch);
+            at += part.size();
+            encoder.add(part);
+            EXPECT_TRUE(part.isEmpty());
+        }
+        EXPECT_EQ(encoder.take(), encoded(lines, c.name, c.bom));
+    }
+    EXPECT_FALSE(TLineEncoder({u"no-such-code-page"_s, false}).isValid());
+}

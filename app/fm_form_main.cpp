@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app3.h"
 #include "formats/OFXParser.h"
@@ -47,6 +48,32 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The wheel over a combo box or spin box that the user has not clicked into scrolls the box around it: turning it
+// to scroll the option rows would otherwise change a column mapping, the year or a type on the way, and re-scan.
+class TWheelScrollsBox final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->hasFocus())
+            return false;
+        for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+                QCoreApplication::sendEvent(area->viewport(), event);
+                return true;
+            }
+        }
+        event->ignore();
+        return true;
+    }
+};
 
 const QString currencyCodes = u"USD,GBP,EUR,AUD,CAD,NZD,BRL,AED,AFN,ALL,AMD,ANG,AOA,ARS,AUD,AWG,AZN,BAM,BBD,BDT,BGN,BHD,"
                               "BIF,BMD,BND,BOB,BRL,BSD,BTN,BWP,BYR,BZD,CAD,CDF,CHF,CLP,CNY,COP,CRC,CUC,CUP,CVE,CZK,DJF,"
@@ -545,6 +572,21 @@ void TfmMain::addInputRow(QWidget *row)
     m_inputRows->insertWidget(m_inputRows->count() - 1, row); // above the closing stretch
 }
 
+void TfmMain::keepWheelForScrolling(QWidget *rows)
+{
+    if (!m_wheelScrollsBox)
+        m_wheelScrollsBox = new TWheelScrollsBox(this);
+    QList<QWidget *> fields;
+    for (QComboBox *combo : rows->findChildren<QComboBox *>())
+        fields.append(combo);
+    for (QAbstractSpinBox *spin : rows->findChildren<QAbstractSpinBox *>())
+        fields.append(spin);
+    for (QWidget *field : fields) {
+        field->setFocusPolicy(Qt::StrongFocus); // a wheel turn gives no focus either
+        field->installEventFilter(m_wheelScrollsBox);
+    }
+}
+
 void TfmMain::placeAccountMappingBox(QWidget *box)
 {
     box->setParent(paOUT);
@@ -611,6 +653,7 @@ void TfmMain::FormCreate()
     OpenDialog1.Filter = openFilter;
 
     CreateMappingControls();
+    keepWheelForScrolling(Scrollbox1Body);
     paInputCSV->setVisible(true);
     fitInputOptions();
 

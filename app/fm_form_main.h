@@ -238,6 +238,8 @@ public:
     void addInputRow(QWidget *row);
     // The account-mapping box takes the room of paOUT above its option rows.
     void placeAccountMappingBox(QWidget *box);
+    // The combo and spin boxes among these rows change by the wheel only once clicked into.
+    void keepWheelForScrolling(QWidget *rows);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -262,6 +264,7 @@ private:
     QString m_storedLoadPath;
     QString m_storedSavePath;
     bool m_idleScheduled = false;
+    QObject *m_wheelScrollsBox = nullptr;
     FileResult m_settingsFailure; // the rest of FormCreate did not run
 
     // ---- loading and grid ----

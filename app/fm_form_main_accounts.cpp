@@ -145,6 +145,7 @@ void TfmMain::AddAccountMapping(TParsedAccount *A)
 
     // Below the heading and the rows before it.
     m_accountRows->insertWidget(m_accountRows->count() - 1, row.get());
+    keepWheelForScrolling(row.get());
     accountMappingLayouts.push_back(std::move(row));
 }
 

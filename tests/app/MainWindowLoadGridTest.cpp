@@ -6,7 +6,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QWheelEvent>
 
 #include "MainWindowLoadFixture.h"
 #include "model/DateHelper.h"
@@ -195,4 +198,39 @@ TEST_F(MainWindowGrid, PayeeFromMemoAndMemoFromPayee)
     EXPECT_EQ(cell(1, ParsedColumn::Memo), u"Book Store"_s);
     window->DuplicateMemoPayee->setChecked(false);
     EXPECT_EQ(cell(1, ParsedColumn::Memo), QString());
+}
+
+TEST_F(MainWindowGrid, WheelOverOptionsScrollsInsteadOfChangingThem)
+{
+    showWindow();
+    browse({statement()});
+    ASSERT_EQ(gridRows(), 3);
+    window->setFocus();
+    QComboBox *memo = mappingCombo(ParsedColumn::Memo);
+    ASSERT_NE(memo, nullptr);
+    QComboBox *accountType = control<QComboBox>(u"cbAccountType0"_s);
+    ASSERT_NE(accountType, nullptr);
+    const QStringList memos = columnTexts(ParsedColumn::Memo);
+    const int year = window->edYear->value();
+    const int type = accountType->currentIndex();
+    QScrollBar *bar = window->Scrollbox1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the option rows should need scrolling";
+    bar->setValue(0);
+
+    // A re-scan would rebuild the account rows: the pointers are checked before each turn.
+    const QList<QPointer<QWidget>> fields = {memo, window->edYear, window->InputDateFormat, accountType};
+    for (const QPointer<QWidget> &field : fields) {
+        ASSERT_FALSE(field.isNull()) << "the options were re-scanned";
+        ASSERT_FALSE(field->hasFocus());
+        const QPointF at(field->width() / 2.0, field->height() / 2.0);
+        QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(field, &wheel);
+    }
+    EXPECT_EQ(memo->currentText(), u"Memo"_s);
+    EXPECT_EQ(columnTexts(ParsedColumn::Memo), memos);
+    EXPECT_EQ(window->edYear->value(), year);
+    EXPECT_EQ(window->InputDateFormat->currentIndex(), 0);
+    EXPECT_EQ(accountType->currentIndex(), type);
+    EXPECT_GT(bar->value(), 0) << "the wheel scrolls the option rows";
 }

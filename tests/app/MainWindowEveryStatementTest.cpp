@@ -235,16 +235,18 @@ TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
         window->cbEncoding->setCurrentText(c.encoding);
         browse({writeStatement(c.file, c.bytes)});
         expectGridMatchesList(c.file.toStdString());
-        if (c.rows >= 0)
+        if (c.rows >= 0) {
             EXPECT_EQ(gridRows(), c.rows);
+        }
         for (const QString &text : messageTexts())
             EXPECT_EQ(text, MsgCannotOpen.toString());
         if (c.file == u"utf16.csv"_s && gridRows() == 1) {
             EXPECT_EQ(cell(0, ParsedColumn::Payee), u"Caf\u00e9"_s);
             EXPECT_EQ(cell(0, ParsedColumn::Amount), u"-4.50"_s);
         }
-        if (c.file == u"huge-line.csv"_s && gridRows() == 1)
+        if (c.file == u"huge-line.csv"_s && gridRows() == 1) {
             EXPECT_EQ(cell(0, ParsedColumn::Payee).size(), 1024 * 1024);
+        }
     }
 
     // The file goes between the dialog and the load.
@@ -299,8 +301,9 @@ TEST_F(MainWindowEveryStatement, EveryTargetAndEncodingGivesAValidFile)
             EXPECT_TRUE(sgml.errors.isEmpty()) << where << sgml.errors.join(u'\n').toStdString();
             EXPECT_EQ(sgml.transactionCount, 3) << where;
             EXPECT_TRUE(dialogs.messages.empty()) << where << messageTexts().join(u'|').toStdString();
-            if (target == 0 && !run.transactions.isEmpty())
+            if (target == 0 && !run.transactions.isEmpty()) {
                 EXPECT_TRUE(run.transactions[0].name.startsWith(u"Smith & Sons"_s)) << where;
+            }
             EXPECT_EQ(run.accountIds, QStringList{u"12&34<5>"_s}) << where;
         }
     }

@@ -1,7 +1,8 @@
 #include "ParserCommons.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
+#include <vector>
 
 #include "DateHelper.h"
 #include "MatchHelper.h"
@@ -112,54 +113,96 @@ QString removeIgnoringCase(const QString &s, const QString &phrase)
     return rtl::replace(s, phrase, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
 }
 
-// The neighbouring pairs of a text's characters, letters taken without regard to case: a phrase with a pair the
-// text lacks cannot be in it, so most of the hundred phrases tried on every memo need no search. A character
-// outside ASCII that folds into it (the Kelvin sign is a "k") lets every phrase through.
-class PhraseFilter
+// A phrase list prepared once: each phrase upper-cased (ASCII), and for each pair of neighbouring characters the
+// phrases that begin with it, that have it in their middle and that end with it. A phrase one of whose three pairs
+// the text lacks cannot be in it, which rules out most phrases of a list before any search.
+struct PhraseTable
 {
-public:
-    explicit PhraseFilter(QStringView s) { build(s); }
+    using Set = std::array<quint64, 2>; // phrase indexes
 
-    void build(QStringView s)
+    QStringList phrases;
+    QStringList upper;
+    std::vector<std::array<Set, 3>> byPair = std::vector<std::array<Set, 3>>(1024);
+
+    static quint16 pairCode(char16_t a, char16_t b) { return quint16((a * 37u ^ b) & 1023u); }
+    static char16_t ascii(QChar c) { return c.unicode() < 128 ? c.unicode() : 0; }
+
+    explicit PhraseTable(const QStringList &list)
+        : phrases(list)
     {
-        m_pairs.reset();
-        m_everything = false;
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s[i].unicode() >= 128 && s[i].toCaseFolded().unicode() < 128)
-                m_everything = true;
-            if (i > 0)
-                m_pairs[key(s[i - 1], s[i])] = true;
+        Q_ASSERT(list.size() <= 128);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QString u = rtl::upperAscii(list[i]);
+            upper << u;
+            Q_ASSERT(u.size() >= 2);
+            const qsizetype at[3] = {1, u.size() / 2, u.size() - 1};
+            for (int k = 0; k < 3; ++k)
+                byPair[pairCode(u[at[k] - 1].unicode(), u[at[k]].unicode())][k][i >> 6] |= quint64(1) << (i & 63);
         }
     }
-    // phrase: ASCII
-    bool mayHold(QStringView phrase) const
-    {
-        if (m_everything || phrase.size() < 2)
-            return true;
-        for (qsizetype i = 1; i < phrase.size(); ++i)
-            if (!m_pairs[key(phrase[i - 1], phrase[i])])
-                return false;
-        return true;
-    }
 
-private:
-    static char16_t upper(QChar c) { return c >= u'a' && c <= u'z' ? char16_t(c.unicode() - 32) : c.unicode(); }
-    static std::size_t key(QChar a, QChar b) { return ((upper(a) * 0x10001u + upper(b)) * 0x9E3779B1u) >> 20; }
-    std::bitset<4096> m_pairs;
-    bool m_everything = false;
+    // The phrases that may be in key (upper-cased ASCII; anything else stands for no character of a phrase).
+    Set candidates(QStringView key) const
+    {
+        std::array<Set, 3> seen{};
+        for (qsizetype i = 1; i < key.size(); ++i) {
+            const std::array<Set, 3> &s = byPair[pairCode(ascii(key[i - 1]), ascii(key[i]))];
+            for (int k = 0; k < 3; ++k) {
+                seen[k][0] |= s[k][0];
+                seen[k][1] |= s[k][1];
+            }
+        }
+        return {seen[0][0] & seen[1][0] & seen[2][0], seen[0][1] & seen[1][1] & seen[2][1]};
+    }
+    static bool holds(const Set &set, qsizetype i) { return set[i >> 6] & (quint64(1) << (i & 63)); }
 };
 
-// removeIgnoringCase with every phrase in turn.
-QString removeEveryIgnoringCase(QString t, const QStringList &phrases)
+// The text as a case-blind search sees it against ASCII phrases: each character case-folded as QString's
+// case-insensitive search folds it, then upper-cased; a character that folds to no ASCII one becomes 0, which no
+// phrase holds. A phrase is in the text ignoring case exactly when its upper-cased form is in this key.
+struct FoldedKey
 {
-    PhraseFilter filter(t);
-    for (const QString &phrase : phrases) {
-        if (!filter.mayHold(phrase))
+    QString key;
+    PhraseTable::Set candidates;
+
+    FoldedKey(QStringView t, const PhraseTable &table)
+        : key(t.size(), Qt::Uninitialized)
+    {
+        char16_t *out = reinterpret_cast<char16_t *>(key.data());
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            char16_t c = t[i].unicode();
+            if (c >= 128)
+                c = QChar::isSurrogate(c) ? 0 : QChar::toCaseFolded(c);
+            if (c >= 128)
+                c = 0;
+            else if (c >= u'a' && c <= u'z')
+                c -= 32;
+            out[i] = c;
+        }
+        candidates = table.candidates(key);
+    }
+    bool holds(const PhraseTable &table, qsizetype i) const
+    {
+        return PhraseTable::holds(candidates, i) && key.contains(table.upper[i]);
+    }
+};
+
+// The text without blanks at its ends; the same text, not a copy, when it has none.
+QString trimmed(const QString &s)
+{
+    const QStringView v = rtl::trimView(s);
+    return v.size() == s.size() ? s : v.toString();
+}
+
+// Every phrase of the table removed ignoring case, in the table's order; no copy when none is there.
+QString removeTablePhrases(QString t, const PhraseTable &table)
+{
+    FoldedKey key(t, table);
+    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
+        if (!key.holds(table, i))
             continue;
-        const qsizetype before = t.size();
-        t = removeIgnoringCase(t, phrase);
-        if (t.size() != before)
-            filter.build(t);
+        t = removeIgnoringCase(t, table.phrases[i]);
+        key = FoldedKey(t, table);
     }
     return t;
 }
@@ -186,10 +229,14 @@ qsizetype referenceTailLength(const QString &t, qsizetype start)
 // "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference.
 QString removeTailPhrases(QString t)
 {
+    static const PhraseTable table(PayeeTailPhrases());
     QString upper = rtl::upperAscii(t);
-    PhraseFilter filter(upper);
-    for (const QString &phrase : PayeeTailPhrases()) {
-        const qsizetype at = filter.mayHold(phrase) ? upper.indexOf(phrase) : -1;
+    PhraseTable::Set candidates = table.candidates(upper);
+    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
+        if (!PhraseTable::holds(candidates, i))
+            continue;
+        const QString &phrase = table.phrases[i];
+        const qsizetype at = upper.indexOf(phrase);
         if (at < 0)
             continue;
         const qsizetype start = at + phrase.size();
@@ -200,25 +247,25 @@ QString removeTailPhrases(QString t)
             consumed += 3;
         t = t.left(at) + u' ' + t.mid(start + consumed);
         upper = rtl::upperAscii(t);
-        filter.build(upper);
+        candidates = table.candidates(upper);
     }
     return t;
 }
 
 QString removeFixedPhrases(QString t)
 {
+    static const PhraseTable table(payeeFixedPhrases());
     t.remove(u'*');
-    PhraseFilter filter(t);
-    for (const QString &phrase : payeeFixedPhrases()) {
-        if (!filter.mayHold(phrase))
-            continue;
+    FoldedKey key(t, table);
+    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
+        if (!key.holds(table, i))
+            continue; // removing it would change nothing
+        const QString &phrase = table.phrases[i];
         // "PURCHASES AT TARGET" keeps its word whole
         if (phrase == u"PURCHASE" && TMatchHelper::Match(t, u"\"PURCHASES\""_s, false, false))
             continue;
-        const qsizetype before = t.size();
         t = removeIgnoringCase(t, phrase);
-        if (t.size() != before)
-            filter.build(t);
+        key = FoldedKey(t, table);
     }
     return t;
 }
@@ -263,27 +310,28 @@ QString removeNumberRuns(QString t)
 QString tidyPunctuation(QString t)
 {
     t.replace(u',', u' ');
-    t = rtl::trim(t);
+    t = trimmed(t);
     qsizetype dashes = 0;
     while (dashes < t.size() && t[dashes] == u'-')
         ++dashes;
     t.remove(0, dashes);
     while (t.contains(u"  "_s))
         t.replace(u"  "_s, u" "_s);
-    t = rtl::trim(t);
+    t = trimmed(t);
     if (t.endsWith(u'-'))
         t.chop(1);
-    return rtl::trim(t);
+    return trimmed(t);
 }
 
 } // namespace
 
 QString CleanupMemoForPayee(const QString &memo)
 {
-    QString t = removeEveryIgnoringCase(memo, memoLeadInPhrases());
+    static const PhraseTable leadIns(memoLeadInPhrases());
+    QString t = removeTablePhrases(memo, leadIns);
     t.remove(u'^');
     t.replace(u'#', u' ');
-    t = rtl::trim(t);
+    t = trimmed(t);
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
     const qsizetype space = t.indexOf(u' ');
@@ -292,7 +340,7 @@ QString CleanupMemoForPayee(const QString &memo)
     // "ACME 12/31/2020"
     if (t.size() >= 12 && t[t.size() - 11] == u' ' && TDateHelper::IsDate(t.right(10), false))
         t.chop(11);
-    return rtl::trim(t);
+    return trimmed(t);
 }
 
 QString CleanupPayee(const QString &memo)
@@ -301,14 +349,14 @@ QString CleanupPayee(const QString &memo)
     if (t.isEmpty())
         return memo;
     // Each stage that empties the text falls back to the last stage that left something.
-    QString fallback = rtl::upperAscii(memo).startsWith(u"LOAN PAYMENT NO"_s) ? memo : t;
+    QString fallback = rtl::upperAscii(QStringView(memo).left(15)) == u"LOAN PAYMENT NO"_s ? memo : t;
 
-    t = rtl::trim(removeTailPhrases(t));
+    t = trimmed(removeTailPhrases(t));
     if (t.isEmpty())
         t = fallback;
     fallback = t;
 
-    t = rtl::trim(removeFixedPhrases(t));
+    t = trimmed(removeFixedPhrases(t));
     if (t.isEmpty())
         t = fallback;
     fallback = t;

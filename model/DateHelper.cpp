@@ -96,6 +96,15 @@ void trimInPlace(QString &t)
         t = v.toString();
 }
 
+// QString::toCaseFolded with no table look-up for ASCII texts, where folding is lower-casing A-Z alone.
+QString caseFolded(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 128)
+            return s.toCaseFolded();
+    return rtl::lowerAscii(s);
+}
+
 bool hasDigit(QStringView s)
 {
     for (const QChar c : s)
@@ -204,7 +213,7 @@ class FoldedText
 public:
     explicit FoldedText(const QString &s)
         : m_text(s)
-        , m_folded(s.toCaseFolded())
+        , m_folded(caseFolded(s))
         , m_filter(m_folded)
     {
     }
@@ -213,7 +222,7 @@ public:
     {
         if (m_folded.size() != m_text.size()) { // never with Qt's simple folding; kept as a safe path
             m_text = rtl::replace(m_text, foldedPattern, with, rtl::ReplaceFirst | rtl::IgnoreCase);
-            m_folded = m_text.toCaseFolded();
+            m_folded = caseFolded(m_text);
             m_filter.build(m_folded);
             return;
         }
@@ -567,18 +576,51 @@ int charClass(QChar c)
 // 5JAN2020 becomes 5/JAN/2020
 QString splitLettersFromDigits(const QString &t)
 {
-    QString r;
-    r.reserve(t.size() + 4);
+    const auto splitsBefore = [&t](qsizetype i) {
+        const int prev = charClass(t[i - 1]);
+        const int cur = charClass(t[i]);
+        return prev != 0 && cur != 0 && prev != cur;
+    };
+    qsizetype splits = 0;
+    for (qsizetype i = 1; i < t.size(); ++i)
+        splits += splitsBefore(i) ? 1 : 0;
+    if (splits == 0)
+        return t;
+    QString r(t.size() + splits, Qt::Uninitialized);
+    QChar *out = r.data();
     for (qsizetype i = 0; i < t.size(); ++i) {
-        if (i > 0) {
-            const int prev = charClass(t[i - 1]);
-            const int cur = charClass(t[i]);
-            if (prev != 0 && cur != 0 && prev != cur)
-                r += u'/';
-        }
-        r += t[i];
+        if (i > 0 && splitsBefore(i))
+            *out++ = u'/';
+        *out++ = t[i];
     }
     return r;
+}
+
+// QString::toUpper with no table look-up for ASCII texts, and no copy when nothing changes.
+QString upperCased(const QString &s)
+{
+    bool lower = false;
+    for (const QChar c : s) {
+        if (c.unicode() >= 128)
+            return rtl::upperLocale(s);
+        lower = lower || (c >= u'a' && c <= u'z');
+    }
+    return lower ? rtl::upperAscii(s) : s;
+}
+
+// What rtl::splitDelimited(t, '/') gives, counted without making it: without quotes and blanks (which it reads
+// as its own marks) a text of n slashes has n + 1 parts, and an empty one none. -1 when it cannot tell.
+qsizetype slashPartsCount(const QString &t)
+{
+    if (t.isEmpty())
+        return 0;
+    qsizetype slashes = 0;
+    for (const QChar c : t) {
+        if (c.unicode() <= 0x20 || c == u'"')
+            return -1;
+        slashes += c == u'/' ? 1 : 0;
+    }
+    return slashes + 1;
 }
 
 // What a conversion did beyond its answer.
@@ -720,7 +762,7 @@ namespace {
 bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse, ConvertTrace &trace)
 {
     aDate = 0;
-    QString t = rtl::upperLocale(s);
+    QString t = upperCased(s);
     if (t.contains(u"BALANCE"_s))
         return false;
     if (YearToUse == 0)
@@ -758,13 +800,19 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     t.replace(u',', u'/');
     trace.readSeparators = true;
     for (const QString &separator : TDateHelper::GetDateSeparators()) {
-        if (separator != u"/"_s)
+        if (separator != u"/"_s && t.contains(separator))
             t.replace(separator, u"/"_s);
     }
     // 20200131
     if (!t.contains(u'/') && t.size() == 8 && intValue(rtl::copy(t, 1, 4), -1) > 1900)
         t = rtl::copy(t, 1, 4) + u'/' + rtl::copy(t, 5, 2) + u'/' + rtl::copy(t, 7, 2);
 
+    // REF/123/SUPERMARKTNORD/1234: neither two or three parts nor a number of 6 or 8 characters
+    if (t.size() != 6 && t.size() != 8) {
+        const qsizetype n = slashPartsCount(t);
+        if (n >= 0 && n != 2 && n != 3)
+            return false;
+    }
     QStringList parts = rtl::splitDelimited(t, u'/');
     if (parts.size() == 2) { // 1/15: the year is always the last part
         if (YearToUse < 1)

@@ -119,7 +119,12 @@ bool hasDigit(QStringView s)
 class PairFilter
 {
 public:
-    explicit PairFilter(QStringView s) { build(s); }
+    // Without triples the filter answers mayContain alone, as every build after keeps it.
+    explicit PairFilter(QStringView s, bool triples = true)
+        : m_withTriples(triples)
+    {
+        build(s);
+    }
     using Triples = std::bitset<1024>;
 
     void build(QStringView s)
@@ -131,7 +136,7 @@ public:
             m_chars[charKey(s[i])] = true;
             if (i > 0)
                 m_pairs[pairKey(s[i - 1], s[i])] = true;
-            if (i > 1)
+            if (m_withTriples && i > 1)
                 m_triples[tripleKey(s[i - 2], s[i - 1], s[i])] = true;
         }
     }
@@ -147,7 +152,11 @@ public:
         return bits;
     }
     // False when none of the patterns firstTriplesOf described can occur: a whole table is skipped at once.
-    bool mayHoldAny(const Triples &firstTriples) const { return (m_triples & firstTriples).any(); }
+    bool mayHoldAny(const Triples &firstTriples) const
+    {
+        Q_ASSERT(m_withTriples);
+        return (m_triples & firstTriples).any();
+    }
 
     // The same test without building a filter, on s as it is (folded false) or on its case-folded copy (folded
     // true). Folding is ASCII lower-casing only for ASCII texts: any other character makes it answer true.
@@ -185,6 +194,7 @@ private:
     {
         return ((a.unicode() * 0x10001u + b.unicode()) * 0x9E3779B1u) >> 22; // 10 bits
     }
+    bool m_withTriples = true;
     std::bitset<256> m_chars;
     std::bitset<1024> m_pairs;
     Triples m_triples;
@@ -302,9 +312,18 @@ QString copyFrom(const QString &s, qsizetype index)
     return rtl::copy(s, index, s.size());
 }
 
+// rtl::pos for one character, without a search for a text
+qsizetype posOf(QChar c, QStringView s, qsizetype from = 1)
+{
+    if (from < 1 || from > s.size())
+        return 0;
+    const qsizetype i = s.indexOf(c, from - 1);
+    return i < 0 ? 0 : i + 1;
+}
+
 bool holdsBlankAfterFirstChar(QStringView s)
 {
-    return rtl::pos(u" ", s, 2) > 0;
+    return posOf(u' ', s, 2) > 0;
 }
 
 void blanksToSlashes(QString &t)
@@ -372,7 +391,7 @@ bool isTimeOfDay(QStringView rest)
 // False when more than a time of day was cut off ("2018-03-30T17:47:21 card 2018-11").
 bool cutClockTime(QString &t)
 {
-    const qsizetype colon = rtl::pos(u":", t);
+    const qsizetype colon = posOf(u':', t);
     if (colon == 0)
         return true;
     qsizetype c = 0;
@@ -392,10 +411,10 @@ bool cutClockTime(QString &t)
 // 03/15/2020 (UTC-05:00)
 void cutZoneInParentheses(QString &t)
 {
-    const qsizetype blank = rtl::pos(u" ", t);
+    const qsizetype blank = posOf(u' ', t);
     if (blank == 0)
         return;
-    const qsizetype paren = rtl::pos(u"(", t, blank + 1);
+    const qsizetype paren = posOf(u'(', t, blank + 1);
     if (paren > 0 && rtl::pos(u"UTC", t, paren + 1) > 0)
         t = rtl::copy(t, 1, blank - 1);
 }
@@ -425,8 +444,8 @@ void removeDayNames(QString &t)
 // 1/2/2020,10:30:00: hh:mm:ss left over becomes one blank
 void replaceSeconds(QString &t)
 {
-    const qsizetype p = rtl::pos(u":", t);
-    if (p == 0 || rtl::pos(u":", t, p + 1) != p + 3)
+    const qsizetype p = posOf(u':', t);
+    if (p == 0 || posOf(u':', t, p + 1) != p + 3)
         return;
     if (intValue(rtl::copy(t, p - 2, 2), -1) >= 0 && intValue(rtl::copy(t, p + 1, 2), -1) >= 0
         && intValue(rtl::copy(t, p + 4, 2), -1) >= 0 && p >= 3) {
@@ -469,7 +488,7 @@ void cleanUpMarks(QString &t)
     };
     // no replacement brings a letter in: a text without letters skips the letter patterns
     const bool letters = hasLetter(t);
-    PairFilter filter(t);
+    PairFilter filter(t, false);
     for (const Replacement &r : table) {
         if (letters || !r.letters)
             replaceText(t, filter, r.pattern, r.with, r.every);
@@ -479,7 +498,7 @@ void cleanUpMarks(QString &t)
 // 3.25 and JAN.5 while dots separate dates; 12.50 stays (the day after the skipped digit would be 0)
 void dotRule(QString &t)
 {
-    const qsizetype p = rtl::pos(u".", t);
+    const qsizetype p = posOf(u'.', t);
     if (p <= 1 || t.contains(u'/') || t.contains(u','))
         return;
     const QStringView head = viewCopy(t, 1, p - 1);
@@ -493,7 +512,7 @@ void dotRule(QString &t)
 // 5 JAN, 12 1 2020
 void blankRule1(QString &t)
 {
-    const qsizetype p = rtl::pos(u" ", t);
+    const qsizetype p = posOf(u' ', t);
     if (p <= 1 || t.contains(u'/') || t.contains(u','))
         return;
     const QStringView rest = viewFrom(t, p + 1);
@@ -506,14 +525,14 @@ void blankRule1(QString &t)
 // JAN 5 2020, 5 JANUARY 2020
 void blankRule2(QString &t)
 {
-    const qsizetype p = rtl::pos(u" ", t);
+    const qsizetype p = posOf(u' ', t);
     if (p <= 1)
         return;
     const QStringView head = viewCopy(t, 1, p - 1);
     const QStringView rest = viewFrom(t, p + 1);
     if (!isMonthAbbreviation(head) && intValue(head, 99) >= 13)
         return;
-    const qsizetype restBlank = rtl::pos(u" ", rest);
+    const qsizetype restBlank = posOf(u' ', rest);
     if (restBlank > 0 && intValue(viewFrom(rest, restBlank + 1), 0) > 0)
         blanksToSlashes(t);
 }
@@ -521,7 +540,7 @@ void blankRule2(QString &t)
 // JAN 5, 5 JAN, 1 15
 void blankRule3(QString &t)
 {
-    const qsizetype p = rtl::pos(u" ", t);
+    const qsizetype p = posOf(u' ', t);
     if (p <= 1)
         return;
     const QStringView head = viewCopy(t, 1, p - 1);
@@ -535,7 +554,7 @@ void blankRule3(QString &t)
 // DEC05/DEC06 keeps its first date
 void cutRepeatedMonth(QString &t)
 {
-    const qsizetype slash = rtl::pos(u"/", t);
+    const qsizetype slash = posOf(u'/', t);
     if (slash < 5 || slash > 7)
         return;
     const QStringView month = viewCopy(t, 1, 3);
@@ -647,7 +666,7 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
     QString dayPart, monthPart, yearPart;
     qsizetype index = 0;
     for (const QChar c : order) {
-        const QChar l = c.toLower();
+        const QChar l = c.unicode() >= 128 ? c.toLower() : c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
         if (l != u'd' && l != u'm' && l != u'y')
             continue;
         if (index >= parts.size())
@@ -799,7 +818,8 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
         return false;
     t.replace(u',', u'/');
     trace.readSeparators = true;
-    for (const QString &separator : TDateHelper::GetDateSeparators()) {
+    const QStringList separators = TDateHelper::GetDateSeparators();
+    for (const QString &separator : separators) {
         if (separator != u"/"_s && t.contains(separator))
             t.replace(separator, u"/"_s);
     }

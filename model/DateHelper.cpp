@@ -642,6 +642,46 @@ qsizetype slashPartsCount(const QString &t)
     return slashes + 1;
 }
 
+// True only when convertDate is sure to refuse s, with no trace beyond a whole cell, under a year and separators
+// as given. Every order needs a day: one or two digits worth 1 to 31 between non-digits (a sign at most before
+// them). Without a colon or a parenthesis no step splits or shortens a run of digits, nor drops one but at the end
+// of a text that keeps a month word's letter; removals only join runs. Runs of three digits or more, of zeros
+// only, or of two digits worth 32 or more never make such a day, alone or joined. A number of 6 or 8 characters
+// read without separators is all digits, signs and blanks and holds every digit of the text: a comma or a slash
+// (both end as slashes) or nine digits rule it out. The year added to a day and month is no day from 32 on.
+bool holdsNoDay(QStringView s, int year, const QStringList &separators)
+{
+    if (year >= 1 && year < 32)
+        return false;
+    for (const QString &separator : separators)
+        if (separator.isEmpty() || hasDigit(separator))
+            return false;
+    qsizetype digits = 0;
+    bool slashMark = false;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c == u':' || c == u'(')
+            return false;
+        if (!isDigit(c)) {
+            slashMark = slashMark || c == u',' || c == u'/';
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        int value = 0;
+        while (i < s.size() && isDigit(s[i])) {
+            if (i - start < 2)
+                value = value * 10 + (s[i].unicode() - u'0');
+            ++i;
+        }
+        const qsizetype length = i - start;
+        digits += length;
+        if (length < 3 && value != 0 && !(length == 2 && value >= 32))
+            return false;
+    }
+    return slashMark || digits >= 9;
+}
+
 // What a conversion did beyond its answer.
 struct ConvertTrace
 {
@@ -1019,6 +1059,11 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     }
     const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
+    // AT1234567890, -75,55: distinct texts that miss below and would go through every step to no date
+    if (holdsNoDay(s, year, *st.separators)) {
+        aDate = 0;
+        return false;
+    }
     if (s.size() > ConvertCache::kMaxText)
         return convertDate(s, aDate, aDateFormat, YearToUse, trace);
     const size_t hash = qHashMulti(0, QStringView(s), format, year);

@@ -344,3 +344,48 @@ TEST_F(DateHelperTest, RandomTextsKeepTheContract)
         ASSERT_TRUE(TDateHelper::GetDefaultDateFormats().contains(order));
     }
 }
+
+// A remembered (or quickly refused) answer is the one the first, full conversion gave: the full one runs while the
+// separators are still unread, the second call after them. Texts of digit runs, marks and words as cells hold them.
+TEST_F(DateHelperTest, LaterAnswersAreTheFirstOnes)
+{
+    const QStringList pieces{u"0"_s,   u"00"_s,  u"5"_s,    u"05"_s,  u"31"_s,   u"32"_s,         u"75"_s,
+                             u"99"_s,  u"123"_s, u"2020"_s, u"1899"_s, u"123456"_s, u"20200131"_s, u"1234567890"_s,
+                             u"AT"_s,  u"REF "_s, u"ST"_s,  u"TH"_s,  u"DE "_s,  u"JAN"_s,        u"DEC"_s,
+                             u" "_s,   u","_s,   u"/"_s,    u"-"_s,   u"."_s,    u"'"_s,          u"+"_s,
+                             u"$"_s,   u":"_s,   u"("_s,    u"\t"_s,  u"\""_s,   u"Q"_s};
+    const QString orders[] = {QString(), mdy, dmy, ymd};
+    const int years[] = {0, -1, 5, 40, 2019};
+    quint32 seed = 4242;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    // a year and a month word, whose day is the year a call gives
+    const QStringList fixed{u"2020/JAN"_s, u"1999-DEC"_s, u"2020,JAN"_s};
+    for (int n = 0; n < 6000; ++n) {
+        QString text;
+        const int count = int(next() % 5) + 1;
+        for (int i = 0; i < count; ++i)
+            text += pieces[qsizetype(next() % pieces.size())];
+        if (n < 20 * fixed.size())
+            text = fixed[n / 20];
+        const QString &order = orders[n % 4];
+        const int year = years[(n / 4) % 5];
+        const bool dots = n % 3 != 0;
+        SCOPED_TRACE(text.toStdString());
+        TDate answers[2] = {42, 42};
+        bool ok[2] = {false, false};
+        QString confirmed[2];
+        for (int call = 0; call < 2; ++call) {
+            if (call == 0)
+                TDateHelper::ConsiderDotAsSeparator(dots); // forgets the separators
+            TDateHelper::SetConfirmedDateFormat(mdy);
+            ok[call] = TDateHelper::ConvertDate(text, answers[call], order, year);
+            confirmed[call] = TDateHelper::ConfirmedDateFormat();
+        }
+        ASSERT_EQ(ok[0], ok[1]);
+        ASSERT_EQ(answers[0], answers[1]);
+        ASSERT_EQ(confirmed[0], confirmed[1]);
+    }
+}

@@ -642,28 +642,42 @@ qsizetype slashPartsCount(const QString &t)
     return slashes + 1;
 }
 
+bool isKeptLetter(QChar c)
+{
+    switch (c.unicode()) {
+    case u'B': case u'G': case u'J': case u'L': case u'Q': case u'V': case u'X': case u'Z':
+    case u'b': case u'g': case u'j': case u'l': case u'q': case u'v': case u'x': case u'z':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // True only when convertDate is sure to refuse s, with no trace beyond a whole cell, under a year and separators
 // as given. Every order needs a day: one or two digits worth 1 to 31 between non-digits (a sign at most before
 // them). Without a colon or a parenthesis no step splits or shortens a run of digits, nor drops one but at the end
 // of a text that keeps a month word's letter; removals only join runs. Runs of three digits or more, of zeros
 // only, or of two digits worth 32 or more never make such a day, alone or joined. A number of 6 or 8 characters
 // read without separators is all digits, signs and blanks and holds every digit of the text: a comma or a slash
-// (both end as slashes) or nine digits rule it out. The year added to a day and month is no day from 32 on.
+// (both end as slashes), nine digits, or a letter no step removes (B G J L Q V X Z: in no day name, time zone or
+// ordinal, and a month word becomes another word) rule it out. The year added to a day and month is no day from 32 on.
 bool holdsNoDay(QStringView s, int year, const QStringList &separators)
 {
     if (year >= 1 && year < 32)
         return false;
     for (const QString &separator : separators)
-        if (separator.isEmpty() || hasDigit(separator))
+        if (separator.isEmpty() || hasDigit(separator) || hasLetter(separator))
             return false;
     qsizetype digits = 0;
     bool slashMark = false;
+    bool keptLetter = false;
     for (qsizetype i = 0; i < s.size();) {
         const QChar c = s[i];
         if (c == u':' || c == u'(')
             return false;
         if (!isDigit(c)) {
             slashMark = slashMark || c == u',' || c == u'/';
+            keptLetter = keptLetter || isKeptLetter(c);
             ++i;
             continue;
         }
@@ -679,7 +693,7 @@ bool holdsNoDay(QStringView s, int year, const QStringList &separators)
         if (length < 3 && value != 0 && !(length == 2 && value >= 32))
             return false;
     }
-    return slashMark || digits >= 9;
+    return slashMark || keptLetter || digits >= 9;
 }
 
 // What a conversion did beyond its answer.

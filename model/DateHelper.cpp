@@ -659,8 +659,9 @@ bool isKeptLetter(QChar c)
 // of a text that keeps a month word's letter; removals only join runs. Runs of three digits or more, of zeros
 // only, or of two digits worth 32 or more never make such a day, alone or joined. A number of 6 or 8 characters
 // read without separators is all digits, signs and blanks and holds every digit of the text: a comma or a slash
-// (both end as slashes), nine digits, or a letter no step removes (B G J L Q V X Z: in no day name, time zone or
-// ordinal, and a month word becomes another word) rule it out. The year added to a day and month is no day from 32 on.
+// (both end as slashes), nine digits, a letter no step removes (B G J L Q V X Z: in no day name, time zone or
+// ordinal, and a month word becomes another word), or, in a text without signs and control characters (spaces
+// go), a count of digits other than 6 and 8 rule it out. The year added to a day and month is no day from 32 on.
 bool holdsNoDay(QStringView s, int year, const QStringList &separators)
 {
     if (year >= 1 && year < 32)
@@ -671,6 +672,7 @@ bool holdsNoDay(QStringView s, int year, const QStringList &separators)
     qsizetype digits = 0;
     bool slashMark = false;
     bool keptLetter = false;
+    bool signOrControl = false;
     for (qsizetype i = 0; i < s.size();) {
         const QChar c = s[i];
         if (c == u':' || c == u'(')
@@ -678,6 +680,7 @@ bool holdsNoDay(QStringView s, int year, const QStringList &separators)
         if (!isDigit(c)) {
             slashMark = slashMark || c == u',' || c == u'/';
             keptLetter = keptLetter || isKeptLetter(c);
+            signOrControl = signOrControl || c == u'+' || c == u'-' || (c.unicode() < 0x20);
             ++i;
             continue;
         }
@@ -693,7 +696,7 @@ bool holdsNoDay(QStringView s, int year, const QStringList &separators)
         if (length < 3 && value != 0 && !(length == 2 && value >= 32))
             return false;
     }
-    return slashMark || keptLetter || digits >= 9;
+    return slashMark || keptLetter || digits >= 9 || (!signOrControl && digits != 6 && digits != 8);
 }
 
 // What a conversion did beyond its answer.

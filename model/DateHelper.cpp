@@ -653,22 +653,28 @@ bool isKeptLetter(QChar c)
     }
 }
 
-// True only when convertDate is sure to refuse s, with no trace beyond a whole cell, under a year and separators
-// as given. Every order needs a day: one or two digits worth 1 to 31 between non-digits (a sign at most before
-// them). Without a colon or a parenthesis no step splits or shortens a run of digits, nor drops one but at the end
-// of a text that keeps a month word's letter; removals only join runs. Runs of three digits or more, of zeros
-// only, or of two digits worth 32 or more never make such a day, alone or joined. A number of 6 or 8 characters
-// read without separators is all digits, signs and blanks and holds every digit of the text: a comma or a slash
-// (both end as slashes), nine digits, a letter no step removes (B G J L Q V X Z: in no day name, time zone or
-// ordinal, and a month word becomes another word), or, in a text without signs and control characters (spaces
-// go), a count of digits other than 6 and 8 rule it out. The year added to a day and month is no day from 32 on.
-bool holdsNoDay(QStringView s, int year, const QStringList &separators)
+// Separators that replace neither digits nor letters nor the gaps between them, as holdsNoDay needs.
+bool plainSeparators(const QStringList &separators)
 {
-    if (year >= 1 && year < 32)
-        return false;
     for (const QString &separator : separators)
         if (separator.isEmpty() || hasDigit(separator) || hasLetter(separator))
             return false;
+    return true;
+}
+
+// True only when convertDate is sure to refuse s, with no trace beyond a whole cell, under the year and the separators
+// it would read (plain: plainSeparators of them). Every order needs a day: one or two digits worth 1 to 31 between
+// non-digits (a sign at most before them). Without a colon or a parenthesis no step splits or shortens a run of digits,
+// nor drops one but at the end of a text that keeps a month word's letter; removals only join runs. Runs of three
+// digits or more, of zeros only, or of two digits worth 32 or more never make such a day, alone or joined. A number of
+// 6 or 8 characters read without separators is all digits, signs and blanks and holds every digit of the text: a comma
+// or a slash (both end as slashes), nine digits, a letter no step removes (B G J L Q V X Z: in no day name, time zone
+// or ordinal, and a month word becomes another word), or, in a text without signs and control characters (spaces go), a
+// count of digits other than 6 and 8 rule it out. The year added to a day and month is no day from 32 on.
+bool holdsNoDay(QStringView s, int year, bool plain)
+{
+    if (!plain || (year >= 1 && year < 32))
+        return false;
     qsizetype digits = 0;
     bool slashMark = false;
     bool keptLetter = false;
@@ -1007,6 +1013,7 @@ struct ConvertCache
         }
     };
     Inputs inputs;
+    bool plainSeparators = false; // of inputs.separators
     quint64 generation = 1;
     std::vector<Slot> slots = std::vector<Slot>(kSlots);
     LongSlot longSlot;
@@ -1073,11 +1080,12 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         || in.shortMonthNames != fs.ShortMonthNames || in.longMonthNames != fs.LongMonthNames) {
         ++cache.generation; // every slot is out of date at once
         in = {st.currentYear, st.dotIsSeparator, *st.separators, fs.ShortMonthNames, fs.LongMonthNames};
+        cache.plainSeparators = plainSeparators(in.separators);
     }
     const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
     // AT1234567890, -75,55: distinct texts that miss below and would go through every step to no date
-    if (holdsNoDay(s, year, *st.separators)) {
+    if (holdsNoDay(s, year, cache.plainSeparators)) {
         aDate = 0;
         return false;
     }

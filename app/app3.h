@@ -29,7 +29,7 @@ public:
     QString Language;
     QString installReportUrl;
     QString onlineHelpUrl; // the maker's support page; empty: no Online Help
-    QString AppPath; // the resources folder, ending with "/"
+    QString AppPath;       // the resources folder, ending with "/"
 };
 
 TMyApp &MyApp();

@@ -75,14 +75,15 @@ protected:
     }
 };
 
-const QString currencyCodes = u"USD,GBP,EUR,AUD,CAD,NZD,BRL,AED,AFN,ALL,AMD,ANG,AOA,ARS,AUD,AWG,AZN,BAM,BBD,BDT,BGN,BHD,"
-                              "BIF,BMD,BND,BOB,BRL,BSD,BTN,BWP,BYR,BZD,CAD,CDF,CHF,CLP,CNY,COP,CRC,CUC,CUP,CVE,CZK,DJF,"
-                              "DKK,DOP,DZD,EGP,ERN,ETB,EUR,FJD,FKP,GBP,GEL,GGP,GHS,GIP,GMD,GNF,GTQ,GYD,HKD,HNL,HRK,HTG,"
-                              "HUF,IDR,ILS,IMP,INR,IQD,IRR,ISK,JAD,JEP,JMD,JOD,JPY,KES,KGS,KHR,KMF,KPW,KRW,KWD,KYD,KZT,"
-                              "LAK,LBP,LKR,LRD,LSL,LTL,LVL,LYD,MAD,MDL,MGA,MKD,MMK,MNT,MOP,MRO,MUR,MVR,MWK,MXN,MXP,MYR,"
-                              "MZN,NAD,NGN,NIO,NOK,NPR,NZD,OMR,PAB,PEN,PGK,PHP,PKR,PLN,PYG,QAR,RON,RSD,RUB,RWF,SAR,SBD,"
-                              "SCR,SDG,SEK,SGD,SHP,SLL,SOS,SPL,SRD,STD,SVC,SYP,SZL,THB,TJS,TMT,TND,TOP,TRY,TTD,TVD,TWD,"
-                              "TZS,UAH,UGX,USD,UYU,UZS,VEF,VND,VUV,WST,XAF,XCD,XDR,XOF,XPF,YER,ZAR,ZMK,ZWD"_s;
+const QString currencyCodes =
+    u"USD,GBP,EUR,AUD,CAD,NZD,BRL,AED,AFN,ALL,AMD,ANG,AOA,ARS,AUD,AWG,AZN,BAM,BBD,BDT,BGN,BHD,"
+    "BIF,BMD,BND,BOB,BRL,BSD,BTN,BWP,BYR,BZD,CAD,CDF,CHF,CLP,CNY,COP,CRC,CUC,CUP,CVE,CZK,DJF,"
+    "DKK,DOP,DZD,EGP,ERN,ETB,EUR,FJD,FKP,GBP,GEL,GGP,GHS,GIP,GMD,GNF,GTQ,GYD,HKD,HNL,HRK,HTG,"
+    "HUF,IDR,ILS,IMP,INR,IQD,IRR,ISK,JAD,JEP,JMD,JOD,JPY,KES,KGS,KHR,KMF,KPW,KRW,KWD,KYD,KZT,"
+    "LAK,LBP,LKR,LRD,LSL,LTL,LVL,LYD,MAD,MDL,MGA,MKD,MMK,MNT,MOP,MRO,MUR,MVR,MWK,MXN,MXP,MYR,"
+    "MZN,NAD,NGN,NIO,NOK,NPR,NZD,OMR,PAB,PEN,PGK,PHP,PKR,PLN,PYG,QAR,RON,RSD,RUB,RWF,SAR,SBD,"
+    "SCR,SDG,SEK,SGD,SHP,SLL,SOS,SPL,SRD,STD,SVC,SYP,SZL,THB,TJS,TMT,TND,TOP,TRY,TTD,TVD,TWD,"
+    "TZS,UAH,UGX,USD,UYU,UZS,VEF,VND,VUV,WST,XAF,XCD,XDR,XOF,XPF,YER,ZAR,ZMK,ZWD"_s;
 
 const QString openFilter = u"CSV/Excel files (*.xls *.xlsx *.csv *.txt *.xlsm *.XLS *.XLSX *.CSV *.TXT *.XLSM);;"
                            "All Files (*)"_s;
@@ -461,9 +462,10 @@ void TfmMain::buildOutputPanel()
     paOFXVersion = addRow(u"paOFXVersion"_s, 24, Label2, cbOFXVersion);
 
     laCSVDates = newLabel(u"laCSVDates"_s, u"Output Dates:"_s, paOUT);
-    cbOutputCSVDateFormat = newCombo(
-        u"cbOutputCSVDateFormat"_s,
-        {u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s, u"YYYY-MM-DD"_s, u"DD.MM.YYYY"_s, u"YYYY/MM/DD"_s}, paOUT);
+    cbOutputCSVDateFormat = newCombo(u"cbOutputCSVDateFormat"_s,
+                                     {u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s, u"YYYY-MM-DD"_s, u"DD.MM.YYYY"_s,
+                                      u"YYYY/MM/DD"_s},
+                                     paOUT);
     paCSVDateFormat = addRow(u"paCSVDateFormat"_s, 23, laCSVDates, cbOutputCSVDateFormat);
 
     laOutputQIFDates = newLabel(u"laOutputQIFDates"_s, u"QIF Dates:"_s, paOUT);
@@ -479,8 +481,7 @@ void TfmMain::buildOutputPanel()
     paOpenAfterSave = addRow(u"paOpenAfterSave"_s, 24, nullptr, ckOpenAfterSave);
     ckRegenerateReferences = newCheck(u"ckRegenerateReferences"_s, u"Regenerate References"_s, true, paOUT);
     paRegenerateReferences = addRow(u"paRegenerateReferences"_s, 24, nullptr, ckRegenerateReferences);
-    ckDeterministicReferences =
-        newCheck(u"ckDeterministicReferences"_s, u"Deterministic references"_s, false, paOUT);
+    ckDeterministicReferences = newCheck(u"ckDeterministicReferences"_s, u"Deterministic references"_s, false, paOUT);
     paDeterministicReferences = addRow(u"paDeterministicReferences"_s, 24, nullptr, ckDeterministicReferences);
     DuplicatePayeeMemo = newCheck(u"DuplicatePayeeMemo"_s, u"Get missing name from memo"_s, true, paOUT);
     paDuplicatePayeeMemo = addRow(u"paDuplicatePayeeMemo"_s, 24, nullptr, DuplicatePayeeMemo);
@@ -821,13 +822,9 @@ void TfmMain::btINTUBIDCanadaClick()
     TFNCUI::SetComboBox(cbCurrency, u"CAD"_s);
 }
 
-void TfmMain::ButtonLookupClick()
-{
-}
+void TfmMain::ButtonLookupClick() { }
 
-void TfmMain::cbQIFTargetChange()
-{
-}
+void TfmMain::cbQIFTargetChange() { }
 
 // The first idle moment comes once, from the first show, after the window is up.
 void TfmMain::showEvent(QShowEvent *event)
@@ -866,9 +863,7 @@ void TfmMain::keyPressEvent(QKeyEvent *event)
 
 // ---- methods without effect ----
 
-void TfmMain::CheckForIssues()
-{
-}
+void TfmMain::CheckForIssues() { }
 
 void TfmMain::SetStatusBar(const QString &s)
 {

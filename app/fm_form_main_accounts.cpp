@@ -122,8 +122,9 @@ void TfmMain::AddAccountMapping(TParsedAccount *A)
     TStorage &store = Storage();
     const QString key = QString::number(n);
     int type = A->AccountRawType().isEmpty()
-        ? indexOfType(store.ReadString(u"DefaultAccountType"_s + key, accountTypeItems.first()))
-        : indexOfType(A->AccountRawType()); // "Credit Card" is none of the items: CHECKING, not the stored default
+                   ? indexOfType(store.ReadString(u"DefaultAccountType"_s + key, accountTypeItems.first()))
+                   : indexOfType(
+                       A->AccountRawType()); // "Credit Card" is none of the items: CHECKING, not the stored default
     combo->setCurrentIndex(type < 0 ? 0 : type);
     A->SetTargetAccountRawType(combo->currentText());
 

@@ -32,7 +32,8 @@ void TfmMain::btSaveClick()
 {
     commitAccountNumberEdits();
     if (cbOutputCSVDateFormat->currentIndex() >= 0)
-        TParsedTransactionView::SetOutputDateFormat(TDateHelper::NormalizeDateFormat(cbOutputCSVDateFormat->currentText()));
+        TParsedTransactionView::SetOutputDateFormat(
+            TDateHelper::NormalizeDateFormat(cbOutputCSVDateFormat->currentText()));
 
     SaveDialog1.InitialDir = folderOf(edFileName->text());
     SaveDialog1.FileName = ProposedOFXFileName(edFileName->text());

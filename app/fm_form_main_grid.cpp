@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableView>
 
@@ -25,9 +25,7 @@ QString gridCellText(int N, const TParsedTransaction &T, const QString &AFormat,
     if (!column)
         return QString();
     const bool display = AFormat.isEmpty();
-    auto amount = [display](double v) {
-        return rtl::formatFloat(display ? u",0.00;-,0.00"_s : u"0.00;-0.00"_s, v);
-    };
+    auto amount = [display](double v) { return rtl::formatFloat(display ? u",0.00;-,0.00"_s : u"0.00;-0.00"_s, v); };
     auto amountOrEmpty = [&amount](double v) { return v == 0 ? QString() : amount(v); };
 
     switch (*column) {
@@ -238,8 +236,8 @@ void TfmMain::grTransactionsGetValue(int Col, int Row, QString &Value)
 {
     // The row count is set apart from the list; a row the list no longer holds shows nothing.
     Value = Row >= 0 && size_t(Row) < transactions.size()
-        ? GetTransactionValue(Col, transactions[size_t(Row)].get(), QString())
-        : QString();
+                ? GetTransactionValue(Col, transactions[size_t(Row)].get(), QString())
+                : QString();
 }
 
 void TfmMain::ViewUpdate()
@@ -298,8 +296,8 @@ void TfmMain::UpdateMappingDropDowns()
             if (const QString *field = mappedField(conf, combo->property("Tag").toInt()); field && !field->isEmpty())
                 combo->setCurrentIndex(indexOfText(CSVHeader, *field));
         }
-        m_mappingConnections[i] =
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { MappingChange(combo); });
+        m_mappingConnections[i] = connect(combo, &QComboBox::currentIndexChanged, this,
+                                          [this, combo] { MappingChange(combo); });
     }
 }
 

@@ -232,12 +232,11 @@ void TfmMain::ShowCSVFile(const QString &aFileName)
         // Each load takes the box as it stands, a restored check mark included.
         SetNoBodyDetection(ckProcessAsIs->isChecked());
         DetectCSVConfig(lines, inputDateOrder(), conf);
-        ScanCSV(lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(),
-                [this](quint32 RowNumber, const QStringList &Header, const QStringList &Row,
-                       const TCSVConfig &CSVConfig, const QString &aLabel) {
-                    return LoadCSVRow(RowNumber, Header, Row, CSVConfig, aLabel);
-                },
-                nullptr, &transactions);
+        ScanCSV(
+            lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(),
+            [this](quint32 RowNumber, const QStringList &Header, const QStringList &Row, const TCSVConfig &CSVConfig,
+                   const QString &aLabel) { return LoadCSVRow(RowNumber, Header, Row, CSVConfig, aLabel); },
+            nullptr, &transactions);
     } catch (...) {
         failed = true; // the scanners throw nothing of their own: out of memory, the file counts as unopened
     }

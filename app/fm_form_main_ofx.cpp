@@ -152,8 +152,7 @@ QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFX
     return OFXLines;
 }
 
-std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transactions,
-                                            const TOFXSaveOptions &options)
+std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transactions, const TOFXSaveOptions &options)
 {
     TLineEncoder encoder(OFXOutputEncoding(options.encoding));
     // the document is built even then: building applies the accounts' target types and numbers

@@ -61,8 +61,7 @@ QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFX
                           const TOFXLineSink &drain = {});
 
 // The whole document in the output encoding, encoded as it is written; nothing when the encoding is unknown.
-std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transactions,
-                                            const TOFXSaveOptions &options);
+std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transactions, const TOFXSaveOptions &options);
 
 // Builds, encodes and saves the document; the file is written whole or not at all.
 TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &transactions,

@@ -49,8 +49,8 @@ public:
         QFileDialog::Options options;
         if (!request.confirmOverwrite)
             options |= QFileDialog::DontConfirmOverwrite;
-        return QFileDialog::getSaveFileName(request.parent, request.title, startPath(request), request.filter,
-                                            nullptr, options);
+        return QFileDialog::getSaveFileName(request.parent, request.title, startPath(request), request.filter, nullptr,
+                                            options);
     }
 
 private:

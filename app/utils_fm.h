@@ -39,9 +39,9 @@ struct FileDialogRequest
 {
     QWidget *parent = nullptr;
     QString title;
-    QString filter;      // Qt form: "Name (*.a *.b);;All Files (*)"
-    QString folder;      // where the dialog starts
-    QString fileName;    // the name proposed, without folder
+    QString filter;   // Qt form: "Name (*.a *.b);;All Files (*)"
+    QString folder;   // where the dialog starts
+    QString fileName; // the name proposed, without folder
     bool confirmOverwrite = false;
 };
 

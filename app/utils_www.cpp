@@ -18,7 +18,7 @@ int postTimeoutMs = 5000;
 bool isFormSafe(uchar c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-'
-        || c == '.' || c == '_';
+           || c == '.' || c == '_';
 }
 
 void splitPair(const QString &item, QString &name, QString &value)
@@ -114,7 +114,8 @@ bool DoHTTPPostResponse(const QString &address, const QStringList &list, QString
     // A client of its own for this one call, as every post gets.
     QNetworkAccessManager client;
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded; charset=UTF-8"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArray("application/x-www-form-urlencoded; charset=UTF-8"));
     request.setRawHeader("Accept-Charset", "UTF-8");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 

@@ -54,9 +54,9 @@ QString writeStatement(int rows)
     text.reserve(qsizetype(rows) * 72);
     for (int i = 0; i < rows; ++i) {
         text += QByteArray::number(1 + i % 12) + '/' + QByteArray::number(1 + i % 28) + "/2023,GROCER STORE "
-            + QByteArray::number(i % 500) + ",Card purchase " + QByteArray::number(i) + ','
-            + (i % 50 == 0 ? QByteArray::number(1000 + i) : QByteArray()) + ',' + (i % 3 ? "-" : "")
-            + QByteArray::number(10 + i % 990) + '.' + QByteArray::number(10 + i % 90) + ",1000.00\r\n";
+                + QByteArray::number(i % 500) + ",Card purchase " + QByteArray::number(i) + ','
+                + (i % 50 == 0 ? QByteArray::number(1000 + i) : QByteArray()) + ',' + (i % 3 ? "-" : "")
+                + QByteArray::number(10 + i % 990) + '.' + QByteArray::number(10 + i % 90) + ",1000.00\r\n";
     }
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())

@@ -12,7 +12,11 @@ namespace {
 
 QStringList statementLines(qint64 count)
 {
-    QStringList lines{u"OFXHEADER:100"_s, u"DATA:OFXSGML"_s, QString(), u"<OFX>"_s, u"<BANKMSGSRSV1><STMTTRNRS>"_s,
+    QStringList lines{u"OFXHEADER:100"_s,
+                      u"DATA:OFXSGML"_s,
+                      QString(),
+                      u"<OFX>"_s,
+                      u"<BANKMSGSRSV1><STMTTRNRS>"_s,
                       u"<STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>122000661<ACCTID>12345678<ACCTTYPE>CHECKING"_s,
                       u"</BANKACCTFROM><BANKTRANLIST><DTSTART>20200101<DTEND>20241231"_s};
     for (qint64 i = 0; i < count; ++i) {

@@ -50,8 +50,8 @@ void BM_MatchListWideHeader(benchmark::State &state)
                              u"\"BOOKING DATE\",\"EFFECTIVE DATE\",\"DATE POSTED\""_s;
     for (auto _ : state) {
         QStringList claimed;
-        benchmark::DoNotOptimize(TMatchHelper::MatchList(header, keywords, false, false, QString(), &claimed,
-                                                         u"\"BALANCE\",\"TOTAL\""_s));
+        benchmark::DoNotOptimize(
+            TMatchHelper::MatchList(header, keywords, false, false, QString(), &claimed, u"\"BALANCE\",\"TOTAL\""_s));
     }
     state.SetComplexityN(state.range(0));
 }

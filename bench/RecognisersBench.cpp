@@ -13,14 +13,14 @@ namespace {
 
 const QStringList &dateCells()
 {
-    static const QStringList cells{u"01/02/2020"_s, u"13/01/2020"_s, u"2020-01-31"_s, u"Jan 5 2020"_s,
-                                   u"5 janvier 2020"_s, u"Opening Balance"_s, u"1,234.56"_s, u"AMAZON MKTPLACE"_s};
+    static const QStringList cells{u"01/02/2020"_s,     u"13/01/2020"_s,      u"2020-01-31"_s, u"Jan 5 2020"_s,
+                                   u"5 janvier 2020"_s, u"Opening Balance"_s, u"1,234.56"_s,   u"AMAZON MKTPLACE"_s};
     return cells;
 }
 
 const QStringList &amountCells()
 {
-    static const QStringList cells{u"(1,234.56)"_s, u"1.234,56"_s, u"100.00 DR"_s, u"-5.00"_s,
+    static const QStringList cells{u"(1,234.56)"_s,   u"1.234,56"_s,        u"100.00 DR"_s,  u"-5.00"_s,
                                    u"USD 1,000.00"_s, u"AMAZON MKTPLACE"_s, u"01/02/2020"_s, u"5-"_s};
     return cells;
 }

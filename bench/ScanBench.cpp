@@ -26,11 +26,10 @@ QStringList statement(int rows)
         const int month = 1 + i % 12;
         const int day = 1 + i % 28;
         const QString date = QString::number(month) + u'/' + QString::number(day) + u"/2023"_s;
-        const QString amount = (i % 3 ? u"-"_s : QString()) + QString::number(10 + i % 990) + u"."_s +
-                               QString::number(10 + i % 90);
-        lines << date + u",GROCER STORE "_s + QString::number(i % 500) + u",Card purchase "_s + QString::number(i) +
-                     u","_s + (i % 50 == 0 ? QString::number(1000 + i) : QString()) + u","_s + amount +
-                     u",1000.00"_s;
+        const QString amount = (i % 3 ? u"-"_s : QString()) + QString::number(10 + i % 990) + u"."_s
+                               + QString::number(10 + i % 90);
+        lines << date + u",GROCER STORE "_s + QString::number(i % 500) + u",Card purchase "_s + QString::number(i)
+                     + u","_s + (i % 50 == 0 ? QString::number(1000 + i) : QString()) + u","_s + amount + u",1000.00"_s;
     }
     return lines;
 }

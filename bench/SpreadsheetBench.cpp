@@ -50,13 +50,13 @@ QByteArray zipOf(const std::vector<std::pair<const char *, QByteArray>> &entries
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bench.xlsx")));
     zipFile zf = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
     for (const auto &[name, data] : entries) {
-        zip_fileinfo info {};
+        zip_fileinfo info{};
         zipOpenNewFileInZip64(zf, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1);
         zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size()));
         zipCloseFileInZip(zf);
     }
     if (bigName) {
-        zip_fileinfo info {};
+        zip_fileinfo info{};
         zipOpenNewFileInZip64(zf, bigName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1);
         writeBig(zf);
         zipCloseFileInZip(zf);
@@ -78,9 +78,9 @@ QByteArray statementWorkbook(int rows)
     for (int r = 1; r <= rows; ++r) {
         const QByteArray n = QByteArray::number(r);
         sheet += "<row r=\"" + n + "\"><c r=\"A" + n + "\" s=\"1\"><v>" + QByteArray::number(44000 + r % 1000)
-            + "</v></c><c r=\"B" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 1000) + "</v></c><c r=\"C" + n
-            + "\" s=\"2\"><v>" + QByteArray::number(-(r % 977) * 1.25) + "</v></c><c r=\"D" + n + "\"><v>"
-            + QByteArray::number(r * 0.01) + "</v></c></row>";
+                 + "</v></c><c r=\"B" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 1000) + "</v></c><c r=\"C" + n
+                 + "\" s=\"2\"><v>" + QByteArray::number(-(r % 977) * 1.25) + "</v></c><c r=\"D" + n + "\"><v>"
+                 + QByteArray::number(r * 0.01) + "</v></c></row>";
     }
     sheet += "</sheetData></worksheet>";
     return zipOf({

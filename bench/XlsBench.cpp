@@ -38,7 +38,7 @@ QByteArray cell(int row, int col, int xf)
 QByteArray statementStream(int rows)
 {
     QByteArray globals = rec(0x00E0, QByteArray(20, '\0')) + rec(0x00E0, le16(0) + le16(14) + QByteArray(16, '\0'))
-        + rec(0x00E0, le16(0) + le16(4) + QByteArray(16, '\0'));
+                         + rec(0x00E0, le16(0) + le16(4) + QByteArray(16, '\0'));
     QByteArray piece = le32(quint32(rows)) + le32(1000);
     int type = 0x00FC;
     for (int k = 0; k < 1000; ++k) {
@@ -57,15 +57,15 @@ QByteArray statementStream(int rows)
         QByteArray number(8, '\0');
         std::memcpy(number.data(), &amount, 8);
         sheet += rec(0x027E, cell(r, 0, 1) + le32(quint32((44000 + r % 1000) << 2) | 2))
-            + rec(0x00FD, cell(r, 1, 0) + le32(quint32(r % 1000))) + rec(0x0203, cell(r, 2, 2) + number)
-            + rec(0x027E, cell(r, 3, 0) + le32(quint32(r << 2) | 3));
+                 + rec(0x00FD, cell(r, 1, 0) + le32(quint32(r % 1000))) + rec(0x0203, cell(r, 2, 2) + number)
+                 + rec(0x027E, cell(r, 3, 0) + le32(quint32(r << 2) | 3));
     }
     const QByteArray bof = rec(0x0809, le16(0x0600) + le16(5) + QByteArray(12, '\0'));
     const QByteArray sheetBof = rec(0x0809, le16(0x0600) + le16(0x10) + QByteArray(12, '\0'));
     const QByteArray eof = rec(0x000A, {});
     const qsizetype offset = bof.size() + globals.size() + 4 + 9 + eof.size();
     return bof + globals + rec(0x0085, le32(quint32(offset)) + char(0) + char(0) + QByteArray("\x01\x00S", 3)) + eof
-        + sheetBof + sheet + eof;
+           + sheetBof + sheet + eof;
 }
 
 void BM_XlsActiveSheetText(benchmark::State &state)

@@ -57,8 +57,7 @@ bool allEmpty(const QStringList &cells)
 // with a date: that line is where the data begin.
 bool isPreambleThenData(const QString &previousSignature, const QString &signature)
 {
-    return (previousSignature.startsWith(u"ND") || previousSignature.startsWith(u"SD"))
-        && signature.startsWith(u'D');
+    return (previousSignature.startsWith(u"ND") || previousSignature.startsWith(u"SD")) && signature.startsWith(u'D');
 }
 
 bool isDigit09(QChar c)
@@ -72,7 +71,7 @@ bool looksNumeric(const QString &cell)
     const QChar first = cell.front();
     const QChar last = cell.back();
     return (first == u'(' || first == u'-' || isDigit09(first))
-        && (last == u'(' || last == u')' || last == u'-' || isDigit09(last));
+           && (last == u'(' || last == u')' || last == u'-' || isDigit09(last));
 }
 
 QString fieldName(qsizetype oneBased)
@@ -327,8 +326,7 @@ void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVCon
     config.CDateFormat = dateOrder;
     config.CFieldSeparator = GuessSeparator(lines, FormatSettings().ListSeparator);
     config.StartLine = g_noBodyDetection ? 0 : DetectBody(lines, config.CFieldSeparator) + 1;
-    config.CHasHeader =
-        config.StartLine != 0 && isWithHeader(lines, config.CFieldSeparator, config.StartLine);
+    config.CHasHeader = config.StartLine != 0 && isWithHeader(lines, config.CFieldSeparator, config.StartLine);
 
     if (config.CHasHeader) {
         GuessColumnsByNames(lines, config);

@@ -77,7 +77,7 @@ struct ContentScan
     bool someMoneyKnown() const
     {
         return !config.AmountInField.isEmpty() || !config.AmountOutField.isEmpty() || !config.AmountField.isEmpty()
-            || !candidate1.isEmpty() || !candidate2.isEmpty();
+               || !candidate1.isEmpty() || !candidate2.isEmpty();
     }
 
     void give(QString TCSVConfig::*field, const QString &name)
@@ -96,8 +96,8 @@ struct ContentScan
         const QChar decimal = FormatSettings().DecimalSeparator;
         const qsizetype decimalAt = rtl::pos(QString(decimal), cleaned);
         const bool money = (dot > 0 && length == dot + 2) || (comma > 0 && length == comma + 2)
-            || (!candidate1.isEmpty() && c >= 2 && header[c - 1] == candidate1)
-            || (decimal != u'.' && decimalAt > 0 && v.size() == decimalAt + 2);
+                           || (!candidate1.isEmpty() && c >= 2 && header[c - 1] == candidate1)
+                           || (decimal != u'.' && decimalAt > 0 && v.size() == decimalAt + 2);
         if (!money)
             return;
         if (name == candidate1 || name == candidate2)
@@ -190,8 +190,8 @@ bool readMoney(const QStringList &cells, qsizetype c, double &v)
 // The unclaimed column whose values step the money column b from row to row (1000.00, then 945.88 beside -54.12),
 // on every pair of neighbouring rows and at least two pairs, in either row order: b is then a running balance and
 // that column the amount. -1 when there is none.
-qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVConfig &config,
-                         const QStringList &header, const QStringList &claimed, qsizetype b)
+qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVConfig &config, const QStringList &header,
+                         const QStringList &claimed, qsizetype b)
 {
     std::vector<QStringList> rows;
     std::vector<double> balances;
@@ -273,10 +273,10 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
         config.AmountOutField = firstIsLeft ? scan.candidate1 : scan.candidate2;
         config.AmountInField = firstIsLeft ? scan.candidate2 : scan.candidate1;
     } else if (!scan.candidate1.isEmpty()) {
-        const qsizetype amount =
-            config.BalanceField.isEmpty()
-                ? steppingColumn(lines, first, config, header, scan.claimed, header.indexOf(scan.candidate1))
-                : -1;
+        const qsizetype amount = config.BalanceField.isEmpty()
+                                     ? steppingColumn(lines, first, config, header, scan.claimed,
+                                                      header.indexOf(scan.candidate1))
+                                     : -1;
         if (amount >= 0) { // a running balance left of the amount
             config.AmountField = header[amount];
             config.BalanceField = scan.candidate1;

@@ -194,8 +194,9 @@ constexpr char16_t kSecurityList[] = // 5
 constexpr char16_t kQuantityList[] = // 5
     u"\"quantity\", \"qty\", \"shares\", \"QUANTITE\", \"UNITS\"";
 
-constexpr char16_t kMarkerWords[] = u"CRDITO,DBITO,CR\u017DDITO,D\u017DBITO,D\u00C9BIT,CR\u00C9DIT,DEBIT,CREDIT,CHARGE,CR,DR,"
-                                    u"KREDIT,D,BIJ,AF,CR\u00C9DITO,D\u00C9BITO,CHK,DEP,";
+constexpr char16_t kMarkerWords[] =
+    u"CRDITO,DBITO,CR\u017DDITO,D\u017DBITO,D\u00C9BIT,CR\u00C9DIT,DEBIT,CREDIT,CHARGE,CR,DR,"
+    u"KREDIT,D,BIJ,AF,CR\u00C9DITO,D\u00C9BITO,CHK,DEP,";
 constexpr char16_t kCurrencyCodes[] = u"EUR,USD,CAD,AUD,GBP,";
 
 QString joined(std::initializer_list<const char16_t *> parts)

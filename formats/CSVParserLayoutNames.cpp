@@ -82,33 +82,60 @@ const std::vector<PlainStep> &plainSteps()
 QString TCSVConfig::*fieldOf(Role role)
 {
     switch (role) {
-    case Date: return &TCSVConfig::DateField;
-    case Credit: return &TCSVConfig::AmountInField;
-    case Debit: return &TCSVConfig::AmountOutField;
-    case Amount: return &TCSVConfig::AmountField;
-    case Check: return &TCSVConfig::CheckField;
-    case Name: return &TCSVConfig::NameField;
-    case Memo: return &TCSVConfig::MemoField;
-    case Balance: return &TCSVConfig::BalanceField;
-    case Currency: return &TCSVConfig::CurrencyField;
-    case AccountType: return &TCSVConfig::AccountTypeField;
-    case Address: return &TCSVConfig::AddressField;
-    case BankID: return &TCSVConfig::BankIDField;
-    case Gross: return &TCSVConfig::Split1Field;
-    case Fee: return &TCSVConfig::Split2Field;
-    case Marker: return &TCSVConfig::ColumnTypeField;
-    case Cleared: return &TCSVConfig::ClearedField;
-    case Reference: return &TCSVConfig::ReferenceField;
-    case Reimbursed: return &TCSVConfig::ReimbursedField;
-    case InvestmentAction: return &TCSVConfig::InvestmentActionField;
-    case Price: return &TCSVConfig::PriceField;
-    case SecurityName: return &TCSVConfig::SecurityNameField;
-    case Quantity: return &TCSVConfig::QuantityField;
-    case Commission: return &TCSVConfig::CommissionField;
-    case AmountTransferred: return &TCSVConfig::AmountTransferredField;
-    case Item: return &TCSVConfig::InvItemFIeld;
-    case Ticker: return &TCSVConfig::TickerField;
-    case RoleCount: break;
+    case Date:
+        return &TCSVConfig::DateField;
+    case Credit:
+        return &TCSVConfig::AmountInField;
+    case Debit:
+        return &TCSVConfig::AmountOutField;
+    case Amount:
+        return &TCSVConfig::AmountField;
+    case Check:
+        return &TCSVConfig::CheckField;
+    case Name:
+        return &TCSVConfig::NameField;
+    case Memo:
+        return &TCSVConfig::MemoField;
+    case Balance:
+        return &TCSVConfig::BalanceField;
+    case Currency:
+        return &TCSVConfig::CurrencyField;
+    case AccountType:
+        return &TCSVConfig::AccountTypeField;
+    case Address:
+        return &TCSVConfig::AddressField;
+    case BankID:
+        return &TCSVConfig::BankIDField;
+    case Gross:
+        return &TCSVConfig::Split1Field;
+    case Fee:
+        return &TCSVConfig::Split2Field;
+    case Marker:
+        return &TCSVConfig::ColumnTypeField;
+    case Cleared:
+        return &TCSVConfig::ClearedField;
+    case Reference:
+        return &TCSVConfig::ReferenceField;
+    case Reimbursed:
+        return &TCSVConfig::ReimbursedField;
+    case InvestmentAction:
+        return &TCSVConfig::InvestmentActionField;
+    case Price:
+        return &TCSVConfig::PriceField;
+    case SecurityName:
+        return &TCSVConfig::SecurityNameField;
+    case Quantity:
+        return &TCSVConfig::QuantityField;
+    case Commission:
+        return &TCSVConfig::CommissionField;
+    case AmountTransferred:
+        return &TCSVConfig::AmountTransferredField;
+    case Item:
+        return &TCSVConfig::InvItemFIeld;
+    case Ticker:
+        return &TCSVConfig::TickerField;
+    case RoleCount:
+        break;
     }
     return nullptr;
 }
@@ -127,11 +154,11 @@ void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
     std::array<int, RoleCount> found;
     found.fill(-1);
 
-    const QString dateLists[3] = {
-        CSVLayoutKeywords::DateList1(), CSVLayoutKeywords::DateList2(), CSVLayoutKeywords::DateList3()};
+    const QString dateLists[3] = {CSVLayoutKeywords::DateList1(), CSVLayoutKeywords::DateList2(),
+                                  CSVLayoutKeywords::DateList3()};
     for (int pass = 0; pass < 3; ++pass) {
-        const bool exact = pass == 0;       // "Date"
-        const bool startsWith = pass < 2;   // "Date of posting"; pass 3: "Posting date"
+        const bool exact = pass == 0;     // "Date"
+        const bool startsWith = pass < 2; // "Date of posting"; pass 3: "Posting date"
         const auto search = [&](const QString &keywords, const QString &negatives) {
             return TMatchHelper::MatchList(header, keywords, exact, startsWith, QString(), &claimed, negatives, false,
                                            false);

@@ -324,8 +324,8 @@ void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString
     if (currency.size() != 3 || isWholeNumber(currency, currencyNumber)) // "840" is no currency code
         currency.clear();
     const QString rawType = r.optional(config.AccountTypeField);
-    TParsedAccount *account =
-        T.AssignAccount(TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType), label);
+    TParsedAccount *account = T.AssignAccount(TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType),
+                                              label);
     if (!account
         || (bankId.isEmpty() && accountName.isEmpty() && accountNumber.isEmpty() && currency.isEmpty()
             && rawType.isEmpty()))
@@ -344,9 +344,8 @@ void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString
 
 void readSplitParts(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
 {
-    const QString *splitFields[] = {&config.Split1Field, &config.Split2Field, &config.Split3Field,
-                                    &config.Split4Field, &config.Split5Field, &config.Split6Field,
-                                    &config.Split7Field, &config.Split8Field};
+    const QString *splitFields[] = {&config.Split1Field, &config.Split2Field, &config.Split3Field, &config.Split4Field,
+                                    &config.Split5Field, &config.Split6Field, &config.Split7Field, &config.Split8Field};
     for (int k = 1; k <= 8; ++k) {
         const QString &field = *splitFields[k - 1];
         if (field.isEmpty())
@@ -529,9 +528,11 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             TDate ignored = 0;
             TDateHelper::ConvertDate(added_T->RawDate(), ignored, 0);
         }
-        if (debitWord.isEmpty() && added_T->TransactionType() == TransactionSide::Debit && !added_T->TransType().isEmpty())
+        if (debitWord.isEmpty() && added_T->TransactionType() == TransactionSide::Debit
+            && !added_T->TransType().isEmpty())
             debitWord = added_T->TransType();
-        if (creditWord.isEmpty() && added_T->TransactionType() == TransactionSide::Credit && !added_T->TransType().isEmpty())
+        if (creditWord.isEmpty() && added_T->TransactionType() == TransactionSide::Credit
+            && !added_T->TransType().isEmpty())
             creditWord = added_T->TransType();
     }
 

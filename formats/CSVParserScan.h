@@ -32,8 +32,8 @@ QString CSVFieldByName(const QString &name, const QStringList &names, const QStr
 bool CSVFieldByNameExists(const QString &name, const QStringList &names, const QStringList &row, QString &value);
 
 namespace CSVScanKeywords {
-const QString &DebitWords();   // ",DIRECT DEBIT,DEBIT,...,"
-const QString &CreditWords();  // ",CREDIT,CR,...,"
-const QString &TotalsPhrases(); // the stored form TMatchHelper takes
+const QString &DebitWords();            // ",DIRECT DEBIT,DEBIT,...,"
+const QString &CreditWords();           // ",CREDIT,CR,...,"
+const QString &TotalsPhrases();         // the stored form TMatchHelper takes
 const QString &OpeningBalancePhrases(); // the opening ones of the totals phrases: such a row is never kept
 } // namespace CSVScanKeywords

@@ -58,8 +58,7 @@ const QStringList &targetTexts()
 const QStringList &quickenTargetTexts()
 {
     static const QStringList texts = {
-        u"Quicken 2018"_s, u"Quicken 2017"_s, u"Quicken 2016"_s,
-        u"Quicken 2015"_s, u"YNAB"_s,         u"As regular QFX"_s,
+        u"Quicken 2018"_s, u"Quicken 2017"_s, u"Quicken 2016"_s, u"Quicken 2015"_s, u"YNAB"_s, u"As regular QFX"_s,
     };
     return texts;
 }

@@ -126,10 +126,7 @@ public:
     qsizetype indexOfLt() { return find(u'<', m_ltFrom); }
     qsizetype indexOfGt() { return find(u'>', m_gtFrom); }
 
-    QStringView view(qsizetype from, qsizetype count) const
-    {
-        return QStringView(m_text).mid(m_start + from, count);
-    }
+    QStringView view(qsizetype from, qsizetype count) const { return QStringView(m_text).mid(m_start + from, count); }
 
     // Drops the first n characters.
     void consume(qsizetype n) { m_start = std::min(m_text.size(), m_start + n); }
@@ -303,7 +300,7 @@ private:
     bool isStatementStart() const
     {
         return m_tag == u"<CCSTMTRS>"_s || m_tag == u"<STMTRS>"_s || m_tag == u"<INVSTMTRS>"_s
-            || (m_tag == u"<BANKTRANLIST>"_s && !m_inStatement);
+               || (m_tag == u"<BANKTRANLIST>"_s && !m_inStatement);
     }
 
     bool isStatementEnd() const
@@ -403,8 +400,8 @@ private:
 
     bool isBankAccountTag() const
     {
-        return m_tag == u"<ACCTID>"_s || m_tag == u"<BANKID>"_s || m_tag == u"<BRANCHID>"_s
-            || m_tag == u"<ACCTTYPE>"_s || m_tag == u"<ACCTKEY>"_s;
+        return m_tag == u"<ACCTID>"_s || m_tag == u"<BANKID>"_s || m_tag == u"<BRANCHID>"_s || m_tag == u"<ACCTTYPE>"_s
+               || m_tag == u"<ACCTKEY>"_s;
     }
 
     // "1234.56" is kept as "1234,56" where "," is the decimal separator, for ApplyBalance to read.
@@ -621,7 +618,7 @@ private:
     const TImportItemCallback &m_view;
 
     std::vector<TParsedAccount *> m_accounts; // not owned
-    TParsedTransactionList m_kept; // until handed out; a transaction's place is its Row() - 1
+    TParsedTransactionList m_kept;            // until handed out; a transaction's place is its Row() - 1
     TParsedAccount *m_current = nullptr;
 
     qsizetype m_next = 0;

@@ -59,21 +59,11 @@ const QStringList &header()
     ViewState &s = state();
     if (!s.header) {
         QList<ParsedColumn> columns = {
-            ParsedColumn::RowNumber,
-            ParsedColumn::Date,
-            ParsedColumn::Amount,
-            ParsedColumn::Deposit,
-            ParsedColumn::Withdrawal,
-            ParsedColumn::Payee,
-            ParsedColumn::Memo,
-            ParsedColumn::CheckNumber,
-            ParsedColumn::Reference,
-            ParsedColumn::UniqueTransId,
-            ParsedColumn::Currency,
-            ParsedColumn::BankId,
-            ParsedColumn::DebitCredit,
-            ParsedColumn::AccountType,
-            ParsedColumn::AccountNumber,
+            ParsedColumn::RowNumber,     ParsedColumn::Date,        ParsedColumn::Amount,
+            ParsedColumn::Deposit,       ParsedColumn::Withdrawal,  ParsedColumn::Payee,
+            ParsedColumn::Memo,          ParsedColumn::CheckNumber, ParsedColumn::Reference,
+            ParsedColumn::UniqueTransId, ParsedColumn::Currency,    ParsedColumn::BankId,
+            ParsedColumn::DebitCredit,   ParsedColumn::AccountType, ParsedColumn::AccountNumber,
             ParsedColumn::Balance,
         };
         for (int part = 0; part < 8; ++part)
@@ -189,7 +179,7 @@ QString valueOf(const TParsedTransaction &T, ParsedColumn column)
     case ParsedColumn::Split7:
     case ParsedColumn::Split8:
         return formatNumber(f.amount,
-            T.GetSplitAmounts(static_cast<int>(column) - static_cast<int>(ParsedColumn::Split1)));
+                            T.GetSplitAmounts(static_cast<int>(column) - static_cast<int>(ParsedColumn::Split1)));
     case ParsedColumn::SplitCategory1:
     case ParsedColumn::SplitCategory2:
     case ParsedColumn::SplitCategory3:
@@ -265,9 +255,10 @@ QStringList TParsedTransactionView::RightColumns()
     ViewState &s = state();
     if (!s.rightColumns) {
         QStringList names;
-        for (const ParsedColumn c : {ParsedColumn::RowNumber, ParsedColumn::Debit, ParsedColumn::Credit,
-                 ParsedColumn::Amount, ParsedColumn::Price, ParsedColumn::Rate, ParsedColumn::Quantity,
-                 ParsedColumn::Commission, ParsedColumn::Withdrawal, ParsedColumn::Deposit, ParsedColumn::Balance})
+        for (const ParsedColumn c :
+             {ParsedColumn::RowNumber, ParsedColumn::Debit, ParsedColumn::Credit, ParsedColumn::Amount,
+              ParsedColumn::Price, ParsedColumn::Rate, ParsedColumn::Quantity, ParsedColumn::Commission,
+              ParsedColumn::Withdrawal, ParsedColumn::Deposit, ParsedColumn::Balance})
             names << parsedColumnName(c);
         for (int part = 0; part < 8; ++part)
             names << parsedColumnName(splitColumn(part));
@@ -283,7 +274,7 @@ QStringList TParsedTransactionView::DateAmountColumns()
     s.rightColumns.reset();
     s.dateAmountColumns = RightColumns();
     for (const ParsedColumn c :
-        {ParsedColumn::Date, ParsedColumn::SettleDate, ParsedColumn::TradeDate, ParsedColumn::Initiated})
+         {ParsedColumn::Date, ParsedColumn::SettleDate, ParsedColumn::TradeDate, ParsedColumn::Initiated})
         s.dateAmountColumns << parsedColumnName(c);
     return s.dateAmountColumns;
 }
@@ -336,8 +327,9 @@ void TParsedTransactionView::SetFormats(bool output)
 
 QStringList TParsedTransactionView::MintHeader()
 {
-    return {u"Date"_s, u"Description"_s, u"Original Description"_s, u"Amount"_s, u"Transaction Type"_s,
-        u"Category"_s, u"Account Name"_s, u"Labels"_s, u"Notes"_s};
+    return {u"Date"_s,         u"Description"_s,      u"Original Description"_s,
+            u"Amount"_s,       u"Transaction Type"_s, u"Category"_s,
+            u"Account Name"_s, u"Labels"_s,           u"Notes"_s};
 }
 
 QStringList TParsedTransactionView::MintRow(const TParsedTransaction &T)
@@ -372,22 +364,10 @@ QString TParsedTransactionView::MintCleanup(const QString &s)
         QString from;
         QString to;
     } folds[] = {
-        {u"\u00e1"_s, u"a"_s},
-        {u"\u00e2"_s, u"a"_s},
-        {u"\u00e9"_s, u"e"_s},
-        {u"\u00ed"_s, u"i"_s},
-        {u"\u00f3"_s, u"o"_s},
-        {u"\u00fa"_s, u"u"_s},
-        {u"\u00fc"_s, u"u"_s},
-        {u"\u00f1"_s, u"n"_s},
-        {u"\u00c1"_s, u"A"_s},
-        {u"\u00c2"_s, u"A"_s},
-        {u"\u00c9"_s, u"E"_s},
-        {u"\u00cd"_s, u"I"_s},
-        {u"\u00d3"_s, u"O"_s},
-        {u"\u00da"_s, u"U"_s},
-        {u"\u00dd"_s, u"Y"_s},
-        {u"\u00d1"_s, u"N"_s},
+        {u"\u00e1"_s, u"a"_s}, {u"\u00e2"_s, u"a"_s}, {u"\u00e9"_s, u"e"_s}, {u"\u00ed"_s, u"i"_s},
+        {u"\u00f3"_s, u"o"_s}, {u"\u00fa"_s, u"u"_s}, {u"\u00fc"_s, u"u"_s}, {u"\u00f1"_s, u"n"_s},
+        {u"\u00c1"_s, u"A"_s}, {u"\u00c2"_s, u"A"_s}, {u"\u00c9"_s, u"E"_s}, {u"\u00cd"_s, u"I"_s},
+        {u"\u00d3"_s, u"O"_s}, {u"\u00da"_s, u"U"_s}, {u"\u00dd"_s, u"Y"_s}, {u"\u00d1"_s, u"N"_s},
     };
     QString r = rtl::replace(s, u"\u20ac"_s, u"E"_s, rtl::ReplaceAll | rtl::IgnoreCase);
     for (const auto &f : folds)
@@ -423,8 +403,12 @@ QStringList TParsedTransactionView::XeroHeader()
 QStringList TParsedTransactionView::XeroRow(const TParsedTransaction &T)
 {
     const ViewState &s = state();
-    return {formatDate(s.output.date, T.Date()), formatNumber(s.output.amount, T.OutputAmount()), T.MappedPayee(),
-        T.Memo(), T.Reference2(), T.CheckNum()};
+    return {formatDate(s.output.date, T.Date()),
+            formatNumber(s.output.amount, T.OutputAmount()),
+            T.MappedPayee(),
+            T.Memo(),
+            T.Reference2(),
+            T.CheckNum()};
 }
 
 void InitParsedTransactionView()

@@ -25,7 +25,7 @@ constexpr std::array<QStringView, QIFTargetCount> targetNames = {
 };
 
 constinit std::array<quint8, QIFTargetCount> targetIndex = [] {
-    std::array<quint8, QIFTargetCount> a {};
+    std::array<quint8, QIFTargetCount> a{};
     a.fill(255);
     return a;
 }();

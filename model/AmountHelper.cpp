@@ -43,7 +43,7 @@ const QSet<QString> &currencyCodes()
 bool isCurrencyCodeAt(const QString &t, qsizetype i)
 {
     return i >= 0 && i + 3 <= t.size() && isAsciiUpper(t[i]) && isAsciiUpper(t[i + 1]) && isAsciiUpper(t[i + 2])
-        && currencyCodes().contains(t.mid(i, 3));
+           && currencyCodes().contains(t.mid(i, 3));
 }
 
 // A currency code set off by a blank ("100.00 CAD", "AUD 100.00", "-100.00 NZD") goes like USD or EUR do;
@@ -110,30 +110,30 @@ void removeEvery(QString &t, CharSet &set, const QString &what)
 
 void debitCreditMarkers(QString &t)
 {
-    if (t.endsWith(u" DR"_s))                               // 100.00 DR
+    if (t.endsWith(u" DR"_s)) // 100.00 DR
         t = rtl::replace(t, u" DR"_s, u"-"_s, rtl::ReplaceAll);
-    if (t.size() > 2 && t.endsWith(u"DR"_s)) {              // 100.00DR, a debit like 100.00 DR
+    if (t.size() > 2 && t.endsWith(u"DR"_s)) { // 100.00DR, a debit like 100.00 DR
         t.chop(2);
         t.prepend(u'-');
     }
-    if (t.endsWith(u"OD"_s))                                // 100.00 OD (overdrawn)
+    if (t.endsWith(u"OD"_s)) // 100.00 OD (overdrawn)
         t = rtl::replace(t, u"OD"_s, u"-"_s, rtl::ReplaceAll);
-    if (t.endsWith(u" D"_s))                                // 100.00 D
+    if (t.endsWith(u" D"_s)) // 100.00 D
         t = rtl::replace(t, u" D"_s, u"-"_s, rtl::ReplaceAll);
-    if (t.endsWith(u'D')) {                                 // 100.00D
+    if (t.endsWith(u'D')) { // 100.00D
         t.chop(1);
         t.prepend(u'-');
     }
-    if (t.endsWith(u'C'))                                   // 100.00C stays positive
+    if (t.endsWith(u'C')) // 100.00C stays positive
         t.chop(1);
     // a CR marker makes the amount negative too: cards list charges as credits to the card account
     if (t.contains(u" CR"_s))
         t = rtl::replace(t, u" CR"_s, u"-"_s, rtl::ReplaceFirst); // 100.00 CR
     if (t.contains(u"CR "_s))
         t = rtl::replace(t, u"CR "_s, u"-"_s, rtl::ReplaceFirst); // CR 100.00
-    if (t.endsWith(u"CR"_s))                                // 100.00CR
+    if (t.endsWith(u"CR"_s))                                      // 100.00CR
         t = rtl::replace(t, u"CR"_s, u"-"_s, rtl::ReplaceFirst);
-    if (t.endsWith(u"DB"_s))                                // 100.00 DB
+    if (t.endsWith(u"DB"_s)) // 100.00 DB
         t = rtl::replace(t, u"DB"_s, u"-"_s, rtl::ReplaceFirst);
 }
 
@@ -282,12 +282,12 @@ bool tryConvertAmount(const QString &s, double &value, bool strict)
     const qsizetype c = rtl::pos(u",", t);
     const qsizetype sp = rtl::pos(u" ", t);
     len = t.size();
-    if (d > 0 && c > 0 && c < d) {                  // 1,234.56
+    if (d > 0 && c > 0 && c < d) { // 1,234.56
         t.remove(u',');
-    } else if (d > 0 && c > 0 && d < c) {           // 1.234,56
+    } else if (d > 0 && c > 0 && d < c) { // 1.234,56
         t.remove(u'.');
         t.replace(u',', u'.');
-    } else if (sp > 0 && c > 0 && sp < c) {         // 1 234,56
+    } else if (sp > 0 && c > 0 && sp < c) { // 1 234,56
         t.remove(u' ');
         t.replace(u',', u'.');
     } else if (c > 0 && d == 0 && (c + 2 == len || c + 4 == len || c + 1 == len)) { // 12,50  1,2345  12,5

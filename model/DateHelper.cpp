@@ -76,7 +76,8 @@ int intValue(QStringView s, int defaultValue)
 
 const QString &monthAbbreviationList()
 {
-    static const QString list = u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\""_s;
+    static const QString list =
+        u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\""_s;
     return list;
 }
 
@@ -162,9 +163,7 @@ public:
     // true). Folding is ASCII lower-casing only for ASCII texts: any other character makes it answer true.
     static bool textMayHoldAny(QStringView s, const Triples &firstTriples, bool folded)
     {
-        const auto fold = [folded](QChar c) {
-            return folded && c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
-        };
+        const auto fold = [folded](QChar c) { return folded && c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
         for (qsizetype i = 0; i < s.size(); ++i) {
             if (folded && s[i].unicode() >= 128)
                 return true;
@@ -456,8 +455,8 @@ void replaceSeconds(QString &t)
 
 void replaceTimeZones(QString &t)
 {
-    static const QStringList zones{u"AST"_s, u"EST"_s,  u"EDT"_s,  u"CST"_s,  u"CDT"_s, u"MST"_s,
-                                   u"MDT"_s, u"PST"_s,  u"PDT"_s,  u"AKST"_s, u"AKDT"_s, u"HST"_s,
+    static const QStringList zones{u"AST"_s,  u"EST"_s,  u"EDT"_s, u"CST"_s,  u"CDT"_s,  u"MST"_s,
+                                   u"MDT"_s,  u"PST"_s,  u"PDT"_s, u"AKST"_s, u"AKDT"_s, u"HST"_s,
                                    u"HAST"_s, u"HADT"_s, u"SST"_s, u"SDT"_s,  u"CHST"_s};
     static const PairFilter::Triples firstTriples = PairFilter::firstTriplesOf(zones);
     if (!hasLetter(t) || !PairFilter::textMayHoldAny(t, firstTriples, false))
@@ -478,13 +477,13 @@ void cleanUpMarks(QString &t)
     };
     // ordinal suffixes (1ST, 2ND, 3RD, 4TH), Spanish "DE", apostrophe years (JAN '20), stray marks
     static const Replacement table[] = {
-        {u"#"_s, QString(), true},        {u" - "_s, u"/"_s, false},     {u"-"_s, u"/"_s, false},
-        {u"/ "_s, u"/"_s, false},         {u"ST"_s, QString(), false},   {u"DE C"_s, u"DEC"_s, true},
-        {u"DE "_s, QString(), false},     {u"ND"_s, QString(), false},   {u"RD"_s, QString(), false},
-        {u"THURSDAY"_s, QString(), false}, {u"THUR"_s, QString(), false}, {u"THU"_s, QString(), false},
-        {u"TH"_s, QString(), false},      {u"' "_s, u"/"_s, false},      {u"'"_s, u"/"_s, false},
-        {u"'"_s, u"/"_s, false},          {u"\u00C2"_s, QString(), true}, {u"\u00A0"_s, QString(), true},
-        {u"*"_s, QString(), true},        {u", "_s, u","_s, true},
+        {u"#"_s, QString(), true},         {u" - "_s, u"/"_s, false},      {u"-"_s, u"/"_s, false},
+        {u"/ "_s, u"/"_s, false},          {u"ST"_s, QString(), false},    {u"DE C"_s, u"DEC"_s, true},
+        {u"DE "_s, QString(), false},      {u"ND"_s, QString(), false},    {u"RD"_s, QString(), false},
+        {u"THURSDAY"_s, QString(), false}, {u"THUR"_s, QString(), false},  {u"THU"_s, QString(), false},
+        {u"TH"_s, QString(), false},       {u"' "_s, u"/"_s, false},       {u"'"_s, u"/"_s, false},
+        {u"'"_s, u"/"_s, false},           {u"\u00C2"_s, QString(), true}, {u"\u00A0"_s, QString(), true},
+        {u"*"_s, QString(), true},         {u", "_s, u","_s, true},
     };
     // no replacement brings a letter in: a text without letters skips the letter patterns
     const bool letters = hasLetter(t);
@@ -645,8 +644,22 @@ qsizetype slashPartsCount(const QString &t)
 bool isKeptLetter(QChar c)
 {
     switch (c.unicode()) {
-    case u'B': case u'G': case u'J': case u'L': case u'Q': case u'V': case u'X': case u'Z':
-    case u'b': case u'g': case u'j': case u'l': case u'q': case u'v': case u'x': case u'z':
+    case u'B':
+    case u'G':
+    case u'J':
+    case u'L':
+    case u'Q':
+    case u'V':
+    case u'X':
+    case u'Z':
+    case u'b':
+    case u'g':
+    case u'j':
+    case u'l':
+    case u'q':
+    case u'v':
+    case u'x':
+    case u'z':
         return true;
     default:
         return false;
@@ -708,9 +721,9 @@ bool holdsNoDay(QStringView s, int year, bool plain)
 // What a conversion did beyond its answer.
 struct ConvertTrace
 {
-    bool clockRead = false;   // the answer depends on the clock: not remembered
-    qsizetype confirmed = -1; // index of the order it confirmed
-    bool wholeCell = true;    // nothing but a date and a time of day: only such a cell proves an order
+    bool clockRead = false;      // the answer depends on the clock: not remembered
+    qsizetype confirmed = -1;    // index of the order it confirmed
+    bool wholeCell = true;       // nothing but a date and a time of day: only such a cell proves an order
     bool readSeparators = false; // the date separators were asked for, and so are kept from then on
 };
 
@@ -980,8 +993,8 @@ struct ConvertCache
         bool holds(size_t h, QStringView t, const QString &f, int y) const
         {
             return hash == h && length == t.size() && year == y
-                && (length == 0 || std::memcmp(text, t.utf16(), std::size_t(length) * sizeof(char16_t)) == 0)
-                && format == f;
+                   && (length == 0 || std::memcmp(text, t.utf16(), std::size_t(length) * sizeof(char16_t)) == 0)
+                   && format == f;
         }
         void keep(size_t h, QStringView t, const QString &f, int y)
         {
@@ -1009,7 +1022,7 @@ struct ConvertCache
         bool holds(const QString &t, const QString &f, int y) const
         {
             return year == y && text.size() == t.size() && format == f
-                && (text.constData() == t.constData() || text == t);
+                   && (text.constData() == t.constData() || text == t);
         }
     };
     Inputs inputs;
@@ -1172,7 +1185,7 @@ bool TDateHelper::FindDateRange(const QString &s, TDate &d1, TDate &d2)
         return true;
     };
     return split(u"TO"_s, 3, true) || split(u"THROUGH"_s, 8, false) || split(u"THRU"_s, 5, false)
-        || split(u"-"_s, 1, false) || split(u"AU"_s, 3, true);
+           || split(u"-"_s, 1, false) || split(u"AU"_s, 3, true);
 }
 
 bool TDateHelper::TwoDatesTogether(const QString &s, QString &d1, QString &d2)
@@ -1315,33 +1328,77 @@ QString TDateHelper::MonthToEnglish(const QString &s)
     };
     static const std::vector<Replacement> table = folded({
         // Afrikaans
-        {u"Januarie"_s, u"January"_s}, {u"Februarie"_s, u"February"_s}, {u"Maart"_s, u"March"_s},
-        {u"Mei"_s, u"May"_s}, {u"Junie"_s, u"June"_s}, {u"Julie"_s, u"July"_s}, {u"Augustus"_s, u"August"_s},
+        {u"Januarie"_s, u"January"_s},
+        {u"Februarie"_s, u"February"_s},
+        {u"Maart"_s, u"March"_s},
+        {u"Mei"_s, u"May"_s},
+        {u"Junie"_s, u"June"_s},
+        {u"Julie"_s, u"July"_s},
+        {u"Augustus"_s, u"August"_s},
         {u"Desember"_s, u"December"_s},
         // Portuguese
-        {u"janeiro"_s, u"January"_s}, {u"fevereiro"_s, u"February"_s}, {u"mar\u00e7o"_s, u"March"_s},
-        {u"abril"_s, u"April"_s}, {u"maio"_s, u"May"_s}, {u"junho"_s, u"June"_s}, {u"julho"_s, u"July"_s},
-        {u"agosto"_s, u"August"_s}, {u"setembro"_s, u"September"_s}, {u"outubro"_s, u"October"_s},
-        {u"novembro"_s, u"November"_s}, {u"dezembro"_s, u"December"_s},
+        {u"janeiro"_s, u"January"_s},
+        {u"fevereiro"_s, u"February"_s},
+        {u"mar\u00e7o"_s, u"March"_s},
+        {u"abril"_s, u"April"_s},
+        {u"maio"_s, u"May"_s},
+        {u"junho"_s, u"June"_s},
+        {u"julho"_s, u"July"_s},
+        {u"agosto"_s, u"August"_s},
+        {u"setembro"_s, u"September"_s},
+        {u"outubro"_s, u"October"_s},
+        {u"novembro"_s, u"November"_s},
+        {u"dezembro"_s, u"December"_s},
         // Spanish
-        {u"enero"_s, u"January"_s}, {u"febrero"_s, u"February"_s}, {u"marzo"_s, u"March"_s},
-        {u"abril"_s, u"April"_s}, {u"mayo"_s, u"May"_s}, {u"junio"_s, u"June"_s}, {u"julio"_s, u"July"_s},
-        {u"agosto"_s, u"August"_s}, {u"septiembre"_s, u"September"_s}, {u"octubre"_s, u"October"_s},
-        {u"noviembre"_s, u"November"_s}, {u"diciembre"_s, u"December"_s},
+        {u"enero"_s, u"January"_s},
+        {u"febrero"_s, u"February"_s},
+        {u"marzo"_s, u"March"_s},
+        {u"abril"_s, u"April"_s},
+        {u"mayo"_s, u"May"_s},
+        {u"junio"_s, u"June"_s},
+        {u"julio"_s, u"July"_s},
+        {u"agosto"_s, u"August"_s},
+        {u"septiembre"_s, u"September"_s},
+        {u"octubre"_s, u"October"_s},
+        {u"noviembre"_s, u"November"_s},
+        {u"diciembre"_s, u"December"_s},
         // French
-        {u"janvier"_s, u"January"_s}, {u"f\u00e9vrier"_s, u"February"_s}, {u"mars"_s, u"March"_s},
-        {u"avril"_s, u"April"_s}, {u"mai"_s, u"May"_s}, {u"juin"_s, u"June"_s}, {u"juillet"_s, u"July"_s},
-        {u"ao\u00fbt"_s, u"August"_s}, {u"septembre"_s, u"September"_s}, {u"octobre"_s, u"October"_s},
-        {u"novembre"_s, u"November"_s}, {u"d\u00e9cembre"_s, u"December"_s},
+        {u"janvier"_s, u"January"_s},
+        {u"f\u00e9vrier"_s, u"February"_s},
+        {u"mars"_s, u"March"_s},
+        {u"avril"_s, u"April"_s},
+        {u"mai"_s, u"May"_s},
+        {u"juin"_s, u"June"_s},
+        {u"juillet"_s, u"July"_s},
+        {u"ao\u00fbt"_s, u"August"_s},
+        {u"septembre"_s, u"September"_s},
+        {u"octobre"_s, u"October"_s},
+        {u"novembre"_s, u"November"_s},
+        {u"d\u00e9cembre"_s, u"December"_s},
         // abbreviations; f\u017dvr, ao\u017et and d\u017dc are Mac Roman accents read as Windows-1252
-        {u"f\u017dvr"_s, u"Feb"_s}, {u"f\u00e9v"_s, u"Feb"_s}, {u"fev"_s, u"Feb"_s}, {u"avr"_s, u"Apr"_s},
-        {u"ao\u00fb"_s, u"Aug"_s}, {u"ao\u017et"_s, u"Aug"_s}, {u"aou"_s, u"Aug"_s}, {u"ago"_s, u"Aug"_s},
-        {u"d\u00e9c"_s, u"Dec"_s}, {u"d\u017dc"_s, u"Dec"_s}, {u"dic"_s, u"Dec"_s}, {u"juin"_s, u"Jun"_s},
-        {u"juil"_s, u"Jul"_s}, {u"abr"_s, u"apr"_s}, {u"marzo"_s, u"mar"_s},
+        {u"f\u017dvr"_s, u"Feb"_s},
+        {u"f\u00e9v"_s, u"Feb"_s},
+        {u"fev"_s, u"Feb"_s},
+        {u"avr"_s, u"Apr"_s},
+        {u"ao\u00fb"_s, u"Aug"_s},
+        {u"ao\u017et"_s, u"Aug"_s},
+        {u"aou"_s, u"Aug"_s},
+        {u"ago"_s, u"Aug"_s},
+        {u"d\u00e9c"_s, u"Dec"_s},
+        {u"d\u017dc"_s, u"Dec"_s},
+        {u"dic"_s, u"Dec"_s},
+        {u"juin"_s, u"Jun"_s},
+        {u"juil"_s, u"Jul"_s},
+        {u"abr"_s, u"apr"_s},
+        {u"marzo"_s, u"mar"_s},
     });
     static const std::vector<Replacement> german = folded({
-        {u"M\u00e4rz"_s, u"March"_s}, {u"MYE"_s, u"May"_s}, {u"Juni"_s, u"June"_s}, {u"Juli"_s, u"July"_s},
-        {u"Oktober"_s, u"October"_s}, {u"Dezember"_s, u"December"_s},
+        {u"M\u00e4rz"_s, u"March"_s},
+        {u"MYE"_s, u"May"_s},
+        {u"Juni"_s, u"June"_s},
+        {u"Juli"_s, u"July"_s},
+        {u"Oktober"_s, u"October"_s},
+        {u"Dezember"_s, u"December"_s},
     });
     const auto firstTriplesOf = [](const std::vector<Replacement> &v) {
         QStringList patterns;
@@ -1445,9 +1502,9 @@ void TDateHelper::InitCurrentYear()
 
 const QStringList &TDateHelper::EnglishLongMonthNames()
 {
-    static const QStringList names{u"January"_s, u"February"_s, u"March"_s,     u"April"_s,
-                                   u"May"_s,     u"June"_s,     u"July"_s,      u"August"_s,
-                                   u"September"_s, u"October"_s, u"November"_s, u"December"_s};
+    static const QStringList names{u"January"_s,   u"February"_s, u"March"_s,    u"April"_s,
+                                   u"May"_s,       u"June"_s,     u"July"_s,     u"August"_s,
+                                   u"September"_s, u"October"_s,  u"November"_s, u"December"_s};
     return names;
 }
 

@@ -179,8 +179,8 @@ QString TMatchHelper::normalizedValue(const QString &sValue)
     return normaliseValue(sValue);
 }
 
-bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
-                         bool HastoStartWith, const QString &ExtraValue)
+bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact, bool HastoStartWith,
+                         const QString &ExtraValue)
 {
     const QString value = normaliseValue(sValue);
     const auto answer = [&] {

@@ -91,7 +91,7 @@ TParsedTransaction::Rare &TParsedTransaction::rareForWrite()
     return *m_rare;
 }
 
-template<typename Value>
+template <typename Value>
 void TParsedTransaction::setRare(Value Rare::*field, const Value &value)
 {
     // An empty text or +0 needs no record: the getters give exactly that without one.
@@ -810,8 +810,7 @@ TParsedAccount *TParsedAccount::Create(const QString &AFileName)
     TParsedAccount *account = created.get();
     TAccountRegistry &registry = AccountRegistry();
     registry.add(std::move(created));
-    account->FListID = u"A"_s + QString::number(registry.count()) + u'-'
-        + QString::number(tickCount());
+    account->FListID = u"A"_s + QString::number(registry.count()) + u'-' + QString::number(tickCount());
     return account;
 }
 

@@ -327,7 +327,7 @@ private:
     };
     const Rare &rare() const;
     Rare &rareForWrite();
-    template<typename Value>
+    template <typename Value>
     void setRare(Value Rare::*field, const Value &value);
     std::unique_ptr<Rare> m_rare;
 
@@ -486,7 +486,7 @@ private:
     mutable qsizetype m_minCount = 0;
     mutable qsizetype m_maxCount = 0;
     mutable bool m_datesStale = false;
-    quint64 m_serial = 0; // creation order, for "the first account with this label"
+    quint64 m_serial = 0;       // creation order, for "the first account with this label"
     qsizetype m_childCount = 0; // accounts whose ParentAccount this is
     bool m_registered = false;
 };

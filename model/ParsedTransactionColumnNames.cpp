@@ -111,7 +111,7 @@ constexpr bool hasNoVariable(ParsedColumn column)
 
 // Constant-initialised, so every variable reads 255 before any code runs.
 constinit std::array<quint8, ParsedColumnCount> columnNumbers = [] {
-    std::array<quint8, ParsedColumnCount> a {};
+    std::array<quint8, ParsedColumnCount> a{};
     a.fill(NoColumnNumber);
     return a;
 }();
@@ -119,7 +119,7 @@ constinit std::array<quint8, ParsedColumnCount> columnNumbers = [] {
 // Grid position -> column, kept beside the variables so a cell finds its column without a scan of all names.
 constexpr quint8 noColumn = 0xFF;
 constinit std::array<quint8, NoColumnNumber> columnAtPosition = [] {
-    std::array<quint8, NoColumnNumber> a {};
+    std::array<quint8, NoColumnNumber> a{};
     a.fill(noColumn);
     return a;
 }();

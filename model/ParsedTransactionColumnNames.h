@@ -40,7 +40,7 @@ enum class ParsedColumn : quint8 {
     Notes,
     Balance,
     Currency,
-    CheckNumber, // "Doc/Check #"
+    CheckNumber,   // "Doc/Check #"
     UniqueTransId, // "Unique Trans. ID"
     Reference,
     DebitCredit, // "DEBIT/CREDIT"

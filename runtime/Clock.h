@@ -8,8 +8,8 @@ class Clock final
 public:
     Clock() = delete;
 
-    static QDateTime now();              // local time
-    static int utcOffsetSeconds();       // offset of the local zone at the current moment
+    static QDateTime now();        // local time
+    static int utcOffsetSeconds(); // offset of the local zone at the current moment
     static void setFixed(const QDateTime &localNow, int utcOffsetSeconds);
     static void reset();
 };

@@ -60,7 +60,7 @@ private:
     struct Line
     {
         QString key;
-        QString value;  // the whole line when it is not an entry
+        QString value; // the whole line when it is not an entry
         bool isEntry = true;
     };
     using Lines = std::list<Line>;

@@ -161,7 +161,9 @@ QString formatDateTime(const QString &pattern, TDate value, const TFormatSetting
             ++n;
         return n;
     };
-    auto name = [](const QStringList &names, int index) { return index >= 0 && index < names.size() ? names[index] : QString(); };
+    auto name = [](const QStringList &names, int index) {
+        return index >= 0 && index < names.size() ? names[index] : QString();
+    };
 
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar raw = pattern[i];

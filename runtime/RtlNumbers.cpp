@@ -31,9 +31,9 @@ struct Section
 {
     QString prefix;
     QString suffix;
-    int intZeros = 0;      // '0' before the point
-    int fracZeros = 0;     // '0' after the point
-    int fracHashes = 0;    // '#' after the point (after the zeros)
+    int intZeros = 0;   // '0' before the point
+    int fracZeros = 0;  // '0' after the point
+    int fracHashes = 0; // '#' after the point (after the zeros)
     bool grouping = false;
     bool hasDigits = false;
     bool scientific = false;

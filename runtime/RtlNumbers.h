@@ -9,8 +9,8 @@
 namespace rtl {
 
 enum FloatSyntax {
-    FloatPlain = 0,     // [blanks] [sign] digits [decimal digits] [blanks]
-    FloatExponent = 1,  // also "1.5E+3"
+    FloatPlain = 0,    // [blanks] [sign] digits [decimal digits] [blanks]
+    FloatExponent = 1, // also "1.5E+3"
 };
 
 // Strict reading: no NaN, infinity, hex, thousands separators; the decimal separator is the one given.

@@ -55,7 +55,10 @@ private:
         }
         if (text.size() <= smallPiece) {
             for (qsizetype i = 0; i < text.size();) {
-                const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+                const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                            && text.at(i + 1).isLowSurrogate()
+                                        ? 2
+                                        : 1;
                 if (roundTrip(text.mid(i, n), bytes))
                     out += bytes;
                 else

@@ -10,7 +10,7 @@ namespace {
 bool isUnicodeEncoding(const QString &name)
 {
     return name.startsWith(QLatin1String("UTF-"), Qt::CaseInsensitive)
-        || name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+           || name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
 }
 
 bool isUtf16(const QString &name)
@@ -56,7 +56,8 @@ TextFileFailure decodeText(QByteArrayView bytes, const QString &encodingName, QS
 
     // The mark is gone already; a second one is text, so the decoder must not eat it.
     const QByteArray latinName = name.toLatin1();
-    QStringDecoder decoder(latinName.constData(), QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(latinName.constData(),
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         return TextFileFailure::UnknownEncoding;
     const QByteArrayView payload = bytes.sliced(markLength);

@@ -4,6 +4,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/install-deps.sh"
 python3 "$here/scripts/check-layers.py" "$here"
+bash "$here/scripts/check-format.sh"
 build="$here/build/test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_SANITIZE=ON -DQUORLIN_BUILD_TESTS=ON -DQUORLIN_WERROR=ON >/dev/null
 cmake --build "$build"

@@ -267,9 +267,8 @@ Section tokenize(const QString &code)
 
 bool isDateToken(Tok k)
 {
-    return k == Tok::Year || k == Tok::Month || k == Tok::Day || k == Tok::Hour || k == Tok::Minute
-        || k == Tok::Second || k == Tok::AmPm || k == Tok::ElapsedHour || k == Tok::ElapsedMinute
-        || k == Tok::ElapsedSecond;
+    return k == Tok::Year || k == Tok::Month || k == Tok::Day || k == Tok::Hour || k == Tok::Minute || k == Tok::Second
+           || k == Tok::AmPm || k == Tok::ElapsedHour || k == Tok::ElapsedMinute || k == Tok::ElapsedSecond;
 }
 
 void analyseDate(Section &s)
@@ -948,7 +947,8 @@ QString formatGeneral(double value, const TFormatSettings &fs)
         roundDecimal(r, 6 - r.exponent);
         QString m = QChar::fromLatin1(digitAt(r, 0));
         if (r.digits.size() > 1)
-            m += fs.DecimalSeparator + QString::fromLatin1(r.digits.data() + 1, static_cast<qsizetype>(r.digits.size()) - 1);
+            m += fs.DecimalSeparator
+                 + QString::fromLatin1(r.digits.data() + 1, static_cast<qsizetype>(r.digits.size()) - 1);
         const int ex = r.exponent - 1;
         return sign + m + u'E' + (ex < 0 ? u'-' : u'+') + QString::number(std::abs(ex)).rightJustified(2, u'0');
     };

@@ -93,7 +93,7 @@ public:
     {
         m_stream.data = bytes.data();
         m_stream.size = static_cast<quint64>(bytes.size());
-        zlib_filefunc64_def io {};
+        zlib_filefunc64_def io{};
         io.zopen64_file = memOpen;
         io.zread_file = memRead;
         io.zwrite_file = memWrite;
@@ -121,11 +121,11 @@ public:
         while (rc == UNZ_OK) {
             if (static_cast<qsizetype>(m_entries.size()) >= maxZipEntries)
                 return failed(WorkbookFailure::TooLarge, u"too many zip entries"_s);
-            unz_file_info64 info {};
+            unz_file_info64 info{};
             char name[1024];
             if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
                 return failed(WorkbookFailure::Damaged, u"bad zip directory"_s);
-            unz64_file_pos pos {};
+            unz64_file_pos pos{};
             if (unzGetFilePos64(m_zip, &pos) != UNZ_OK)
                 return failed(WorkbookFailure::Damaged, u"bad zip directory"_s);
             const qsizetype len = static_cast<qsizetype>(std::min<uLong>(info.size_filename, sizeof name - 1));
@@ -149,7 +149,7 @@ public:
         if (it == m_entries.end())
             return failed(WorkbookFailure::Damaged, u"missing part "_s + part);
         unz64_file_pos pos = it->second;
-        unz_file_info64 info {};
+        unz_file_info64 info{};
         if (unzGoToFilePos64(m_zip, &pos) != UNZ_OK
             || unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return failed(WorkbookFailure::Damaged, u"bad zip entry "_s + part);
@@ -372,7 +372,8 @@ private:
             return false;
         }
         xmlCtxtUseOptions(m_ctxt, XML_PARSE_NONET);
-        m_ctxt->replaceEntities = 0; // whatever the process-wide default: attribute values keep "&#38;" (see Attributes)
+        m_ctxt
+            ->replaceEntities = 0; // whatever the process-wide default: attribute values keep "&#38;" (see Attributes)
         return true;
     }
 
@@ -419,8 +420,8 @@ private:
         m_run.clear();
     }
 
-    static void onStart(void *self, const xmlChar *localName, const xmlChar *, const xmlChar *, int,
-                        const xmlChar **, int attributeCount, int, const xmlChar **attributes)
+    static void onStart(void *self, const xmlChar *localName, const xmlChar *, const xmlChar *, int, const xmlChar **,
+                        int attributeCount, int, const xmlChar **attributes)
     {
         auto *s = static_cast<XmlStream *>(self);
         if (xmlDictSize(s->m_ctxt->dict) > maxNames) {
@@ -438,8 +439,8 @@ private:
             s->m_inCdata = false;
         }
         ++s->m_depth;
-        const bool wantsText = s->m_handler.startElement(
-            s->m_depth, reinterpret_cast<const char *>(localName), Attributes(attributes, attributeCount));
+        const bool wantsText = s->m_handler.startElement(s->m_depth, reinterpret_cast<const char *>(localName),
+                                                         Attributes(attributes, attributeCount));
         if (wantsText && s->m_captureDepth < 0) {
             s->m_captureDepth = s->m_depth;
             s->m_taken = false;
@@ -485,10 +486,7 @@ private:
             s->m_run.append(reinterpret_cast<const char *>(data), static_cast<size_t>(size));
     }
 
-    static void onComment(void *self, const xmlChar *)
-    {
-        static_cast<XmlStream *>(self)->endRun(false);
-    }
+    static void onComment(void *self, const xmlChar *) { static_cast<XmlStream *>(self)->endRun(false); }
 
     static void onInstruction(void *self, const xmlChar *, const xmlChar *)
     {
@@ -508,11 +506,11 @@ private:
     }
 
     XmlHandler &m_handler;
-    xmlSAXHandler m_sax {};
+    xmlSAXHandler m_sax{};
     xmlParserCtxtPtr m_ctxt = nullptr;
     QString m_error;
-    QString m_stopped; // why a callback stopped the parser
-    QString m_fatal;   // libxml2's first fatal error
+    QString m_stopped;       // why a callback stopped the parser
+    QString m_fatal;         // libxml2's first fatal error
     int m_depth = -1;        // of the innermost open element
     int m_captureDepth = -1; // of the element whose text is asked for, -1 for none
     bool m_taken = false;    // its text is found
@@ -558,7 +556,8 @@ QString folderOf(const QString &part)
 QString resolvePart(const QString &sourceFolder, const QString &target)
 {
     QStringList segments;
-    const QString full = target.startsWith(u'/') ? target.mid(1) : (sourceFolder.isEmpty() ? target : sourceFolder + u'/' + target);
+    const QString full = target.startsWith(u'/') ? target.mid(1)
+                                                 : (sourceFolder.isEmpty() ? target : sourceFolder + u'/' + target);
     for (const QString &seg : full.split(u'/', Qt::SkipEmptyParts)) {
         if (seg == u"."_s)
             continue;
@@ -879,7 +878,8 @@ void buildStyles(const StyleSheet &sheet, Styles &styles)
     styles.general = formatIndex(u"General"_s);
     for (const quint64 id : sheet.xfFormatIds) {
         const auto it = sheet.custom.constFind(id);
-        const QString code = it != sheet.custom.cend() ? *it : builtinNumberFormat(id > 1000 ? 0 : static_cast<int>(id));
+        const QString code = it != sheet.custom.cend() ? *it
+                                                       : builtinNumberFormat(id > 1000 ? 0 : static_cast<int>(id));
         styles.xfFormat.push_back(formatIndex(code));
     }
 }
@@ -1149,7 +1149,8 @@ private:
     RichText m_inlineText;
 };
 
-// ---- the workbook ----------------------------------------------------------------------------------------------------
+// ---- the workbook
+// ----------------------------------------------------------------------------------------------------
 
 // What the workbook part says: the date system, the active tab and the relationship ids of its sheets in order.
 struct WorkbookInfo

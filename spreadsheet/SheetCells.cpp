@@ -78,7 +78,7 @@ ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, 
                 ++fields;
             }
             const bool quote = c.text.contains(delimiter) || c.text.contains(u'"') || c.text.contains(u'\r')
-                || c.text.contains(u'\n');
+                               || c.text.contains(u'\n');
             if (quote) {
                 out += u'"';
                 QString inner = c.text;
@@ -110,7 +110,8 @@ void dropMergedAreas(std::vector<SheetCell> &cells, std::vector<MergedArea> area
 {
     if (areas.empty() || cells.empty())
         return;
-    std::sort(areas.begin(), areas.end(), [](const MergedArea &a, const MergedArea &b) { return a.firstRow < b.firstRow; });
+    std::sort(areas.begin(), areas.end(),
+              [](const MergedArea &a, const MergedArea &b) { return a.firstRow < b.firstRow; });
     std::multimap<quint32, MergedArea> active; // by first column
     using Ending = std::pair<quint32, std::multimap<quint32, MergedArea>::iterator>;
     auto later = [](const Ending &a, const Ending &b) { return a.first > b.first; };

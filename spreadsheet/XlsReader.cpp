@@ -323,8 +323,8 @@ struct Globals
     bool date1904 = false;
     QByteArray codePage = "windows-1252";
     mutable std::optional<QStringDecoder> decoder; // made at the first byte string, once the code page is known
-    QHash<int, QString> formatCodes; // FORMAT records by id
-    std::vector<quint16> xfFormatIds; // every XF record's format id, in record order
+    QHash<int, QString> formatCodes;               // FORMAT records by id
+    std::vector<quint16> xfFormatIds;              // every XF record's format id, in record order
     struct Sheet
     {
         quint32 offset = 0;
@@ -475,7 +475,7 @@ ReadOutcome readGlobals(Records &records, Globals &g)
             break;
         }
         case rtSst: {
-            std::vector<Span> pieces {r.body};
+            std::vector<Span> pieces{r.body};
             records.takeContinues(pieces);
             Pieces p(std::move(pieces));
             if (!readSst(p, g.sst))
@@ -491,8 +491,8 @@ ReadOutcome readGlobals(Records &records, Globals &g)
 // Every XF's number format, each code parsed once.
 struct Formats
 {
-    std::vector<NumberFormat> formats {};
-    std::vector<int> byXf {};
+    std::vector<NumberFormat> formats{};
+    std::vector<int> byXf{};
 
     const NumberFormat &forXf(quint16 xf) const
     {
@@ -630,7 +630,7 @@ private:
         case rtRString: {
             if (tooShort(6))
                 return damaged(u"short LABEL record"_s);
-            std::vector<Span> pieces {{d + 6, n - 6}};
+            std::vector<Span> pieces{{d + 6, n - 6}};
             records.takeContinues(pieces);
             Pieces p(std::move(pieces));
             QString text;
@@ -668,7 +668,7 @@ private:
             }
         }
         case rtString: {
-            std::vector<Span> pieces {r.body};
+            std::vector<Span> pieces{r.body};
             records.takeContinues(pieces);
             Pieces p(std::move(pieces));
             QString text;
@@ -685,7 +685,7 @@ private:
             const quint32 count = u16(d);
             for (quint32 i = 0; i < count; ++i) {
                 const uchar *a = d + 2 + 8 * i;
-                MergedArea m {u16(a), u16(a + 4), u16(a + 2), u16(a + 6)};
+                MergedArea m{u16(a), u16(a + 4), u16(a + 2), u16(a + 6)};
                 if (m.lastRow < m.firstRow)
                     std::swap(m.firstRow, m.lastRow);
                 if (m.lastCol < m.firstCol)

@@ -7,9 +7,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "business_model.h"
 #include "settings_helper.h"
-#include "TestSupport.h"
 
 using namespace Qt::Literals::StringLiterals;
 

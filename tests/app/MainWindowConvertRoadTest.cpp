@@ -12,23 +12,26 @@ using namespace Qt::Literals::StringLiterals;
 
 TEST(ConvertNames, ProposedNameAndWrittenName)
 {
-    const struct { QString input; QString proposed; } proposals[] = {
-        {u"/home/u/January.csv"_s, u"January.OFX"_s},
-        {u"/home/u/bank.ofx"_s, u"bank-new.OFX"_s},
-        {u"/home/u/bank.OFX"_s, u"bank-new.OFX"_s},
-        {u"/home/u/stmt.2024.csv"_s, u"stmt.OFX"_s},
-        {u"/home/my.folder/plain"_s, u"plain.OFX"_s},
-        {QString(), u".OFX"_s},
+    const struct
+    {
+        QString input;
+        QString proposed;
+    } proposals[] = {
+        {u"/home/u/January.csv"_s, u"January.OFX"_s}, {u"/home/u/bank.ofx"_s, u"bank-new.OFX"_s},
+        {u"/home/u/bank.OFX"_s, u"bank-new.OFX"_s},   {u"/home/u/stmt.2024.csv"_s, u"stmt.OFX"_s},
+        {u"/home/my.folder/plain"_s, u"plain.OFX"_s}, {QString(), u".OFX"_s},
     };
     for (const auto &c : proposals) {
         SCOPED_TRACE(c.input.toStdString());
         EXPECT_EQ(ProposedOFXFileName(c.input), c.proposed);
     }
-    const struct { QString confirmed; QString written; } targets[] = {
-        {u"/t/result.txt"_s, u"/t/result.OFX"_s},
-        {u"/t/result"_s, u"/t/result.OFX"_s},
-        {u"/t/result.ofx"_s, u"/t/result.ofx"_s},
-        {u"/t/result.Ofx"_s, u"/t/result.Ofx"_s},
+    const struct
+    {
+        QString confirmed;
+        QString written;
+    } targets[] = {
+        {u"/t/result.txt"_s, u"/t/result.OFX"_s}, {u"/t/result"_s, u"/t/result.OFX"_s},
+        {u"/t/result.ofx"_s, u"/t/result.ofx"_s}, {u"/t/result.Ofx"_s, u"/t/result.Ofx"_s},
         {u"/t.d/result"_s, u"/t.d/result.OFX"_s},
     };
     for (const auto &c : targets) {
@@ -39,10 +42,18 @@ TEST(ConvertNames, ProposedNameAndWrittenName)
 
 TEST(ConvertNames, OutputEncodingByItemText)
 {
-    const struct { QString text; QString name; bool bom; } cases[] = {
-        {u"Western (ANSI)"_s, u"windows-1252"_s, false}, {u"Polish"_s, u"windows-1252"_s, false},
-        {u"UTF8"_s, u"UTF-8"_s, true},                   {u"Unicode"_s, u"UTF-8"_s, true},
-        {u"Hebrew"_s, u"windows-1255"_s, false},         {u"Japanese"_s, u"windows-31j"_s, false},
+    const struct
+    {
+        QString text;
+        QString name;
+        bool bom;
+    } cases[] = {
+        {u"Western (ANSI)"_s, u"windows-1252"_s, false},
+        {u"Polish"_s, u"windows-1252"_s, false},
+        {u"UTF8"_s, u"UTF-8"_s, true},
+        {u"Unicode"_s, u"UTF-8"_s, true},
+        {u"Hebrew"_s, u"windows-1255"_s, false},
+        {u"Japanese"_s, u"windows-31j"_s, false},
         {u"utf8"_s, u"windows-1252"_s, false}, // the exact text decides
     };
     for (const auto &c : cases) {
@@ -54,8 +65,12 @@ TEST(ConvertNames, OutputEncodingByItemText)
 
 TEST(ConvertNames, IntuBidAndBalanceTexts)
 {
-    const struct { QString text; QString bid; } bids[] = {
-        {u"3 000"_s, u"3000"_s}, {u" 2 "_s, u"2"_s},    {u"abc"_s, u"3000"_s},
+    const struct
+    {
+        QString text;
+        QString bid;
+    } bids[] = {
+        {u"3 000"_s, u"3000"_s}, {u" 2 "_s, u"2"_s},     {u"abc"_s, u"3000"_s},
         {u"0"_s, u"3000"_s},     {QString(), u"3000"_s}, {u"12.5"_s, u"3000"_s},
     };
     for (const auto &c : bids) {
@@ -70,15 +85,9 @@ TEST(ConvertNames, IntuBidAndBalanceTexts)
 class ConvertPasses : public OFXWriterFixture
 {
 protected:
-    QStringList build(const TOFXSaveOptions &options = {})
-    {
-        return BuildOFXLines(list, options);
-    }
+    QStringList build(const TOFXSaveOptions &options = {}) { return BuildOFXLines(list, options); }
 
-    static qsizetype count(const QStringList &lines, const QString &line)
-    {
-        return lines.count(line);
-    }
+    static qsizetype count(const QStringList &lines, const QString &line) { return lines.count(line); }
 
     // ACCTID of every statement, in document order.
     static QStringList accountIds(const QStringList &lines)
@@ -172,9 +181,20 @@ TEST_F(ConvertPasses, WrittenFileIsEncodedAndWhole)
 {
     add(account(u"111"_s, u"CHECKING"_s), {day(2024, 1, 2), -10, u"Łódź market"_s, {}, {}, {}, {}});
     QTemporaryDir dir;
-    const struct { QString encoding; QByteArray payee; bool bom; } cases[] = {
-        {u"UTF8"_s, QByteArray("<NAME>\xC5\x81\xC3\xB3" "d\xC5\xBA market\n"), true},
-        {u"Western (ANSI)"_s, QByteArray("<NAME>?\xF3" "d? market\n"), false},
+    const struct
+    {
+        QString encoding;
+        QByteArray payee;
+        bool bom;
+    } cases[] = {
+        {u"UTF8"_s,
+         QByteArray("<NAME>\xC5\x81\xC3\xB3"
+                    "d\xC5\xBA market\n"),
+         true},
+        {u"Western (ANSI)"_s,
+         QByteArray("<NAME>?\xF3"
+                    "d? market\n"),
+         false},
         {u"Hebrew"_s, QByteArray("<NAME>??d? market\n"), false},
     };
     for (const auto &c : cases) {

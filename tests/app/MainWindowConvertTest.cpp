@@ -37,7 +37,8 @@ const QByteArray twoAccounts = "Date,Description,Amount,Account\n"
                                "01/07/2025,Books,-20.00,111\n";
 
 const QByteArray noAccount = "Date,Description,Amount\n"
-                             "02/01/2025,Market \xC5\x82\xC3\xB3" "d,-12.30\n"
+                             "02/01/2025,Market \xC5\x82\xC3\xB3"
+                             "d,-12.30\n"
                              "02/02/2025,Refund,8.00\n";
 
 QByteArray readFile(const QString &path)
@@ -247,9 +248,20 @@ TEST_F(MainWindowConvert, RowsMergeLabelsAndTakeTypesAndDefaults)
 
 TEST_F(MainWindowConvert, OutputEncodingKeepsOrReplacesALetter)
 {
-    const struct { QString encoding; QByteArray name; bool bom; } cases[] = {
-        {u"UTF8"_s, QByteArray("<NAME>Market \xC5\x82\xC3\xB3" "d\n"), true},
-        {u"Western (ANSI)"_s, QByteArray("<NAME>Market ?\xF3" "d\n"), false},
+    const struct
+    {
+        QString encoding;
+        QByteArray name;
+        bool bom;
+    } cases[] = {
+        {u"UTF8"_s,
+         QByteArray("<NAME>Market \xC5\x82\xC3\xB3"
+                    "d\n"),
+         true},
+        {u"Western (ANSI)"_s,
+         QByteArray("<NAME>Market ?\xF3"
+                    "d\n"),
+         false},
         {u"Hebrew"_s, QByteArray("<NAME>Market ??d\n"), false},
     };
     createWindow();

@@ -8,10 +8,10 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include "../spreadsheet/XlsxFixture.h"
 #include "MainWindowLoadFixture.h"
 #include "OfxCheck.h"
 #include "model/StringConstantsFNC.h"
-#include "../spreadsheet/XlsxFixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,7 +21,7 @@ namespace {
 
 struct Statement
 {
-    QString file;     // the name the statement is loaded under
+    QString file; // the name the statement is loaded under
     QByteArray bytes;
     QString encoding; // the input encoding box's item
 };
@@ -40,8 +40,8 @@ QString encodingItem(const QString &name)
 std::vector<Statement> everyStatement()
 {
     std::vector<Statement> all;
-    const QStringList layouts =
-        QString::fromUtf8(testsupport::readData(u"statements/expected-layouts.tsv"_s)).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList layouts = QString::fromUtf8(testsupport::readData(u"statements/expected-layouts.tsv"_s))
+                                    .split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < layouts.size(); ++i) {
         const QStringList fields = layouts[i].split(u'\t');
         all.push_back({fields[0], testsupport::readData(u"statements/"_s + fields[0]), encodingItem(fields[1])});
@@ -49,8 +49,8 @@ std::vector<Statement> everyStatement()
     for (const char16_t *name : {u"active-second.xls", u"chart-first.xls", u"dates1904.xls", u"formats.xls",
                                  u"formulas.xls", u"freexl-overread.xls", u"merged.xls", u"rk-mulrk.xls",
                                  u"sst-continue.xls", u"statement.xls", u"truncated.xls"})
-        all.push_back({QString::fromUtf16(name), testsupport::readData(u"spreadsheet/xls/"_s + QString::fromUtf16(name)),
-                       u"UTF8"_s});
+        all.push_back({QString::fromUtf16(name),
+                       testsupport::readData(u"spreadsheet/xls/"_s + QString::fromUtf16(name)), u"UTF8"_s});
 
     xlsxfixture::Workbook shared;
     shared.sharedStrings = "<si><t>Date</t></si><si><t>Payee</t></si><si><t>Amount</t></si>"
@@ -67,7 +67,8 @@ std::vector<Statement> everyStatement()
 
     xlsxfixture::Workbook second;
     second.bookViews = R"(activeTab="1")";
-    second.sheets.push_back(xlsxfixture::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c></row>)"));
+    second.sheets.push_back(
+        xlsxfixture::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c></row>)"));
     second.sheets.push_back(xlsxfixture::worksheet(
         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Posted</t></is></c><c r="B1" t="inlineStr"><is><t>Memo</t></is></c>)"
         R"(<c r="C1" t="inlineStr"><is><t>Debit</t></is></c><c r="D1" t="inlineStr"><is><t>Credit</t></is></c></row>)"
@@ -211,7 +212,8 @@ TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
     QByteArray huge = "Date,Payee,Amount\n01/05/2025,";
     huge.append(QByteArray(1024 * 1024, 'x')).append(",-4.50\n");
 
-    struct Case {
+    struct Case
+    {
         QString file;
         QByteArray bytes;
         QString encoding;
@@ -268,9 +270,9 @@ TEST_F(MainWindowEveryStatement, EveryTargetAndEncodingGivesAValidFile)
     window->ckOpenAfterSave->setChecked(false);
     window->cbEncoding->setCurrentText(u"UTF8"_s);
     browse({writeStatement(u"typed.csv"_s, "Date,Description,Amount,Check\n"
-                                            "01/05/2025,Smith & Sons <Ltd>,-4.50,101\n"
-                                            "01/06/2025,\"Salary, \"\"June\"\"\",1500.00,\n"
-                                            "01/07/2025,Caf\xC3\xA9 \xE2\x82\xAC \xD7\xA9 \xE3\x81\x82,-20.00,\n")});
+                                           "01/05/2025,Smith & Sons <Ltd>,-4.50,101\n"
+                                           "01/06/2025,\"Salary, \"\"June\"\"\",1500.00,\n"
+                                           "01/07/2025,Caf\xC3\xA9 \xE2\x82\xAC \xD7\xA9 \xE3\x81\x82,-20.00,\n")});
     ASSERT_EQ(gridRows(), 3);
     QLineEdit *number = window->findChild<QLineEdit *>(u"edAccountNumber0"_s);
     ASSERT_NE(number, nullptr);

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QWheelEvent>

@@ -50,17 +50,18 @@ protected:
 
 TEST_F(LoadRoad, RoutesByTheUpperCasedExtension)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *path;
         StatementKind kind;
     };
     const Case cases[] = {
-        {u"/d/a.csv", StatementKind::Text},   {u"/d/a.CSV", StatementKind::Text},
-        {u"/d/a.Txt", StatementKind::Text},   {u"/d/a.xls", StatementKind::Workbook},
+        {u"/d/a.csv", StatementKind::Text},      {u"/d/a.CSV", StatementKind::Text},
+        {u"/d/a.Txt", StatementKind::Text},      {u"/d/a.xls", StatementKind::Workbook},
         {u"/d/a.xlsx", StatementKind::Workbook}, {u"/d/report.XLSB", StatementKind::Workbook},
         {u"/d/a.xlsm", StatementKind::Workbook}, {u"/d/data.csv.bak", StatementKind::Other},
-        {u"/d/a.pdf", StatementKind::Other},  {u"/d/csv", StatementKind::Other},
-        {u"/d.csv/a", StatementKind::Other},  {u"/d/a.csvx", StatementKind::Other},
+        {u"/d/a.pdf", StatementKind::Other},     {u"/d/csv", StatementKind::Other},
+        {u"/d.csv/a", StatementKind::Other},     {u"/d/a.csvx", StatementKind::Other},
     };
     for (const Case &c : cases)
         EXPECT_EQ(statementKind(QString::fromUtf16(c.path)), c.kind) << QString::fromUtf16(c.path).toStdString();
@@ -83,7 +84,8 @@ TEST_F(LoadRoad, EncodingFromTheItemText)
 
 TEST_F(LoadRoad, TxtRewriteTurnsAlignedColumnsIntoTabs)
 {
-    struct Case {
+    struct Case
+    {
         QString in;
         QString out;
     };
@@ -224,8 +226,8 @@ TEST_F(LoadRoad, GridColumnsInheritAttributesFromTheColumnBefore)
     const std::vector<TGridColumn> columns = gridColumns(header);
     ASSERT_EQ(columns.size(), 32u);
     const int widths[] = {65, 91, 91, 91, 91, 143, 156, 52, 52, 104, 91, 78, 65, 156, 156, 104};
-    const bool right[] = {true, false, true, true, true, false, false, false, false, false, false, false, false,
-                          false, false, true};
+    const bool right[] = {true,  false, true,  true,  true,  false, false, false,
+                          false, false, false, false, false, false, false, true};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(columns[size_t(i)].widthPixels(), widths[i]) << header[i].toStdString();
         EXPECT_EQ(columns[size_t(i)].attributes.RightAligned, right[i]) << header[i].toStdString();

@@ -51,8 +51,7 @@ TEST_F(MainWindowLoad, TextFilesOfOneSelectionAppendNumberedOnEachWithItsOwnSign
     EXPECT_EQ(window->edFileName->text(), b);
     // The kept lines, header and source text are the last file's.
     EXPECT_EQ(window->lines.size(), 4);
-    EXPECT_EQ(window->CSVHeader,
-              (QStringList{u"Do not use"_s, u"Date"_s, u"Description"_s, u"Amount"_s, u"Type"_s}));
+    EXPECT_EQ(window->CSVHeader, (QStringList{u"Do not use"_s, u"Date"_s, u"Description"_s, u"Amount"_s, u"Type"_s}));
     EXPECT_TRUE(window->meSource->toPlainText().startsWith(u"Date,Description,Amount,Type\n"_s));
     EXPECT_EQ(mappingCombo(ParsedColumn::Amount)->currentText(), u"Amount"_s);
     EXPECT_TRUE(dialogs.messages.empty());

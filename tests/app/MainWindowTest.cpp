@@ -20,9 +20,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "WindowFixture.h"
 #include "formats/OFXParser.h"
 #include "model/DateHelper.h"
-#include "WindowFixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,15 +69,36 @@ protected:
     }
 };
 
-const QStringList closeKeys = {
-    u"loadpath"_s,  u"savepath"_s,   u"DefaultCurrency"_s, u"outputencoding"_s, u"DefaultBankID"_s,
-    u"BranchNumber"_s, u"deterministicreference"_s, u"generateuniquereferences"_s, u"memopayeeduplicate"_s,
-    u"ofxversion"_s, u"showdates"_s,  u"formleft"_s, u"formtop"_s, u"formwidth"_s, u"formheight"_s,
-    u"Maximized"_s, u"OpenAfterSave"_s, u"nobodydetection"_s, u"encoding"_s, u"inputdateformat"_s};
+const QStringList closeKeys = {u"loadpath"_s,
+                               u"savepath"_s,
+                               u"DefaultCurrency"_s,
+                               u"outputencoding"_s,
+                               u"DefaultBankID"_s,
+                               u"BranchNumber"_s,
+                               u"deterministicreference"_s,
+                               u"generateuniquereferences"_s,
+                               u"memopayeeduplicate"_s,
+                               u"ofxversion"_s,
+                               u"showdates"_s,
+                               u"formleft"_s,
+                               u"formtop"_s,
+                               u"formwidth"_s,
+                               u"formheight"_s,
+                               u"Maximized"_s,
+                               u"OpenAfterSave"_s,
+                               u"nobodydetection"_s,
+                               u"encoding"_s,
+                               u"inputdateformat"_s};
 
-const QStringList hiddenForGood = {u"rgCSVTarget"_s,      u"paCSVDateFormat"_s, u"paDuplicatePayeeMemo"_s,
-                                   u"paRegenerateReferences"_s, u"paQIFTarget"_s,   u"paQIFOutputDates"_s,
-                                   u"paINTUBID"_s,        u"tsLog"_s,           u"tsIssues"_s,
+const QStringList hiddenForGood = {u"rgCSVTarget"_s,
+                                   u"paCSVDateFormat"_s,
+                                   u"paDuplicatePayeeMemo"_s,
+                                   u"paRegenerateReferences"_s,
+                                   u"paQIFTarget"_s,
+                                   u"paQIFOutputDates"_s,
+                                   u"paINTUBID"_s,
+                                   u"tsLog"_s,
+                                   u"tsIssues"_s,
                                    u"laQIFOutputDateFormat"_s};
 
 // A visible control of the window's own, not a part of a Qt widget.
@@ -115,29 +136,93 @@ QStringList ofxTargets()
 TEST_F(MainWindow, EveryControlCarriesItsDesignName)
 {
     createWindow();
-    const QStringList names = {
-        u"Panel1"_s, u"edFileName"_s, u"btBrowse"_s, u"Scrollbox1"_s, u"Splitter1"_s, u"tcMain"_s,
-        u"tsTransactions"_s, u"tsSource"_s, u"tsIssues"_s, u"tsLog"_s, u"paInputDates"_s, u"laInputDateFormat"_s,
-        u"InputDateFormat"_s, u"Label1"_s, u"edYear"_s, u"paPDFLibrary"_s, u"Label6"_s, u"PDFLibrary"_s,
-        u"paEncoding"_s, u"laEncoding"_s, u"cbEncoding"_s, u"paInputCSV"_s, u"ckProcessAsIs"_s,
-        u"paBottomButtons"_s, u"btChangeAmountSign"_s, u"laShowDates"_s, u"ShowDates"_s, u"laProgress"_s,
-        u"btSave"_s, u"paOUT"_s, u"Splitter2"_s, u"grTransactions"_s, u"paOFXEncoding"_s, u"laOFXEncoding"_s,
-        u"cbOFXEncoding"_s, u"paCurrency"_s, u"laCurrency"_s, u"cbCurrency"_s, u"paOFXBalance"_s, u"laBalance"_s,
-        u"edOFXBalance"_s, u"paOFXBankID"_s, u"Label3"_s, u"edOFXBankID"_s, u"paOFXBranchId"_s,
-        u"laOFXBranchID"_s, u"OFXBranchID"_s, u"paINTUBID"_s, u"Label4"_s, u"edINTUBID"_s, u"btINTUBIDUS"_s,
-        u"btINTUBIDCanada"_s, u"ButtonLookup"_s, u"paQIFTarget"_s, u"Label5"_s, u"cbQIFTarget"_s,
-        u"paOFXVersion"_s, u"Label2"_s, u"cbOFXVersion"_s, u"paCSVDateFormat"_s, u"laCSVDates"_s,
-        u"cbOutputCSVDateFormat"_s, u"paQIFOutputDates"_s, u"laOutputQIFDates"_s, u"cbQIFOutputDateFormat"_s,
-        u"laQIFOutputDateFormat"_s, u"paOpenAfterSave"_s, u"ckOpenAfterSave"_s, u"paRegenerateReferences"_s,
-        u"ckRegenerateReferences"_s, u"paDeterministicReferences"_s, u"ckDeterministicReferences"_s,
-        u"paDuplicatePayeeMemo"_s, u"DuplicatePayeeMemo"_s, u"paDuplicateMemoPayee"_s, u"DuplicateMemoPayee"_s,
-        u"rgCSVTarget"_s, u"meSource"_s, u"meIssues"_s, u"LogList"_s, u"MainMenu1"_s};
+    const QStringList names = {u"Panel1"_s,
+                               u"edFileName"_s,
+                               u"btBrowse"_s,
+                               u"Scrollbox1"_s,
+                               u"Splitter1"_s,
+                               u"tcMain"_s,
+                               u"tsTransactions"_s,
+                               u"tsSource"_s,
+                               u"tsIssues"_s,
+                               u"tsLog"_s,
+                               u"paInputDates"_s,
+                               u"laInputDateFormat"_s,
+                               u"InputDateFormat"_s,
+                               u"Label1"_s,
+                               u"edYear"_s,
+                               u"paPDFLibrary"_s,
+                               u"Label6"_s,
+                               u"PDFLibrary"_s,
+                               u"paEncoding"_s,
+                               u"laEncoding"_s,
+                               u"cbEncoding"_s,
+                               u"paInputCSV"_s,
+                               u"ckProcessAsIs"_s,
+                               u"paBottomButtons"_s,
+                               u"btChangeAmountSign"_s,
+                               u"laShowDates"_s,
+                               u"ShowDates"_s,
+                               u"laProgress"_s,
+                               u"btSave"_s,
+                               u"paOUT"_s,
+                               u"Splitter2"_s,
+                               u"grTransactions"_s,
+                               u"paOFXEncoding"_s,
+                               u"laOFXEncoding"_s,
+                               u"cbOFXEncoding"_s,
+                               u"paCurrency"_s,
+                               u"laCurrency"_s,
+                               u"cbCurrency"_s,
+                               u"paOFXBalance"_s,
+                               u"laBalance"_s,
+                               u"edOFXBalance"_s,
+                               u"paOFXBankID"_s,
+                               u"Label3"_s,
+                               u"edOFXBankID"_s,
+                               u"paOFXBranchId"_s,
+                               u"laOFXBranchID"_s,
+                               u"OFXBranchID"_s,
+                               u"paINTUBID"_s,
+                               u"Label4"_s,
+                               u"edINTUBID"_s,
+                               u"btINTUBIDUS"_s,
+                               u"btINTUBIDCanada"_s,
+                               u"ButtonLookup"_s,
+                               u"paQIFTarget"_s,
+                               u"Label5"_s,
+                               u"cbQIFTarget"_s,
+                               u"paOFXVersion"_s,
+                               u"Label2"_s,
+                               u"cbOFXVersion"_s,
+                               u"paCSVDateFormat"_s,
+                               u"laCSVDates"_s,
+                               u"cbOutputCSVDateFormat"_s,
+                               u"paQIFOutputDates"_s,
+                               u"laOutputQIFDates"_s,
+                               u"cbQIFOutputDateFormat"_s,
+                               u"laQIFOutputDateFormat"_s,
+                               u"paOpenAfterSave"_s,
+                               u"ckOpenAfterSave"_s,
+                               u"paRegenerateReferences"_s,
+                               u"ckRegenerateReferences"_s,
+                               u"paDeterministicReferences"_s,
+                               u"ckDeterministicReferences"_s,
+                               u"paDuplicatePayeeMemo"_s,
+                               u"DuplicatePayeeMemo"_s,
+                               u"paDuplicateMemoPayee"_s,
+                               u"DuplicateMemoPayee"_s,
+                               u"rgCSVTarget"_s,
+                               u"meSource"_s,
+                               u"meIssues"_s,
+                               u"LogList"_s,
+                               u"MainMenu1"_s};
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_NE(window->findChild<QWidget *>(name), nullptr);
     }
-    for (const QString &name : {u"MenuItem4"_s, u"MenuItem5"_s, u"MenuItem6"_s, u"miExcelToIIF"_s, u"MenuItem1"_s,
-                                u"MenuItem2"_s}) {
+    for (const QString &name :
+         {u"MenuItem4"_s, u"MenuItem5"_s, u"MenuItem6"_s, u"miExcelToIIF"_s, u"MenuItem1"_s, u"MenuItem2"_s}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_NE(window->findChild<QObject *>(name), nullptr);
     }
@@ -315,16 +400,11 @@ TEST_F(MainWindow, StoredTextsSelectTheirItemsWithoutRegardToCase)
         int index;
     } cases[] = {
         {"DefaultCurrency=CAD", u"cbCurrency"_s, 4}, // the first CAD, not the one at its alphabetical place
-        {"DefaultCurrency=cad", u"cbCurrency"_s, 4},
-        {"DefaultCurrency=XYZ", u"cbCurrency"_s, 0},
-        {"showdates=dd.mm.yyyy", u"ShowDates"_s, 3},
-        {"showdates=", u"ShowDates"_s, 0},
-        {"outputencoding=utf8", u"cbOFXEncoding"_s, 1},
-        {"outputencoding=Unicode", u"cbOFXEncoding"_s, 0},
-        {"encoding=japanese", u"cbEncoding"_s, 5},
-        {"encoding=Klingon", u"cbEncoding"_s, 0},
-        {"inputdateformat=y/m/d", u"InputDateFormat"_s, 2},
-        {"ofxversion=no such target", u"cbOFXVersion"_s, 0},
+        {"DefaultCurrency=cad", u"cbCurrency"_s, 4},        {"DefaultCurrency=XYZ", u"cbCurrency"_s, 0},
+        {"showdates=dd.mm.yyyy", u"ShowDates"_s, 3},        {"showdates=", u"ShowDates"_s, 0},
+        {"outputencoding=utf8", u"cbOFXEncoding"_s, 1},     {"outputencoding=Unicode", u"cbOFXEncoding"_s, 0},
+        {"encoding=japanese", u"cbEncoding"_s, 5},          {"encoding=Klingon", u"cbEncoding"_s, 0},
+        {"inputdateformat=y/m/d", u"InputDateFormat"_s, 2}, {"ofxversion=no such target", u"cbOFXVersion"_s, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -340,9 +420,9 @@ TEST_F(MainWindow, StoredTextsSelectTheirItemsWithoutRegardToCase)
 TEST_F(MainWindow, AStoredPathIsOfferedAndKeptWhenNothingIsChosen)
 {
     const QString folder = workFolder();
-    seedSettings((u"[main]\ninstalled=45000\nloadpath="_s + folder + u"/may.csv\nsavepath="_s + folder
-                  + u"/may.OFX\n"_s)
-                     .toUtf8());
+    seedSettings(
+        (u"[main]\ninstalled=45000\nloadpath="_s + folder + u"/may.csv\nsavepath="_s + folder + u"/may.OFX\n"_s)
+            .toUtf8());
     showWindow();
     ASSERT_EQ(window->OpenDialog1.InitialDir, folder + u'/');
     EXPECT_EQ(window->OpenDialog1.FileName, u"may.csv"_s);
@@ -397,8 +477,7 @@ TEST_F(MainWindow, BoundsAreRestoredOnlyWhereAScreenIs)
     } cases[] = {
         {"stored bounds", "formleft=20\nformtop=30\nformwidth=700\nformheight=500\n", false, QSize(700, 500)},
         {"width 0 centres", "formleft=20\nformtop=30\nformwidth=0\nformheight=500\n", true, QSize(812, 604)},
-        {"off every screen", "formleft=90000\nformtop=90000\nformwidth=700\nformheight=500\n", true,
-         QSize(812, 604)},
+        {"off every screen", "formleft=90000\nformtop=90000\nformwidth=700\nformheight=500\n", true, QSize(812, 604)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,8 +532,8 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
             }
         } else {
             const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-            EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " "
-                                                     << inWindow.width() << "x" << inWindow.height();
+            EXPECT_TRUE(w.rect().contains(inWindow))
+                << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x" << inWindow.height();
         }
 
         QWidget *parent = widget->parentWidget();

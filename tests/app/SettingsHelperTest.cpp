@@ -96,16 +96,25 @@ TEST_F(Settings, NumbersAndBooleansReadStrictly)
                     "two=2\nyes=yes\ntrue=true\nhexzero=0x0\nzero=0\none=1\n");
     TStorage store;
     store.AssignFile(path);
-    const struct { const char *key; int expected; } integers[] = {
+    const struct
+    {
+        const char *key;
+        int expected;
+    } integers[] = {
         {"oct", 10}, {"hex", 16}, {"neg", -5}, {"word", 77}, {"empty", 77}, {"big", 77}, {"missing", 77},
     };
     for (const auto &c : integers) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(store.ReadInteger(QString::fromLatin1(c.key), 77), c.expected);
     }
-    const struct { const char *key; bool whenDefaultFalse; bool whenDefaultTrue; } booleans[] = {
-        {"two", true, true}, {"yes", false, true}, {"true", false, true}, {"hexzero", false, false},
-        {"zero", false, false}, {"one", true, true}, {"missing", false, true},
+    const struct
+    {
+        const char *key;
+        bool whenDefaultFalse;
+        bool whenDefaultTrue;
+    } booleans[] = {
+        {"two", true, true},    {"yes", false, true}, {"true", false, true},    {"hexzero", false, false},
+        {"zero", false, false}, {"one", true, true},  {"missing", false, true},
     };
     for (const auto &c : booleans) {
         SCOPED_TRACE(c.key);

@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "TestSupport.h"
 #include "applog.h"
 #include "runtime/Clock.h"
-#include "TestSupport.h"
 #include "u_browse_url.h"
 #include "utils_fnc.h"
 
@@ -72,12 +72,9 @@ TEST(MesBox, OnlyTheYesNoBitCounts)
         MesBoxAnswer answer;
         int expected;
     } cases[] = {
-        {0, MesBoxButtons::Ok, MesBoxAnswer::Ok, 1},
-        {16, MesBoxButtons::Ok, MesBoxAnswer::Ok, 1},
-        {48, MesBoxButtons::Ok, MesBoxAnswer::Ok, 1},
-        {4, MesBoxButtons::YesNo, MesBoxAnswer::Yes, 6},
-        {36, MesBoxButtons::YesNo, MesBoxAnswer::No, 7},
-        {0xFFFF, MesBoxButtons::YesNo, MesBoxAnswer::Yes, 6},
+        {0, MesBoxButtons::Ok, MesBoxAnswer::Ok, 1},     {16, MesBoxButtons::Ok, MesBoxAnswer::Ok, 1},
+        {48, MesBoxButtons::Ok, MesBoxAnswer::Ok, 1},    {4, MesBoxButtons::YesNo, MesBoxAnswer::Yes, 6},
+        {36, MesBoxButtons::YesNo, MesBoxAnswer::No, 7}, {0xFFFF, MesBoxButtons::YesNo, MesBoxAnswer::Yes, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.flags);
@@ -144,12 +141,9 @@ TEST(SetComboBox, SelectsByTextWithoutRegardToCaseElseTheFirstItem)
         int index;
         int signals;
     } steps[] = {
-        {u"utf8"_s, 1, 1},
-        {u"UTF8"_s, 1, 1},      // already selected: no handler run
-        {u"nothing"_s, 0, 2},   // no such item: the first
-        {u"WESTERN (ANSI)"_s, 0, 2},
-        {u"\u00E9T\u00C9"_s, 4, 3},
-        {QString(), 0, 4},
+        {u"utf8"_s, 1, 1},           {u"UTF8"_s, 1, 1}, // already selected: no handler run
+        {u"nothing"_s, 0, 2},                           // no such item: the first
+        {u"WESTERN (ANSI)"_s, 0, 2}, {u"\u00E9T\u00C9"_s, 4, 3}, {QString(), 0, 4},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.text.toStdString());

@@ -14,10 +14,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "app3.h"
 #include "business_model.h"
 #include "settings_helper.h"
-#include "TestSupport.h"
 
 using namespace Qt::Literals::StringLiterals;
 

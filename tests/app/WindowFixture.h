@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTime>
 
+#include "TestSupport.h"
 #include "app3.h"
 #include "fm_form_main.h"
 #include "formats/CSVParser.h"
@@ -30,7 +31,6 @@
 #include "model/ParsedTransaction.h"
 #include "runtime/Clock.h"
 #include "settings_helper.h"
-#include "TestSupport.h"
 #include "utils_fm.h"
 
 namespace windowtest {

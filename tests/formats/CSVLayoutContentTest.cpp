@@ -72,21 +72,19 @@ TEST_F(CSVLayoutContent, BalanceRightOfTheAmountIsNoSecondMoneyColumn)
 TEST_F(CSVLayoutContent, RunningBalanceLeftOfTheAmount)
 {
     // the balance steps by the amount beside it on every pair of rows, oldest or newest first
-    for (const QStringList &lines :
-         {QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s,
-                      u"01/04/2024,GAS,2957.68,-88.20"_s},
-          QStringList{u"01/04/2024,GAS,2957.68,-88.20"_s, u"01/03/2024,PAY,3045.88,2100"_s,
-                      u"01/02/2024,RENT,945.88,-54.12"_s}}) {
+    for (const QStringList &lines : {QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s,
+                                                 u"01/04/2024,GAS,2957.68,-88.20"_s},
+                                     QStringList{u"01/04/2024,GAS,2957.68,-88.20"_s, u"01/03/2024,PAY,3045.88,2100"_s,
+                                                 u"01/02/2024,RENT,945.88,-54.12"_s}}) {
         TCSVConfig config = withoutHeader();
         GuessColumnsByContent(lines, config);
         EXPECT_EQ(config.AmountField, u"Field4"_s);
         EXPECT_EQ(config.BalanceField, u"Field3"_s);
     }
     // one pair proves nothing; nor does a pair that does not add up
-    for (const QStringList &lines :
-         {QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s},
-          QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s,
-                      u"01/04/2024,GAS,2957.68,-88.00"_s}}) {
+    for (const QStringList &lines : {QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s},
+                                     QStringList{u"01/02/2024,RENT,945.88,-54.12"_s, u"01/03/2024,PAY,3045.88,2100"_s,
+                                                 u"01/04/2024,GAS,2957.68,-88.00"_s}}) {
         TCSVConfig config = withoutHeader();
         GuessColumnsByContent(lines, config);
         EXPECT_EQ(config.AmountField, u"Field3"_s);

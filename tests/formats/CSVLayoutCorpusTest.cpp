@@ -87,11 +87,16 @@ QString rolesText(const TCSVConfig &config)
 QString separatorName(QChar c)
 {
     switch (c.unicode()) {
-    case u',': return u"comma"_s;
-    case u';': return u"semicolon"_s;
-    case u'\t': return u"tab"_s;
-    case u'|': return u"pipe"_s;
-    default: return QString(c);
+    case u',':
+        return u"comma"_s;
+    case u';':
+        return u"semicolon"_s;
+    case u'\t':
+        return u"tab"_s;
+    case u'|':
+        return u"pipe"_s;
+    default:
+        return QString(c);
     }
 }
 
@@ -123,8 +128,9 @@ std::vector<Row> readTable()
 
 QStringList detected(const TCSVConfig &config)
 {
-    return {separatorName(config.CFieldSeparator), yesNo(config.CHasHeader), QString::number(config.StartLine),
-            yesNo(config.ReadyWithoutReview), TDateHelper::ConfirmedDateFormat(), rolesText(config)};
+    return {separatorName(config.CFieldSeparator), yesNo(config.CHasHeader),
+            QString::number(config.StartLine),     yesNo(config.ReadyWithoutReview),
+            TDateHelper::ConfirmedDateFormat(),    rolesText(config)};
 }
 
 TEST(CSVLayoutCorpus, EveryStatementGetsItsLayout)
@@ -145,10 +151,9 @@ TEST(CSVLayoutCorpus, EveryStatementGetsItsLayout)
         DetectCSVConfig(lines, row.order, config);
         EXPECT_EQ(config.CDateFormat, row.order);
         const QStringList actual = detected(config);
-        EXPECT_EQ(actual, row.expected) << "detected row:\n"
-                                        << (QStringList{row.file, row.encoding, row.locale, row.order} + actual)
-                                               .join(u'\t')
-                                               .toStdString();
+        EXPECT_EQ(actual, row.expected)
+            << "detected row:\n"
+            << (QStringList{row.file, row.encoding, row.locale, row.order} + actual).join(u'\t').toStdString();
     }
     Clock::reset();
 }
@@ -158,8 +163,8 @@ TEST(CSVLayoutCorpus, EveryStatementHasARow)
     QStringList listed;
     for (const Row &row : readTable())
         listed << row.file;
-    const QStringList files =
-        QDir(testsupport::dataPath(u"statements"_s)).entryList({u"*.csv"_s, u"*.txt"_s}, QDir::Files, QDir::Name);
+    const QStringList files = QDir(testsupport::dataPath(u"statements"_s))
+                                  .entryList({u"*.csv"_s, u"*.txt"_s}, QDir::Files, QDir::Name);
     EXPECT_GE(files.size(), 20);
     for (const QString &file : files)
         EXPECT_TRUE(listed.contains(file)) << file.toStdString();

@@ -50,8 +50,8 @@ TEST_F(CSVLayoutDetect, ProcessAsIsTakesTheWholeTextWithoutHeader)
     EXPECT_EQ(config.StartLine, 0);
     EXPECT_FALSE(config.CHasHeader);
     QStringList names;
-    ASSERT_TRUE(GetHeader({u"Account:,12345"_s, u"Date,Description,Amount"_s, u"01/02/2024,COFFEE,-4.50"_s}, names,
-                          config));
+    ASSERT_TRUE(
+        GetHeader({u"Account:,12345"_s, u"Date,Description,Amount"_s, u"01/02/2024,COFFEE,-4.50"_s}, names, config));
     EXPECT_EQ(names, (QStringList{u"Field1"_s, u"Field2"_s, u"Field3"_s}));
     EXPECT_EQ(config.DateField, u"Field1"_s);
     EXPECT_FALSE(config.ReadyWithoutReview);
@@ -166,7 +166,9 @@ TEST_F(CSVLayoutDetect, SemicolonsWithDecimalCommaUnderAUsLocale)
 TEST_F(CSVLayoutDetect, QuotedFieldsOverLineBreaksAfterRepair)
 {
     QStringList lines{
-        u"Date,Description,Amount"_s, u"01/06/2024,\"ZELLE TO SMITH,"_s, u"ANNA\",-32.50"_s,
+        u"Date,Description,Amount"_s,
+        u"01/06/2024,\"ZELLE TO SMITH,"_s,
+        u"ANNA\",-32.50"_s,
         u"01/09/2024,\"VENMO\",210.00"_s,
     };
     NormalizeLines(lines);
@@ -188,9 +190,15 @@ TEST_F(CSVLayoutDetect, QuotedFieldsOverLineBreaksAfterRepair)
 TEST_F(CSVLayoutDetect, RandomTextsGiveConsistentLayouts)
 {
     const QStringList pieces{
-        u","_s, u";"_s, u"\t"_s, u"|"_s, u"\""_s, u" "_s, u"01/02/2024"_s, u"13.02.2024"_s, u"2024-03-31"_s,
-        u"-4.50"_s, u"1,234.56"_s, u"(12)"_s, u"DR"_s, u"CR"_s, u"*"_s, u"USD"_s, u"Date"_s, u"Amount"_s,
-        u"Description"_s, u"Total: "_s, u"Opening Balance"_s, u"Type"_s, u"x"_s, u"\u00e9"_s, u"12345678"_s, u":"_s,
+        u","_s,           u";"_s,          u"\t"_s,
+        u"|"_s,           u"\""_s,         u" "_s,
+        u"01/02/2024"_s,  u"13.02.2024"_s, u"2024-03-31"_s,
+        u"-4.50"_s,       u"1,234.56"_s,   u"(12)"_s,
+        u"DR"_s,          u"CR"_s,         u"*"_s,
+        u"USD"_s,         u"Date"_s,       u"Amount"_s,
+        u"Description"_s, u"Total: "_s,    u"Opening Balance"_s,
+        u"Type"_s,        u"x"_s,          u"\u00e9"_s,
+        u"12345678"_s,    u":"_s,
     };
     std::mt19937 random(20240615);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };

@@ -138,8 +138,8 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
 {
     // Quote runs of every length around blanks, separators and dates, so that quote pairs, unclosed quotes,
     // whole-line quotes and the dot rule all meet.
-    const QString pieces[] = {u"\""_s, u"\"\""_s, u"\"\"\""_s, u","_s, u";"_s, u"a"_s, u" "_s, u"\t"_s,
-                              u"\u00A0"_s, u"\u0001"_s, u"1/2/2020"_s, u"2020.01.31"_s, u"-"_s};
+    const QString pieces[] = {u"\""_s, u"\"\""_s,   u"\"\"\""_s, u","_s,        u";"_s,          u"a"_s, u" "_s,
+                              u"\t"_s, u"\u00A0"_s, u"\u0001"_s, u"1/2/2020"_s, u"2020.01.31"_s, u"-"_s};
     std::mt19937 random(20261217);
     for (int round = 0; round < 20000; ++round) {
         QString line;
@@ -175,12 +175,9 @@ TEST_F(CSVLines, ParseCSVLineSwitchesDotsOffOnADateWithSlashOrDash)
         QString line;
         bool dotsStayOn;
     } cases[] = {
-        {u"01/02/2020,5.00"_s, false},
-        {u"2020-01-31,5.00"_s, false},
-        {u"2020.01.31,5.00"_s, true},
-        {u"a/b,5.00"_s, true},
-        {u"2020-01-31 10:30:00,5.00"_s, false},
-        {u"03.04.2024,2018-03-30T17:47:21 card 2018-11"_s, true},
+        {u"01/02/2020,5.00"_s, false},          {u"2020-01-31,5.00"_s, false},
+        {u"2020.01.31,5.00"_s, true},           {u"a/b,5.00"_s, true},
+        {u"2020-01-31 10:30:00,5.00"_s, false}, {u"03.04.2024,2018-03-30T17:47:21 card 2018-11"_s, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());

@@ -99,8 +99,8 @@ TEST_F(CSVScan, AmountLayouts)
 
 TEST_F(CSVScan, CheckNumbersFromTheirColumnNameOrMemo)
 {
-    const TCSVConfig c =
-        layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kCheck, u"Check"_s}, {kName, u"Payee"_s}});
+    const TCSVConfig c = layout(
+        {{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kCheck, u"Check"_s}, {kName, u"Payee"_s}});
     ASSERT_EQ(scan({u"Date,Amount,Check,Payee"_s, u"01/02/2024,-5,'123,Shop"_s, u"01/03/2024,-6,0,CHECK 1045 ACME"_s,
                     u"01/04/2024,-7,,Grocer"_s},
                    c),
@@ -136,8 +136,11 @@ TEST_F(CSVScan, MemoContinuesOverNumberedColumns)
 
 TEST_F(CSVScan, AccountsByTheirColumns)
 {
-    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kCurrency, u"Cur"_s},
-                                 {kAccountId, u"Acct"_s}, {kAccountName, u"Name"_s}});
+    const TCSVConfig c = layout({{kDate, u"Date"_s},
+                                 {kAmount, u"Amount"_s},
+                                 {kCurrency, u"Cur"_s},
+                                 {kAccountId, u"Acct"_s},
+                                 {kAccountName, u"Name"_s}});
     ASSERT_EQ(scan({u"Date,Amount,Cur,Acct,Name"_s, u"01/02/2024,-5,USD,,"_s, u"01/03/2024,-6,840,,"_s,
                     u"01/04/2024,-7,EUR,123,Chk"_s, u"01/05/2024,-8,,123,Chk"_s},
                    c),
@@ -157,8 +160,8 @@ TEST_F(CSVScan, AccountsByTheirColumns)
 
 TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
 {
-    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s},
-                                 {&TCSVConfig::QuantityField, u"Qty"_s}});
+    const TCSVConfig c = layout(
+        {{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}, {&TCSVConfig::QuantityField, u"Qty"_s}});
     ASSERT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"01/02/2024,-5,Coffee,"_s, u"x,0,Closing balance 5 shares,5"_s,
                     u"01/03/2024,0,Closing balance 5 shares,5"_s},
                    c),
@@ -173,7 +176,8 @@ TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
     list.clear();
     EXPECT_EQ(scan({u"Bank statement"_s, u"Account 1"_s, u"Date,Amount,Memo,Qty"_s, u"01/02/2024,-5,Coffee,"_s,
                     u"Total:,1234.56,,"_s},
-                   p, [&](quint32, const QStringList &, const QStringList &, const TCSVConfig &, const QString &) {
+                   p,
+                   [&](quint32, const QStringList &, const QStringList &, const TCSVConfig &, const QString &) {
                        ++calls;
                        return true;
                    }),
@@ -187,9 +191,8 @@ TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
 TEST_F(CSVScan, OpeningBalanceRowsAreDroppedWhateverTheyHold)
 {
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
-    ASSERT_EQ(scan({u"Date,Amount,Memo"_s, u"03/01/2024,1250.00,Saldo anterior"_s,
-                    u"03/01/2024,0,Opening balance"_s, u"03/02/2024,-5,Balance forward fee"_s,
-                    u"03/04/2024,-62.35,GROCER"_s},
+    ASSERT_EQ(scan({u"Date,Amount,Memo"_s, u"03/01/2024,1250.00,Saldo anterior"_s, u"03/01/2024,0,Opening balance"_s,
+                    u"03/02/2024,-5,Balance forward fee"_s, u"03/04/2024,-62.35,GROCER"_s},
                    c),
               1);
     EXPECT_EQ(list[0]->RawMemo(), u"GROCER"_s);
@@ -268,7 +271,8 @@ TEST_F(CSVScan, ThrowingCallbackReachesTheCallerWithoutLeaks)
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});
     int calls = 0;
     EXPECT_THROW(scan({u"Date,Amount"_s, u"01/02/2024,-1"_s, u"01/03/2024,-2"_s, u"01/04/2024,-3"_s}, c,
-                      [&](quint32, const QStringList &, const QStringList &, const TCSVConfig &, const QString &) -> bool {
+                      [&](quint32, const QStringList &, const QStringList &, const TCSVConfig &,
+                          const QString &) -> bool {
                           if (++calls == 2)
                               throw std::runtime_error("cancelled");
                           return true;

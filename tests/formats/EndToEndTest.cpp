@@ -51,14 +51,10 @@ QString describe(const Statement &s, const TParsedTransaction &t)
     const QString date = t.Date() == 0 ? QString() : rtl::toQDate(t.Date()).toString(u"yyyy-MM-dd"_s);
     TFormatSettings dot = FormatSettings();
     dot.DecimalSeparator = u'.';
-    return QStringList{s.file,
-                       QString::number(t.Row()),
-                       date,
-                       rtl::formatFloat(u"0.00"_s, t.Amount(), dot),
-                       t.RawName(),
-                       t.Memo(),
-                       t.CheckNum(),
-                       t.Account() ? t.Account()->AccountLabel() : QString()}
+    return QStringList{s.file,       QString::number(t.Row()),
+                       date,         rtl::formatFloat(u"0.00"_s, t.Amount(), dot),
+                       t.RawName(),  t.Memo(),
+                       t.CheckNum(), t.Account() ? t.Account()->AccountLabel() : QString()}
         .join(u'\t');
 }
 
@@ -157,10 +153,10 @@ TEST(EndToEnd, StatementsLoadedOneAfterAnotherKeepTheirOwnDates)
     initCSVParser();
     // day-month, day-month again, month-first, year-first, month-first without a header, day-month, day-month with
     // dots and two-digit years, year-first with a closing dot, month-first
-    const QString session[] = {u"au-bank-noheader-dmy.csv"_s,  u"ie-current-dmy.csv"_s,
-                               u"us-checking-signed.csv"_s,    u"us-card-debit-credit.csv"_s,
-                               u"us-wells-noheader.csv"_s,     u"ie-current-dmy.csv"_s,
-                               u"ch-dotted-dmy-2017.csv"_s,    u"hu-english-export-closing-dot.csv"_s,
+    const QString session[] = {u"au-bank-noheader-dmy.csv"_s,    u"ie-current-dmy.csv"_s,
+                               u"us-checking-signed.csv"_s,      u"us-card-debit-credit.csv"_s,
+                               u"us-wells-noheader.csv"_s,       u"ie-current-dmy.csv"_s,
+                               u"ch-dotted-dmy-2017.csv"_s,      u"hu-english-export-closing-dot.csv"_s,
                                u"us-noheader-record-codes.csv"_s};
     for (const QString &file : session) {
         SCOPED_TRACE(file.toStdString());

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "OfxCheck.h"
 #include "OFXWriterFixture.h"
+#include "OfxCheck.h"
 #include "OfxDocument.h"
 #include "TestSupport.h"
 #include "formats/OFXParser.h"
@@ -82,7 +82,9 @@ protected:
         const bool peachTree = target == 7;
         const bool dominio = target == 8;
         const bool ynab = target == 2;
-        const auto date = [peachTree](int y, int m, int d) { return peachTree ? rtl::encodeDate(y, m, d) : day(y, m, d); };
+        const auto date = [peachTree](int y, int m, int d) {
+            return peachTree ? rtl::encodeDate(y, m, d) : day(y, m, d);
+        };
         const QString longName = u"Metropolitan Electricity & Gas Company"_s;
         const QString A = u"12345678"_s, B = u"87654321"_s, C = u"4111111111111111"_s;
         return {
@@ -93,8 +95,7 @@ protected:
             {A, TParsedAccount::Checking, date(2024, 3, 6), -900, dominio ? QString() : u"Rent"_s, u"Rent March"_s},
             // A part's payee and memo lead with its RawCategory, which is the category and " /" (no tags).
             {A, TParsedAccount::Checking, date(2024, 3, 7), -60, u"Home /- Hardware Store"_s, u"Home / - Tools"_s},
-            {A, TParsedAccount::Checking, date(2024, 3, 7), -40, u"Garden /- Hardware Store"_s,
-             u"Garden / - Tools"_s},
+            {A, TParsedAccount::Checking, date(2024, 3, 7), -40, u"Garden /- Hardware Store"_s, u"Garden / - Tools"_s},
             {B, TParsedAccount::Saving, date(2024, 3, 2), -12.5, u"Smith & Sons"_s, u"Caf\u00E9 cr\u00E8me"_s},
             {C, TParsedAccount::CreditCard, date(2024, 3, 3), -88.99, u"Grocery Store"_s, u"Card 1111"_s},
             {C, TParsedAccount::CreditCard, date(2024, 3, 9), 100, u"Payment Thank You"_s, QString()},

@@ -151,8 +151,8 @@ const QString XmlStatement = uR"(<?xml version="1.0" encoding="UTF-8"?>
 QString bankStatement(const QString &transactions, const QString &accountId = u"111"_s)
 {
     return u"<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>1<ACCTID>"_s + accountId
-        + u"<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"_s + transactions
-        + u"</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>"_s;
+           + u"<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"_s + transactions
+           + u"</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>"_s;
 }
 
 TEST_F(OFXReader, SgmlAndXmlFormsGiveTheSameTransactions)
@@ -286,14 +286,14 @@ TEST_F(OFXReader, OFXStrToDateReadsDateTimeAndMillisecondsIgnoringZone)
         {u"20240131120000.5"_s, at(2024, 1, 31, 12, 0, 0, 500)},
         {u"abc"_s, 0},
         {QString(), 0},
-        {u"2024"_s, 0},                  // month 0
-        {u"20241301"_s, 0},              // month 13
-        {u"20240230"_s, 0},              // 30 February
-        {u"20240131240000"_s, 0},        // hour 24
-        {u"20240131126000"_s, 0},        // minute 60
-        {u"99999999999999999999"_s, 0},  // absurd
+        {u"2024"_s, 0},                                 // month 0
+        {u"20241301"_s, 0},                             // month 13
+        {u"20240230"_s, 0},                             // 30 February
+        {u"20240131240000"_s, 0},                       // hour 24
+        {u"20240131126000"_s, 0},                       // minute 60
+        {u"99999999999999999999"_s, 0},                 // absurd
         {u"2024013112345x"_s, at(2024, 1, 31, 12, 34)}, // seconds not a number: 0
-        {u"20240131.9999999999999999999"_s, 0},          // rounds up to a whole second
+        {u"20240131.9999999999999999999"_s, 0},         // rounds up to a whole second
         {u"[20240131]"_s, 0},
     };
     for (const auto &c : cases) {
@@ -323,8 +323,7 @@ TEST_F(OFXReader, AccountTypesFromStatementKindAndAccountType)
         {u"<OFX><STMTRS><BANKACCTFROM><ACCTID>1<ACCTTYPE>SAVINGS</BANKACCTFROM><STMTTRN><TRNAMT>-5</STMTTRN>"_s,
          TParsedAccount::Saving, u"SAVINGS"_s},
         {u"<OFX><STMTRS><STMTTRN><TRNAMT>-5</STMTTRN>"_s, TParsedAccount::Checking, u"CHECKING"_s},
-        {u"<OFX><INVSTMTRS><INVTRANLIST><INCOME><TOTAL>5</INCOME>"_s, TParsedAccount::Investment,
-         u"INVESTMENT"_s},
+        {u"<OFX><INVSTMTRS><INVTRANLIST><INCOME><TOTAL>5</INCOME>"_s, TParsedAccount::Investment, u"INVESTMENT"_s},
         // A bank transaction list without a statement aggregate still opens one.
         {u"<OFX><BANKTRANLIST><STMTTRN><TRNAMT>-5</STMTTRN>"_s, TParsedAccount::Checking, u"CHECKING"_s},
     };
@@ -377,8 +376,7 @@ TEST_F(OFXReader, CardToBlocksWithTwoCardsGiveASecondAccount)
     const ReadResult r = read(u"<OFX><CCSTMTRS><CURDEF>EUR<CCACCTFROM><ACCTID>9999</CCACCTFROM>"
                               "<BANKTRANLIST>"_s
                               + trn.arg(u"1"_s, u"1111"_s, u"t1"_s) + trn.arg(u"2"_s, u"1111"_s, u"t2"_s)
-                              + trn.arg(u"3"_s, u"2222"_s, u"t3"_s)
-                              + u"</BANKTRANLIST></CCSTMTRS></OFX>"_s);
+                              + trn.arg(u"3"_s, u"2222"_s, u"t3"_s) + u"</BANKTRANLIST></CCSTMTRS></OFX>"_s);
     ASSERT_EQ(r.handed.size(), 3u);
     TParsedAccount *first = r.handed[0]->Account();
     TParsedAccount *second = r.handed[2]->Account();
@@ -404,9 +402,9 @@ TEST_F(OFXReader, CardSwitchBeforeAnyTransactionLeavesNoEmptyAccount)
 
 TEST_F(OFXReader, TransferTargetAccountIsNotTheStatementsOwn)
 {
-    const ReadResult r = read(bankStatement(
-        u"<STMTTRN><TRNTYPE>XFER<TRNAMT>-50<FITID>x1<BANKACCTTO><BANKID>999<BRANCHID>9<ACCTID>5555"
-        "<ACCTTYPE>SAVINGS</BANKACCTTO><MEMO>To savings</STMTTRN><STMTTRN><TRNAMT>-1</STMTTRN>"_s));
+    const ReadResult r = read(
+        bankStatement(u"<STMTTRN><TRNTYPE>XFER<TRNAMT>-50<FITID>x1<BANKACCTTO><BANKID>999<BRANCHID>9<ACCTID>5555"
+                      "<ACCTTYPE>SAVINGS</BANKACCTTO><MEMO>To savings</STMTTRN><STMTTRN><TRNAMT>-1</STMTTRN>"_s));
     ASSERT_EQ(r.handed.size(), 2u);
     const TParsedAccount *A = r.handed[0]->Account();
     EXPECT_EQ(A, r.handed[1]->Account());
@@ -419,13 +417,13 @@ TEST_F(OFXReader, TransferTargetAccountIsNotTheStatementsOwn)
 
 TEST_F(OFXReader, MissingPostedDateFallsBackAndDatesAreNeverCarriedOver)
 {
-    const ReadResult r = read(bankStatement(
-        u"<STMTTRN><DTPOSTED>20240105<DTUSER>20240103<DTSETTLE>20240106<TRNAMT>-1</STMTTRN>"
-        "<STMTTRN><DTUSER>20240203<TRNAMT>-2</STMTTRN>"
-        "<STMTTRN><DTSETTLE>20240306<TRNAMT>-3</STMTTRN>"
-        "<STMTTRN><DTTRADE>20240407<TRNAMT>-4</STMTTRN>"
-        "<STMTTRN><DTPOSTED>20240508<TRNAMT>-5</STMTTRN>"
-        "<STMTTRN><TRNAMT>-6</STMTTRN>"_s));
+    const ReadResult r = read(
+        bankStatement(u"<STMTTRN><DTPOSTED>20240105<DTUSER>20240103<DTSETTLE>20240106<TRNAMT>-1</STMTTRN>"
+                      "<STMTTRN><DTUSER>20240203<TRNAMT>-2</STMTTRN>"
+                      "<STMTTRN><DTSETTLE>20240306<TRNAMT>-3</STMTTRN>"
+                      "<STMTTRN><DTTRADE>20240407<TRNAMT>-4</STMTTRN>"
+                      "<STMTTRN><DTPOSTED>20240508<TRNAMT>-5</STMTTRN>"
+                      "<STMTTRN><TRNAMT>-6</STMTTRN>"_s));
     ASSERT_EQ(r.handed.size(), 6u);
     const struct
     {
@@ -450,9 +448,9 @@ TEST_F(OFXReader, MissingPostedDateFallsBackAndDatesAreNeverCarriedOver)
 
 TEST_F(OFXReader, CollectedValuesAreClearedAfterEveryTransaction)
 {
-    const ReadResult r = read(bankStatement(
-        u"<STMTTRN><TRNAMT>-1<NAME>First<MEMO>m1<CHECKNUM>5<FITID>f1<CURRATE>1.5<CURSYM>EUR</STMTTRN>"
-        "<STMTTRN><TRNAMT>-2</STMTTRN>"_s));
+    const ReadResult r = read(
+        bankStatement(u"<STMTTRN><TRNAMT>-1<NAME>First<MEMO>m1<CHECKNUM>5<FITID>f1<CURRATE>1.5<CURSYM>EUR</STMTTRN>"
+                      "<STMTTRN><TRNAMT>-2</STMTTRN>"_s));
     ASSERT_EQ(r.handed.size(), 2u);
     const TParsedTransaction *second = r.handed[1].get();
     EXPECT_EQ(second->Payee(), QString());
@@ -539,8 +537,10 @@ TEST_F(OFXReader, PieceOfAnActionNameOpensATransaction)
 TEST_F(OFXReader, BalanceAmountTakesTheProcessDecimalSeparator)
 {
     testsupport::useGermanFormatSettings();
-    const ReadResult r = read(bankStatement(u"<STMTTRN><TRNAMT>-5,00</STMTTRN>"_s).replace(
-        u"</BANKTRANLIST>"_s, u"</BANKTRANLIST><AVAILBAL><BALAMT>1.00</AVAILBAL><LEDGERBAL><BALAMT>1234.56"_s));
+    const ReadResult r = read(
+        bankStatement(u"<STMTTRN><TRNAMT>-5,00</STMTTRN>"_s)
+            .replace(u"</BANKTRANLIST>"_s,
+                     u"</BANKTRANLIST><AVAILBAL><BALAMT>1.00</AVAILBAL><LEDGERBAL><BALAMT>1234.56"_s));
     ASSERT_EQ(r.handed.size(), 1u);
     const TParsedAccount *A = r.handed[0]->Account();
     EXPECT_EQ(A->RawBalance(), u"1234,56"_s);
@@ -551,8 +551,7 @@ TEST_F(OFXReader, BalanceAmountTakesTheProcessDecimalSeparator)
 TEST_F(OFXReader, MemoHeuristicsRunBeforeTheViewCallback)
 {
     QString payeeSeen;
-    const QStringList lines{
-        bankStatement(u"<STMTTRN><TRNAMT>-4.5<NAME>POS PURCHASE<MEMO>STARBUCKS 123</STMTTRN>"_s)};
+    const QStringList lines{bankStatement(u"<STMTTRN><TRNAMT>-4.5<NAME>POS PURCHASE<MEMO>STARBUCKS 123</STMTTRN>"_s)};
     TOFXParser::ParseStrings(lines, QString(), {},
                              [&payeeSeen](std::unique_ptr<TParsedTransaction> T) { payeeSeen = T->Payee(); });
     EXPECT_EQ(payeeSeen, u"STARBUCKS 123"_s);
@@ -648,8 +647,8 @@ TEST_F(OFXReader, ReceiverMayKeepOrDropTheTransactions)
         EXPECT_EQ(owned[0]->Account(), nullptr);
     }
     // Dropped at once: the account left empty is destroyed before the call returns.
-    const int count =
-        TOFXParser::ParseStrings(SgmlStatement.split(u'\n'), QString(), {}, [](std::unique_ptr<TParsedTransaction>) {});
+    const int count = TOFXParser::ParseStrings(SgmlStatement.split(u'\n'), QString(), {},
+                                               [](std::unique_ptr<TParsedTransaction>) {});
     EXPECT_EQ(count, 2);
     EXPECT_EQ(AccountRegistry().count(), 0);
 }
@@ -752,10 +751,10 @@ TEST_F(OFXReaderFile, EncodingsFromUtf8ToTheAnsiCodePage)
         {"UTF-8", stmt.toUtf8()},
         {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + stmt.toUtf8()},
         {"windows-1252", stmt.toLatin1()},
-        {"UTF-16LE with byte-order mark", QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
-                                              .encode(stmt)},
-        {"UTF-16BE with byte-order mark", QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom)
-                                              .encode(stmt)},
+        {"UTF-16LE with byte-order mark",
+         QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(stmt)},
+        {"UTF-16BE with byte-order mark",
+         QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(stmt)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,8 +82,7 @@ protected:
     }
 
     // A split parent with parts of the given categories and amounts.
-    TParsedTransaction *addSplit(TParsedAccount *a, const Line &l,
-                                 const std::vector<std::pair<QString, double>> &parts)
+    TParsedTransaction *addSplit(TParsedAccount *a, const Line &l, const std::vector<std::pair<QString, double>> &parts)
     {
         TParsedTransaction *parent = add(a, l);
         for (const auto &[category, amount] : parts) {
@@ -95,10 +94,7 @@ protected:
         return parent;
     }
 
-    QStringList document()
-    {
-        return testsupport::writeOfxDocument(list);
-    }
+    QStringList document() { return testsupport::writeOfxDocument(list); }
 
     // The STMTTRN records of a document, each as its leaf lines.
     static QList<QStringList> records(const QStringList &lines)

@@ -8,8 +8,19 @@ using OFXWriter = OFXWriterFixture;
 
 const QString Dominio = u"Dom\u00EDnio Cont\u00E1bil"_s;
 
-enum TargetIndex { Regular = 0, QBOnline, YNAB, IBank, Ariett, MSMoney99, GoDaddy, PeachTree, DominioIndex, Xero,
-                   SimplyAccounting };
+enum TargetIndex {
+    Regular = 0,
+    QBOnline,
+    YNAB,
+    IBank,
+    Ariett,
+    MSMoney99,
+    GoDaddy,
+    PeachTree,
+    DominioIndex,
+    Xero,
+    SimplyAccounting
+};
 
 QStringList headerLines()
 {
@@ -89,9 +100,8 @@ TEST_F(OFXWriter, FillOFXVersionsClearsTheListAndNumbersTheTargets)
 {
     QStringList list = {u"old"_s, u"items"_s};
     TOFXParser::FillOFXVersions(list);
-    EXPECT_EQ(list, QStringList({u"Regular OFX"_s, u"QB Online"_s, u"YNAB"_s, u"iBank"_s, u"Ariett"_s,
-                                 u"MS Money 99"_s, u"GoDaddy Outright"_s, u"PeachTree"_s, Dominio, u"Xero"_s,
-                                 u"Simply Accounting"_s}));
+    EXPECT_EQ(list, QStringList({u"Regular OFX"_s, u"QB Online"_s, u"YNAB"_s, u"iBank"_s, u"Ariett"_s, u"MS Money 99"_s,
+                                 u"GoDaddy Outright"_s, u"PeachTree"_s, Dominio, u"Xero"_s, u"Simply Accounting"_s}));
     QStringList quicken;
     TOFXParser::FillQFXVersions(quicken);
     EXPECT_EQ(quicken.size(), 6);
@@ -115,9 +125,16 @@ TEST_F(OFXWriter, FillCurrenciesHolds176CodesWithTheCommonOnesTwice)
 
 TEST_F(OFXWriter, AccountTypeWordsAndInvestmentActions)
 {
-    const struct { QString raw; QString expected; } types[] = {
-        {u"My Visa"_s, u"CREDITCARD"_s}, {u"Cash"_s, u"CHECKING"_s},    {QString(), u"CHECKING"_s},
-        {u"Savings"_s, u"SAVINGS"_s},    {u"Line of CREDITLINE"_s, u"CREDITLINE"_s},
+    const struct
+    {
+        QString raw;
+        QString expected;
+    } types[] = {
+        {u"My Visa"_s, u"CREDITCARD"_s},
+        {u"Cash"_s, u"CHECKING"_s},
+        {QString(), u"CHECKING"_s},
+        {u"Savings"_s, u"SAVINGS"_s},
+        {u"Line of CREDITLINE"_s, u"CREDITLINE"_s},
         {u"Investment"_s, u"INVESTMENT"_s},
     };
     for (const auto &c : types) {
@@ -145,7 +162,8 @@ TEST_F(OFXWriter, TargetIndexCountsOnlyOnceTheListIsFilled)
 TEST_F(OFXWriter, DateTextsByTargetZoneAndPattern)
 {
     const TDate date = day(2024, 3, 1) + 25.0 / 86400.0; // 13:00:25
-    const struct {
+    const struct
+    {
         const char *name;
         int target;
         TDate date;
@@ -192,8 +210,14 @@ TEST_F(OFXWriter, FixedPatternsMatchTheRuntimeFormatter)
         {u"YYYYMMDDHHNNSS"_s, u"YYYY''MMDDHHNNSS"_s},
         {u"YYYYMMDDHHNNSSZZZ"_s, u"YYYY''MMDDHHNNSSZZZ"_s},
     };
-    const TDate dates[] = {day(2024, 3, 1), rtl::encodeDate(2024, 12, 31) + 0.99999999, 1.5, -1.25, 45000.123456789,
-                           rtl::encodeDate(9999, 12, 31) + 0.5, rtl::encodeDate(1, 1, 1), 0.000001};
+    const TDate dates[] = {day(2024, 3, 1),
+                           rtl::encodeDate(2024, 12, 31) + 0.99999999,
+                           1.5,
+                           -1.25,
+                           45000.123456789,
+                           rtl::encodeDate(9999, 12, 31) + 0.5,
+                           rtl::encodeDate(1, 1, 1),
+                           0.000001};
     for (const auto &pair : pairs) {
         for (const TDate d : dates) {
             SCOPED_TRACE((pair[0] + u' ' + QString::number(d, 'f', 9)).toStdString());
@@ -206,11 +230,12 @@ TEST_F(OFXWriter, FixedPatternsMatchTheRuntimeFormatter)
 TEST_F(OFXWriter, TargetQuirks)
 {
     const QString payee = u"Northwest Regional Water Utility Company"_s; // 40 characters
-    const struct {
+    const struct
+    {
         int target;
         QString dtposted;
         QString trntype;
-        QString name;     // null: no NAME line
+        QString name; // null: no NAME line
         QString checknum;
         bool message;
         QString language;
@@ -258,7 +283,12 @@ TEST_F(OFXWriter, QuickenYnabTargetAlsoAllows255CharacterNames)
 
 TEST_F(OFXWriter, HeaderLinesByEncoding)
 {
-    const struct { QString encoding; QString encodingLine; QString charsetLine; } cases[] = {
+    const struct
+    {
+        QString encoding;
+        QString encodingLine;
+        QString charsetLine;
+    } cases[] = {
         {u"Western (ANSI)"_s, u"ENCODING:USASCII"_s, u"CHARSET:1252"_s},
         {u"Western"_s, u"ENCODING:USASCII"_s, u"CHARSET:1252"_s},
         {u"Polish"_s, u"ENCODING:USASCII"_s, u"CHARSET:1252"_s},
@@ -281,11 +311,28 @@ TEST_F(OFXWriter, HeaderLinesByEncoding)
 TEST_F(OFXWriter, HeaderAndSignOn)
 {
     const QStringList expected = {
-        u"OFXHEADER:100"_s, u"DATA:OFXSGML"_s, u"VERSION:102"_s, u"SECURITY:NONE"_s, u"ENCODING:USASCII"_s,
-        u"CHARSET:1252"_s, u"COMPRESSION:NONE"_s, u"OLDFILEUID:NONE"_s, u"NEWFILEUID:NONE"_s, QString(),
-        u"<OFX>"_s, u"<SIGNONMSGSRSV1>"_s, u"<SONRS>"_s, u"<STATUS>"_s, u"<CODE>0"_s, u"<SEVERITY>INFO"_s,
-        u"<MESSAGE>OK"_s, u"</STATUS>"_s, u"<DTSERVER>20240315103045.000[-5]"_s, u"<LANGUAGE>ENG"_s,
-        u"</SONRS>"_s, u"</SIGNONMSGSRSV1>"_s,
+        u"OFXHEADER:100"_s,
+        u"DATA:OFXSGML"_s,
+        u"VERSION:102"_s,
+        u"SECURITY:NONE"_s,
+        u"ENCODING:USASCII"_s,
+        u"CHARSET:1252"_s,
+        u"COMPRESSION:NONE"_s,
+        u"OLDFILEUID:NONE"_s,
+        u"NEWFILEUID:NONE"_s,
+        QString(),
+        u"<OFX>"_s,
+        u"<SIGNONMSGSRSV1>"_s,
+        u"<SONRS>"_s,
+        u"<STATUS>"_s,
+        u"<CODE>0"_s,
+        u"<SEVERITY>INFO"_s,
+        u"<MESSAGE>OK"_s,
+        u"</STATUS>"_s,
+        u"<DTSERVER>20240315103045.000[-5]"_s,
+        u"<LANGUAGE>ENG"_s,
+        u"</SONRS>"_s,
+        u"</SIGNONMSGSRSV1>"_s,
     };
     QStringList lines;
     TOFXParser::AddOFXHeader(lines, u"INTU-BID-4242"_s);
@@ -315,9 +362,9 @@ TEST_F(OFXWriter, CreditCardStatementHasOnlyAcctidAndALedgerBalance)
     const qsizetype list = lines.indexOf(u"<BANKTRANLIST>"_s);
     ASSERT_GE(from, 0);
     EXPECT_EQ(lines.mid(from, list - from),
-              QStringList({u"<CREDITCARDMSGSRSV1>"_s, u"<CCSTMTTRNRS>"_s, u"<TRNUID>0"_s, u"<STATUS>"_s,
-                           u"<CODE>0"_s, u"<SEVERITY>INFO"_s, u"<MESSAGE>OK"_s, u"</STATUS>"_s, u"<CCSTMTRS>"_s,
-                           u"<CURDEF>USD"_s, u"<CCACCTFROM>"_s, u"<ACCTID>41111111"_s, u"</CCACCTFROM>"_s}));
+              QStringList({u"<CREDITCARDMSGSRSV1>"_s, u"<CCSTMTTRNRS>"_s, u"<TRNUID>0"_s, u"<STATUS>"_s, u"<CODE>0"_s,
+                           u"<SEVERITY>INFO"_s, u"<MESSAGE>OK"_s, u"</STATUS>"_s, u"<CCSTMTRS>"_s, u"<CURDEF>USD"_s,
+                           u"<CCACCTFROM>"_s, u"<ACCTID>41111111"_s, u"</CCACCTFROM>"_s}));
     EXPECT_TRUE(lines.contains(u"<BALAMT>-230.00"_s));
     EXPECT_FALSE(lines.contains(u"<BANKMSGSRSV1>"_s));
 }
@@ -334,13 +381,28 @@ TEST_F(OFXWriter, InvestmentStatementFrame)
         TOFXParser::AddAccountFooter(lines, *i);
         TOFXParser::AddAccountTypeFooter(lines, *i);
     }
-    EXPECT_EQ(lines,
-              QStringList({u"<INVSTMTMSGSRSV1>"_s, u"<INVSTMTTRNRS>"_s, u"<TRNUID>0"_s, u"<STATUS>"_s, u"<CODE>0"_s,
-                           u"<SEVERITY>INFO"_s, u"<MESSAGE>OK"_s, u"</STATUS>"_s, u"<INVSTMTRS>"_s,
-                           u"<DTASOF>20240302130000.000[-5]"_s, u"<CURDEF>USD"_s, u"<INVACCTFROM>"_s,
-                           u"<BROKERID>1"_s, u"<ACCTID>INV9"_s, u"</INVACCTFROM>"_s, u"<INVTRANLIST>"_s,
-                           u"<DTSTART>20240302130000.000[-5]"_s, u"<DTEND>20240302130000.000[-5]"_s,
-                           u"</INVTRANLIST>"_s, u"</INVSTMTRS>"_s, u"</INVSTMTTRNRS>"_s, u"</INVSTMTMSGSRSV1>"_s}));
+    EXPECT_EQ(lines, QStringList({u"<INVSTMTMSGSRSV1>"_s,
+                                  u"<INVSTMTTRNRS>"_s,
+                                  u"<TRNUID>0"_s,
+                                  u"<STATUS>"_s,
+                                  u"<CODE>0"_s,
+                                  u"<SEVERITY>INFO"_s,
+                                  u"<MESSAGE>OK"_s,
+                                  u"</STATUS>"_s,
+                                  u"<INVSTMTRS>"_s,
+                                  u"<DTASOF>20240302130000.000[-5]"_s,
+                                  u"<CURDEF>USD"_s,
+                                  u"<INVACCTFROM>"_s,
+                                  u"<BROKERID>1"_s,
+                                  u"<ACCTID>INV9"_s,
+                                  u"</INVACCTFROM>"_s,
+                                  u"<INVTRANLIST>"_s,
+                                  u"<DTSTART>20240302130000.000[-5]"_s,
+                                  u"<DTEND>20240302130000.000[-5]"_s,
+                                  u"</INVTRANLIST>"_s,
+                                  u"</INVSTMTRS>"_s,
+                                  u"</INVSTMTTRNRS>"_s,
+                                  u"</INVSTMTMSGSRSV1>"_s}));
 }
 
 // The message set follows the target type, the statement the account's own type code.
@@ -358,7 +420,12 @@ TEST_F(OFXWriter, MessageSetFollowsFinalTypeStatementFollowsType)
 
 TEST_F(OFXWriter, AccountTypeTexts)
 {
-    const struct { quint8 code; QString defaultType; QString expected; } cases[] = {
+    const struct
+    {
+        quint8 code;
+        QString defaultType;
+        QString expected;
+    } cases[] = {
         {TParsedAccount::Checking, u"CHECKING"_s, u"CHECKING"_s},
         {TParsedAccount::Saving, u"CHECKING"_s, u"SAVINGS"_s},
         {TParsedAccount::CreditLine, u"CHECKING"_s, u"CREDITLINE"_s},
@@ -380,7 +447,14 @@ TEST_F(OFXWriter, AccountTypeTexts)
 
 TEST_F(OFXWriter, AcctidSources)
 {
-    const struct { const char *name; QString target; QString own; QString defaultId; QString expected; } cases[] = {
+    const struct
+    {
+        const char *name;
+        QString target;
+        QString own;
+        QString defaultId;
+        QString expected;
+    } cases[] = {
         {"dashes removed", {}, u"12-34-56"_s, {}, u"123456"_s},
         {"target wins", u" 999-1 "_s, u"12"_s, {}, u"9991"_s},
         {"blank target falls back", u"   "_s, u"12"_s, {}, u"12"_s},
@@ -472,7 +546,8 @@ TEST_F(OFXWriter, RecordElementOrderFollowsTheDtd)
 
 TEST_F(OFXWriter, TransactionTypeAndCheckNumber)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString account;
         double amount;
@@ -517,8 +592,8 @@ TEST_F(OFXWriter, TransactionTypeAndCheckNumber)
 TEST_F(OFXWriter, PayeeMemoAndCheckNumberLoseMarkup)
 {
     TParsedAccount *a = account(u"1"_s, u"CHECKING"_s);
-    TParsedTransaction *t =
-        add(a, {day(2024, 3, 1), -1, u"Shop<BR>Main <b>St</b>"_s, u"line<br>two"_s, u"F"_s, u"<12>"_s, {}});
+    TParsedTransaction
+        *t = add(a, {day(2024, 3, 1), -1, u"Shop<BR>Main <b>St</b>"_s, u"line<br>two"_s, u"F"_s, u"<12>"_s, {}});
     const QStringList record = records(document()).value(0);
     EXPECT_EQ(leaf(record, u"<NAME>"_s), u"ShopMain bSt/b"_s);
     EXPECT_EQ(leaf(record, u"<MEMO>"_s), u"linetwo"_s);
@@ -548,7 +623,12 @@ TEST_F(OFXWriter, NameAndMemoLengths)
 // Cut first, then escaped: an "&" at the cut never leaves "&am" or "amp;" behind.
 TEST_F(OFXWriter, AmpersandsAreCutThenEscapedOnce)
 {
-    const struct { const char *name; QString payee; QString expectedName; } cases[] = {
+    const struct
+    {
+        const char *name;
+        QString payee;
+        QString expectedName;
+    } cases[] = {
         {"inside", u"Smith & Sons"_s, u"Smith &amp; Sons"_s},
         {"at the cut", QString(31, u'x') + u"& more"_s, QString(31, u'x') + u"&amp;"_s},
         {"after the cut", QString(32, u'x') + u"&"_s, QString(32, u'x')},
@@ -597,7 +677,12 @@ TEST_F(OFXWriter, EscapeOFXString)
 
 TEST_F(OFXWriter, FitidFromTheReference)
 {
-    const struct { const char *name; QString reference; QString expected; } cases[] = {
+    const struct
+    {
+        const char *name;
+        QString reference;
+        QString expected;
+    } cases[] = {
         {"trimmed, brackets removed", u"  <A1>  "_s, u"A1"_s},
         {"ampersand escaped", u"AB&C"_s, u"AB&amp;C"_s},
         // Required element: a reference of blanks and brackets falls through to a generated ID.
@@ -645,8 +730,7 @@ TEST_F(OFXWriter, DeterministicFitidIsStable)
     TParsedAccount *a = account(u"1"_s, u"CHECKING"_s);
     add(a, {day(2024, 3, 1), -45.1, u"Smith & Sons Hardware and Garden Supplies"_s, {}, {}, {}, {}});
     const QStringList record = records(document()).value(0);
-    const QString expected =
-        u'R' + FNV1aHash(u"20240301130000.000[-5]-45.10SMITH &AMP; SONS HARDWARE AND "_s);
+    const QString expected = u'R' + FNV1aHash(u"20240301130000.000[-5]-45.10SMITH &AMP; SONS HARDWARE AND "_s);
     EXPECT_EQ(leaf(record, u"<FITID>"_s), expected);
     EXPECT_EQ(leaf(record, u"<FITID>"_s), u"R1593729228"_s);
     // A reference of its own still wins.
@@ -748,13 +832,31 @@ TEST_F(OFXWriter, SecurityList)
     securities.add(u"N"_s, std::move(s2));
     QStringList lines;
     TOFXParser::OFXSecurities(lines, securities);
-    EXPECT_EQ(lines, QStringList({u"<SECLISTMSGSRSV1>"_s, u"<SECLIST>"_s, u"<MFINFO>"_s, u"<SECINFO>"_s,
-                                  u"<SECID>"_s, u"<UNIQUEID>1"_s, u"<UNIQUEIDTYPE>INTERNAL"_s, u"</SECID>"_s,
-                                  u"<SECNAME>Smith &amp; Co &lt;A&gt;"_s, u"<TICKER>SMC"_s, u"</SECINFO>"_s,
-                                  u"<MFTYPE>OTHER"_s, u"</MFINFO>"_s, u"<MFINFO>"_s, u"<SECINFO>"_s, u"<SECID>"_s,
-                                  u"<UNIQUEID>2"_s, u"<UNIQUEIDTYPE>INTERNAL"_s, u"</SECID>"_s,
-                                  u"<SECNAME>"_s + QString(255, u'n'), u"</SECINFO>"_s, u"<MFTYPE>OTHER"_s,
-                                  u"</MFINFO>"_s, u"</SECLIST>"_s, u"</SECLISTMSGSRSV1>"_s}));
+    EXPECT_EQ(lines, QStringList({u"<SECLISTMSGSRSV1>"_s,
+                                  u"<SECLIST>"_s,
+                                  u"<MFINFO>"_s,
+                                  u"<SECINFO>"_s,
+                                  u"<SECID>"_s,
+                                  u"<UNIQUEID>1"_s,
+                                  u"<UNIQUEIDTYPE>INTERNAL"_s,
+                                  u"</SECID>"_s,
+                                  u"<SECNAME>Smith &amp; Co &lt;A&gt;"_s,
+                                  u"<TICKER>SMC"_s,
+                                  u"</SECINFO>"_s,
+                                  u"<MFTYPE>OTHER"_s,
+                                  u"</MFINFO>"_s,
+                                  u"<MFINFO>"_s,
+                                  u"<SECINFO>"_s,
+                                  u"<SECID>"_s,
+                                  u"<UNIQUEID>2"_s,
+                                  u"<UNIQUEIDTYPE>INTERNAL"_s,
+                                  u"</SECID>"_s,
+                                  u"<SECNAME>"_s + QString(255, u'n'),
+                                  u"</SECINFO>"_s,
+                                  u"<MFTYPE>OTHER"_s,
+                                  u"</MFINFO>"_s,
+                                  u"</SECLIST>"_s,
+                                  u"</SECLISTMSGSRSV1>"_s}));
 }
 
 TEST_F(OFXWriter, RowCounterRunsOn)

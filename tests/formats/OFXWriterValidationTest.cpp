@@ -13,8 +13,8 @@ protected:
         TParsedAccount *a = account(u"1234-5678"_s, u"CHECKING"_s, u"USD"_s);
         TParsedAccount *s = account(u"S&L-77"_s, u"SAVINGS"_s, u"EUR"_s);
         TParsedAccount *c = account(u"4111-1111"_s, u"CREDITCARD"_s, u"USD"_s);
-        add(a, {day(2024, 3, 1), -45.1, u"Smith & Sons <Ltd>"_s, u"Invoice <12> & fees"_s, u"A&1"_s, u"1001"_s,
-                u"R&2"_s});
+        add(a,
+            {day(2024, 3, 1), -45.1, u"Smith & Sons <Ltd>"_s, u"Invoice <12> & fees"_s, u"A&1"_s, u"1001"_s, u"R&2"_s});
         add(a, {day(2024, 3, 2), 2500, u"Caf\u00E9 Cr\u00E8me"_s, u"Z\u00FCrich B\u00E4ckerei"_s, u"<A2>"_s, {}, {}});
         addSplit(a, {day(2024, 3, 3), -30, u"Market & Deli"_s, u"Weekly"_s, u"A3"_s, {}, {}},
                  {{u"Food"_s, -20}, {u"Home & Garden"_s, -10}});

@@ -16,38 +16,22 @@ namespace {
 using View = TParsedTransactionView;
 
 const QStringList expectedHeader = {
-    u"Row #"_s,
-    u"Date"_s,
-    u"Amount"_s,
-    u"Deposit"_s,
-    u"Withdrawal"_s,
-    u"Name (Payee/r)"_s,
-    u"Memo"_s,
-    u"Doc/Check #"_s,
-    u"Reference"_s,
-    u"Unique Trans. ID"_s,
-    u"Currency"_s,
-    u"Bank ID"_s,
-    u"DEBIT/CREDIT"_s,
-    u"Account Type"_s,
-    u"Account #"_s,
-    u"Balance"_s,
-    u"Split 1"_s,
-    u"Split Category 1"_s,
-    u"Split 2"_s,
-    u"Split Category 2"_s,
-    u"Split 3"_s,
-    u"Split Category 3"_s,
-    u"Split 4"_s,
-    u"Split Category 4"_s,
-    u"Split 5"_s,
-    u"Split Category 5"_s,
-    u"Split 6"_s,
-    u"Split Category 6"_s,
-    u"Split 7"_s,
-    u"Split Category 7"_s,
-    u"Split 8"_s,
-    u"Split Category 8"_s,
+    u"Row #"_s,        u"Date"_s,
+    u"Amount"_s,       u"Deposit"_s,
+    u"Withdrawal"_s,   u"Name (Payee/r)"_s,
+    u"Memo"_s,         u"Doc/Check #"_s,
+    u"Reference"_s,    u"Unique Trans. ID"_s,
+    u"Currency"_s,     u"Bank ID"_s,
+    u"DEBIT/CREDIT"_s, u"Account Type"_s,
+    u"Account #"_s,    u"Balance"_s,
+    u"Split 1"_s,      u"Split Category 1"_s,
+    u"Split 2"_s,      u"Split Category 2"_s,
+    u"Split 3"_s,      u"Split Category 3"_s,
+    u"Split 4"_s,      u"Split Category 4"_s,
+    u"Split 5"_s,      u"Split Category 5"_s,
+    u"Split 6"_s,      u"Split Category 6"_s,
+    u"Split 7"_s,      u"Split Category 7"_s,
+    u"Split 8"_s,      u"Split Category 8"_s,
 };
 
 int numberOf(const QString &name)
@@ -335,9 +319,25 @@ TEST_F(ParsedTransactionViewTest, ColumnsOutsideTheGridUseTheirFormats)
 
 TEST_F(ParsedTransactionViewTest, RightAndDateAmountColumns)
 {
-    const QStringList right = {u"Row #"_s, u"Debit"_s, u"Credit"_s, u"Amount"_s, u"Price"_s, u"Rate"_s,
-        u"Quantity of Shares"_s, u"Commission"_s, u"Withdrawal"_s, u"Deposit"_s, u"Balance"_s, u"Split 1"_s,
-        u"Split 2"_s, u"Split 3"_s, u"Split 4"_s, u"Split 5"_s, u"Split 6"_s, u"Split 7"_s, u"Split 8"_s};
+    const QStringList right = {u"Row #"_s,
+                               u"Debit"_s,
+                               u"Credit"_s,
+                               u"Amount"_s,
+                               u"Price"_s,
+                               u"Rate"_s,
+                               u"Quantity of Shares"_s,
+                               u"Commission"_s,
+                               u"Withdrawal"_s,
+                               u"Deposit"_s,
+                               u"Balance"_s,
+                               u"Split 1"_s,
+                               u"Split 2"_s,
+                               u"Split 3"_s,
+                               u"Split 4"_s,
+                               u"Split 5"_s,
+                               u"Split 6"_s,
+                               u"Split 7"_s,
+                               u"Split 8"_s};
     const QStringList heldRight = View::RightColumns();
     EXPECT_EQ(heldRight, right);
 

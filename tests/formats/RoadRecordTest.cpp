@@ -70,10 +70,23 @@ QString money(double v)
 QString describe(const TParsedTransaction &t)
 {
     const auto day = [](TDate d) { return QString::number(d, 'f', 6); };
-    return QStringList{QString::number(t.Row()), day(t.Date()), day(t.InitiatedDate()), money(t.AmountIn()),
-                       money(t.AmountOut()), money(t.Balance()), t.RawDate(), t.RawName(), t.Payee(),
-                       t.MappedPayee(), t.RawMemo(), t.Memo(), t.CheckNum(), t.Reference(), t.Reference2(),
-                       t.Currency(), t.Account() ? t.Account()->AccountLabel() : QString()}
+    return QStringList{QString::number(t.Row()),
+                       day(t.Date()),
+                       day(t.InitiatedDate()),
+                       money(t.AmountIn()),
+                       money(t.AmountOut()),
+                       money(t.Balance()),
+                       t.RawDate(),
+                       t.RawName(),
+                       t.Payee(),
+                       t.MappedPayee(),
+                       t.RawMemo(),
+                       t.Memo(),
+                       t.CheckNum(),
+                       t.Reference(),
+                       t.Reference2(),
+                       t.Currency(),
+                       t.Account() ? t.Account()->AccountLabel() : QString()}
         .join(u'\t');
 }
 
@@ -99,7 +112,8 @@ void compareOrRecord(const QString &relative, const QByteArray &actual)
     const QList<QByteArray> a = actual.split('\n');
     for (qsizetype i = 0; i < std::max(e.size(), a.size()); ++i) {
         if (e.value(i) != a.value(i)) {
-            ADD_FAILURE() << relative.toStdString() << " line " << i + 1 << ":\n  recorded: " << e.value(i).toStdString()
+            ADD_FAILURE() << relative.toStdString() << " line " << i + 1
+                          << ":\n  recorded: " << e.value(i).toStdString()
                           << "\n  now:      " << a.value(i).toStdString();
             return;
         }

@@ -41,24 +41,24 @@ protected:
 TEST_F(TabularLayoutsTest, Headers)
 {
     EXPECT_EQ(View::MintHeader(),
-        (QStringList {u"Date"_s, u"Description"_s, u"Original Description"_s, u"Amount"_s, u"Transaction Type"_s,
-            u"Category"_s, u"Account Name"_s, u"Labels"_s, u"Notes"_s}));
-    EXPECT_EQ(View::POSHHeader(), (QStringList {u"tran_date"_s, u"tran_amount"_s, u"description"_s}));
-    EXPECT_EQ(View::QBHeader(), (QStringList {u"Date"_s, u"Description"_s, u"Amount"_s}));
+              (QStringList{u"Date"_s, u"Description"_s, u"Original Description"_s, u"Amount"_s, u"Transaction Type"_s,
+                           u"Category"_s, u"Account Name"_s, u"Labels"_s, u"Notes"_s}));
+    EXPECT_EQ(View::POSHHeader(), (QStringList{u"tran_date"_s, u"tran_amount"_s, u"description"_s}));
+    EXPECT_EQ(View::QBHeader(), (QStringList{u"Date"_s, u"Description"_s, u"Amount"_s}));
     EXPECT_EQ(View::XeroHeader(),
-        (QStringList {u"Date"_s, u"Amount"_s, u"Payee"_s, u"Description"_s, u"Reference"_s, u"Check Number"_s}));
+              (QStringList{u"Date"_s, u"Amount"_s, u"Payee"_s, u"Description"_s, u"Reference"_s, u"Check Number"_s}));
 }
 
 TEST_F(TabularLayoutsTest, OneTransactionInEveryLayout)
 {
     const TParsedTransaction &t = make(-1234.5);
     EXPECT_EQ(View::MintRow(t),
-        (QStringList {u"2/03/2021"_s, u"Corner Shop"_s, u"Corner Shop"_s, u"1234.50"_s, u"debit"_s, u"Groceries"_s,
-            u"Everyday"_s, u"Home"_s, u"Card 1234 REF-2"_s}));
-    EXPECT_EQ(View::POSHRow(t), (QStringList {u"03/02/2021"_s, u"-1234.50"_s, u"Card 1234 REF-2"_s}));
-    EXPECT_EQ(View::QBRow(t), (QStringList {u"02/03/2021"_s, u"Card 1234 REF-2"_s, u"-1234.50"_s}));
+              (QStringList{u"2/03/2021"_s, u"Corner Shop"_s, u"Corner Shop"_s, u"1234.50"_s, u"debit"_s, u"Groceries"_s,
+                           u"Everyday"_s, u"Home"_s, u"Card 1234 REF-2"_s}));
+    EXPECT_EQ(View::POSHRow(t), (QStringList{u"03/02/2021"_s, u"-1234.50"_s, u"Card 1234 REF-2"_s}));
+    EXPECT_EQ(View::QBRow(t), (QStringList{u"02/03/2021"_s, u"Card 1234 REF-2"_s, u"-1234.50"_s}));
     EXPECT_EQ(View::XeroRow(t),
-        (QStringList {u"02/03/2021"_s, u"-1234.50"_s, u"Corner Shop"_s, u"Card 1234"_s, u"REF-2"_s, u"1001"_s}));
+              (QStringList{u"02/03/2021"_s, u"-1234.50"_s, u"Corner Shop"_s, u"Card 1234"_s, u"REF-2"_s, u"1001"_s}));
 }
 
 TEST_F(TabularLayoutsTest, WhichLayoutsFollowTheOutputFormats)

@@ -21,19 +21,81 @@ QStringList allNames()
 TEST(ColumnNames, SeventyFiveNamesInOrder)
 {
     const QStringList expected = {
-        u"Row #"_s, u"Account Type"_s, u"Account Name"_s, u"Account #"_s, u"Parent Acc. Name"_s,
-        u"Parent Acc. #"_s, u"Date"_s, u"Settle Date"_s, u"Trade Date"_s, u"Sell Type"_s, u"Buy Type"_s,
-        u"Initiated"_s, u"Name (Payee/r)"_s, u"Name Type"_s, u"Memo"_s, u"Description"_s,
-        u"Original Description"_s, u"Entry No."_s, u"Is adjustment?"_s, u"Billable?"_s, u"In"_s, u"Out"_s,
-        u"Debit"_s, u"Credit"_s, u"Amount"_s, u"Withdrawal"_s, u"Deposit"_s, u"Notes"_s, u"Balance"_s,
-        u"Currency"_s, u"Doc/Check #"_s, u"Unique Trans. ID"_s, u"Reference"_s, u"DEBIT/CREDIT"_s, u"Bank ID"_s,
-        u"Branch ID"_s, u"FileName"_s, u"Cleared"_s, u"Address"_s, u"Address2"_s, u"Category"_s, u"Tags"_s,
-        u"Class"_s, u"Parent Class"_s, u"TransType"_s, u"Reimburse"_s, u"Investment Action"_s,
-        u"Security Name"_s, u"Price"_s, u"Quantity of Shares"_s, u"Commission"_s, u"Transferred"_s, u"FI_ORG"_s,
-        u"FI_ID"_s, u"Intu_BID"_s, u"Inv.Item"_s, u"Ticker"_s, u"Security ID"_s, u"Rate"_s, u"Split 1"_s,
-        u"Split 2"_s, u"Split 3"_s, u"Split 4"_s, u"Split 5"_s, u"Split 6"_s, u"Split 7"_s, u"Split 8"_s,
-        u"Split Category 1"_s, u"Split Category 2"_s, u"Split Category 3"_s, u"Split Category 4"_s,
-        u"Split Category 5"_s, u"Split Category 6"_s, u"Split Category 7"_s, u"Split Category 8"_s,
+        u"Row #"_s,
+        u"Account Type"_s,
+        u"Account Name"_s,
+        u"Account #"_s,
+        u"Parent Acc. Name"_s,
+        u"Parent Acc. #"_s,
+        u"Date"_s,
+        u"Settle Date"_s,
+        u"Trade Date"_s,
+        u"Sell Type"_s,
+        u"Buy Type"_s,
+        u"Initiated"_s,
+        u"Name (Payee/r)"_s,
+        u"Name Type"_s,
+        u"Memo"_s,
+        u"Description"_s,
+        u"Original Description"_s,
+        u"Entry No."_s,
+        u"Is adjustment?"_s,
+        u"Billable?"_s,
+        u"In"_s,
+        u"Out"_s,
+        u"Debit"_s,
+        u"Credit"_s,
+        u"Amount"_s,
+        u"Withdrawal"_s,
+        u"Deposit"_s,
+        u"Notes"_s,
+        u"Balance"_s,
+        u"Currency"_s,
+        u"Doc/Check #"_s,
+        u"Unique Trans. ID"_s,
+        u"Reference"_s,
+        u"DEBIT/CREDIT"_s,
+        u"Bank ID"_s,
+        u"Branch ID"_s,
+        u"FileName"_s,
+        u"Cleared"_s,
+        u"Address"_s,
+        u"Address2"_s,
+        u"Category"_s,
+        u"Tags"_s,
+        u"Class"_s,
+        u"Parent Class"_s,
+        u"TransType"_s,
+        u"Reimburse"_s,
+        u"Investment Action"_s,
+        u"Security Name"_s,
+        u"Price"_s,
+        u"Quantity of Shares"_s,
+        u"Commission"_s,
+        u"Transferred"_s,
+        u"FI_ORG"_s,
+        u"FI_ID"_s,
+        u"Intu_BID"_s,
+        u"Inv.Item"_s,
+        u"Ticker"_s,
+        u"Security ID"_s,
+        u"Rate"_s,
+        u"Split 1"_s,
+        u"Split 2"_s,
+        u"Split 3"_s,
+        u"Split 4"_s,
+        u"Split 5"_s,
+        u"Split 6"_s,
+        u"Split 7"_s,
+        u"Split 8"_s,
+        u"Split Category 1"_s,
+        u"Split Category 2"_s,
+        u"Split Category 3"_s,
+        u"Split Category 4"_s,
+        u"Split Category 5"_s,
+        u"Split Category 6"_s,
+        u"Split Category 7"_s,
+        u"Split Category 8"_s,
     };
     ASSERT_EQ(expected.size(), ParsedColumnCount);
     EXPECT_EQ(allNames(), expected);
@@ -65,10 +127,10 @@ TEST(ColumnNames, EveryColumnNumberStartsAt255)
 
 TEST(ColumnNames, ThirteenNamesHaveNoColumnNumber)
 {
-    for (const ParsedColumn c : {ParsedColumn::SellType, ParsedColumn::BuyType, ParsedColumn::OriginalDescription,
-             ParsedColumn::In, ParsedColumn::Out, ParsedColumn::Debit, ParsedColumn::Credit, ParsedColumn::BranchId,
-             ParsedColumn::FileName, ParsedColumn::TransType, ParsedColumn::FiOrg, ParsedColumn::FiId,
-             ParsedColumn::IntuBid}) {
+    for (const ParsedColumn c :
+         {ParsedColumn::SellType, ParsedColumn::BuyType, ParsedColumn::OriginalDescription, ParsedColumn::In,
+          ParsedColumn::Out, ParsedColumn::Debit, ParsedColumn::Credit, ParsedColumn::BranchId, ParsedColumn::FileName,
+          ParsedColumn::TransType, ParsedColumn::FiOrg, ParsedColumn::FiId, ParsedColumn::IntuBid}) {
         SCOPED_TRACE(parsedColumnName(c).toStdString());
         EXPECT_FALSE(TColumnNumbers::hasVariable(c));
     }
@@ -133,7 +195,7 @@ TEST(ColumnAttributes, TableRows)
 TEST(ColumnAttributes, UnknownNameLeavesTheRecordUntouched)
 {
     for (const QString &name : {u"Quantity of shares"_s, u"Quantity of Shares "_s, u"Deposit"_s, u"Withdrawal"_s,
-             u"Reference"_s, u"Split Category 1"_s, u""_s}) {
+                                u"Reference"_s, u"Split Category 1"_s, u""_s}) {
         SCOPED_TRACE(name.toStdString());
         TParsedColumnAttributes a = ParsedColumnAttributes(42, true);
         GetParsedColumnAttributes(name, a);
@@ -159,7 +221,7 @@ TEST(ColumnAttributes, ReusedRecordCarriesTheColumnBefore)
 TEST(Messages, Texts)
 {
     EXPECT_EQ(MsgCannotOpen.toString(),
-        u"Cannot open the file. If you have it opened in Excel, please close there and try again."_s);
+              u"Cannot open the file. If you have it opened in Excel, please close there and try again."_s);
     EXPECT_EQ(MsgCannotSave.toString(), u"Cannot save to this file"_s);
     EXPECT_EQ(MsgCannotCopy.toString(), u"Cannot copy to clipboard"_s);
 }

@@ -180,9 +180,10 @@ TEST_F(DateStateTest, LocateMonth)
         QString text;
         int month;
     } cases[] = {
-        {u"ju"_s, 0},         {u"jun"_s, 6},      {u"d\u00e9cembre"_s, 12}, {u"Januar"_s, 1}, {u"SEP"_s, 9},
-        {u"Sept"_s, 9},       {u"SEPTEMBER"_s, 9}, {u"JUNE"_s, 6},          {u"JANUARY5"_s, 0}, {u" mar "_s, 3},
-        {u"M\u00c4RZ"_s, 3}, {u"MAI"_s, 5},       {u"xyz"_s, 0},           {QString(), 0},
+        {u"ju"_s, 0},       {u"jun"_s, 6},   {u"d\u00e9cembre"_s, 12}, {u"Januar"_s, 1},
+        {u"SEP"_s, 9},      {u"Sept"_s, 9},  {u"SEPTEMBER"_s, 9},      {u"JUNE"_s, 6},
+        {u"JANUARY5"_s, 0}, {u" mar "_s, 3}, {u"M\u00c4RZ"_s, 3},      {u"MAI"_s, 5},
+        {u"xyz"_s, 0},      {QString(), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

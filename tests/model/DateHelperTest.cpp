@@ -308,9 +308,29 @@ TEST_F(DateHelperTest, TwoDatesTogether)
 TEST_F(DateHelperTest, OddInputNeverCrashes)
 {
     const QString texts[] = {
-        u":"_s, u"::"_s, u"1:"_s, u":1:2:3"_s, u"12:34:56"_s, u"a 1:22:33"_s, u"(UTC"_s, u" (UTC)"_s, u"'"_s,
-        u"''''"_s, u"//"_s, u"///"_s, u"1//2"_s, u"JAN"_s, u"."_s, u"1."_s, u".5"_s, u"\"1/2/2020\""_s,
-        u"1/2/\"2020"_s, QString(200, u'9'), QString(50, u'/'), u"1\t2\t2020"_s, u"\u00a01/2/2020\u00a0"_s,
+        u":"_s,
+        u"::"_s,
+        u"1:"_s,
+        u":1:2:3"_s,
+        u"12:34:56"_s,
+        u"a 1:22:33"_s,
+        u"(UTC"_s,
+        u" (UTC)"_s,
+        u"'"_s,
+        u"''''"_s,
+        u"//"_s,
+        u"///"_s,
+        u"1//2"_s,
+        u"JAN"_s,
+        u"."_s,
+        u"1."_s,
+        u".5"_s,
+        u"\"1/2/2020\""_s,
+        u"1/2/\"2020"_s,
+        QString(200, u'9'),
+        QString(50, u'/'),
+        u"1\t2\t2020"_s,
+        u"\u00a01/2/2020\u00a0"_s,
     };
     for (const QString &t : texts) {
         SCOPED_TRACE(t.toStdString());
@@ -349,11 +369,11 @@ TEST_F(DateHelperTest, RandomTextsKeepTheContract)
 // separators are still unread, the second call after them. Texts of digit runs, marks and words as cells hold them.
 TEST_F(DateHelperTest, LaterAnswersAreTheFirstOnes)
 {
-    const QStringList pieces{u"0"_s,   u"00"_s,  u"5"_s,    u"05"_s,  u"31"_s,   u"32"_s,         u"75"_s,
-                             u"99"_s,  u"123"_s, u"2020"_s, u"1899"_s, u"123456"_s, u"20200131"_s, u"1234567890"_s,
-                             u"AT"_s,  u"REF "_s, u"ST"_s,  u"TH"_s,  u"DE "_s,  u"JAN"_s,        u"DEC"_s,
-                             u" "_s,   u","_s,   u"/"_s,    u"-"_s,   u"."_s,    u"'"_s,          u"+"_s,
-                             u"$"_s,   u":"_s,   u"("_s,    u"\t"_s,  u"\""_s,   u"Q"_s};
+    const QStringList pieces{u"0"_s,  u"00"_s,   u"5"_s,    u"05"_s,   u"31"_s,     u"32"_s,       u"75"_s,
+                             u"99"_s, u"123"_s,  u"2020"_s, u"1899"_s, u"123456"_s, u"20200131"_s, u"1234567890"_s,
+                             u"AT"_s, u"REF "_s, u"ST"_s,   u"TH"_s,   u"DE "_s,    u"JAN"_s,      u"DEC"_s,
+                             u" "_s,  u","_s,    u"/"_s,    u"-"_s,    u"."_s,      u"'"_s,        u"+"_s,
+                             u"$"_s,  u":"_s,    u"("_s,    u"\t"_s,   u"\""_s,     u"Q"_s};
     const QString orders[] = {QString(), mdy, dmy, ymd};
     const int years[] = {0, -1, 5, 40, 2019};
     quint32 seed = 4242;

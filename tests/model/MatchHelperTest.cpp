@@ -81,8 +81,8 @@ TEST(MatchHelper, MatchListDryLeavesExcludeListAlone)
     const QStringList headers{u"Date"_s, u"Amount"_s, u"Amount #3"_s};
     QStringList exclude;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"AMOUNT\""_s, true, false, QString(), &exclude,
-                                          QString(), false, true),
+        EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"AMOUNT\""_s, true, false, QString(), &exclude, QString(), false,
+                                          true),
                   1);
     EXPECT_TRUE(exclude.isEmpty());
 }
@@ -114,7 +114,12 @@ TEST(MatchHelperLong, LongValuesAnswerAsShortOnes)
 {
     const QString filler = QString(3000, u'x');
     const QString list = u"\"AMOUNT\", \"DATE\", \"Q\""_s;
-    const struct { QString value; bool contains; bool starts; } cases[] = {
+    const struct
+    {
+        QString value;
+        bool contains;
+        bool starts;
+    } cases[] = {
         {u"Amount"_s + filler, true, true},
         {filler + u"Trans. Date"_s, true, false},
         {filler + u"DAT"_s, false, false},

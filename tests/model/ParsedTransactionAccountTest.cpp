@@ -34,10 +34,8 @@ TEST_F(ParsedAccountTest, LabelFromNameNumberAndType)
         QString rawType;
         QString label;
     } cases[] = {
-        {u"Chk"_s, u"123"_s, u"CHECKING"_s, u"Chk:123"_s},
-        {QString(), QString(), u"SAVINGS"_s, u"SAVINGS"_s},
-        {QString(), QString(), QString(), u"Default"_s},
-        {QString(), u"123"_s, u"SAVINGS"_s, u"123"_s},
+        {u"Chk"_s, u"123"_s, u"CHECKING"_s, u"Chk:123"_s}, {QString(), QString(), u"SAVINGS"_s, u"SAVINGS"_s},
+        {QString(), QString(), QString(), u"Default"_s},   {QString(), u"123"_s, u"SAVINGS"_s, u"123"_s},
         {u"Chk"_s, QString(), u"SAVINGS"_s, u"Chk"_s},
     };
     for (const auto &c : cases) {
@@ -82,15 +80,9 @@ TEST_F(ParsedAccountTest, TypeWordsGiveTypeCodes)
         QString word;
         quint8 code;
     } cases[] = {
-        {u"Savings"_s, 8},
-        {u"MasterCard"_s, 2},
-        {u"Debit Card"_s, 1},
-        {u"Line of credit"_s, 0},
-        {QString(), 0},
-        {u"Chequing"_s, 1},
-        {u"CreditLine"_s, 7},
-        {u"invst"_s, 4},
-        {u"American Express"_s, 2},
+        {u"Savings"_s, 8},          {u"MasterCard"_s, 2}, {u"Debit Card"_s, 1},
+        {u"Line of credit"_s, 0},   {QString(), 0},       {u"Chequing"_s, 1},
+        {u"CreditLine"_s, 7},       {u"invst"_s, 4},      {u"American Express"_s, 2},
         {u"BANK VISA"_s, 1},       // a bank word before a card word
         {u"CASH INVESTMENT"_s, 3}, // cash before investment
         {u"Cr\u00e9dit Card"_s, 0},
@@ -99,8 +91,8 @@ TEST_F(ParsedAccountTest, TypeWordsGiveTypeCodes)
         SCOPED_TRACE(c.word.toStdString());
         EXPECT_EQ(TParsedAccount::GetAccountType(c.word), c.code);
     }
-    const QString words[] = {u"UNKNOWN"_s, u"CHEQUING"_s, u"CREDITCARD"_s, u"CASH"_s, u"INVESTMENT"_s,
-                             u"ASSET"_s, u"LIABILITY"_s, u"CREDITLINE"_s, u"SAVING"_s, u"UNKNOWN"_s};
+    const QString words[] = {u"UNKNOWN"_s, u"CHEQUING"_s,  u"CREDITCARD"_s, u"CASH"_s,   u"INVESTMENT"_s,
+                             u"ASSET"_s,   u"LIABILITY"_s, u"CREDITLINE"_s, u"SAVING"_s, u"UNKNOWN"_s};
     for (quint8 code = 0; code < 10; ++code)
         EXPECT_EQ(TParsedAccount::GetAccountRawType(code), words[code]) << int(code);
     EXPECT_EQ(TParsedAccount::GetAccountRawType(255), u"UNKNOWN"_s);

@@ -148,12 +148,8 @@ TEST_F(ParserCommons, ExtractCheckFromMemoFindsTheNumberAfterACheckWord)
 TEST_F(ParserCommons, CleanUpCheckRemovesMarkers)
 {
     const TextCase cases[] = {
-        {u"*1234 T"_s, u"1234"_s},
-        {u"00123"_s, u"00123"_s},
-        {u" <12|3> "_s, u"123"_s},
-        {u"^5\u2022"_s, u"5"_s},
-        {u"12 t3"_s, u"123"_s},
-        {QString(), QString()},
+        {u"*1234 T"_s, u"1234"_s}, {u"00123"_s, u"00123"_s}, {u" <12|3> "_s, u"123"_s},
+        {u"^5\u2022"_s, u"5"_s},   {u"12 t3"_s, u"123"_s},   {QString(), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString());

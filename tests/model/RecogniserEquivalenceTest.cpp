@@ -29,25 +29,160 @@ namespace {
 const QStringList &fragments()
 {
     static const QStringList list{
-        u"1"_s, u"5"_s, u"12"_s, u"13"_s, u"25"_s, u"31"_s, u"0"_s, u"00"_s, u"2020"_s, u"1999"_s, u"20200131"_s,
-        u"010220"_s, u"1.234,56"_s, u"1,234.56"_s, u"100.00"_s, u"12.50"_s, u"3.25"_s, u"9"_s,
-        u"/"_s, u"-"_s, u" - "_s, u"."_s, u","_s, u", "_s, u" "_s, u" "_s, u"  "_s, u"'"_s, u"' "_s, u":"_s,
-        u"10:30"_s, u"10:30:00"_s, u"T"_s, u"(UTC-05:00)"_s, u"("_s, u")"_s, u"$"_s, u"+"_s, u"#"_s, u"*"_s,
-        u"\u00A0"_s, u"\u00C2"_s, u"\u00A3"_s, u"\u20AC"_s, u"\u0080"_s, u"\u00A5"_s,
-        u"JAN"_s, u"jan."_s, u"Feb"_s, u"SEPT"_s, u"May"_s, u"DEC"_s, u"dic"_s, u"MAI"_s, u"MYE"_s, u"abr"_s,
-        u"January"_s, u"Januar"_s, u"januarie"_s, u"Februar"_s, u"FEBRUARY"_s, u"M\u00e4rz"_s, u"m\u00c4rz"_s,
-        u"janvier"_s, u"f\u00e9vrier"_s, u"F\u00c9V"_s, u"ao\u00fbt"_s, u"AO\u00dbT"_s, u"ao\u017et"_s,
-        u"d\u00e9cembre"_s, u"d\u017dc"_s, u"juin"_s, u"juillet"_s, u"Juli"_s, u"marzo"_s, u"septiembre"_s,
-        u"diciembre"_s, u"outubro"_s, u"Oktober"_s, u"Dezember"_s, u"mei"_s, u"Maart"_s, u"enero"_s,
-        u"MONDAY"_s, u"Mon"_s, u"thursday"_s, u"THUR"_s, u"Sun"_s, u"1ST"_s, u"2ND"_s, u"3RD"_s, u"4TH"_s,
-        u"DE"_s, u"DE C"_s, u"EST"_s, u"PDT"_s, u"CHST"_s, u"AM"_s, u"PM"_s, u"PAID ON"_s, u"BALANCE"_s,
-        u"Balance"_s, u"DR"_s, u" DR"_s, u"CR"_s, u" CR"_s, u"CR "_s, u"OD"_s, u"D"_s, u"C"_s, u"DB"_s,
-        u"USD"_s, u"US$"_s, u"CAD"_s, u" CAD"_s, u"AUD "_s, u"GBP"_s, u"EUR"_s, u"POS"_s, u"KT"_s, u"R"_s,
-        u"\u00AF$"_s, u"_$"_s, u"\u0096"_s, u"\u00E2\u201A\u00AC"_s, u"\u00A8"_s, u"\u00A4"_s, u"E"_s, u"e+15"_s,
-        u"GROCER STORE"_s, u"Card purchase"_s, u"Payment Sent"_s, u"payment s"_s, u"PAYMENTS"_s, u"Check #"_s,
-        u"Trans. Date"_s, u"Amount"_s, u"Debit/Credit"_s, u"d\u00e9bit"_s, u"\u2122"_s, u"\u00AE"_s, u"`"_s,
-        u"\u00DF"_s, u"\u0130"_s, u"\u0131"_s, u"\u017F"_s, u"\u212A"_s, u"\u1E99"_s, u"\u0149"_s, u"\uFB00"_s,
-        u"x"_s, u"Q"_s, u"\u00e9"_s, u"\u0000"_s,
+        u"1"_s,
+        u"5"_s,
+        u"12"_s,
+        u"13"_s,
+        u"25"_s,
+        u"31"_s,
+        u"0"_s,
+        u"00"_s,
+        u"2020"_s,
+        u"1999"_s,
+        u"20200131"_s,
+        u"010220"_s,
+        u"1.234,56"_s,
+        u"1,234.56"_s,
+        u"100.00"_s,
+        u"12.50"_s,
+        u"3.25"_s,
+        u"9"_s,
+        u"/"_s,
+        u"-"_s,
+        u" - "_s,
+        u"."_s,
+        u","_s,
+        u", "_s,
+        u" "_s,
+        u" "_s,
+        u"  "_s,
+        u"'"_s,
+        u"' "_s,
+        u":"_s,
+        u"10:30"_s,
+        u"10:30:00"_s,
+        u"T"_s,
+        u"(UTC-05:00)"_s,
+        u"("_s,
+        u")"_s,
+        u"$"_s,
+        u"+"_s,
+        u"#"_s,
+        u"*"_s,
+        u"\u00A0"_s,
+        u"\u00C2"_s,
+        u"\u00A3"_s,
+        u"\u20AC"_s,
+        u"\u0080"_s,
+        u"\u00A5"_s,
+        u"JAN"_s,
+        u"jan."_s,
+        u"Feb"_s,
+        u"SEPT"_s,
+        u"May"_s,
+        u"DEC"_s,
+        u"dic"_s,
+        u"MAI"_s,
+        u"MYE"_s,
+        u"abr"_s,
+        u"January"_s,
+        u"Januar"_s,
+        u"januarie"_s,
+        u"Februar"_s,
+        u"FEBRUARY"_s,
+        u"M\u00e4rz"_s,
+        u"m\u00c4rz"_s,
+        u"janvier"_s,
+        u"f\u00e9vrier"_s,
+        u"F\u00c9V"_s,
+        u"ao\u00fbt"_s,
+        u"AO\u00dbT"_s,
+        u"ao\u017et"_s,
+        u"d\u00e9cembre"_s,
+        u"d\u017dc"_s,
+        u"juin"_s,
+        u"juillet"_s,
+        u"Juli"_s,
+        u"marzo"_s,
+        u"septiembre"_s,
+        u"diciembre"_s,
+        u"outubro"_s,
+        u"Oktober"_s,
+        u"Dezember"_s,
+        u"mei"_s,
+        u"Maart"_s,
+        u"enero"_s,
+        u"MONDAY"_s,
+        u"Mon"_s,
+        u"thursday"_s,
+        u"THUR"_s,
+        u"Sun"_s,
+        u"1ST"_s,
+        u"2ND"_s,
+        u"3RD"_s,
+        u"4TH"_s,
+        u"DE"_s,
+        u"DE C"_s,
+        u"EST"_s,
+        u"PDT"_s,
+        u"CHST"_s,
+        u"AM"_s,
+        u"PM"_s,
+        u"PAID ON"_s,
+        u"BALANCE"_s,
+        u"Balance"_s,
+        u"DR"_s,
+        u" DR"_s,
+        u"CR"_s,
+        u" CR"_s,
+        u"CR "_s,
+        u"OD"_s,
+        u"D"_s,
+        u"C"_s,
+        u"DB"_s,
+        u"USD"_s,
+        u"US$"_s,
+        u"CAD"_s,
+        u" CAD"_s,
+        u"AUD "_s,
+        u"GBP"_s,
+        u"EUR"_s,
+        u"POS"_s,
+        u"KT"_s,
+        u"R"_s,
+        u"\u00AF$"_s,
+        u"_$"_s,
+        u"\u0096"_s,
+        u"\u00E2\u201A\u00AC"_s,
+        u"\u00A8"_s,
+        u"\u00A4"_s,
+        u"E"_s,
+        u"e+15"_s,
+        u"GROCER STORE"_s,
+        u"Card purchase"_s,
+        u"Payment Sent"_s,
+        u"payment s"_s,
+        u"PAYMENTS"_s,
+        u"Check #"_s,
+        u"Trans. Date"_s,
+        u"Amount"_s,
+        u"Debit/Credit"_s,
+        u"d\u00e9bit"_s,
+        u"\u2122"_s,
+        u"\u00AE"_s,
+        u"`"_s,
+        u"\u00DF"_s,
+        u"\u0130"_s,
+        u"\u0131"_s,
+        u"\u017F"_s,
+        u"\u212A"_s,
+        u"\u1E99"_s,
+        u"\u0149"_s,
+        u"\uFB00"_s,
+        u"x"_s,
+        u"Q"_s,
+        u"\u00e9"_s,
+        u"\u0000"_s,
     };
     return list;
 }
@@ -69,12 +204,12 @@ QString randomText(QRandomGenerator &rng)
 // Dates and near-dates: a day, a month and a year (or fewer parts) in some order between separators.
 QString randomDateText(QRandomGenerator &rng)
 {
-    static const QStringList numbers{u"1"_s, u"5"_s, u"05"_s, u"12"_s, u"13"_s, u"29"_s, u"31"_s, u"32"_s,
+    static const QStringList numbers{u"1"_s, u"5"_s,  u"05"_s, u"12"_s,   u"13"_s,   u"29"_s,    u"31"_s, u"32"_s,
                                      u"0"_s, u"20"_s, u"99"_s, u"2020"_s, u"1899"_s, u"00001"_s, u"123"_s};
-    static const QStringList words{u"JAN"_s, u"jan."_s, u"Sept"_s, u"DEC"_s, u"dic"_s, u"MAI"_s,
+    static const QStringList words{u"JAN"_s,     u"jan."_s,      u"Sept"_s,          u"DEC"_s,   u"dic"_s, u"MAI"_s,
                                    u"January"_s, u"M\u00e4rz"_s, u"d\u00e9cembre"_s, u"Quorl"_s, u"ST"_s};
-    static const QStringList separators{u" "_s, u"  "_s, u"."_s, u"/"_s, u"-"_s, u", "_s, u"'"_s, QString(),
-                                        u" - "_s, u"."_s};
+    static const QStringList separators{u" "_s,  u"  "_s, u"."_s,    u"/"_s,   u"-"_s,
+                                        u", "_s, u"'"_s,  QString(), u" - "_s, u"."_s};
     QString s;
     const int parts = rng.bounded(1, 5);
     for (int i = 0; i < parts; ++i) {
@@ -181,8 +316,9 @@ public:
         for (qsizetype i = 0; i < answers.size(); ++i) {
             if (recorded.at(inputs.size() + i) != answers.at(i))
                 return ::testing::AssertionFailure()
-                    << "answer " << i << " is " << QJsonDocument(answers).toJson(QJsonDocument::Compact).toStdString()
-                    << ", recorded " << QJsonDocument(recorded).toJson(QJsonDocument::Compact).toStdString();
+                       << "answer " << i << " is "
+                       << QJsonDocument(answers).toJson(QJsonDocument::Compact).toStdString() << ", recorded "
+                       << QJsonDocument(recorded).toJson(QJsonDocument::Compact).toStdString();
         }
         return ::testing::AssertionSuccess();
     }
@@ -192,7 +328,7 @@ private:
     QList<QJsonArray> m_rows;
 };
 
-#define ASSERT_TABLE_COMPLETE(table) \
+#define ASSERT_TABLE_COMPLETE(table)                                                                                   \
     ASSERT_TRUE(table.complete()) << table.path().toStdString() << ": record it (scripts/record-recognisers.sh)"
 
 } // namespace
@@ -260,7 +396,7 @@ TEST(RecogniserEquivalence, MonthWordsAsRecorded)
             useLocale(round / 250);
         if (round % 700 == 0) // names changed in place, not through a new locale
             FormatSettings().ShortMonthNames[3] = u"Quorl"_s;
-        const QString s = !recording() ? table.row(round).at(0).toString()
+        const QString s = !recording()     ? table.row(round).at(0).toString()
                           : rng.bounded(2) ? randomDateText(rng)
                                            : randomText(rng);
         SCOPED_TRACE((u"round "_s + QString::number(round) + u": "_s + s).toStdString());
@@ -287,8 +423,13 @@ TEST(RecogniserEquivalence, KeywordMatchingAsRecorded)
     ASSERT_TABLE_COMPLETE(table);
     QRandomGenerator rng(5);
     const QString lists[] = {
-        u"\"JAN\",\"FEB\",\"MAR\""_s, u"\"DATE\",\"POSTING DATE\",\"TRANS. DATE\""_s, u"\"PAYMENTS\",\"CHECK\""_s,
-        u"\"AMOUNT\""_s, u"\"\""_s, QString(), u"\"D\u00c9BIT\",\"memo\""_s,
+        u"\"JAN\",\"FEB\",\"MAR\""_s,
+        u"\"DATE\",\"POSTING DATE\",\"TRANS. DATE\""_s,
+        u"\"PAYMENTS\",\"CHECK\""_s,
+        u"\"AMOUNT\""_s,
+        u"\"\""_s,
+        QString(),
+        u"\"D\u00c9BIT\",\"memo\""_s,
     };
     for (int round = 0; round < kRounds; ++round) {
         QString value;

@@ -58,17 +58,17 @@ TEST(IniFile, RewrittenKeyKeepsItsPlaceAndTakesTheNewSpelling)
 
 TEST(IniFile, ReadingRulesOfAHandEditedFile)
 {
-    const QByteArray input = "stray=1\r\n"            // before the first section: dropped
+    const QByteArray input = "stray=1\r\n" // before the first section: dropped
                              "; comment\r\n"
                              "[ main ]\r\n"
                              "  key one  =  value = with equals  \r\n"
                              "\r\n"
-                             "orphan line\r"          // no "=": kept
+                             "orphan line\r" // no "=": kept
                              "\tempty=\n"
                              "[Second]\n"
                              "k=v\n"
-                             "[MAIN]\n"               // the same section again continues the first
-                             "later=2";              // last line without a line end
+                             "[MAIN]\n" // the same section again continues the first
+                             "later=2"; // last line without a line end
     TIniFile ini(u"unused.ini"_s);
     ini.setBytes(input);
     QString v;
@@ -79,8 +79,9 @@ TEST(IniFile, ReadingRulesOfAHandEditedFile)
     EXPECT_FALSE(ini.valueExists(u"main"_s, u"stray"_s));
     EXPECT_FALSE(ini.valueExists(u"main"_s, u"orphan line"_s));
     EXPECT_EQ(ini.readString(u"main"_s, u"later"_s, QString()), u"2"_s);
-    EXPECT_EQ(ini.toBytes(), utf8Bom + "[main]\nkey one=value = with equals\norphan line\nempty=\nlater=2\n\n"
-                                       "[Second]\nk=v\n\n");
+    EXPECT_EQ(ini.toBytes(), utf8Bom
+                                 + "[main]\nkey one=value = with equals\norphan line\nempty=\nlater=2\n\n"
+                                   "[Second]\nk=v\n\n");
 }
 
 TEST(IniFile, KeepsUtf16WithItsMarkAndGivesUtf8ToAFileWithoutMark)
@@ -191,9 +192,9 @@ TEST(IniFile, DamagedBytesReadWithoutFailing)
 {
     const QByteArray cases[] = {
         QByteArray(),
-        QByteArray("\xFF\xFE[\x00", 4),               // odd UTF-16: a lone byte at the end
+        QByteArray("\xFF\xFE[\x00", 4), // odd UTF-16: a lone byte at the end
         QByteArray("\xFE\xFF", 2),
-        QByteArray("[main]\nk=\xC3\x28\xFF\n"),       // invalid UTF-8
+        QByteArray("[main]\nk=\xC3\x28\xFF\n"), // invalid UTF-8
         QByteArray("[\n]\n[]\n=\n==\n;\n"),
         QByteArray(100000, '['),
     };

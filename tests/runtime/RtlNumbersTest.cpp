@@ -14,11 +14,11 @@ TEST(RtlNumbers, StrictFloatReading)
         bool ok;
         double value;
     } cases[] = {
-        {u"12.5"_s, u'.', true, 12.5},     {u" -12.5 "_s, u'.', true, -12.5}, {u"+.5"_s, u'.', true, 0.5},
-        {u"5."_s, u'.', true, 5.0},        {u"12,5"_s, u',', true, 12.5},     {u"12,5"_s, u'.', false, 0},
-        {u"1,234.5"_s, u'.', false, 0},    {u"NAN"_s, u'.', false, 0},        {u"-INF"_s, u'.', false, 0},
-        {u"0x10"_s, u'.', false, 0},       {u"1E5"_s, u'.', false, 0},        {u"."_s, u'.', false, 0},
-        {QString(), u'.', false, 0},       {u"1 2"_s, u'.', false, 0},
+        {u"12.5"_s, u'.', true, 12.5},  {u" -12.5 "_s, u'.', true, -12.5}, {u"+.5"_s, u'.', true, 0.5},
+        {u"5."_s, u'.', true, 5.0},     {u"12,5"_s, u',', true, 12.5},     {u"12,5"_s, u'.', false, 0},
+        {u"1,234.5"_s, u'.', false, 0}, {u"NAN"_s, u'.', false, 0},        {u"-INF"_s, u'.', false, 0},
+        {u"0x10"_s, u'.', false, 0},    {u"1E5"_s, u'.', false, 0},        {u"."_s, u'.', false, 0},
+        {QString(), u'.', false, 0},    {u"1 2"_s, u'.', false, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -21,14 +21,23 @@ QByteArray encoded(const QStringList &lines, const QString &name, bool bom = fal
 
 TEST(TextEncode, MissingCharacterBecomesQuestionMarkNeverAControlByte)
 {
-    const struct { QString name; QString text; QByteArray expected; } cases[] = {
-        {u"windows-1252"_s, u"Zażółć €5"_s, QByteArray("Za?\xF3?? \x80" "5\n")},
+    const struct
+    {
+        QString name;
+        QString text;
+        QByteArray expected;
+    } cases[] = {
+        {u"windows-1252"_s, u"Zażółć €5"_s,
+         QByteArray("Za?\xF3?? \x80"
+                    "5\n")},
         {u"windows-1255"_s, u"ł שלום"_s, QByteArray("? \xF9\xEC\xE5\xED\n")},
         {u"windows-31j"_s, u"ł 日本"_s, QByteArray("? \x93\xFA\x96{\n")},
         // One character outside the BMP is one "?", not two.
         {u"windows-1252"_s, u"a\U0001F600b"_s, QByteArray("a?b\n")},
         // A control byte that is really in the text stays.
-        {u"windows-1252"_s, u"a\u001Ab"_s, QByteArray("a\x1A" "b\n")},
+        {u"windows-1252"_s, u"a\u001Ab"_s,
+         QByteArray("a\x1A"
+                    "b\n")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " " + c.text.toStdString());
@@ -73,7 +82,11 @@ TEST(TextEncode, LongDocumentMatchesCharacterByCharacterEncoding)
         }
         lines.append(line);
     }
-    const struct { QString name; QString label; } cases[] = {
+    const struct
+    {
+        QString name;
+        QString label;
+    } cases[] = {
         {u"windows-1252"_s, u"Western (ANSI)"_s},
         {u"windows-1255"_s, u"Hebrew"_s},
         {u"windows-31j"_s, u"Japanese"_s},
@@ -90,7 +103,11 @@ TEST(TextEncode, LinesAddedInBatchesGiveTheSameBytes)
     QStringList lines;
     for (int i = 0; i < 9000; ++i)
         lines.append(u"<NAME>Zażółć %1 €"_s.arg(i) + QString(i % 50, u'x'));
-    const struct { QString name; bool bom; } cases[] = {{u"windows-1252"_s, false}, {u"UTF-8"_s, true}};
+    const struct
+    {
+        QString name;
+        bool bom;
+    } cases[] = {{u"windows-1252"_s, false}, {u"UTF-8"_s, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         TLineEncoder encoder({c.name, c.bom});

@@ -28,7 +28,8 @@ QString decoded(const QByteArray &bytes, const QString &encoding, TextFileFailur
 
 TEST(TextFile, SplitsAtEveryKindOfBreakWithoutATrailingEmptyLine)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         QStringList lines;
     };
@@ -49,7 +50,9 @@ TEST(TextFile, SplitsAtEveryKindOfBreakWithoutATrailingEmptyLine)
 
 TEST(TextFile, ByteOrderMarkDecidesWhateverEncodingIsAsked)
 {
-    const QByteArray utf8 = "\xEF\xBB\xBF" "Payee\n" "Caf\xC3\xA9";
+    const QByteArray utf8 = "\xEF\xBB\xBF"
+                            "Payee\n"
+                            "Caf\xC3\xA9";
     EXPECT_EQ(decoded(utf8, u"UTF-8"_s), u"Payee\nCaf\u00e9"_s);
     EXPECT_EQ(decoded(utf8, u"windows-1252"_s), u"Payee\nCaf\u00e9"_s);
     EXPECT_EQ(decoded(utf8, u"windows-31j"_s), u"Payee\nCaf\u00e9"_s);
@@ -66,7 +69,10 @@ TEST(TextFile, ByteOrderMarkDecidesWhateverEncodingIsAsked)
     EXPECT_EQ(used, u"UTF-16LE"_s);
 
     // Only the first mark is one; a second is text.
-    EXPECT_EQ(decoded("\xEF\xBB\xBF\xEF\xBB\xBF" "a", u"UTF-8"_s), u"\uFEFFa"_s);
+    EXPECT_EQ(decoded("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a",
+                      u"UTF-8"_s),
+              u"\uFEFFa"_s);
 }
 
 TEST(TextFile, CodePagesByName)
@@ -94,7 +100,8 @@ TEST(TextFile, ReadsAFileIntoLines)
     const QString path = dir.filePath(u"s.csv"_s);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xEF\xBB\xBF" "Date,Payee\r\n1/2/2024,Caf\xC3\xA9\r\n");
+    f.write("\xEF\xBB\xBF"
+            "Date,Payee\r\n1/2/2024,Caf\xC3\xA9\r\n");
     f.close();
 
     const TextFileLines read = readTextFileLines(path, ansiCodePageName());
@@ -116,8 +123,10 @@ TEST(TextFile, ReadsAFileIntoLines)
 TEST(TextFile, TellsTextFromBinary)
 {
     EXPECT_TRUE(looksLikeText("Date;Amount\r\n1.2.2024;5,00\r\n"));
-    EXPECT_TRUE(looksLikeText("\xEF\xBB\xBF" "a\tb\x1A"));
-    EXPECT_TRUE(looksLikeText("\xFF\xFE" "a\0b\0"));
+    EXPECT_TRUE(looksLikeText("\xEF\xBB\xBF"
+                              "a\tb\x1A"));
+    EXPECT_TRUE(looksLikeText("\xFF\xFE"
+                              "a\0b\0"));
     EXPECT_TRUE(looksLikeText("caf\xE9"));
     EXPECT_FALSE(looksLikeText(""));
     EXPECT_FALSE(looksLikeText("\xEF\xBB\xBF"));

@@ -55,11 +55,11 @@ TEST(NumberFormat, BuiltInFormatsById)
         double value;
         QString expected;
     } cases[] = {
-        {0, 1234.5, u"1234.5"_s},        {1, 2.5, u"3"_s},           {2, 2.675, u"2.68"_s},
-        {3, -1234567, u"-1,234,567"_s},  {4, 1234.5, u"1,234.50"_s}, {9, 0.125, u"13%"_s},
-        {10, 0.5, u"50.00%"_s},          {11, 12345, u"1.23E+04"_s}, {14, 45000, u"3/15/2023"_s},
-        {15, 45000, u"15-Mar-23"_s},     {20, 0.75, u"18:00"_s},     {22, 45000.75, u"3/15/2023 18:00"_s},
-        {39, -1234.5, u"(1,234.50)"_s},  {49, 12, u"12"_s},          {12, 1.5, u"1 1/2"_s},
+        {0, 1234.5, u"1234.5"_s},       {1, 2.5, u"3"_s},           {2, 2.675, u"2.68"_s},
+        {3, -1234567, u"-1,234,567"_s}, {4, 1234.5, u"1,234.50"_s}, {9, 0.125, u"13%"_s},
+        {10, 0.5, u"50.00%"_s},         {11, 12345, u"1.23E+04"_s}, {14, 45000, u"3/15/2023"_s},
+        {15, 45000, u"15-Mar-23"_s},    {20, 0.75, u"18:00"_s},     {22, 45000.75, u"3/15/2023 18:00"_s},
+        {39, -1234.5, u"(1,234.50)"_s}, {49, 12, u"12"_s},          {12, 1.5, u"1 1/2"_s},
         {999, 0.5, u"0.5"_s},
     };
     for (const auto &c : cases) {
@@ -107,7 +107,7 @@ TEST(NumberFormat, CustomNumberFormats)
         {2, u"# ?/?"_s, u"2"_s},
         {1234.5, u"?/?????????"_s, u"2469/2"_s},
         {1.25, u"# ?\?/100"_s, u"1 25/100"_s},
-        {0.5, u"?/1000000000000"_s, u"0.5"_s}, // a denominator past 10^9: General
+        {0.5, u"?/1000000000000"_s, u"0.5"_s},                 // a denominator past 10^9: General
         {1234.5, u"0.00"_s + QString(300, u' '), u"1234.5"_s}, // past 255 characters: General
     };
     check(std::begin(cases), std::end(cases));
@@ -125,9 +125,9 @@ TEST(NumberFormat, DatesAndTimes)
         {0.75, u"h:mm AM/PM"_s, u"6:00 PM"_s},
         {0.25, u"h:mm a/p"_s, u"6:00 a"_s},
         {1.5, u"[h]:mm:ss"_s, u"36:00:00"_s},
-        {0.99999999, u"h:mm:ss"_s, u"0:00:00"_s},      // rounds to the next second, the next day
+        {0.99999999, u"h:mm:ss"_s, u"0:00:00"_s}, // rounds to the next second, the next day
         {0.5 + 0.25 / 86400, u"hh:mm:ss.00"_s, u"12:00:00.25"_s},
-        {60, u"m/d/yyyy"_s, u"2/29/1900"_s},           // the 1900 system's leap day that never was
+        {60, u"m/d/yyyy"_s, u"2/29/1900"_s}, // the 1900 system's leap day that never was
         {59, u"m/d/yyyy"_s, u"2/28/1900"_s},
         {61, u"m/d/yyyy"_s, u"3/1/1900"_s},
         {1, u"m/d/yyyy ddd"_s, u"1/1/1900 Sun"_s},

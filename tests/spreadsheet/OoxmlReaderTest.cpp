@@ -40,13 +40,12 @@ TEST(OoxmlReader, CellKindsShowTheirValues)
                        "<si><r><t xml:space=\"preserve\">Hello </t></r><r><rPr><b/></rPr><t>World</t></r>"
                        "<rPh><t>ignored</t></rPh></si>"
                        "<si><t>A_x0042__x005F_x0043_</t></si>";
-    wb.sheets.push_back(worksheet(
-        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c>)"
-        R"(<c r="D1" t="b"><v>1</v></c><c r="E1" t="b"><v>0</v></c><c r="F1" t="e"><v>#N/A</v></c>)"
-        R"(<c r="G1" t="str"><f>UPPER("x")</f><v>X</v></c><c r="H1"><f>1+1</f><v>2</v></c>)"
-        R"(<c r="I1" t="inlineStr"><is><t> padded </t></is></c><c r="J1"><f>A1</f></c></row>)"));
-    EXPECT_EQ(sheetText(wb.bytes()),
-              u"\"Smith, John\",Hello World,AB_x0043_,TRUE,FALSE,#N/A,X,2, padded \n"_s);
+    wb.sheets.push_back(
+        worksheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c>)"
+                  R"(<c r="D1" t="b"><v>1</v></c><c r="E1" t="b"><v>0</v></c><c r="F1" t="e"><v>#N/A</v></c>)"
+                  R"(<c r="G1" t="str"><f>UPPER("x")</f><v>X</v></c><c r="H1"><f>1+1</f><v>2</v></c>)"
+                  R"(<c r="I1" t="inlineStr"><is><t> padded </t></is></c><c r="J1"><f>A1</f></c></row>)"));
+    EXPECT_EQ(sheetText(wb.bytes()), u"\"Smith, John\",Hello World,AB_x0043_,TRUE,FALSE,#N/A,X,2, padded \n"_s);
 }
 
 TEST(OoxmlReader, UsedRangeFromA1WithEqualFieldCounts)
@@ -84,14 +83,13 @@ TEST(OoxmlReader, NumbersAsTheirFormatsShowThem)
     wb.numFmts = R"x(<numFmt numFmtId="164" formatCode="#,##0.00;(#,##0.00)"/>)x"
                  R"(<numFmt numFmtId="165" formatCode="dd/mm/yyyy"/>)";
     wb.cellXfs = R"(<xf numFmtId="0"/><xf numFmtId="4"/><xf numFmtId="164"/><xf numFmtId="14"/><xf numFmtId="165"/>)";
-    wb.sheets.push_back(worksheet(
-        R"(<row r="1"><c r="A1" s="1"><v>1234.5</v></c><c r="B1" s="2"><v>-1234.5</v></c>)"
-        R"(<c r="C1"><v>1234567890123456</v></c><c r="D1"><v>0.30000000000000004</v></c>)"
-        R"(<c r="E1" s="3"><v>45000</v></c><c r="F1" s="4"><v>45000</v></c><c r="G1" s="99"><v>7</v></c>)"
-        R"(<c r="H1" s="3" t="d"><v>2023-03-15T00:00:00</v></c></row>)"));
+    wb.sheets.push_back(
+        worksheet(R"(<row r="1"><c r="A1" s="1"><v>1234.5</v></c><c r="B1" s="2"><v>-1234.5</v></c>)"
+                  R"(<c r="C1"><v>1234567890123456</v></c><c r="D1"><v>0.30000000000000004</v></c>)"
+                  R"(<c r="E1" s="3"><v>45000</v></c><c r="F1" s="4"><v>45000</v></c><c r="G1" s="99"><v>7</v></c>)"
+                  R"(<c r="H1" s="3" t="d"><v>2023-03-15T00:00:00</v></c></row>)"));
     const QByteArray zip = wb.bytes();
-    EXPECT_EQ(sheetText(zip),
-              u"\"1,234.50\",\"(1,234.50)\",1.23457E+15,0.3,3/15/2023,15/03/2023,7,3/15/2023\n"_s);
+    EXPECT_EQ(sheetText(zip), u"\"1,234.50\",\"(1,234.50)\",1.23457E+15,0.3,3/15/2023,15/03/2023,7,3/15/2023\n"_s);
     EXPECT_EQ(sheetText(zip, u';'), u"1,234.50;(1,234.50);1.23457E+15;0.3;3/15/2023;15/03/2023;7;3/15/2023\n"_s);
 
     testsupport::useGermanFormatSettings();
@@ -212,7 +210,8 @@ TEST(OoxmlReader, OtherZippedDocumentsAreNotWorkbooks)
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
     const QByteArray xlsb = xlsxfixture::zipBytes(
-        {{"_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"" + rel + "\" Target=\"xl/workbook.bin\"/></Relationships>"},
+        {{"_rels/.rels",
+          "<Relationships><Relationship Id=\"r\" Type=\"" + rel + "\" Target=\"xl/workbook.bin\"/></Relationships>"},
          {"xl/workbook.bin", QByteArray(64, '\x01')}});
     EXPECT_EQ(failureOf(xlsb), WorkbookFailure::Unsupported);
 
@@ -222,16 +221,18 @@ TEST(OoxmlReader, OtherZippedDocumentsAreNotWorkbooks)
     EXPECT_EQ(failureOf(ods), WorkbookFailure::Unsupported);
 
     const QByteArray docx = xlsxfixture::zipBytes(
-        {{"_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"" + rel + "\" Target=\"word/document.xml\"/></Relationships>"},
+        {{"_rels/.rels",
+          "<Relationships><Relationship Id=\"r\" Type=\"" + rel + "\" Target=\"word/document.xml\"/></Relationships>"},
          {"word/document.xml", "<w:document xmlns:w=\"urn:w\"/>"}});
     EXPECT_EQ(failureOf(docx), WorkbookFailure::Unsupported);
 }
 
 TEST(OoxmlReader, ExternalEntitiesAreNotExpanded)
 {
-    const QByteArray sheet = R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY e SYSTEM "file:///etc/hostname">]>)"
-                             R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-                             R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x&e;y</t></is></c></row></sheetData></worksheet>)";
+    const QByteArray sheet =
+        R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY e SYSTEM "file:///etc/hostname">]>)"
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x&e;y</t></is></c></row></sheetData></worksheet>)";
     xlsxfixture::Workbook wb;
     wb.sheets.push_back(sheet);
     // A DOCTYPE is refused before its declarations are read: never the file's contents.
@@ -342,12 +343,12 @@ TEST(OoxmlReader, EncryptedEntryFails)
     zipFile zf = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
     ASSERT_TRUE(zf);
     for (const auto &[name, data] : entries) {
-        zip_fileinfo info {};
+        zip_fileinfo info{};
         const bool secret = name == "xl/worksheets/sheet1.xml";
-        const unsigned long crc = crc32(0, reinterpret_cast<const Bytef *>(data.constData()), static_cast<uInt>(data.size()));
-        zipOpenNewFileInZip3_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
-                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, secret ? "secret" : nullptr,
-                                secret ? crc : 0, 1);
+        const unsigned long crc = crc32(0, reinterpret_cast<const Bytef *>(data.constData()),
+                                        static_cast<uInt>(data.size()));
+        zipOpenNewFileInZip3_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0, -MAX_WBITS,
+                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, secret ? "secret" : nullptr, secret ? crc : 0, 1);
         zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size()));
         zipCloseFileInZip(zf);
     }

@@ -46,7 +46,8 @@ bool writeOle2(const QString &path, const char *streamName)
     g_object_unref(out);
     GsfOutput *stream = gsf_outfile_new_child(ole, streamName, FALSE);
     const QByteArray payload(5000, 'x');
-    gsf_output_write(stream, static_cast<size_t>(payload.size()), reinterpret_cast<const guint8 *>(payload.constData()));
+    gsf_output_write(stream, static_cast<size_t>(payload.size()),
+                     reinterpret_cast<const guint8 *>(payload.constData()));
     gsf_output_close(stream);
     g_object_unref(stream);
     gsf_output_close(GSF_OUTPUT(ole));
@@ -66,8 +67,9 @@ TEST(Workbook, FormatIsToldByContentNotByName)
         EXPECT_TRUE(t.ok()) << t.detail.toStdString();
         EXPECT_EQ(t.text, u"Date,Amount\n"_s);
     }
-    const spreadsheet::SheetText xls
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), u',');
+    const spreadsheet::SheetText xls = spreadsheet::readActiveSheetText(testsupport::dataPath(
+                                                                            u"spreadsheet/xls/statement.xls"_s),
+                                                                        u',');
     EXPECT_TRUE(xls.ok()) << xls.detail.toStdString();
 
     const struct
@@ -100,13 +102,15 @@ TEST(Workbook, FormatIsToldByContentNotByName)
 TEST(Workbook, StyledPackageEndToEnd)
 {
     // The second sheet is active, the workbook counts dates from 1904, B2:C3 is merged and row 4 is hidden.
-    const spreadsheet::SheetText t
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/fuzz-seeds/styled.xlsx"_s), u',');
+    const spreadsheet::SheetText t = spreadsheet::readActiveSheetText(testsupport::dataPath(
+                                                                          u"spreadsheet/fuzz-seeds/styled.xlsx"_s),
+                                                                      u',');
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
-    EXPECT_EQ(t.text, u"1234.5,\"-1,234.50\",3/16/2027,\"(1,234.50)\",16/03/2027,12.5%,36:00:00,3/4,12K,4.50E+04,-42,$7 \n"
-                      "Rich text,\"esc\r\naped \"\"q\"\"\",,#N/A,x,inline,43538.41667,,,,,\n"
-                      ",,,,,,,,,,,\n"
-                      ",,3,,,,,,,,,\n"_s);
+    EXPECT_EQ(t.text,
+              u"1234.5,\"-1,234.50\",3/16/2027,\"(1,234.50)\",16/03/2027,12.5%,36:00:00,3/4,12K,4.50E+04,-42,$7 \n"
+              "Rich text,\"esc\r\naped \"\"q\"\"\",,#N/A,x,inline,43538.41667,,,,,\n"
+              ",,,,,,,,,,,\n"
+              ",,3,,,,,,,,,\n"_s);
 }
 
 TEST(Workbook, TextPastTheCapFails)
@@ -130,14 +134,17 @@ TEST(Workbook, EncodesAsAskedWithQuestionMarksForMissingCharacters)
     QTemporaryDir dir;
     // "Caf\u00e9 \u20ac" fits windows-1252; "\u0141\u00f3d\u017a" (Polish) and an emoji do not wholly.
     const QString path = writeFile(dir, u"enc.xlsx"_s,
-                                   textCells("Caf\xc3\xa9 \xe2\x82\xac", "\xc5\x81\xc3\xb3" "d\xc5\xba \xf0\x9f\x98\x80"));
+                                   textCells("Caf\xc3\xa9 \xe2\x82\xac", "\xc5\x81\xc3\xb3"
+                                                                         "d\xc5\xba \xf0\x9f\x98\x80"));
     const spreadsheet::SheetBytes utf8 = spreadsheet::exportActiveSheet(path, u'\t', u"UTF-8"_s);
     ASSERT_TRUE(utf8.ok()) << utf8.detail.toStdString();
-    EXPECT_EQ(utf8.bytes, QByteArray("Caf\xc3\xa9 \xe2\x82\xac\t\xc5\x81\xc3\xb3" "d\xc5\xba \xf0\x9f\x98\x80\n"));
+    EXPECT_EQ(utf8.bytes, QByteArray("Caf\xc3\xa9 \xe2\x82\xac\t\xc5\x81\xc3\xb3"
+                                     "d\xc5\xba \xf0\x9f\x98\x80\n"));
 
     const spreadsheet::SheetBytes ansi = spreadsheet::exportActiveSheet(path, u'\t', u"windows-1252"_s);
     ASSERT_TRUE(ansi.ok()) << ansi.detail.toStdString();
-    EXPECT_EQ(ansi.bytes, QByteArray("Caf\xe9 \x80\t?\xf3" "d? ?\n"));
+    EXPECT_EQ(ansi.bytes, QByteArray("Caf\xe9 \x80\t?\xf3"
+                                     "d? ?\n"));
 
     const spreadsheet::SheetBytes unknown = spreadsheet::exportActiveSheet(path, u'\t', u"no-such-encoding"_s);
     EXPECT_EQ(unknown.failure, WorkbookFailure::UnknownEncoding);
@@ -156,8 +163,9 @@ TEST(Workbook, EmptySheetGivesNoText)
 
 TEST(Workbook, XlsCellsAsTheirFormatsShowThem)
 {
-    const spreadsheet::SheetText t
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), u',');
+    const spreadsheet::SheetText t = spreadsheet::readActiveSheetText(testsupport::dataPath(
+                                                                          u"spreadsheet/xls/statement.xls"_s),
+                                                                      u',');
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
     EXPECT_EQ(t.text, u"Date,Payee,Amount,Note,,\n"
                       "3/15/2023,\"Smith, John\",\"-1,234.50\",\"say \"\"hi\"\"\",,\n"
@@ -168,8 +176,9 @@ TEST(Workbook, XlsCellsAsTheirFormatsShowThem)
 
     // The short date (format 14) and the separators follow the settings.
     testsupport::useGermanFormatSettings();
-    const spreadsheet::SheetText de
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), u';');
+    const spreadsheet::SheetText de = spreadsheet::readActiveSheetText(testsupport::dataPath(
+                                                                           u"spreadsheet/xls/statement.xls"_s),
+                                                                       u';');
     testsupport::useUsFormatSettings();
     ASSERT_TRUE(de.ok());
     EXPECT_TRUE(de.text.contains(u"15/03/2023;Smith, John;-1.234,50;"_s)) << de.text.toStdString();
@@ -180,8 +189,9 @@ TEST(Workbook, XlsDamageOutsideTheRecordsReadIsHarmless)
     // This file over-read a stack buffer in the FreeXL library once used for .xls. Its four changed bytes lie in
     // an XF's attributes, in the padding after the last EOF and in the container's root entry: it reads, in this
     // process, as the file it was made from.
-    const spreadsheet::SheetText t
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/freexl-overread.xls"_s), u',');
+    const spreadsheet::SheetText t = spreadsheet::readActiveSheetText(testsupport::dataPath(
+                                                                          u"spreadsheet/xls/freexl-overread.xls"_s),
+                                                                      u',');
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
     EXPECT_EQ(t.text,
               spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), u',').text);
@@ -189,8 +199,9 @@ TEST(Workbook, XlsDamageOutsideTheRecordsReadIsHarmless)
 
 TEST(Workbook, XlsActiveSheetFromWindow1)
 {
-    const spreadsheet::SheetText t
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/active-second.xls"_s), u',');
+    const spreadsheet::SheetText t = spreadsheet::readActiveSheetText(testsupport::dataPath(
+                                                                          u"spreadsheet/xls/active-second.xls"_s),
+                                                                      u',');
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
     EXPECT_EQ(t.text, u"second sheet,7\n"_s);
 }

@@ -75,8 +75,8 @@ public:
         QByteArray rows;
         for (const auto &[row, cells] : m_rows)
             rows += "<row r=\"" + QByteArray::number(row) + "\">" + cells + "</row>";
-        m_wb.sheets = {xlsxfixture::worksheet(
-            rows, m_merges.isEmpty() ? QByteArray() : "<mergeCells>" + m_merges + "</mergeCells>")};
+        m_wb.sheets = {xlsxfixture::worksheet(rows, m_merges.isEmpty() ? QByteArray()
+                                                                       : "<mergeCells>" + m_merges + "</mergeCells>")};
         m_wb.cellXfs = m_xfs;
         m_wb.numFmts = m_numFmts;
         xlsxfixture::Entries entries;
@@ -117,7 +117,7 @@ private:
         if (!builtin) {
             id = 164 + static_cast<int>(m_styles.size());
             m_numFmts += "<numFmt numFmtId=\"" + QByteArray::number(id) + "\" formatCode=\"" + xmlEscaped(format)
-                + "\"/>";
+                         + "\"/>";
         }
         m_xfs += "<xf numFmtId=\"" + QByteArray::number(id) + "\"/>";
         const int index = static_cast<int>(m_styles.size());
@@ -142,18 +142,28 @@ QString sheetOf(const QByteArray &xlsx)
 
 QString xlsSheet(const QString &name)
 {
-    const spreadsheet::SheetText t
-        = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/"_s + name), u',');
+    const spreadsheet::SheetText t = spreadsheet::readActiveSheetText(testsupport::dataPath(u"spreadsheet/xls/"_s
+                                                                                            + name),
+                                                                      u',');
     return t.ok() ? t.text : u"failed: "_s + t.detail;
 }
 
 QByteArray formatsTwin()
 {
-    const QByteArray codes[] = {"0.00", "#,##0.00", "#,##0.00;(#,##0.00)", "0.0%", "14", "DD/MM/YYYY", "15",
-                                "yyyy-mm-dd hh:mm", "mmm d, yyyy", "0", "49",
-                                R"("$"#,##0.00_);[Red]\("$"#,##0.00\))"};
-    const QByteArray headers[] = {"0.00", "#,##0.00", "#,##0.00;(#,##0.00)", "0.0%", "M/D/YY", "DD/MM/YYYY",
-                                  "D-MMM-YY", "yyyy-mm-dd hh:mm", "mmm d, yyyy", "General", "@",
+    const QByteArray codes[] =
+        {"0.00", "#,##0.00",         "#,##0.00;(#,##0.00)", "0.0%", "14", "DD/MM/YYYY",
+         "15",   "yyyy-mm-dd hh:mm", "mmm d, yyyy",         "0",    "49", R"("$"#,##0.00_);[Red]\("$"#,##0.00\))"};
+    const QByteArray headers[] = {"0.00",
+                                  "#,##0.00",
+                                  "#,##0.00;(#,##0.00)",
+                                  "0.0%",
+                                  "M/D/YY",
+                                  "DD/MM/YYYY",
+                                  "D-MMM-YY",
+                                  "yyyy-mm-dd hh:mm",
+                                  "mmm d, yyyy",
+                                  "General",
+                                  "@",
                                   R"("$"#,##0.00_);[Red]\("$"#,##0.00\))"};
     Twin t;
     for (int c = 0; c < 12; ++c) {
@@ -391,7 +401,7 @@ TEST(XlsReader, SharedStringsOverContinueRecords)
     const QByteArray piece3 = QByteArray(4, 'p') + le16(3) + char(0) + "end";
     const QByteArray globals = rec(0x00FC, piece0) + rec(0x003C, piece1) + rec(0x003C, piece2) + rec(0x003C, piece3);
     const QByteArray sheet = rec(0x00FD, cell(0, 0) + le32(0)) + rec(0x00FD, cell(0, 1) + le32(1))
-        + rec(0x00FD, cell(0, 2) + le32(2));
+                             + rec(0x00FD, cell(0, 2) + le32(2));
     EXPECT_EQ(streamText(oneSheet(globals, sheet)), u"Hello,\u0141\u00f3dka!,end\n"_s);
 }
 
@@ -402,10 +412,11 @@ TEST(XlsReader, FormulaResultsAndTheirStringRecords)
     const QByteArray sheet =
         // A text result whose STRING follows a shared formula and runs on in a CONTINUE, there wide.
         rec(0x0006, cell(0, 0) + text + formula) + rec(0x04BC, QByteArray(10, '\0'))
-        + rec(0x0207, le16(6) + char(0) + "Cre") + rec(0x003C, QByteArray(1, '\x01') + le16(0x0300) + le16('m')
-                                                                 + le16('e'))
+        + rec(0x0207, le16(6) + char(0) + "Cre")
+        + rec(0x003C, QByteArray(1, '\x01') + le16(0x0300) + le16('m') + le16('e'))
         // A text result that another cell follows: its string is lost, the stray STRING is not placed anywhere.
-        + rec(0x0006, cell(1, 0) + text + formula) + rec(0x0203, cell(1, 1) + f64(2.5)) + rec(0x0207, xlString(u"x"_s))
+        + rec(0x0006, cell(1, 0) + text + formula) + rec(0x0203, cell(1, 1) + f64(2.5))
+        + rec(0x0207, xlString(u"x"_s))
         // Booleans and errors as results and as cells, an empty-string result.
         + rec(0x0006, cell(2, 0) + QByteArray("\x01\x00\x00\x00\x00\x00\xFF\xFF", 8) + formula)
         + rec(0x0006, cell(2, 1) + QByteArray("\x02\x00\x2A\x00\x00\x00\xFF\xFF", 8) + formula)
@@ -440,11 +451,12 @@ TEST(XlsReader, ActiveTabAndEmbeddedSubstreams)
 TEST(XlsReader, DamagedStreamsFailAsDamaged)
 {
     const QByteArray globals = rec(0x00FC, le32(2) + le32(2) + xlString(u"a"_s) + xlString(u"\u00e9t\u00e9"_s))
-        + rec(0x041E, le16(164) + xlString(u"0.00"_s)) + rec(0x00E0, QByteArray(20, '\0'))
-        + rec(0x00E0, le16(0) + le16(164) + QByteArray(16, '\0'));
+                               + rec(0x041E, le16(164) + xlString(u"0.00"_s)) + rec(0x00E0, QByteArray(20, '\0'))
+                               + rec(0x00E0, le16(0) + le16(164) + QByteArray(16, '\0'));
     const QByteArray sheet = rec(0x00FD, cell(0, 0) + le32(1)) + rec(0x0203, cell(0, 1, 1) + f64(-3))
-        + rec(0x00BD, le16(1) + le16(0) + le16(1) + le32((7u << 2) | 2) + le16(0) + le32((8u << 2) | 2) + le16(1))
-        + rec(0x00E5, le16(1) + le16(1) + le16(1) + le16(0) + le16(1));
+                             + rec(0x00BD, le16(1) + le16(0) + le16(1) + le32((7u << 2) | 2) + le16(0)
+                                               + le32((8u << 2) | 2) + le16(1))
+                             + rec(0x00E5, le16(1) + le16(1) + le16(1) + le16(0) + le16(1));
     const QByteArray good = oneSheet(globals, sheet);
     ASSERT_EQ(streamText(good), u"\u00e9t\u00e9,-3.00\n7.00,\n"_s);
 
@@ -461,12 +473,15 @@ TEST(XlsReader, DamagedStreamsFailAsDamaged)
         const char *what;
         QByteArray stream;
     } damaged[] = {
-        {"a string longer than the table",
-         oneSheet(rec(0x00FC, le32(1) + le32(1) + le16(40) + char(0) + "short"), {})},
-        {"negative phonetic size", oneSheet(rec(0x00FC, le32(1) + le32(1) + le16(1) + char(4) + le32(0xFFFFFFF0) + "a"), {})},
-        {"rich runs past the table", oneSheet(rec(0x00FC, le32(1) + le32(1) + le16(1) + char(8) + le16(500) + "a"), {})},
-        {"half a wide character at a boundary",
-         oneSheet(rec(0x00FC, le32(1) + le32(1) + le16(2) + char(1) + "a") + rec(0x003C, "\x01" "bc"), {})},
+        {"a string longer than the table", oneSheet(rec(0x00FC, le32(1) + le32(1) + le16(40) + char(0) + "short"), {})},
+        {"negative phonetic size",
+         oneSheet(rec(0x00FC, le32(1) + le32(1) + le16(1) + char(4) + le32(0xFFFFFFF0) + "a"), {})},
+        {"rich runs past the table",
+         oneSheet(rec(0x00FC, le32(1) + le32(1) + le16(1) + char(8) + le16(500) + "a"), {})},
+        {"half a wide character at a boundary", oneSheet(rec(0x00FC, le32(1) + le32(1) + le16(2) + char(1) + "a")
+                                                             + rec(0x003C, "\x01"
+                                                                           "bc"),
+                                                         {})},
         {"a shared string index past the table", oneSheet(globals, rec(0x00FD, cell(0, 0) + le32(2)))},
         {"a short NUMBER", oneSheet({}, rec(0x0203, cell(0, 0) + "1234"))},
         {"MULRK columns that do not add up",
@@ -534,12 +549,15 @@ TEST(XlsReader, Biff5BookInItsCodePage)
     Book b;
     b.biff8 = false;
     b.globals = rec(0x0042, le16(1250)) + rec(0x0022, le16(1))
-        + rec(0x041E, le16(164) + char(13) + QByteArray("#,##0.00 \"z\xb3\"", 13))
-        + rec(0x00E0, QByteArray(16, '\0')) + rec(0x00E0, le16(0) + le16(164) + QByteArray(12, '\0'))
-        + rec(0x00E0, le16(0) + le16(15) + QByteArray(12, '\0'));
+                + rec(0x041E, le16(164) + char(13) + QByteArray("#,##0.00 \"z\xb3\"", 13))
+                + rec(0x00E0, QByteArray(16, '\0')) + rec(0x00E0, le16(0) + le16(164) + QByteArray(12, '\0'))
+                + rec(0x00E0, le16(0) + le16(15) + QByteArray(12, '\0'));
     const QByteArray text = QByteArray(1, '\0') + QByteArray(5, '\0') + "\xFF\xFF";
-    b.sheets.push_back({0, rec(0x0204, cell(0, 0) + le16(4) + "\xa3\xf3" "d\x9f")
-                               + rec(0x0203, cell(0, 1, 1) + f64(-1234.5)) + rec(0x027E, cell(0, 2, 2) + le32(2 | (1u << 2)))
+    b.sheets.push_back({0, rec(0x0204, cell(0, 0) + le16(4)
+                                           + "\xa3\xf3"
+                                             "d\x9f")
+                               + rec(0x0203, cell(0, 1, 1) + f64(-1234.5))
+                               + rec(0x027E, cell(0, 2, 2) + le32(2 | (1u << 2)))
                                + rec(0x0006, cell(0, 3) + text + le16(0) + le32(0) + le16(0))
                                + rec(0x0207, le16(5) + "Pi\xea\x9c\xe6")});
     const QByteArray stream = b.bytes();

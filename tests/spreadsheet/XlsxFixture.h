@@ -27,9 +27,9 @@ inline QByteArray zipBytes(const Entries &entries, int level = 6)
     if (!zf)
         return {};
     for (const auto &[name, data] : entries) {
-        zip_fileinfo info {};
-        zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, level ? Z_DEFLATED : 0,
-                              level, 1);
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, level ? Z_DEFLATED : 0, level,
+                              1);
         zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size()));
         zipCloseFileInZip(zf);
     }
@@ -44,27 +44,30 @@ inline QByteArray worksheet(const QByteArray &rows, const QByteArray &after = {}
 {
     return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-        + rows + "</sheetData>" + after + "</worksheet>";
+           + rows + "</sheetData>" + after + "</worksheet>";
 }
 
 struct Workbook
 {
-    std::vector<QByteArray> sheets;  // whole worksheet parts
-    QByteArray sharedStrings;        // the <si> elements
-    QByteArray numFmts;              // the <numFmt> elements
-    QByteArray cellXfs;              // the <xf> elements; none means no styles part
-    QByteArray workbookPr;           // attributes of <workbookPr>
-    QByteArray bookViews;            // attributes of <workbookView>, e.g. activeTab="1"
+    std::vector<QByteArray> sheets;       // whole worksheet parts
+    QByteArray sharedStrings;             // the <si> elements
+    QByteArray numFmts;                   // the <numFmt> elements
+    QByteArray cellXfs;                   // the <xf> elements; none means no styles part
+    QByteArray workbookPr;                // attributes of <workbookPr>
+    QByteArray bookViews;                 // attributes of <workbookView>, e.g. activeTab="1"
     std::vector<std::string> chartSheets; // sheet names listed as chart sheets after the worksheets
 
     Entries entries() const
     {
         const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
         Entries e;
-        e.push_back({"[Content_Types].xml",
-                     R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"});
-        e.push_back({"_rels/.rels", R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type=")"
-                                        + rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"});
+        e.push_back(
+            {"[Content_Types].xml",
+             R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"});
+        e.push_back(
+            {"_rels/.rels",
+             R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type=")"
+                 + rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"});
         QByteArray sheetList;
         QByteArray rels;
         int id = 1;
@@ -72,35 +75,39 @@ struct Workbook
             const QByteArray n = QByteArray::number(id);
             sheetList += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
             rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" + n
-                + ".xml\"/>";
+                    + ".xml\"/>";
             e.push_back({"xl/worksheets/sheet" + std::to_string(id) + ".xml", sheets[i]});
         }
         for (const auto &name : chartSheets) {
             const QByteArray n = QByteArray::number(id++);
             sheetList += "<sheet name=\"" + QByteArray::fromStdString(name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n
-                + "\"/>";
+                         + "\"/>";
             rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "/chartsheet\" Target=\"chartsheets/sheet" + n
-                + ".xml\"/>";
+                    + ".xml\"/>";
         }
         if (!sharedStrings.isEmpty()) {
             rels += "<Relationship Id=\"rIdS\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-            e.push_back({"xl/sharedStrings.xml",
-                         R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-                             + sharedStrings + "</sst>"});
+            e.push_back(
+                {"xl/sharedStrings.xml",
+                 R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                     + sharedStrings + "</sst>"});
         }
         if (!cellXfs.isEmpty()) {
             rels += "<Relationship Id=\"rIdT\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>";
-            e.push_back({"xl/styles.xml",
-                         R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts>)"
-                             + numFmts + "</numFmts><cellXfs>" + cellXfs + "</cellXfs></styleSheet>"});
+            e.push_back(
+                {"xl/styles.xml",
+                 R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts>)"
+                     + numFmts + "</numFmts><cellXfs>" + cellXfs + "</cellXfs></styleSheet>"});
         }
-        e.push_back({"xl/workbook.xml",
-                     R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")"
-                         + rel + "\"><workbookPr " + workbookPr + "/><bookViews><workbookView " + bookViews
-                         + "/></bookViews><sheets>" + sheetList + "</sheets></workbook>"});
-        e.push_back({"xl/_rels/workbook.xml.rels",
-                     R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                         + rels + "</Relationships>"});
+        e.push_back(
+            {"xl/workbook.xml",
+             R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")"
+                 + rel + "\"><workbookPr " + workbookPr + "/><bookViews><workbookView " + bookViews
+                 + "/></bookViews><sheets>" + sheetList + "</sheets></workbook>"});
+        e.push_back(
+            {"xl/_rels/workbook.xml.rels",
+             R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                 + rels + "</Relationships>"});
         return e;
     }
 

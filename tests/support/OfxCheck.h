@@ -28,11 +28,11 @@ struct OfxdumpTransaction
 
 struct OfxdumpRun
 {
-    int exitCode = -1;          // -2 when ofxdump could not be started
-    QString output;             // standard output
-    QStringList errors;         // "LibOFX ERROR" lines of standard error
+    int exitCode = -1;  // -2 when ofxdump could not be started
+    QString output;     // standard output
+    QStringList errors; // "LibOFX ERROR" lines of standard error
     QList<OfxdumpTransaction> transactions;
-    QStringList accountIds;     // "Account ID:" of every ofx_proc_account() block
+    QStringList accountIds; // "Account ID:" of every ofx_proc_account() block
 };
 
 // Writes the document to a temporary file and runs ofxdump on it.
@@ -40,9 +40,9 @@ OfxdumpRun runOfxdump(const QByteArray &document);
 
 struct OnsgmlsRun
 {
-    int exitCode = -1;  // -2 when onsgmls could not be started, -3 when the DTD or the "<OFX>" line is missing
-    QStringList errors; // error messages other than "non SGML character number" (the DTD's character set is
-                        // 7-bit ASCII; libofx ignores those for the same reason)
+    int exitCode = -1;        // -2 when onsgmls could not be started, -3 when the DTD or the "<OFX>" line is missing
+    QStringList errors;       // error messages other than "non SGML character number" (the DTD's character set is
+                              // 7-bit ASCII; libofx ignores those for the same reason)
     int transactionCount = 0; // STMTTRN elements the parser saw
 };
 

@@ -137,7 +137,7 @@ spreadsheet::WorkbookFailure readWorkbookStatement(const QString &path, QStringL
     spreadsheet::SheetText sheet = spreadsheet::readActiveSheetText(path, FormatSettings().ListSeparator);
     if (!sheet.ok())
         return sheet.failure;
-    QStringList read = textfile::splitLines(sheet.text);
+    QStringList read = rtl::splitLines(sheet.text);
     sheet.text = QString();
     prepareStatementLines(read, false);
     lines = std::move(read);

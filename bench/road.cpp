@@ -17,6 +17,7 @@
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "runtime/FormatSettings.h"
+#include "runtime/RtlText.h"
 #include "runtime/TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
         return 1;
     bytes = {};
     phase("decode");
-    QStringList lines = textfile::splitLines(text);
+    QStringList lines = rtl::splitLines(text);
     text = QString();
     phase("split");
     prepareStatementLines(lines, isTxtFile(path));

@@ -661,12 +661,12 @@ QStringList decodeDetected(const QByteArray &bytes)
 {
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*bom);
-        return rtl::splitLines(decoder.decode(bytes));
+        return rtl::splitLines(QString(decoder.decode(bytes)));
     }
     QStringDecoder ansi("windows-1252");
     if (!ansi.isValid())
         return rtl::splitLines(QString::fromLatin1(bytes));
-    return rtl::splitLines(ansi.decode(bytes));
+    return rtl::splitLines(QString(ansi.decode(bytes)));
 }
 
 } // namespace

@@ -150,22 +150,23 @@ bool containsTextLocale(QStringView s, QStringView sub)
     return s.contains(sub, Qt::CaseInsensitive);
 }
 
-QStringList splitLines(const QString &text)
+QStringList splitLines(QStringView text)
 {
     QStringList lines;
-    qsizetype start = 0;
+    const QChar *data = text.data();
     const qsizetype n = text.size();
+    qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
+        const char16_t c = data[i].unicode();
+        if (c != u'\n' && c != u'\r')
             continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+        lines.append(QString(data + start, i - start));
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start));
+        lines.append(QString(data + start, n - start));
     return lines;
 }
 

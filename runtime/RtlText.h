@@ -59,7 +59,7 @@ inline QString joinCommaText(const QStringList &items)
 }
 
 // Lines as the run-time's string lists take a text: CR, LF or CRLF end a line; a last line break adds no line.
-QStringList splitLines(const QString &text);
+QStringList splitLines(QStringView text);
 
 // "abc" -> "\"abc\"" with inner quotes doubled.
 QString quoted(QStringView s, QChar quote = u'"');

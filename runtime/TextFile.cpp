@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "RtlText.h"
+
 namespace textfile {
 
 namespace {
@@ -70,26 +72,6 @@ TextFileFailure decodeText(QByteArrayView bytes, const QString &encodingName, QS
     return TextFileFailure::None;
 }
 
-QStringList splitLines(QStringView text)
-{
-    QStringList lines;
-    const QChar *data = text.data();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(QString(data + start, i - start));
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(QString(data + start, n - start));
-    return lines;
-}
-
 bool readFileBytes(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
@@ -118,7 +100,7 @@ TextFileLines readTextFileLines(const QString &path, const QString &encodingName
     result.failure = decodeText(bytes, encodingName, text, &result.encoding);
     bytes = QByteArray();
     if (result.ok())
-        result.lines = splitLines(text);
+        result.lines = rtl::splitLines(text);
     return result;
 }
 

@@ -38,13 +38,10 @@ QString byteOrderMarkEncoding(QByteArrayView bytes, qsizetype *markLength = null
 TextFileFailure decodeText(QByteArrayView bytes, const QString &encodingName, QString &text,
                            QString *usedEncoding = nullptr);
 
-// Lines at LF, CR LF or a lone CR; a break at the very end adds no empty line. Linear in the text's length.
-QStringList splitLines(QStringView text);
-
 // The whole file as bytes; false when it cannot be opened or read.
 bool readFileBytes(const QString &path, QByteArray &bytes);
 
-// readFileBytes, decodeText and splitLines.
+// readFileBytes, decodeText and rtl::splitLines.
 TextFileLines readTextFileLines(const QString &path, const QString &encodingName);
 
 // Whether bytes look like delimited text rather than a binary format: not empty, and, unless they begin with a

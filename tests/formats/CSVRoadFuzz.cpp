@@ -20,6 +20,7 @@
 #include "model/ParsedTransaction.h"
 #include "runtime/Clock.h"
 #include "runtime/FormatSettings.h"
+#include "runtime/RtlText.h"
 #include "runtime/TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,7 +40,7 @@ void convert(QByteArrayView bytes, const QString &encoding, const QLocale &local
     initCSVParser();
     TOFXParser::initOptions();
 
-    QStringList lines = textfile::splitLines(text);
+    QStringList lines = rtl::splitLines(text);
     NormalizeLines(lines);
     TrimStrings(lines);
     TCSVConfig config;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "runtime/RtlText.h"
 #include "runtime/TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,7 +46,7 @@ TEST(TextFile, SplitsAtEveryKindOfBreakWithoutATrailingEmptyLine)
         {u"x\r"_s, {u"x"_s}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(splitLines(c.text), c.lines) << c.text.toStdString();
+        EXPECT_EQ(rtl::splitLines(c.text), c.lines) << c.text.toStdString();
 }
 
 TEST(TextFile, ByteOrderMarkDecidesWhateverEncodingIsAsked)

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 
 #include "fm_form_main.h"
@@ -20,6 +19,7 @@
 #include "model/StringConstantsFNC.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/RtlText.h"
+#include "runtime/SaveFile.h"
 #include "runtime/TextFile.h"
 #include "runtime/TickCount.h"
 #include "spreadsheet/Workbook.h"
@@ -161,12 +161,6 @@ bool readWorkbookAsIif(const QString &workbookPath, QByteArray &bytes)
     return true;
 }
 
-bool writeFileWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 // ---- the window's loading road ----
 
 namespace {
@@ -176,12 +170,6 @@ void showCannotOpen()
     MesBox(MsgCannotOpen.toString(), 0, QString());
 }
 
-QString changeFileExt(const QString &path, const QString &ext)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return (dot > slash ? path.left(dot) : path) + ext;
-}
 
 } // namespace
 
@@ -366,14 +354,14 @@ void TfmMain::miExcelToIIFClick()
         return;
 
     const QString chosen = OpenDialog1.FileName;
-    const QString target = changeFileExt(chosen, u".IIF"_s);
+    const QString target = rtl::changeFileExt(chosen, u".IIF"_s);
     QByteArray bytes;
     bool done = readWorkbookAsIif(chosen, bytes);
     if (done) {
         if (QFileInfo::exists(target) && MesBox(u"File "_s + target + u" exists. Overwrite?"_s, 4, QString()) != 6)
             return;
         // Written whole or not at all: the old file stays until the new one is complete.
-        done = writeFileWhole(target, bytes);
+        done = saveFileBytes(target, bytes).ok();
     }
     if (done) {
         MesBox(target + u" is created."_s, 64, QString());

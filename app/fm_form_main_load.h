@@ -46,5 +46,3 @@ bool isTextNamedAsWorkbook(const QString &path);
 
 // The IIF export: the workbook's active sheet as TAB-delimited text in the ANSI code page.
 bool readWorkbookAsIif(const QString &workbookPath, QByteArray &bytes);
-// Written whole or not at all: an existing file stays as it was when the write fails.
-bool writeFileWhole(const QString &path, const QByteArray &bytes);

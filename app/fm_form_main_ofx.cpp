@@ -5,6 +5,7 @@
 #include "formats/OFXParser.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/RtlNumbers.h"
+#include "runtime/RtlText.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,42 +15,23 @@ const QString ofxExtension = u".OFX"_s;
 // Lines gathered before a drain takes them: large enough to encode in long pieces, small beside a whole document.
 constexpr qsizetype drainLines = 4096;
 
-// The extension's start in path (its last dot after the last folder separator), -1 when it has none.
-qsizetype extensionStart(const QString &path)
-{
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return dot > path.lastIndexOf(u'/') ? dot : -1;
-}
-
-QString extensionOf(const QString &path)
-{
-    const qsizetype dot = extensionStart(path);
-    return dot < 0 ? QString() : path.mid(dot);
-}
-
-QString changeFileExt(const QString &path, const QString &extension)
-{
-    const qsizetype dot = extensionStart(path);
-    return (dot < 0 ? path : path.left(dot)) + extension;
-}
-
 } // namespace
 
 QString ProposedOFXFileName(const QString &inputPath)
 {
     const QString name = inputPath.mid(inputPath.lastIndexOf(u'/') + 1);
-    QString proposed = changeFileExt(name, QString());
-    if (extensionOf(inputPath).toUpper() == ofxExtension)
+    QString proposed = rtl::changeFileExt(name, QString());
+    if (rtl::extractFileExt(inputPath).toUpper() == ofxExtension)
         proposed += u"-new"_s;
-    return changeFileExt(proposed, ofxExtension);
+    return rtl::changeFileExt(proposed, ofxExtension);
 }
 
 QString OFXTargetPath(const QString &confirmedPath)
 {
     // Names are case-sensitive here: "result.ofx" as typed is the file the user meant.
-    if (extensionOf(confirmedPath).compare(ofxExtension, Qt::CaseInsensitive) == 0)
+    if (rtl::extractFileExt(confirmedPath).compare(ofxExtension, Qt::CaseInsensitive) == 0)
         return confirmedPath;
-    return changeFileExt(confirmedPath, ofxExtension);
+    return rtl::changeFileExt(confirmedPath, ofxExtension);
 }
 
 TTextEncoding OFXOutputEncoding(const QString &encodingText)

@@ -170,6 +170,29 @@ QStringList splitLines(QStringView text)
     return lines;
 }
 
+namespace {
+
+// The extension's start in path (its last dot after the last folder separator), -1 when it has none.
+qsizetype extensionStart(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > path.lastIndexOf(u'/') ? dot : -1;
+}
+
+} // namespace
+
+QString extractFileExt(const QString &path)
+{
+    const qsizetype dot = extensionStart(path);
+    return dot < 0 ? QString() : path.mid(dot);
+}
+
+QString changeFileExt(const QString &path, const QString &extension)
+{
+    const qsizetype dot = extensionStart(path);
+    return (dot < 0 ? path : path.left(dot)) + extension;
+}
+
 QString quoted(QStringView s, QChar quote)
 {
     QString r;

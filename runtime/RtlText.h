@@ -61,6 +61,11 @@ inline QString joinCommaText(const QStringList &items)
 // Lines as the run-time's string lists take a text: CR, LF or CRLF end a line; a last line break adds no line.
 QStringList splitLines(QStringView text);
 
+// File names as the run-time takes them: the extension is the text from the last dot after the last "/", dot
+// included ("" without one); ChangeFileExt puts another in its place, or appends it.
+QString extractFileExt(const QString &path);
+QString changeFileExt(const QString &path, const QString &extension);
+
 // "abc" -> "\"abc\"" with inner quotes doubled.
 QString quoted(QStringView s, QChar quote = u'"');
 // Reads a quoted text starting at s[i] (which must be the quote); i ends after the closing quote.

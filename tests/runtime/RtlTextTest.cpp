@@ -80,3 +80,11 @@ TEST(RtlText, SplitLinesOnEveryLineEnd)
     EXPECT_EQ(rtl::splitLines(u"a\n\nb\n"_s), (QStringList{u"a"_s, QString(), u"b"_s}));
     EXPECT_EQ(rtl::splitLines(QString()), QStringList());
 }
+
+TEST(RtlText, FileExtensionIsAfterTheLastDotOfTheName)
+{
+    EXPECT_EQ(rtl::extractFileExt(u"/a.b/stmt.2024.csv"_s), u".csv"_s);
+    EXPECT_EQ(rtl::extractFileExt(u"/a.b/stmt"_s), QString());
+    EXPECT_EQ(rtl::changeFileExt(u"/a.b/stmt.2024.csv"_s, u".OFX"_s), u"/a.b/stmt.2024.OFX"_s);
+    EXPECT_EQ(rtl::changeFileExt(u"/a.b/stmt"_s, u".IIF"_s), u"/a.b/stmt.IIF"_s);
+}

@@ -4,8 +4,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStringConverter>
 #include <QTemporaryDir>
+
+#include "runtime/TextEncode.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -118,31 +119,15 @@ QList<OfxdumpTransaction> parseTransactions(const QString &output, QStringList &
 
 QByteArray encodeOfxLines(const QStringList &lines, const QString &encoding)
 {
-    QString text;
-    for (const QString &line : lines)
-        text += line + u'\n';
+    TTextEncoding target{u"windows-1252"_s, false};
     if (encoding == u"UTF8"_s || encoding == u"Unicode"_s)
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    QString codec = u"windows-1252"_s;
-    if (encoding == u"Hebrew"_s)
-        codec = u"windows-1255"_s;
+        target = {u"UTF-8"_s, true};
+    else if (encoding == u"Hebrew"_s)
+        target = {u"windows-1255"_s, false};
     else if (encoding == u"Japanese"_s)
-        codec = u"windows-31j"_s;
-    // A character the code page lacks becomes "?", as the main window saves it (ICU would write a control byte).
-    QStringEncoder encoder(codec.toLatin1().constData());
-    QStringDecoder decoder(codec.toLatin1().constData());
-    QByteArray bytes;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QStringView c = QStringView(text).mid(i, n);
-        const QByteArray encoded = encoder.encode(c);
-        const QString back = decoder.decode(encoded);
-        bytes += back == c ? encoded : QByteArray("?");
-        encoder.resetState();
-        decoder.resetState();
-        i += n - 1;
-    }
-    return bytes;
+        target = {u"windows-31j"_s, false};
+    // as the main window saves it: "?" for a character the code page lacks
+    return encodeLines(lines, target).value_or(QByteArray());
 }
 
 OfxdumpRun runOfxdump(const QByteArray &document)

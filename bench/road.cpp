@@ -1,6 +1,6 @@
 // The whole road of one statement file as the window takes it, phase by phase: bytes in, lines, layout, rows,
 // OFX bytes out. Every phase calls the window's own functions.
-// usage: bench_road FILE [ENCODING] [DATEORDER]
+// usage: bench_road FILE [ENCODING] [DATEORDER] [KEEP.OFX]
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -36,7 +36,7 @@ long peakMiB()
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE [ENCODING] [DATEORDER]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE [ENCODING] [DATEORDER] [KEEP.OFX]\n", argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -83,7 +83,8 @@ int main(int argc, char **argv)
     phase("post");
     // the window's save: built, encoded and written as it goes
     QTemporaryDir dir;
-    const QString target = dir.filePath(u"bench.OFX"_s);
+    // a kept file lets two builds be compared byte for byte
+    const QString target = argc > 4 ? QString::fromLocal8Bit(argv[4]) : dir.filePath(u"bench.OFX"_s);
     if (!WriteOFXFile(target, list, TOFXSaveOptions()).ok())
         return 1;
     phase("write+save");

@@ -6,7 +6,6 @@
 
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
-#include "model/utils_cmd.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/RtlText.h"
 
@@ -139,6 +138,119 @@ void applyDotRule(const QString &cell)
         TDateHelper::ConsiderDotAsSeparator(false);
 }
 
+constexpr char16_t NoBreakSpace = 0x00A0;
+
+// A character as the walk reads it: FixSpace makes no-break spaces plain spaces.
+char16_t walked(char16_t c)
+{
+    return c == NoBreakSpace ? u' ' : c;
+}
+
+// Splits the trimmed line s (length n) that came from a line of length L into cells. A field of plain characters
+// is cut from s in one piece; only a field with quotes or no-break spaces is built up.
+class LineSplitter
+{
+public:
+    LineSplitter(QStringView s, qsizetype L, QChar separator, QStringList &cells)
+        : m_s(s)
+        , m_d(s.utf16())
+        , m_n(s.size())
+        , m_length(L)
+        , m_separator(separator.unicode())
+        , m_cells(cells)
+    {
+    }
+
+    void run()
+    {
+        qsizetype i = 0;
+        bool endedAtSeparator = false;
+        while (true) {
+            const qsizetype start = i;
+            // the plain start of a field: no quote, no no-break space
+            while (i < m_n && m_d[i] != m_separator && m_d[i] != Quote && m_d[i] != NoBreakSpace)
+                ++i;
+            bool builtUp = false;
+            if (i < m_n && (m_d[i] == Quote || m_d[i] == NoBreakSpace)) { // also when either is the separator
+                builtUp = true;
+                m_field.resize(0);
+                m_field.append(m_s.sliced(start, i - start));
+                i = walkQuoted(i);
+            }
+            if (i >= m_n) { // the end of the text: the last field
+                endField(start, i, builtUp);
+                break;
+            }
+            endField(start, i, builtUp); // at a separator outside quotes
+            ++i;
+            if (i == m_n) {
+                endedAtSeparator = true;
+                // the walk goes on to the length of the line as given: past the trimmed text it ends one more,
+                // empty field, and at the very end of the line the separator itself adds the empty cell
+                m_cells.append(QString());
+                break;
+            }
+        }
+        // A separator inside an unclosed quote at the very end of the line also adds an empty cell.
+        if (!endedAtSeparator && m_n == m_length && m_n > 0 && walked(m_d[m_n - 1]) == m_separator)
+            m_cells.append(QString());
+    }
+
+private:
+    // From a quote or a no-break space at i to the separator that ends the field outside quotes, or the end.
+    qsizetype walkQuoted(qsizetype i)
+    {
+        while (i < m_n) {
+            const char16_t c = walked(m_d[i]);
+            if (c == Quote) {
+                if (!m_inQuotes) {
+                    m_inQuotes = true;
+                } else if (i + 1 < m_n && m_d[i + 1] == Quote) {
+                    m_field.append(Quote); // "He said ""hi"""
+                    ++i;
+                } else {
+                    m_inQuotes = false;
+                }
+                ++i;
+                continue;
+            }
+            if (c == m_separator && !m_inQuotes)
+                return i;
+            const qsizetype from = i;
+            while (i < m_n) {
+                const char16_t next = walked(m_d[i]);
+                if (next == Quote || (next == m_separator && !m_inQuotes))
+                    break;
+                ++i;
+            }
+            const qsizetype at = m_field.size();
+            m_field.append(m_s.sliced(from, i - from));
+            for (QChar *p = m_field.data() + at, *e = m_field.data() + m_field.size(); p != e; ++p)
+                if (p->unicode() == NoBreakSpace)
+                    *p = u' ';
+        }
+        return i;
+    }
+
+    // As the walk ends a field: a field that received no character is a null text, as is the empty cell above.
+    void endField(qsizetype start, qsizetype end, bool builtUp)
+    {
+        if (builtUp)
+            m_cells.append(m_field.isEmpty() ? QString() : finishField(m_field));
+        else
+            m_cells.append(end == start ? QString() : rtl::trim(m_s.sliced(start, end - start)));
+    }
+
+    QStringView m_s;
+    const char16_t *m_d;
+    qsizetype m_n;
+    qsizetype m_length;
+    char16_t m_separator;
+    QStringList &m_cells;
+    QString m_field; // the field being built up, kept for its capacity
+    bool m_inQuotes = false;
+};
+
 QString typeOf(const QString &cell, const QString &emptyCode, const QString &dateFormat)
 {
     const QString t = rtl::trim(cell);
@@ -196,68 +308,28 @@ void TrimStrings(QStringList &lines)
     lines.remove(0, blank);
 }
 
-void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
+void SplitCSVLine(const QString &line, QStringList &cells, QChar separator)
 {
+    const QString kept = line; // the line may be one of the cells
     cells.clear();
-    const qsizetype length = line.size();
-    QString s = rtl::trim(line);
-
+    const qsizetype length = kept.size();
+    if (length == 0)
+        return;
+    QStringView s = rtl::trimView(kept);
     // "a,b,c" wrapped in one pair of quotes: one cell per item.
     if (s.size() >= 2 && s.front() == Quote && s.back() == Quote) {
-        const QStringView inner = QStringView(s).mid(1, s.size() - 2);
+        const QStringView inner = s.sliced(1, s.size() - 2);
         if (inner.contains(separator) && !inner.contains(Quote))
-            s = inner.toString();
+            s = inner;
     }
-    s = FixSpace(s);
+    LineSplitter(s, length, separator, cells).run();
+}
 
-    // Walks the length of the line as given; the trimmed text is shorter, and positions past it read as nothing.
-    const auto at = [&s](qsizetype p) { return p >= 1 && p <= s.size() ? s[p - 1] : QChar(); };
-    const auto exists = [&s](qsizetype p) { return p >= 1 && p <= s.size(); };
-
-    bool inQuotes = false;
-    QString field;
-    const auto endField = [&] {
-        const QString cell = finishField(field);
-        cells.append(cell);
+void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
+{
+    SplitCSVLine(line, cells, separator);
+    for (const QString &cell : std::as_const(cells))
         applyDotRule(cell);
-        field.clear();
-    };
-
-    for (qsizetype p = 1; p <= length; ++p) {
-        const bool present = exists(p);
-        QChar c = at(p);
-        bool ended = false;
-        if (present && c == Quote && !inQuotes) {
-            inQuotes = true;
-        } else if (present && c == Quote && p < length && exists(p + 1) && at(p + 1) == Quote) {
-            field += Quote; // "He said ""hi"""
-            ++p;
-        } else if (present && c == Quote) {
-            inQuotes = false;
-        } else if (present && c == separator && !inQuotes) {
-            endField();
-            ended = true;
-        } else if (present) {
-            // the plain characters that follow go in at once: stop before a quote, a separator outside quotes,
-            // the end of the text, or the last position (which ends the field)
-            qsizetype last = p;
-            const qsizetype stop = std::min(length, s.size());
-            while (last + 1 < length && last + 1 <= stop) {
-                const QChar next = s[last];
-                if (next == Quote || (next == separator && !inQuotes))
-                    break;
-                ++last;
-            }
-            field += QStringView(s).mid(p - 1, last - p + 1);
-            p = last;
-            c = s[p - 1];
-        }
-        // A trailing separator has already ended its field: "a,b," gives a, b and one empty cell, not two.
-        if (p == length && !ended)
-            endField();
-        if (present && c == separator && p == length)
-            cells.append(QString());
-    }
 }
 
 QString ParseTypes(const QStringList &cells, const QString &emptyCode)
@@ -274,18 +346,59 @@ QString ParseTypes(const QStringList &cells, const QString &emptyCode)
     return signature;
 }
 
+namespace {
+
+// The cell as the date tests take it: trimmed, without a copy when it is trimmed already (as split cells are).
+void confirmDateOrder(const QString &cell, const QString &dateFormat)
+{
+    try {
+        const QStringView t = rtl::trimView(cell);
+        if (t.isEmpty())
+            return;
+        TDate date = 0;
+        // the number test after it changes nothing
+        if (t.size() == cell.size())
+            TDateHelper::ConvertDate(cell, date, dateFormat, 0);
+        else
+            TDateHelper::ConvertDate(t.toString(), date, dateFormat, 0);
+    } catch (...) {
+        // as in ParseTypes: running out of memory only leaves this cell unconfirmed
+    }
+}
+
+} // namespace
+
 void ConfirmDateOrders(const QStringList &cells)
 {
     const QString dateFormat = TDateHelper::GetCurrentDateFormat();
-    for (const QString &cell : cells) {
-        try {
-            const QString t = rtl::trim(cell);
-            if (t.isEmpty())
+    for (const QString &cell : cells)
+        confirmDateOrder(cell, dateFormat);
+}
+
+void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
+{
+    const QString dateFormat = TDateHelper::GetCurrentDateFormat();
+    if (TDateHelper::IsDotConsideredAsSeparator()) {
+        // While dots stay on, the dot rule tests each cell as the confirmation after it does, under the same
+        // state: a date answer does not depend on the order confirmed so far, and a repeated test confirms
+        // what it confirmed before. So the confirmations alone leave the same state, unless a cell turns dots
+        // off: then both run in full, and repeat every test made here before.
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString &cell = cells[i];
+            if (cell.isEmpty() || !(cell.contains(u'/') || cell.contains(u'-'))) {
+                confirmDateOrder(cell, dateFormat);
                 continue;
-            TDate date = 0;
-            TDateHelper::ConvertDate(t, date, dateFormat, 0); // the number test after it changes nothing
-        } catch (...) {
-            // as in ParseTypes: running out of memory only leaves this cell unconfirmed
+            }
+            // the test of the dot rule is the confirmation's own test: made once, it leaves the state of both
+            if (!TDateHelper::IsDateCell(cell) || i >= splitCount)
+                continue;
+            for (qsizetype k = 0; k < splitCount; ++k)
+                applyDotRule(cells[k]);
+            ConfirmDateOrders(cells);
+            return;
         }
+        return;
     }
+    for (const QString &cell : cells)
+        confirmDateOrder(cell, dateFormat);
 }

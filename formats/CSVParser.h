@@ -33,6 +33,11 @@ void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);
 // The date tests of ParseTypes alone, for the day-month order they confirm: the same state after it.
 void ConfirmDateOrders(const QStringList &cells);
+// ParseCSVLine without the dot rule, for a caller that applies it with ApplyDotRuleAndConfirmDates.
+void SplitCSVLine(const QString &line, QStringList &cells, QChar separator);
+// For cells from SplitCSVLine (its first splitCount cells; any after them empty): the dot rule of ParseCSVLine, then
+// ConfirmDateOrders, leaving the same state, mostly with one date test a cell instead of two.
+void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount);
 
 // Layout detection and row scanning complete the module.
 #include "CSVParserLayout.h"

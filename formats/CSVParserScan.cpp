@@ -498,12 +498,15 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         const QString &line = lines[i];
         if (!line.contains(config.CFieldSeparator))
             continue;
-        ParseCSVLine(line, row, config.CFieldSeparator);
+        SplitCSVLine(line, row, config.CFieldSeparator);
+        const qsizetype splitCount = row.size();
         while (row.size() < header.size())
             row.append(QString());
-        if (allEmpty(row))
+        if (allEmpty(row)) {
+            ParseCSVLine(line, row, config.CFieldSeparator); // for its dot rule alone: rare, and plainly the same
             continue;
-        ConfirmDateOrders(row);
+        }
+        ApplyDotRuleAndConfirmDates(row, splitCount);
         if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
             break; // "Total:,,1234.56" closing a statement that had a preamble
         if (rowCallback)

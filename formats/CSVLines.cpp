@@ -2,7 +2,12 @@
 #include "CSVParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -120,16 +125,6 @@ private:
     OpeningField m_opening;
 };
 
-// Trims a field and strips the quote pairs around it: ""x"" -> x. Narrows a view, so a field of a million quotes
-// is not copied once per pair.
-QString finishField(QStringView field)
-{
-    QStringView f = rtl::trimView(field);
-    while (f.size() >= 3 && f.front() == Quote && f.back() == Quote)
-        f = f.sliced(1, f.size() - 2);
-    return rtl::trim(f);
-}
-
 // A date written with "/" or "-" means dots are no date separators in this text: "1/2/2020" then "12.50".
 void applyDotRule(const QString &cell)
 {
@@ -146,8 +141,30 @@ char16_t walked(char16_t c)
     return c == NoBreakSpace ? u' ' : c;
 }
 
-// Splits the trimmed line s (length n) that came from a line of length L into cells. A field of plain characters
-// is cut from s in one piece; only a field with quotes or no-break spaces is built up.
+// The first position at or after i that holds the separator, a quote or a no-break space; n when none does.
+qsizetype nextMark(const char16_t *d, qsizetype i, qsizetype n, char16_t separator)
+{
+#if defined(__SSE2__)
+    const __m128i sep = _mm_set1_epi16(short(separator));
+    const __m128i quote = _mm_set1_epi16(short(u'"'));
+    const __m128i space = _mm_set1_epi16(short(NoBreakSpace));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, sep), _mm_cmpeq_epi16(v, quote)),
+                                         _mm_cmpeq_epi16(v, space));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (i < n && d[i] != separator && d[i] != u'"' && d[i] != NoBreakSpace)
+        ++i;
+    return i;
+}
+
+// Splits the trimmed line s that came from a line of length L into cells. A field of plain characters is cut from
+// s in one piece; only a field with quotes or no-break spaces is built up. The cells of the list are written over
+// where they are its own, so that a row whose cells the caller did not keep costs no allocation.
 class LineSplitter
 {
 public:
@@ -167,9 +184,7 @@ public:
         bool endedAtSeparator = false;
         while (true) {
             const qsizetype start = i;
-            // the plain start of a field: no quote, no no-break space
-            while (i < m_n && m_d[i] != m_separator && m_d[i] != Quote && m_d[i] != NoBreakSpace)
-                ++i;
+            i = nextMark(m_d, i, m_n, m_separator);
             bool builtUp = false;
             if (i < m_n && (m_d[i] == Quote || m_d[i] == NoBreakSpace)) { // also when either is the separator
                 builtUp = true;
@@ -187,13 +202,14 @@ public:
                 endedAtSeparator = true;
                 // the walk goes on to the length of the line as given: past the trimmed text it ends one more,
                 // empty field, and at the very end of the line the separator itself adds the empty cell
-                m_cells.append(QString());
+                putNull();
                 break;
             }
         }
         // A separator inside an unclosed quote at the very end of the line also adds an empty cell.
         if (!endedAtSeparator && m_n == m_length && m_n > 0 && walked(m_d[m_n - 1]) == m_separator)
-            m_cells.append(QString());
+            putNull();
+        m_cells.resize(m_count);
     }
 
 private:
@@ -235,10 +251,46 @@ private:
     // As the walk ends a field: a field that received no character is a null text, as is the empty cell above.
     void endField(qsizetype start, qsizetype end, bool builtUp)
     {
-        if (builtUp)
-            m_cells.append(m_field.isEmpty() ? QString() : finishField(m_field));
+        if (builtUp) {
+            if (m_field.isEmpty()) {
+                putNull();
+                return;
+            }
+            QStringView f = rtl::trimView(m_field);
+            while (f.size() >= 3 && f.front() == Quote && f.back() == Quote) // ""x"" -> x
+                f = f.sliced(1, f.size() - 2);
+            put(rtl::trimView(f));
+        } else if (end == start) {
+            putNull();
+        } else {
+            put(rtl::trimView(m_s.sliced(start, end - start)));
+        }
+    }
+
+    // An empty view here still points into a text: the cell is then empty, not null, as a trimmed text is.
+    void put(QStringView v)
+    {
+        if (m_count == m_cells.size()) {
+            m_cells.append(v.toString());
+        } else {
+            QString &cell = m_cells[m_count];
+            if (cell.isDetached() && cell.capacity() >= v.size()) {
+                cell.resize(v.size());
+                std::copy(v.begin(), v.end(), cell.data());
+            } else {
+                cell = v.toString();
+            }
+        }
+        ++m_count;
+    }
+
+    void putNull()
+    {
+        if (m_count == m_cells.size())
+            m_cells.append(QString());
         else
-            m_cells.append(end == start ? QString() : rtl::trim(m_s.sliced(start, end - start)));
+            m_cells[m_count] = QString();
+        ++m_count;
     }
 
     QStringView m_s;
@@ -247,7 +299,8 @@ private:
     qsizetype m_length;
     char16_t m_separator;
     QStringList &m_cells;
-    QString m_field; // the field being built up, kept for its capacity
+    qsizetype m_count = 0; // cells written
+    QString m_field;       // the field being built up, kept for its capacity
     bool m_inQuotes = false;
 };
 
@@ -311,10 +364,11 @@ void TrimStrings(QStringList &lines)
 void SplitCSVLine(const QString &line, QStringList &cells, QChar separator)
 {
     const QString kept = line; // the line may be one of the cells
-    cells.clear();
     const qsizetype length = kept.size();
-    if (length == 0)
+    if (length == 0) {
+        cells.clear();
         return;
+    }
     QStringView s = rtl::trimView(kept);
     // "a,b,c" wrapped in one pair of quotes: one cell per item.
     if (s.size() >= 2 && s.front() == Quote && s.back() == Quote) {
@@ -366,6 +420,11 @@ void confirmDateOrder(const QString &cell, const QString &dateFormat)
     }
 }
 
+bool holdsSlashOrDash(QStringView cell)
+{
+    return std::any_of(cell.begin(), cell.end(), [](QChar c) { return c == u'/' || c == u'-'; });
+}
+
 } // namespace
 
 void ConfirmDateOrders(const QStringList &cells)
@@ -385,7 +444,7 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
         // off: then both run in full, and repeat every test made here before.
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const QString &cell = cells[i];
-            if (cell.isEmpty() || !(cell.contains(u'/') || cell.contains(u'-'))) {
+            if (!holdsSlashOrDash(cell)) {
                 confirmDateOrder(cell, dateFormat);
                 continue;
             }

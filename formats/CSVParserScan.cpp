@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <QHash>
 
@@ -67,6 +68,14 @@ namespace {
 
 const QString kInvestmentWords = u"BUY,SELL,PURCHASE,SALE,"_s;
 
+// A cell as the roles read it: trimmed. Split cells are trimmed already and are then shared, not copied.
+QString trimmedCell(const QString &cell)
+{
+    if (cell.isEmpty() || (cell.front().unicode() > 0x20 && cell.back().unicode() > 0x20))
+        return cell;
+    return rtl::trim(cell);
+}
+
 // Column positions by name, first one winning, so a row's cells are found without walking the names per cell.
 class ColumnIndex
 {
@@ -81,13 +90,27 @@ public:
         }
     }
 
-    qsizetype find(const QString &name) const { return m_index.value(name.toCaseFolded(), -1); }
+    // The roles ask for the same few names on every row: each is folded and looked up once, then found by its
+    // text, mostly by the very text of the layout's field.
+    qsizetype find(const QString &name) const
+    {
+        for (const Known &k : m_known)
+            if (k.name.constData() == name.constData() && k.name.size() == name.size())
+                return k.index;
+        for (const Known &k : m_known)
+            if (k.name == name)
+                return k.index;
+        const qsizetype i = m_index.value(name.toCaseFolded(), -1);
+        if (m_known.size() < kMaxKnown)
+            m_known.push_back({name, i});
+        return i;
+    }
 
     // The trimmed cell, or empty; false when no column has the name.
     bool field(const QString &name, const QStringList &row, QString &value) const
     {
         const qsizetype i = find(name);
-        value = i >= 0 && i < row.size() ? rtl::trim(row[i]) : QString();
+        value = i >= 0 && i < row.size() ? trimmedCell(row[i]) : QString();
         return i >= 0;
     }
 
@@ -98,8 +121,36 @@ public:
         return v;
     }
 
+    // The columns that continue a memo spread over numbered columns: "Details2", "Details3" after "Details1".
+    const std::vector<qsizetype> &continuations(const QString &memoName) const
+    {
+        if (!m_continued || m_continuedOf != memoName) {
+            m_continuedOf = memoName;
+            m_continued = true;
+            m_continuations.clear();
+            const QString base = memoName.left(memoName.size() - 1);
+            for (int k = 2;; ++k) {
+                const qsizetype i = m_index.value(QString(base + QString::number(k)).toCaseFolded(), -1);
+                if (i < 0)
+                    break;
+                m_continuations.push_back(i);
+            }
+        }
+        return m_continuations;
+    }
+
 private:
+    struct Known
+    {
+        QString name;
+        qsizetype index;
+    };
+    static constexpr std::size_t kMaxKnown = 64; // the layout's roles, with room to spare
     QHash<QString, qsizetype> m_index;
+    mutable std::vector<Known> m_known;
+    mutable bool m_continued = false;
+    mutable QString m_continuedOf;
+    mutable std::vector<qsizetype> m_continuations;
 };
 
 bool isWholeNumber(const QString &s, int &value)
@@ -225,6 +276,12 @@ void readAmounts(const RowCells &r, const TCSVConfig &config, bool unknownTypeWo
         T.SetTransactionType(T.Amount() < 0 ? TransactionSide::Debit : TransactionSide::Credit);
 }
 
+// "N/A" in any case of its letters
+bool isNotApplicable(const QString &s)
+{
+    return s.size() == 3 && (s[0] == u'N' || s[0] == u'n') && s[1] == u'/' && (s[2] == u'A' || s[2] == u'a');
+}
+
 void readName(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
 {
     if (config.NameField.isEmpty())
@@ -232,7 +289,7 @@ void readName(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
     const QString name = r.columns.field(config.NameField, r.row);
     if (!name.isEmpty())
         T.SetRawName(name);
-    if (T.CheckNum().isEmpty() || rtl::upperAscii(T.CheckNum()) == u"N/A"_s)
+    if (T.CheckNum().isEmpty() || isNotApplicable(T.CheckNum()))
         T.SetCheckNum(ExtractCheckFromMemo(name));
 }
 
@@ -248,15 +305,11 @@ void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
     // "Details1", "Details2", "Details3": one memo spread over numbered columns
     const QString &memoName = config.MemoField;
     if (memoName.endsWith(u'1') && !memoName.startsWith(u"Field"_s)) {
-        const QString base = memoName.left(memoName.size() - 1);
-        QString rawMemo = T.RawMemo();
-        bool continued = false;
-        QString part;
-        for (int k = 2; r.columns.field(base + QString::number(k), r.row, part); ++k) {
-            rawMemo += u' ' + part;
-            continued = true;
-        }
-        if (continued) {
+        const std::vector<qsizetype> &parts = r.columns.continuations(memoName);
+        if (!parts.empty()) {
+            QString rawMemo = T.RawMemo();
+            for (const qsizetype i : parts)
+                rawMemo += u' ' + (i < r.row.size() ? trimmedCell(r.row[i]) : QString());
             T.SetRawMemo(rawMemo);
             T.SetMemo(T.RawMemo());
         }

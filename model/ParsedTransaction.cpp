@@ -1032,6 +1032,8 @@ QString TParsedAccount::GetAccountID() const
 
 quint8 TParsedAccount::GetAccountType(const QString &s)
 {
+    if (s.size() < 4) // shorter than any word below: most rows of a statement pass an empty account name
+        return Unknown;
     const QString u = rtl::upperAscii(s);
     const auto holdsAny = [&u](std::initializer_list<QString> words) {
         return std::any_of(words.begin(), words.end(), [&u](const QString &w) { return u.contains(w); });

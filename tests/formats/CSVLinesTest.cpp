@@ -141,6 +141,10 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
     const QString pieces[] = {u"\""_s, u"\"\""_s,   u"\"\"\""_s, u","_s,        u";"_s,          u"a"_s, u" "_s,
                               u"\t"_s, u"\u00A0"_s, u"\u0001"_s, u"1/2/2020"_s, u"2020.01.31"_s, u"-"_s};
     std::mt19937 random(20261217);
+    // one list split into again and again, whose cells are written over unless a copy of them is kept
+    QStringList reused;
+    QStringList kept;
+    QStringList keptAsWas;
     for (int round = 0; round < 20000; ++round) {
         QString line;
         const int length = int(random() % 12);
@@ -161,6 +165,17 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
         for (qsizetype i = 0; i < actual.size(); ++i) // a cell that never got a character is a null text
             ASSERT_EQ(actual[i].isNull(), expected[i].isNull()) << i;
         ASSERT_EQ(TDateHelper::IsDotConsideredAsSeparator(), expectedDots);
+        SplitCSVLine(line, reused, separator);
+        ASSERT_EQ(reused, expected);
+        for (qsizetype i = 0; i < reused.size(); ++i)
+            ASSERT_EQ(reused[i].isNull(), expected[i].isNull()) << i;
+        ASSERT_EQ(kept, keptAsWas);
+        if (random() % 2) {
+            kept = reused.mid(0, random() % 3); // a row whose first cells the caller keeps
+            keptAsWas.clear();
+            for (const QString &cell : std::as_const(kept))
+                keptAsWas << QString(cell.constData(), cell.size());
+        }
     }
 }
 

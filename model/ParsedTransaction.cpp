@@ -839,6 +839,8 @@ void TParsedAccount::Destroy(TParsedAccount *A)
 
 void TParsedAccount::SetAccountID(const QString &value)
 {
+    if (value == FAccountID)
+        return; // the same label: nothing to move (a scan sets every row's account again)
     const QString old = AccountLabel();
     FAccountID = value;
     relabel(old);
@@ -846,6 +848,8 @@ void TParsedAccount::SetAccountID(const QString &value)
 
 void TParsedAccount::SetAccountName(const QString &value)
 {
+    if (value == FAccountName)
+        return; // the same label: nothing to move (a scan sets every row's account again)
     const QString old = AccountLabel();
     FAccountName = value;
     relabel(old);
@@ -853,6 +857,8 @@ void TParsedAccount::SetAccountName(const QString &value)
 
 void TParsedAccount::SetAccountRawType(const QString &value)
 {
+    if (value == FAccountRawType)
+        return; // the same label: nothing to move (a scan sets every row's account again)
     const QString old = AccountLabel();
     FAccountRawType = value;
     relabel(old);

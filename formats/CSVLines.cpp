@@ -437,6 +437,15 @@ void ConfirmDateOrders(const QStringList &cells)
 void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
 {
     const QString dateFormat = TDateHelper::GetCurrentDateFormat();
+    // A test right after the same test ("01.02.2024;01.02.2024") answers and confirms as that one did: skipped.
+    const QString *lastTested = nullptr;
+    const auto repeats = [&lastTested](const QString &cell) {
+        if (cell.isEmpty())
+            return true; // no test at all
+        const bool same = lastTested && *lastTested == cell;
+        lastTested = &cell;
+        return same;
+    };
     if (TDateHelper::IsDotConsideredAsSeparator()) {
         // While dots stay on, the dot rule tests each cell as the confirmation after it does, under the same
         // state: a date answer does not depend on the order confirmed so far, and a repeated test confirms
@@ -444,6 +453,8 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
         // off: then both run in full, and repeat every test made here before.
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const QString &cell = cells[i];
+            if (repeats(cell))
+                continue;
             if (!holdsSlashOrDash(cell)) {
                 confirmDateOrder(cell, dateFormat);
                 continue;
@@ -459,5 +470,6 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
         return;
     }
     for (const QString &cell : cells)
-        confirmDateOrder(cell, dateFormat);
+        if (!repeats(cell))
+            confirmDateOrder(cell, dateFormat);
 }

@@ -224,8 +224,8 @@ TEST_F(CSVLines, DotRuleWithConfirmationsLeavesTheStateOfBothInTurn)
         for (int r = 0; r < 3; ++r) {
             QStringList cells;
             const int count = 1 + int(random() % 5);
-            for (int j = 0; j < count; ++j)
-                cells << pieces[random() % std::size(pieces)];
+            for (int j = 0; j < count; ++j) // a cell repeated beside itself, as a booking and a value date
+                cells << (j > 0 && random() % 4 == 0 ? cells.back() : pieces[random() % std::size(pieces)]);
             lines << cells.join(u';');
         }
         const qsizetype columns = qsizetype(random() % 7);

@@ -382,8 +382,11 @@ void SplitCSVLine(const QString &line, QStringList &cells, QChar separator)
 void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
 {
     SplitCSVLine(line, cells, separator);
-    for (const QString &cell : std::as_const(cells))
-        applyDotRule(cell);
+    // A cell beside the same text ("01.02.2024;01.02.2024") is tested as it was: the same answer and the same
+    // order confirmed. Had the first turned dots off, the second would not be tested at all.
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        if (i == 0 || cells[i] != cells[i - 1])
+            applyDotRule(cells[i]);
 }
 
 QString ParseTypes(const QStringList &cells, const QString &emptyCode)

@@ -543,6 +543,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     const qsizetype firstDataLine = config.StartLine <= 1 ? hasHeader : qsizetype(config.StartLine) + hasHeader - 1;
     const qsizetype firstAppended = transactions ? qsizetype(transactions->size()) : 0;
 
+    const QString &openingBalancePhrases = CSVScanKeywords::OpeningBalancePhrases();
     int added = 0;
     QString debitWord;
     QString creditWord;
@@ -573,7 +574,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
             continue; // "Closing balance 5 shares"
-        if (TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true))
+        if (TMatchHelper::Match(T->RawMemo(), openingBalancePhrases, false, true))
             continue; // "Saldo anterior" with a date and an amount is no deposit
         TParsedTransaction *added_T = T.get();
         transactions->push_back(std::move(T));

@@ -138,8 +138,10 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
 {
     // Quote runs of every length around blanks, separators and dates, so that quote pairs, unclosed quotes,
     // whole-line quotes and the dot rule all meet.
-    const QString pieces[] = {u"\""_s, u"\"\""_s,   u"\"\"\""_s, u","_s,        u";"_s,          u"a"_s, u" "_s,
-                              u"\t"_s, u"\u00A0"_s, u"\u0001"_s, u"1/2/2020"_s, u"2020.01.31"_s, u"-"_s};
+    const QString pieces[] = {u"\""_s,     u"\"\""_s,      u"\"\"\""_s,    u","_s,
+                              u";"_s,      u"a"_s,         u" "_s,         u"\t"_s,
+                              u"\u00A0"_s, u"\u0001"_s,    u"1/2/2020"_s,  u"2020.01.31"_s,
+                              u"-"_s,      u"13.1.2020"_s, u"1/13/2020"_s, u"13.1.2020,13.1.2020"_s};
     std::mt19937 random(20261217);
     // one list split into again and again, whose cells are written over unless a copy of them is kept
     QStringList reused;
@@ -155,12 +157,16 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
         const QChar separator = random() % 8 ? (random() % 4 ? u',' : u';') : odd[random() % std::size(odd)];
         SCOPED_TRACE(line.toStdString());
         TDateHelper::ConsiderDotAsSeparator(true);
+        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
         QStringList expected{u"left over"_s};
         parseCSVLineAsFirstWritten(line, expected, separator);
         const bool expectedDots = TDateHelper::IsDotConsideredAsSeparator();
+        const QString expectedOrder = TDateHelper::ConfirmedDateFormat();
         TDateHelper::ConsiderDotAsSeparator(true);
+        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
         QStringList actual{u"left over"_s};
         ParseCSVLine(line, actual, separator);
+        ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expectedOrder); // the dates the dot rule tests confirm
         ASSERT_EQ(actual, expected);
         for (qsizetype i = 0; i < actual.size(); ++i) // a cell that never got a character is a null text
             ASSERT_EQ(actual[i].isNull(), expected[i].isNull()) << i;

@@ -141,6 +141,18 @@ char16_t walked(char16_t c)
     return c == NoBreakSpace ? u' ' : c;
 }
 
+// rtl::trimView, inline: most cells have nothing to trim.
+inline QStringView trimmed(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.sliced(b, e - b);
+}
+
 // The first position at or after i that holds the separator, a quote or a no-break space; n when none does.
 qsizetype nextMark(const char16_t *d, qsizetype i, qsizetype n, char16_t separator)
 {
@@ -175,6 +187,7 @@ public:
         , m_length(L)
         , m_separator(separator.unicode())
         , m_cells(cells)
+        , m_written(cells.data()) // the list is made its own once, not at every cell
     {
     }
 
@@ -256,14 +269,14 @@ private:
                 putNull();
                 return;
             }
-            QStringView f = rtl::trimView(m_field);
+            QStringView f = trimmed(m_field);
             while (f.size() >= 3 && f.front() == Quote && f.back() == Quote) // ""x"" -> x
                 f = f.sliced(1, f.size() - 2);
-            put(rtl::trimView(f));
+            put(trimmed(f));
         } else if (end == start) {
             putNull();
         } else {
-            put(rtl::trimView(m_s.sliced(start, end - start)));
+            put(trimmed(m_s.sliced(start, end - start)));
         }
     }
 
@@ -273,7 +286,7 @@ private:
         if (m_count == m_cells.size()) {
             m_cells.append(v.toString());
         } else {
-            QString &cell = m_cells[m_count];
+            QString &cell = m_written[m_count];
             if (cell.isDetached() && cell.capacity() >= v.size()) {
                 cell.resize(v.size());
                 std::copy(v.begin(), v.end(), cell.data());
@@ -289,7 +302,7 @@ private:
         if (m_count == m_cells.size())
             m_cells.append(QString());
         else
-            m_cells[m_count] = QString();
+            m_written[m_count] = QString();
         ++m_count;
     }
 
@@ -299,6 +312,7 @@ private:
     qsizetype m_length;
     char16_t m_separator;
     QStringList &m_cells;
+    QString *m_written;    // the cells the list had, written over in turn
     qsizetype m_count = 0; // cells written
     QString m_field;       // the field being built up, kept for its capacity
     bool m_inQuotes = false;

@@ -484,6 +484,41 @@ QString readingOrder(const QString &dateFormat)
     return TDateHelper::GetDefaultDateFormats().first();
 }
 
+// The opening-balance test of a row's memo. Match compares the memo, stripped of blanks and some punctuation and
+// upper-cased, with the start of each phrase; a memo that begins with a letter or a digit begins so after that too.
+// When no phrase begins with that letter, there is nothing to compare ("Ref 12", "GROCER").
+class OpeningBalanceTest
+{
+public:
+    OpeningBalanceTest()
+        : m_phrases(CSVScanKeywords::OpeningBalancePhrases())
+    {
+        // the phrases as Match reads them: upper-cased, without blanks and dots
+        QString list = rtl::upperLocale(m_phrases);
+        list.remove(u' ');
+        list.remove(u'.');
+        for (const QString &item : rtl::splitCommaText(list))
+            if (!item.isEmpty() && !m_firsts.contains(item.front()))
+                m_firsts += item.front();
+    }
+
+    bool operator()(const QString &memo) const
+    {
+        if (!memo.isEmpty()) {
+            const char16_t c = memo.front().unicode();
+            const bool lower = c >= u'a' && c <= u'z';
+            if ((lower || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+                && !m_firsts.contains(QChar(lower ? char16_t(c - 32) : c)))
+                return false;
+        }
+        return TMatchHelper::Match(memo, m_phrases, false, true);
+    }
+
+private:
+    const QString &m_phrases;
+    QString m_firsts; // the first character of each phrase
+};
+
 bool allEmpty(const QStringList &row)
 {
     for (const QString &c : row)
@@ -543,7 +578,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     const qsizetype firstDataLine = config.StartLine <= 1 ? hasHeader : qsizetype(config.StartLine) + hasHeader - 1;
     const qsizetype firstAppended = transactions ? qsizetype(transactions->size()) : 0;
 
-    const QString &openingBalancePhrases = CSVScanKeywords::OpeningBalancePhrases();
+    const OpeningBalanceTest isOpeningBalance;
     int added = 0;
     QString debitWord;
     QString creditWord;
@@ -574,7 +609,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
             continue; // "Closing balance 5 shares"
-        if (TMatchHelper::Match(T->RawMemo(), openingBalancePhrases, false, true))
+        if (isOpeningBalance(T->RawMemo()))
             continue; // "Saldo anterior" with a date and an amount is no deposit
         TParsedTransaction *added_T = T.get();
         transactions->push_back(std::move(T));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -489,4 +490,113 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
     for (const QString &cell : cells)
         if (!repeats(cell))
             confirmDateOrder(cell, dateFormat);
+}
+
+namespace {
+
+// Stands for the confirmed order while a Live scope runs: no order has this name, so a test that confirms one
+// shows, even when it confirms the order that was confirmed before.
+const QString &noOrderYet()
+{
+    static const QString none = u"\u0001"_s;
+    return none;
+}
+
+constexpr qsizetype kMaxWaiting = 4096; // a text without any confirmed order must not gather a whole file
+
+} // namespace
+
+TRowDateTests::~TRowDateTests()
+{
+    try {
+        settle();
+    } catch (...) {
+        // out of memory while a failure leaves the scan: the failure is what the caller gets
+    }
+}
+
+TRowDateTests::Live::Live(TRowDateTests &tests)
+    : m_tests(tests)
+    , m_before(TDateHelper::ConfirmedDateFormat())
+{
+    TDateHelper::SetConfirmedDateFormat(noOrderYet());
+}
+
+TRowDateTests::Live::~Live()
+{
+    if (TDateHelper::ConfirmedDateFormat() == noOrderYet())
+        TDateHelper::SetConfirmedDateFormat(m_before);
+    else
+        m_tests.m_waiting.clear(); // overridden
+}
+
+void TRowDateTests::wait(const QString &cell)
+{
+    if (m_waiting.isEmpty()) {
+        m_dateFormat = TDateHelper::GetCurrentDateFormat();
+        m_dots = TDateHelper::IsDotConsideredAsSeparator();
+    }
+    m_waiting.append(cell);
+    if (m_waiting.size() >= kMaxWaiting)
+        settle();
+}
+
+void TRowDateTests::settle()
+{
+    if (m_waiting.isEmpty())
+        return;
+    // Made last first: the first that confirms an order is the one that counts, and the others cannot change
+    // the state any more (a test does not depend on the order confirmed, and reading the separators once is
+    // reading them). No test confirming anything: all are made, and nothing is left out.
+    const QStringList waiting = std::exchange(m_waiting, QStringList());
+    for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+        const Live live(*this);
+        confirmDateOrder(waiting[i], m_dateFormat);
+        if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+            return;
+    }
+}
+
+void TRowDateTests::row(const QStringList &cells, qsizetype splitCount)
+{
+    // waiting tests were made under the date order and dot switch of their time
+    if (!m_waiting.isEmpty()
+        && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
+        settle();
+    const QString *lastTested = nullptr;
+    const auto repeats = [&lastTested](const QString &cell) {
+        if (cell.isEmpty())
+            return true;
+        const bool same = lastTested && *lastTested == cell;
+        lastTested = &cell;
+        return same;
+    };
+    if (!TDateHelper::IsDotConsideredAsSeparator()) {
+        for (const QString &cell : cells)
+            if (!repeats(cell))
+                wait(cell);
+        return;
+    }
+    // as ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString &cell = cells[i];
+        if (repeats(cell))
+            continue;
+        if (!holdsSlashOrDash(cell)) {
+            wait(cell);
+            continue;
+        }
+        bool date = false;
+        {
+            const Live live(*this);
+            date = TDateHelper::IsDateCell(cell);
+        }
+        if (!date || i >= splitCount)
+            continue;
+        settle();
+        for (qsizetype k = 0; k < splitCount; ++k)
+            applyDotRule(cells[k]);
+        ConfirmDateOrders(cells);
+        return;
+    }
 }

@@ -579,6 +579,8 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     const qsizetype firstAppended = transactions ? qsizetype(transactions->size()) : 0;
 
     const OpeningBalanceTest isOpeningBalance;
+    // A row callback may look at the date state: the rows' confirmations then wait for nothing.
+    TRowDateTests dateTests;
     int added = 0;
     QString debitWord;
     QString creditWord;
@@ -592,16 +594,23 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         while (row.size() < header.size())
             row.append(QString());
         if (allEmpty(row)) {
+            const TRowDateTests::Live live(dateTests);
             ParseCSVLine(line, row, config.CFieldSeparator); // for its dot rule alone: rare, and plainly the same
             continue;
         }
-        ApplyDotRuleAndConfirmDates(row, splitCount);
+        if (rowCallback) {
+            ApplyDotRuleAndConfirmDates(row, splitCount);
+        } else {
+            dateTests.row(row, splitCount);
+        }
         if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
             break; // "Total:,,1234.56" closing a statement that had a preamble
         if (rowCallback)
             rowCallback(quint32(i), header, row, config, label);
         if (!transactions)
             continue;
+        // the date tests of the row's roles confirm after the row's own
+        const TRowDateTests::Live live(dateTests);
 
         auto T = std::make_unique<TParsedTransaction>();
         if (!rowToTransaction(columns, row, config, label, *T))
@@ -627,6 +636,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             && !added_T->TransType().isEmpty())
             creditWord = added_T->TransType();
     }
+    dateTests.settle();
 
     if (!transactions)
         return added;

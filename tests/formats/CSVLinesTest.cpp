@@ -244,6 +244,12 @@ TEST_F(CSVLines, DotRuleWithConfirmationsLeavesTheStateOfBothInTurn)
             TDateHelper::SetConfirmedDateFormat(confirmed);
             TDateHelper::ConsiderDotAsSeparator(dots);
         };
+        // a date test of the row's roles after its own, as the scan's date column makes, under another order
+        const QString roleOrder = orders[random() % 3];
+        const auto roleTest = [&](const QStringList &cells) {
+            TDate date = 0;
+            TDateHelper::ConvertDate(cells.value(0), date, roleOrder, 0);
+        };
         start();
         std::vector<std::pair<bool, QString>> expected;
         for (const QString &line : lines) {
@@ -252,7 +258,26 @@ TEST_F(CSVLines, DotRuleWithConfirmationsLeavesTheStateOfBothInTurn)
             while (cells.size() < columns)
                 cells << QString();
             ConfirmDateOrders(cells);
+            roleTest(cells);
             expected.emplace_back(TDateHelper::IsDotConsideredAsSeparator(), TDateHelper::ConfirmedDateFormat());
+        }
+        // the confirmations that wait: the same dot switch at every row, the same order once they are settled
+        start();
+        {
+            TRowDateTests tests;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QStringList cells;
+                SplitCSVLine(lines[i], cells, u';');
+                const qsizetype split = cells.size();
+                while (cells.size() < columns)
+                    cells << QString();
+                tests.row(cells, split);
+                const TRowDateTests::Live live(tests);
+                roleTest(cells);
+                ASSERT_EQ(TDateHelper::IsDotConsideredAsSeparator(), expected[i].first) << i;
+            }
+            tests.settle();
+            ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expected.back().second);
         }
         start();
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -262,6 +287,7 @@ TEST_F(CSVLines, DotRuleWithConfirmationsLeavesTheStateOfBothInTurn)
             while (cells.size() < columns)
                 cells << QString();
             ApplyDotRuleAndConfirmDates(cells, split);
+            roleTest(cells);
             ASSERT_EQ(TDateHelper::IsDotConsideredAsSeparator(), expected[i].first) << i;
             ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expected[i].second) << i;
         }

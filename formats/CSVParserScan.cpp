@@ -484,9 +484,10 @@ QString readingOrder(const QString &dateFormat)
     return TDateHelper::GetDefaultDateFormats().first();
 }
 
-// The opening-balance test of a row's memo. Match compares the memo, stripped of blanks and some punctuation and
-// upper-cased, with the start of each phrase; a memo that begins with a letter or a digit begins so after that too.
-// When no phrase begins with that letter, there is nothing to compare ("Ref 12", "GROCER").
+// The opening-balance test of a row's memo. Match strips the memo of blanks and some punctuation, upper-cases it
+// and looks for a phrase at its start. Letters a-z, A-Z and digits at the start of a memo are none of those and stay
+// where they are, upper-cased: when no phrase begins with them ("REF 12", "SUPERMARKT"), there is nothing to look
+// for, and the common memo costs a few comparisons.
 class OpeningBalanceTest
 {
 public:
@@ -498,17 +499,31 @@ public:
         list.remove(u' ');
         list.remove(u'.');
         for (const QString &item : rtl::splitCommaText(list))
-            if (!item.isEmpty() && !m_firsts.contains(item.front()))
-                m_firsts += item.front();
+            if (!item.isEmpty())
+                m_items << item;
     }
 
     bool operator()(const QString &memo) const
     {
-        if (!memo.isEmpty()) {
-            const char16_t c = memo.front().unicode();
-            const bool lower = c >= u'a' && c <= u'z';
-            if ((lower || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-                && !m_firsts.contains(QChar(lower ? char16_t(c - 32) : c)))
+        constexpr qsizetype kLook = 8;
+        char16_t start[kLook];
+        qsizetype n = 0;
+        for (; n < kLook && n < memo.size(); ++n) {
+            const char16_t c = memo[n].unicode();
+            if (c >= u'a' && c <= u'z')
+                start[n] = char16_t(c - 32);
+            else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+                start[n] = c;
+            else
+                break;
+        }
+        if (n > 0) {
+            const QStringView begins(start, n);
+            const auto agrees = [&begins](const QString &item) {
+                const qsizetype k = std::min(item.size(), begins.size());
+                return item.front() == begins.front() && QStringView(item).first(k) == begins.first(k);
+            };
+            if (std::none_of(m_items.cbegin(), m_items.cend(), agrees))
                 return false;
         }
         return TMatchHelper::Match(memo, m_phrases, false, true);
@@ -516,7 +531,7 @@ public:
 
 private:
     const QString &m_phrases;
-    QString m_firsts; // the first character of each phrase
+    QStringList m_items; // as Match reads them
 };
 
 bool allEmpty(const QStringList &row)

@@ -594,7 +594,6 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     const qsizetype firstAppended = transactions ? qsizetype(transactions->size()) : 0;
 
     const OpeningBalanceTest isOpeningBalance;
-    // A row callback may look at the date state: the rows' confirmations then wait for nothing.
     TRowDateTests dateTests;
     int added = 0;
     QString debitWord;
@@ -613,11 +612,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             ParseCSVLine(line, row, config.CFieldSeparator); // for its dot rule alone: rare, and plainly the same
             continue;
         }
-        if (rowCallback) {
-            ApplyDotRuleAndConfirmDates(row, splitCount);
-        } else {
-            dateTests.row(row, splitCount);
-        }
+        dateTests.row(row, splitCount);
         if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
             break; // "Total:,,1234.56" closing a statement that had a preamble
         if (rowCallback)

@@ -55,6 +55,39 @@ TEST(MatchHelper, MatchNormalisesValueAndItems)
     }
 }
 
+// Most values take a quicker road than the rules' literal steps; both must give the same text.
+TEST(MatchHelper, ValuesNormaliseAsTheRulesSay)
+{
+    const auto byTheRules = [](const QString &value) {
+        QString v = value;
+        for (const QChar c : u"():/$\u20AC\u00A3\u00A5\u00C2\u2122\u00AE*&\\|.=-#'`"_s)
+            v.remove(c);
+        if (v.size() > 5)
+            v.replace(u"payment s"_s, u"payment_s"_s, Qt::CaseInsensitive);
+        v.remove(u' ');
+        return v.toUpper();
+    };
+    const QString values[] = {
+        u"Payment Sent"_s,
+        u"payment s"_s,
+        u"PAYMENT SPAYMENT S, payment  s"_s,
+        u"x.payment-s"_s,
+        u"Stra\u00DFe \u00DF"_s,
+        u"\u00FF\u00B5\u00E9 \u00A0\u00C2\u00A3\u00A5\u00AE"_s,
+        u"\u017Fome \u01C6 payment \u017F"_s,
+        u"Amount \u20AC (USD)"_s,
+        u"  "_s,
+        QString(),
+    };
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_EQ(TMatchHelper::normalizedValue(value), byTheRules(value));
+    }
+    EXPECT_TRUE(match(u"Stra\u00DFe"_s, u"\"STRASSE\""_s, Mode::Exact));
+    EXPECT_FALSE(match(u"Payment Sent"_s, u"\"PAYMENTS\""_s, Mode::Contains));
+    EXPECT_TRUE(match(u"Payment Sent"_s, u"\"PAYMENT_SENT\""_s, Mode::Exact));
+}
+
 TEST(MatchHelper, ExtraValueIsOneMoreItemWithoutNormalisation)
 {
     EXPECT_TRUE(match(u"Memo"_s, u"\"NOTE\""_s, Mode::Exact, u"memo"_s));

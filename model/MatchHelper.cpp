@@ -53,19 +53,21 @@ QString normaliseValueOnce(const QString &value)
     return std::move(v).toUpper(); // as rtl::upperLocale, without a copy
 }
 
-// Upper case of each Latin-1 character as QString::toUpper gives it ("\u00DF" gives "SS"), and whether every other
-// character is one the value rules keep.
-struct Latin1Upper
+// Upper case of each Latin-1 character as QString::toUpper gives it ("\u00DF" gives "SS"), and the characters the
+// value rules remove.
+struct Latin1Table
 {
     char16_t first[256];
     char16_t second[256]; // 0: none
-    Latin1Upper()
+    bool ignored[256];
+    Latin1Table()
     {
         for (int c = 0; c < 256; ++c) {
             const QString u = QString(QChar(char16_t(c))).toUpper();
             first[c] = u.isEmpty() ? char16_t(c) : u[0].unicode();
             second[c] = u.size() > 1 ? u[1].unicode() : 0;
             Q_ASSERT(u.size() <= 2);
+            ignored[c] = isIgnored(char16_t(c));
         }
     }
 };
@@ -86,18 +88,27 @@ bool isPaymentS(const char16_t *p)
 // (and out undefined) for any other text. Within Latin-1 only ASCII letters fold to those of "payment s".
 bool normaliseLatin1(QStringView value, QString &out)
 {
-    static const Latin1Upper upper;
+    static const Latin1Table table;
     out.resize(value.size());
     char16_t *kept = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *in = value.utf16();
+    const qsizetype size = value.size();
     qsizetype n = 0;
-    for (const QChar ch : value) {
-        const char16_t c = ch.unicode();
-        if (c > 0xFF)
+    char16_t seen = 0; // every character or-ed: above 0xFF means some is
+    bool p = false;
+    qsizetype extra = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        seen |= c;
+        if (seen > 0xFF)
             return false;
-        if (!isIgnored(c))
-            kept[n++] = c;
+        if (table.ignored[c])
+            continue;
+        kept[n++] = c;
+        p |= (c | 0x20) == u'p';
+        extra += table.second[c] != 0;
     }
-    if (n > 5) {
+    if (p && n > 5) {
         for (qsizetype i = 0; i + 9 <= n; ++i) {
             if (isPaymentS(kept + i)) {
                 kept[i + 7] = u'_';
@@ -105,9 +116,6 @@ bool normaliseLatin1(QStringView value, QString &out)
             }
         }
     }
-    qsizetype extra = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        extra += upper.second[kept[i]] != 0;
     if (extra > 0) { // "\u00DF": the text grows; write from the back
         out.resize(n + extra);
         kept = reinterpret_cast<char16_t *>(out.data());
@@ -116,9 +124,9 @@ bool normaliseLatin1(QStringView value, QString &out)
             const char16_t c = kept[i];
             if (c == u' ')
                 continue;
-            if (upper.second[c])
-                kept[--w] = upper.second[c];
-            kept[--w] = upper.first[c];
+            if (table.second[c])
+                kept[--w] = table.second[c];
+            kept[--w] = table.first[c];
         }
         out.remove(0, w);
         return true;
@@ -127,7 +135,7 @@ bool normaliseLatin1(QStringView value, QString &out)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = kept[i];
         if (c != u' ')
-            kept[w++] = upper.first[c];
+            kept[w++] = table.first[c];
     }
     out.truncate(w);
     return true;

@@ -234,6 +234,15 @@ QString keyOfHeader(const QString &header)
     return rtl::trim(QStringView(header).left(hash));
 }
 
+// The characters of a text, folded into 64 bits: an item can only be in a value whose mask holds the item's.
+quint64 charMask(QStringView text)
+{
+    quint64 mask = 0;
+    for (const QChar c : text)
+        mask |= quint64(1) << (c.unicode() & 63);
+    return mask;
+}
+
 // The items of one list (and extra value) ready for many values: a value is tested in one pass over it, not once
 // per item, and an exact value in one look-up.
 class ItemMatcher
@@ -245,6 +254,7 @@ public:
         for (qsizetype k = 0; k < m_items.size(); ++k) {
             const QString &item = m_items[k];
             m_exact.insert(item);
+            m_masks.push_back(charMask(item));
             if (item.size() == 1)
                 m_singles.push_back(item[0].unicode());
             else if (item.size() > 1)
@@ -284,8 +294,18 @@ public:
 
     const QStringList &items() const { return m_items; }
 
+    // Whether some item may be in (or equal) a value whose characters give this mask.
+    bool admits(quint64 valueMask) const
+    {
+        for (const quint64 m : m_masks)
+            if ((m & ~valueMask) == 0)
+                return true;
+        return false;
+    }
+
 private:
     QStringList m_items;
+    std::vector<quint64> m_masks;
     QSet<QString> m_exact;
     std::vector<char16_t> m_singles;
     std::vector<std::pair<std::size_t, qsizetype>> m_byPair; // (pair key of the first two characters, item)
@@ -348,6 +368,10 @@ struct HeaderKeys
     QStringList upper;     // h
     QStringList keyValue;  // the normalised value of h's key
     QStringList headValue; // the normalised value of h
+    // Headers of many cells ("a1", "a2", ...) have few distinct character masks: a search rules out a whole mask
+    // at once. Empty when there are too many masks for that to pay.
+    std::vector<quint32> maskIndex; // per header
+    std::vector<quint64> masks;     // the distinct masks of keyValue
 };
 
 const HeaderKeys &headerKeysFor(const QStringList &list)
@@ -355,7 +379,7 @@ const HeaderKeys &headerKeysFor(const QStringList &list)
     thread_local HeaderKeys keys;
     if (keys.list.constData() == list.constData() && keys.list.size() == list.size() && !keys.upper.isEmpty())
         return keys;
-    keys = HeaderKeys{list, {}, {}, {}};
+    keys = HeaderKeys{list, {}, {}, {}, {}, {}};
     keys.upper.reserve(list.size());
     keys.keyValue.reserve(list.size());
     keys.headValue.reserve(list.size());
@@ -364,6 +388,25 @@ const HeaderKeys &headerKeysFor(const QStringList &list)
         keys.keyValue.append(normaliseValueOnce(keyOfHeader(h)));
         keys.headValue.append(normaliseValueOnce(h));
         keys.upper.append(h);
+    }
+    constexpr std::size_t kMaxMasks = 4096;
+    if (list.size() > qsizetype(kMaxMasks)) {
+        QHash<quint64, quint32> ids;
+        keys.maskIndex.reserve(list.size());
+        for (const QString &key : std::as_const(keys.keyValue)) {
+            const quint64 mask = charMask(key);
+            auto it = ids.constFind(mask);
+            if (it == ids.cend()) {
+                if (keys.masks.size() >= kMaxMasks) {
+                    keys.masks.clear();
+                    keys.maskIndex.clear();
+                    break;
+                }
+                it = ids.insert(mask, quint32(keys.masks.size()));
+                keys.masks.push_back(mask);
+            }
+            keys.maskIndex.push_back(*it);
+        }
     }
     return keys;
 }
@@ -413,8 +456,14 @@ int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsStr
     const HeaderKeys &keys = headerKeysFor(list);
     const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
     const ItemMatcher *negative = NegativeMatch.isEmpty() ? nullptr : &matcherFor(NegativeMatch, QString());
+    std::vector<char> admitted(keys.masks.size());
+    for (std::size_t m = 0; m < keys.masks.size(); ++m)
+        admitted[m] = matcher.admits(keys.masks[m]);
+    const bool byMask = !keys.maskIndex.empty();
     // every test is pure, so the rare one (a keyword matches) goes first: a header of many cells is walked cheaply
     for (qsizetype i = 0; i < keys.upper.size(); ++i) {
+        if (byMask && !admitted[keys.maskIndex[i]])
+            continue;
         if (!matcher.test(keys.keyValue[i], HasToBeExact, HastoStartWith))
             continue;
         const QString &h = keys.upper[i];

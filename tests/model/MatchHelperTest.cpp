@@ -141,6 +141,23 @@ TEST(MatchHelper, MatchListExclusionNegativeListAndHashKeys)
     EXPECT_EQ(TMatchHelper::MatchList({}, u"\"AMOUNT\""_s, true, false, QString(), nullptr), -1);
 }
 
+// A header of many cells is searched by the characters its names hold: the answers stay those of a short header.
+TEST(MatchHelper, MatchListOverAWideHeader)
+{
+    QStringList headers;
+    for (int i = 0; i < 3000; ++i)
+        headers << u"a"_s + QString::number(i);
+    headers << u"Balance Date"_s << u"Fee"_s << u"Posting Date"_s << u"Amount #2"_s;
+    QStringList exclude;
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"DATE\""_s, false, false, QString(), &exclude, u"\"BALANCE\""_s),
+              3002);
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"AMOUNT\""_s, true, false, QString(), &exclude), 3003);
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"A12\""_s, true, false, QString(), &exclude), 12);
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"A12\""_s, false, true, QString(), &exclude), 120);
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"E\""_s, false, false, QString(), &exclude), 3000);
+    EXPECT_EQ(exclude, (QStringList{u"POSTING DATE"_s, u"AMOUNT #2"_s, u"A12"_s, u"A120"_s, u"BALANCE DATE"_s}));
+}
+
 // A long value is searched for all keywords in one pass and its answers are kept per list: the answers are those
 // of a short value, wherever the keyword stands, also after the value changes.
 TEST(MatchHelperLong, LongValuesAnswerAsShortOnes)

@@ -41,6 +41,25 @@ bool isMarkerWord(const QString &v)
     return v.size() < CSVLayoutKeywords::MarkerWords().size() && tails.contains(v);
 }
 
+// rtl::upperLocale, with ASCII texts (codes, numbers, references) upper-cased in place.
+QString upperCell(QString text)
+{
+    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
+    bool lower = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (in[i] >= 0x80)
+            return rtl::upperLocale(text);
+        lower = lower || (in[i] >= u'a' && in[i] <= u'z');
+    }
+    if (!lower)
+        return text;
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (out[i] >= u'a' && out[i] <= u'z')
+            out[i] = char16_t(out[i] - 32);
+    return text;
+}
+
 bool isCurrencyCode(const QString &v)
 {
     return v.size() == 3 && CSVLayoutKeywords::CurrencyCodes().contains(v + u',');
@@ -248,7 +267,7 @@ struct ContentScan
             return *known;
         CellFacts facts;
         facts.text = text;
-        facts.v = rtl::upperLocale(rtl::trim(text)); // "d\u00e9bit" and "D\u00c9BIT" alike
+        facts.v = upperCell(rtl::trim(text)); // "d\u00e9bit" and "D\u00c9BIT" alike
         facts.star = facts.v == u"*";
         facts.currency = isCurrencyCode(facts.v);
         facts.marker = isMarkerWord(facts.v);
@@ -352,49 +371,60 @@ bool readMoney(const QStringList &cells, qsizetype c, double &v)
 
 // The unclaimed column whose values step the money column b from row to row (1000.00, then 945.88 beside -54.12),
 // on every pair of neighbouring rows and at least two pairs, in either row order: b is then a running balance and
-// that column the amount. -1 when there is none.
+// that column the amount. -1 when there is none. One pass, keeping only the last row's values: a long file is not
+// held twice.
 qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVConfig &config, const QStringList &header,
                          const QStringList &claimed, qsizetype b)
 {
-    std::vector<QStringList> rows;
-    std::vector<double> balances;
+    struct Column
+    {
+        qsizetype x;
+        bool alive = true; // a money value on every row so far
+        bool forward = true;
+        bool backward = true;
+        bool moves = false;
+        double previous = 0;
+    };
+    std::vector<Column> columns;
+    for (qsizetype x = 0; x < header.size(); ++x) {
+        if (x != b && !containsName(claimed, header[x]))
+            columns.push_back({x});
+    }
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 0.005; };
+    qsizetype rows = 0;
+    double previousBalance = 0;
     QStringList cells;
     for (qsizetype i = first; i < lines.size(); ++i) {
         if (TMatchHelper::Match(lines[i], u"\"OPENING BALANCE\""_s, false, false))
             continue;
         ParseCSVLine(lines[i], cells, config.CFieldSeparator);
-        double v = 0;
-        if (!readMoney(cells, b, v))
+        double balance = 0;
+        if (!readMoney(cells, b, balance))
             continue;
-        rows.push_back(cells);
-        balances.push_back(v);
+        const double step = balance - previousBalance;
+        for (Column &column : columns) {
+            if (!column.alive)
+                continue;
+            double v = 0;
+            if (!readMoney(cells, column.x, v)) {
+                column.alive = false;
+                continue;
+            }
+            if (rows > 0) {
+                column.forward = column.forward && (near(step, v) || near(step, -v));
+                column.backward = column.backward && (near(step, column.previous) || near(step, -column.previous));
+                column.moves = column.moves || v != 0;
+            }
+            column.previous = v;
+        }
+        previousBalance = balance;
+        ++rows;
     }
-    if (rows.size() < 3)
+    if (rows < 3)
         return -1;
-    const auto near = [](double a, double b) { return std::fabs(a - b) < 0.005; };
-    for (qsizetype x = 0; x < header.size(); ++x) {
-        if (x == b || containsName(claimed, header[x]))
-            continue;
-        std::vector<double> amounts;
-        double v = 0;
-        for (const QStringList &row : rows) {
-            if (!readMoney(row, x, v))
-                break;
-            amounts.push_back(v);
-        }
-        if (amounts.size() != rows.size())
-            continue;
-        bool forward = true;
-        bool backward = true;
-        bool moves = false;
-        for (std::size_t k = 1; k < rows.size(); ++k) {
-            const double step = balances[k] - balances[k - 1];
-            forward = forward && (near(step, amounts[k]) || near(step, -amounts[k]));
-            backward = backward && (near(step, amounts[k - 1]) || near(step, -amounts[k - 1]));
-            moves = moves || amounts[k] != 0;
-        }
-        if ((forward || backward) && moves)
-            return x;
+    for (const Column &column : columns) {
+        if (column.alive && (column.forward || column.backward) && column.moves)
+            return column.x;
     }
     return -1;
 }

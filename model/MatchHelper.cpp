@@ -72,6 +72,12 @@ struct Latin1Table
     }
 };
 
+const Latin1Table &latin1Table()
+{
+    static const Latin1Table table;
+    return table;
+}
+
 bool isPaymentS(const char16_t *p)
 {
     static constexpr char16_t pattern[] = u"payment s";
@@ -88,7 +94,7 @@ bool isPaymentS(const char16_t *p)
 // (and out undefined) for any other text. Within Latin-1 only ASCII letters fold to those of "payment s".
 bool normaliseLatin1(QStringView value, QString &out)
 {
-    static const Latin1Table table;
+    const Latin1Table &table = latin1Table();
     out.resize(value.size());
     char16_t *kept = reinterpret_cast<char16_t *>(out.data());
     const char16_t *in = value.utf16();
@@ -241,6 +247,24 @@ quint64 charMask(QStringView text)
     for (const QChar c : text)
         mask |= quint64(1) << (c.unicode() & 63);
     return mask;
+}
+
+// A mask holding that of the normalised value of a Latin-1 text (more bits do no harm), without normalising it;
+// false for any other text.
+bool latin1ValueMask(QStringView value, quint64 &mask)
+{
+    const Latin1Table &table = latin1Table();
+    char16_t seen = 0;
+    mask = quint64(1) << (u'_' & 63); // "payment s" becomes "PAYMENT_S"
+    for (const QChar ch : value) {
+        const char16_t c = ch.unicode();
+        seen |= c;
+        if (seen > 0xFF)
+            return false;
+        mask |= quint64(1) << (table.first[c] & 63);
+        mask |= quint64(1) << (table.second[c] & 63);
+    }
+    return true;
 }
 
 // The items of one list (and extra value) ready for many values: a value is tested in one pass over it, not once
@@ -426,6 +450,9 @@ bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, 
 {
     const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
     if (sValue.size() < LongTextMemo::kMinLength) {
+        quint64 mask = 0;
+        if (latin1ValueMask(sValue, mask) && !matcher.admits(mask))
+            return false; // a character of every item is missing: "OPENING BALANCE" in most lines
         thread_local QString buffer;
         return matcher.test(normaliseShort(sValue, buffer), HasToBeExact, HastoStartWith);
     }

@@ -181,6 +181,7 @@ struct LongValue
 {
     LongTextMemo normalised;
     QString value; // the normalised text the answers are for
+    quint64 mask = 0;
     QHash<QString, bool> answers;
 };
 
@@ -278,6 +279,7 @@ public:
         for (qsizetype k = 0; k < m_items.size(); ++k) {
             const QString &item = m_items[k];
             m_exact.insert(item);
+            m_longest = std::max(m_longest, item.size());
             m_masks.push_back(charMask(item));
             if (item.size() == 1)
                 m_singles.push_back(item[0].unicode());
@@ -294,7 +296,7 @@ public:
     bool test(const QString &text, bool exact, bool startsWith) const
     {
         if (exact)
-            return m_exact.contains(text);
+            return text.size() <= m_longest && m_exact.contains(text);
         const QStringView value(text);
         const qsizetype last = startsWith ? std::min<qsizetype>(value.size(), 1) : value.size();
         for (qsizetype i = 0; i < last; ++i) {
@@ -330,6 +332,7 @@ public:
 private:
     QStringList m_items;
     std::vector<quint64> m_masks;
+    qsizetype m_longest = 0;
     QSet<QString> m_exact;
     std::vector<char16_t> m_singles;
     std::vector<std::pair<std::size_t, qsizetype>> m_byPair; // (pair key of the first two characters, item)
@@ -409,12 +412,14 @@ const HeaderKeys &headerKeysFor(const QStringList &list)
     keys.headValue.reserve(list.size());
     for (const QString &item : list) {
         const QString h = rtl::upperLocale(item);
-        keys.keyValue.append(normaliseValueOnce(keyOfHeader(h)));
-        keys.headValue.append(normaliseValueOnce(h));
+        const QString key = keyOfHeader(h);
+        keys.keyValue.append(normaliseValueOnce(key));
+        // one text where the key is the header: a long one is then searched once for both uses
+        keys.headValue.append(key == h ? keys.keyValue.back() : normaliseValueOnce(h));
         keys.upper.append(h);
     }
     constexpr std::size_t kMaxMasks = 4096;
-    if (list.size() > qsizetype(kMaxMasks)) {
+    {
         QHash<quint64, quint32> ids;
         keys.maskIndex.reserve(list.size());
         for (const QString &key : std::as_const(keys.keyValue)) {
@@ -433,6 +438,30 @@ const HeaderKeys &headerKeysFor(const QStringList &list)
         }
     }
     return keys;
+}
+
+// The matcher's answer for a normalised value; a long value is searched once per list in contains mode, however
+// often it is asked (layout detection asks the same header cell in every pass).
+bool answerFor(const ItemMatcher &matcher, const QString &matchesAsString, const QString &extraValue,
+               const QString &value, bool exact, bool startsWith)
+{
+    if (value.size() < LongTextMemo::kMinLength || exact || startsWith)
+        return matcher.test(value, exact, startsWith);
+    LongValue &memo = longValue();
+    if (memo.value.constData() != value.constData() || memo.value.size() != value.size()) {
+        memo.value = value;
+        memo.mask = charMask(value);
+        memo.answers.clear();
+    }
+    if (!matcher.admits(memo.mask))
+        return false;
+    const QString key = matchesAsString + QChar(0) + extraValue;
+    const auto hit = memo.answers.constFind(key);
+    if (hit != memo.answers.cend())
+        return *hit;
+    const bool result = matcher.test(value, false, false);
+    memo.answers.insert(key, result);
+    return result;
 }
 
 } // namespace
@@ -456,22 +485,7 @@ bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, 
         thread_local QString buffer;
         return matcher.test(normaliseShort(sValue, buffer), HasToBeExact, HastoStartWith);
     }
-    const QString value = normaliseValue(sValue);
-    if (HasToBeExact || HastoStartWith)
-        return matcher.test(value, HasToBeExact, HastoStartWith);
-    // searching a long value for every keyword of a list is what costs: each list is searched once
-    LongValue &memo = longValue();
-    if (memo.value.constData() != value.constData() || memo.value.size() != value.size()) {
-        memo.value = value;
-        memo.answers.clear();
-    }
-    const QString key = MatchesAsString + QChar(0) + ExtraValue;
-    const auto hit = memo.answers.constFind(key);
-    if (hit != memo.answers.cend())
-        return *hit;
-    const bool result = matcher.test(value, false, false);
-    memo.answers.insert(key, result);
-    return result;
+    return answerFor(matcher, MatchesAsString, ExtraValue, normaliseValue(sValue), HasToBeExact, HastoStartWith);
 }
 
 int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
@@ -491,12 +505,12 @@ int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsStr
     for (qsizetype i = 0; i < keys.upper.size(); ++i) {
         if (byMask && !admitted[keys.maskIndex[i]])
             continue;
-        if (!matcher.test(keys.keyValue[i], HasToBeExact, HastoStartWith))
+        if (!answerFor(matcher, MatchesAsString, ExtraValue, keys.keyValue[i], HasToBeExact, HastoStartWith))
             continue;
         const QString &h = keys.upper[i];
         if (ExcludeList && ExcludeList->contains(h, Qt::CaseInsensitive))
             continue;
-        if (negative && negative->test(keys.headValue[i], false, NegativeMatchStart))
+        if (negative && answerFor(*negative, NegativeMatch, QString(), keys.headValue[i], false, NegativeMatchStart))
             continue;
         if (ExcludeList && !h.isEmpty() && !dry)
             ExcludeList->append(h);

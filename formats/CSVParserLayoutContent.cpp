@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include <QSet>
@@ -102,12 +101,12 @@ struct CellFacts
     int eAmount = -1;
 };
 
-// The facts of a column's last texts: a statement's cells repeat (dates, codes, currencies), and a text seen again
-// costs a look-up.
-class ColumnMemo
+// The facts of the last cell texts, whatever their column: a statement's cells repeat (dates, codes, currencies),
+// and a text seen again costs a look-up.
+class CellMemo
 {
 public:
-    static constexpr std::size_t kSlots = 256;
+    static constexpr std::size_t kSlots = 4096;
 
     CellFacts *find(const QString &text, std::size_t hash)
     {
@@ -156,8 +155,8 @@ struct ContentScan
     std::vector<bool> nameBarsText; // "Flag", "Amount", "Date": never the longest text
     std::vector<char> isClaimed;    // containsName(claimed, header[c]), kept up to date with claimed
     std::vector<char> isTypeColumn; // header[c] == config.ColumnTypeField
-    std::vector<std::unique_ptr<ColumnMemo>> memos;
-    bool memoDots = true; // the dot rule the memos were made under
+    CellMemo memo;
+    bool memoDots = true; // the dot rule the memo was made under
 
     void readNames()
     {
@@ -170,7 +169,6 @@ struct ContentScan
             isClaimed[c] = containsName(claimed, header[c]);
         isTypeColumn.assign(header.size(), 0);
         markTypeColumn();
-        memos.resize(header.size());
         memoDots = TDateHelper::IsDotConsideredAsSeparator();
     }
 
@@ -196,9 +194,7 @@ struct ContentScan
         if (dots == memoDots)
             return;
         memoDots = dots;
-        for (auto &memo : memos)
-            if (memo)
-                memo->forget();
+        memo.forget();
     }
 
     bool someMoneyKnown() const
@@ -257,13 +253,10 @@ struct ContentScan
     }
 
     // The facts of a cell text, from the column's memo or made now.
-    CellFacts &factsOf(qsizetype c, const QString &text)
+    CellFacts &factsOf(const QString &text)
     {
-        std::unique_ptr<ColumnMemo> &memo = memos[c];
-        if (!memo)
-            memo = std::make_unique<ColumnMemo>();
         const std::size_t hash = qHash(QStringView(text));
-        if (CellFacts *known = memo->find(text, hash))
+        if (CellFacts *known = memo.find(text, hash))
             return *known;
         CellFacts facts;
         facts.text = text;
@@ -271,7 +264,7 @@ struct ContentScan
         facts.star = facts.v == u"*";
         facts.currency = isCurrencyCode(facts.v);
         facts.marker = isMarkerWord(facts.v);
-        return memo->keep(std::move(facts), hash);
+        return memo.keep(std::move(facts), hash);
     }
 
     // The date test of a cell. Made or remembered, its effect on the confirmed order is the one the test itself
@@ -322,7 +315,7 @@ struct ContentScan
             return;
         if (text.isEmpty())
             return;
-        CellFacts &facts = factsOf(c, text);
+        CellFacts &facts = factsOf(text);
         if (facts.v.isEmpty())
             return;
         const QString &name = header[c];

@@ -1,6 +1,7 @@
 #include "CSVParserLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -40,22 +41,31 @@ bool isMarkerWord(const QString &v)
     return v.size() < CSVLayoutKeywords::MarkerWords().size() && tails.contains(v);
 }
 
-// rtl::upperLocale, with ASCII texts (codes, numbers, references) upper-cased in place.
+// rtl::upperLocale, with Latin-1 texts (codes, numbers, references, most names) upper-cased in place, character by
+// character as QString::toUpper maps them.
 QString upperCell(QString text)
 {
+    static const auto upper = [] {
+        std::array<char16_t, 256> table{}; // 0: the upper case is no single character ("\u00DF" gives "SS")
+        for (int c = 0; c < 256; ++c) {
+            const QString u = QString(QChar(char16_t(c))).toUpper();
+            table[c] = u.size() == 1 ? u[0].unicode() : 0;
+        }
+        return table;
+    }();
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
-    bool lower = false;
+    bool changes = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (in[i] >= 0x80)
+        const char16_t c = in[i];
+        if (c > 0xFF || upper[c] == 0)
             return rtl::upperLocale(text);
-        lower = lower || (in[i] >= u'a' && in[i] <= u'z');
+        changes = changes || upper[c] != c;
     }
-    if (!lower)
+    if (!changes)
         return text;
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (out[i] >= u'a' && out[i] <= u'z')
-            out[i] = char16_t(out[i] - 32);
+        out[i] = upper[out[i]];
     return text;
 }
 

@@ -60,6 +60,7 @@ struct Latin1Table
     char16_t first[256];
     char16_t second[256]; // 0: none
     bool ignored[256];
+    quint64 maskBits[256]; // of the upper case, for charMask
     Latin1Table()
     {
         for (int c = 0; c < 256; ++c) {
@@ -68,6 +69,7 @@ struct Latin1Table
             second[c] = u.size() > 1 ? u[1].unicode() : 0;
             Q_ASSERT(u.size() <= 2);
             ignored[c] = isIgnored(char16_t(c));
+            maskBits[c] = (quint64(1) << (first[c] & 63)) | (second[c] ? quint64(1) << (second[c] & 63) : 0);
         }
     }
 };
@@ -256,16 +258,14 @@ bool latin1ValueMask(QStringView value, quint64 &mask)
 {
     const Latin1Table &table = latin1Table();
     char16_t seen = 0;
-    mask = quint64(1) << (u'_' & 63); // "payment s" becomes "PAYMENT_S"
-    for (const QChar ch : value) {
-        const char16_t c = ch.unicode();
-        seen |= c;
-        if (seen > 0xFF)
-            return false;
-        mask |= quint64(1) << (table.first[c] & 63);
-        mask |= quint64(1) << (table.second[c] & 63);
+    quint64 m = quint64(1) << (u'_' & 63); // "payment s" becomes "PAYMENT_S"
+    const char16_t *in = value.utf16();
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        seen |= in[i];
+        m |= table.maskBits[in[i] & 0xFF];
     }
-    return true;
+    mask = m;
+    return seen <= 0xFF;
 }
 
 // The items of one list (and extra value) ready for many values: a value is tested in one pass over it, not once

@@ -83,6 +83,19 @@ TEST(MatchHelper, ValuesNormaliseAsTheRulesSay)
         SCOPED_TRACE(value.toStdString());
         EXPECT_EQ(TMatchHelper::normalizedValue(value), byTheRules(value));
     }
+    // texts made of the characters that matter, in every order
+    const QString alphabet = u"paymentsPAYMENTS .-#\u00DF\u00FF\u00B5\u00C2\u20AC\u017Fx1"_s;
+    quint32 seed = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        QString value;
+        const int length = int(seed % 14);
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            value += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        seed = seed * 1103515245u + 12345u;
+        ASSERT_EQ(TMatchHelper::normalizedValue(value), byTheRules(value)) << value.toStdString();
+    }
     EXPECT_TRUE(match(u"Stra\u00DFe"_s, u"\"STRASSE\""_s, Mode::Exact));
     EXPECT_FALSE(match(u"Payment Sent"_s, u"\"PAYMENTS\""_s, Mode::Contains));
     EXPECT_TRUE(match(u"Payment Sent"_s, u"\"PAYMENT_SENT\""_s, Mode::Exact));

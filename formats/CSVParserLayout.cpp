@@ -90,6 +90,15 @@ QString headerKey(const QString &name)
 // Hashing keeps a header of many thousand cells linear.
 void makeDistinct(QStringList &names)
 {
+    {
+        // most headers have no repeated name
+        QSet<QString> keys;
+        keys.reserve(names.size());
+        for (const QString &name : std::as_const(names))
+            keys.insert(headerKey(name));
+        if (keys.size() == names.size())
+            return;
+    }
     QHash<QString, std::set<qsizetype>> later; // key -> positions the outer loop has not reached
     QHash<QString, qsizetype> holders;         // key -> number of names holding it now
     for (qsizetype p = 0; p < names.size(); ++p) {
@@ -252,7 +261,16 @@ bool GetHeader(const QStringList &lines, QStringList &names, const TCSVConfig &c
             names.append(fieldName(names.size() + 1));
     }
 
+    // A file's header is made distinct again by every step of detection and by the scan: the last answer is kept.
+    thread_local QStringList lastNames;
+    thread_local QStringList lastDistinct;
+    if (names.size() > 1 && names == lastNames) {
+        names = lastDistinct;
+        return true;
+    }
+    lastNames = names;
     makeDistinct(names);
+    lastDistinct = names;
     return true;
 }
 

@@ -1,7 +1,11 @@
 #include "CSVParserLayout.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
+
+#include <QSet>
 
 #include "CSVParser.h"
 #include "model/AmountHelper.h"
@@ -22,7 +26,47 @@ bool nameContains(const QString &name, const QString &keyword)
 // Tails count as well: "EBIT" and "R" are marker words, since "DEBIT," and "CR," hold them.
 bool isMarkerWord(const QString &v)
 {
-    return CSVLayoutKeywords::MarkerWords().contains(v + u',');
+    // every text that the stored words hold right before one of their commas
+    static const QSet<QString> tails = [] {
+        const QString &words = CSVLayoutKeywords::MarkerWords();
+        QSet<QString> set;
+        for (qsizetype comma = 0; comma < words.size(); ++comma) {
+            if (words[comma] != u',')
+                continue;
+            for (qsizetype from = 0; from <= comma; ++from)
+                set.insert(words.mid(from, comma - from));
+        }
+        return set;
+    }();
+    return v.size() < CSVLayoutKeywords::MarkerWords().size() && tails.contains(v);
+}
+
+// rtl::upperLocale, with Latin-1 texts (codes, numbers, references, most names) upper-cased in place, character by
+// character as QString::toUpper maps them.
+QString upperCell(QString text)
+{
+    static const auto upper = [] {
+        std::array<char16_t, 256> table{}; // 0: the upper case is no single character ("\u00DF" gives "SS")
+        for (int c = 0; c < 256; ++c) {
+            const QString u = QString(QChar(char16_t(c))).toUpper();
+            table[c] = u.size() == 1 ? u[0].unicode() : 0;
+        }
+        return table;
+    }();
+    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
+    bool changes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i];
+        if (c > 0xFF || upper[c] == 0)
+            return rtl::upperLocale(text);
+        changes = changes || upper[c] != c;
+    }
+    if (!changes)
+        return text;
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = upper[out[i]];
+    return text;
 }
 
 bool isCurrencyCode(const QString &v)
@@ -50,6 +94,60 @@ void removeName(QStringList &claimed, const QString &name)
     }
 }
 
+// What the tests of one scan make of a cell text; the same text gives the same answers for the whole call, as long
+// as the dot rule stands (ParseCSVLine may switch dots off, and the date test reads it). The date test may also
+// confirm an order: the order it confirmed is kept, and confirmed again for each repeat, as the call would.
+struct CellFacts
+{
+    QString text;     // the cell as split
+    QString v;        // trimmed, upper-cased
+    int date = -1;    // unknown until asked: 0 or 1
+    QString confirms; // the order the date test confirmed; empty: none
+    bool star = false;
+    bool currency = false;
+    bool marker = false;
+    int number = -1; // unknown until asked: 0 or 1
+    QString cleaned;
+    int eAmount = -1;
+};
+
+// The facts of the last cell texts, whatever their column: a statement's cells repeat (dates, codes, currencies),
+// and a text seen again costs a look-up.
+class CellMemo
+{
+public:
+    static constexpr std::size_t kSlots = 4096;
+
+    CellFacts *find(const QString &text, std::size_t hash)
+    {
+        Slot &slot = m_slots[hash % kSlots];
+        if (slot.generation == m_generation && slot.hash == hash && slot.facts.text == text)
+            return &slot.facts;
+        return nullptr;
+    }
+
+    CellFacts &keep(CellFacts facts, std::size_t hash)
+    {
+        Slot &slot = m_slots[hash % kSlots];
+        slot.generation = m_generation;
+        slot.hash = hash;
+        slot.facts = std::move(facts);
+        return slot.facts;
+    }
+
+    void forget() { ++m_generation; }
+
+private:
+    struct Slot
+    {
+        quint64 generation = 0;
+        std::size_t hash = 0;
+        CellFacts facts;
+    };
+    quint64 m_generation = 1;
+    std::vector<Slot> m_slots = std::vector<Slot>(kSlots);
+};
+
 // State of one GuessColumnsByContent call.
 struct ContentScan
 {
@@ -65,6 +163,10 @@ struct ContentScan
     QString dateFormat;
     std::vector<bool> nameHasType;  // "Type", "Transaction type"
     std::vector<bool> nameBarsText; // "Flag", "Amount", "Date": never the longest text
+    std::vector<char> isClaimed;    // containsName(claimed, header[c]), kept up to date with claimed
+    std::vector<char> isTypeColumn; // header[c] == config.ColumnTypeField
+    CellMemo memo;
+    bool memoDots = true; // the dot rule the memo was made under
 
     void readNames()
     {
@@ -72,6 +174,37 @@ struct ContentScan
             nameHasType.push_back(nameContains(name, u"\"TYPE\""_s));
             nameBarsText.push_back(nameContains(name, u"\"FLAG\", \"AMOUNT\", \"DATE\""_s));
         }
+        isClaimed.assign(header.size(), 0);
+        for (qsizetype c = 0; c < header.size(); ++c)
+            isClaimed[c] = containsName(claimed, header[c]);
+        isTypeColumn.assign(header.size(), 0);
+        markTypeColumn();
+        memoDots = TDateHelper::IsDotConsideredAsSeparator();
+    }
+
+    void markTypeColumn()
+    {
+        for (qsizetype c = 0; c < header.size(); ++c)
+            isTypeColumn[c] = !config.ColumnTypeField.isEmpty() && header[c] == config.ColumnTypeField;
+    }
+
+    // The claimed list changed for this name: so did every column whose name equals it, ignoring case.
+    void reclaim(const QString &name)
+    {
+        for (qsizetype c = 0; c < header.size(); ++c) {
+            if (header[c].compare(name, Qt::CaseInsensitive) == 0)
+                isClaimed[c] = containsName(claimed, header[c]);
+        }
+    }
+
+    // Before each line: a line split since may have switched dots off, and dates read otherwise then.
+    void checkDotRule()
+    {
+        const bool dots = TDateHelper::IsDotConsideredAsSeparator();
+        if (dots == memoDots)
+            return;
+        memoDots = dots;
+        memo.forget();
     }
 
     bool someMoneyKnown() const
@@ -84,6 +217,9 @@ struct ContentScan
     {
         config.*field = name;
         claimed.append(name);
+        reclaim(name);
+        if (field == &TCSVConfig::ColumnTypeField)
+            markTypeColumn();
     }
 
     // "12.50" and "12,50" are money, "12" and "07" (codes, record types) are not; so is any number right of the
@@ -111,67 +247,116 @@ struct ContentScan
         rowMoney = true;
     }
 
-    void markerCheck(const QString &name, const QString &v)
+    void markerCheck(qsizetype c, const QString &name, const CellFacts &facts)
     {
         // A "Type" column that holds "POS" is no debit/credit marker; a "BAI Code" column keeps its role.
-        if (!containsName(claimed, name) || name != config.ColumnTypeField || isMarkerWord(v))
+        if (!isClaimed[c] || !isTypeColumn[c] || facts.marker)
             return;
         const QString upperName = rtl::upperLocale(name);
         if (upperName.contains(u"BAI") || upperName.contains(u"CODE"))
             return;
         config.ColumnTypeField.clear();
+        markTypeColumn();
         removeName(claimed, name);
+        reclaim(name);
         markerRejected = true;
+    }
+
+    // The facts of a cell text, from the column's memo or made now.
+    CellFacts &factsOf(const QString &text)
+    {
+        const std::size_t hash = qHash(QStringView(text));
+        if (CellFacts *known = memo.find(text, hash))
+            return *known;
+        CellFacts facts;
+        facts.text = text;
+        facts.v = upperCell(rtl::trim(text)); // "d\u00e9bit" and "D\u00c9BIT" alike
+        facts.star = facts.v == u"*";
+        facts.currency = isCurrencyCode(facts.v);
+        facts.marker = isMarkerWord(facts.v);
+        return memo.keep(std::move(facts), hash);
+    }
+
+    // The date test of a cell. Made or remembered, its effect on the confirmed order is the one the test itself
+    // has: the order it confirms is confirmed again at every repeat.
+    bool isDate(CellFacts &facts) const
+    {
+        if (facts.date >= 0) {
+            if (!facts.confirms.isEmpty())
+                TDateHelper::SetConfirmedDateFormat(facts.confirms);
+            return facts.date == 1;
+        }
+        // the order a test confirms shows as the confirmed order it leaves in place of a mark
+        static const QString mark = u"?"_s;
+        const QString before = TDateHelper::ConfirmedDateFormat();
+        TDateHelper::SetConfirmedDateFormat(mark);
+        TDate date = 0;
+        facts.date = TDateHelper::ConvertDate(facts.v, date, dateFormat, 0) ? 1 : 0;
+        const QString after = TDateHelper::ConfirmedDateFormat();
+        if (after == mark)
+            TDateHelper::SetConfirmedDateFormat(before);
+        else
+            facts.confirms = after;
+        return facts.date == 1;
+    }
+
+    // The number test is pure, so it runs only where its answer is needed, once per distinct text.
+    static bool isNumber(CellFacts &facts)
+    {
+        if (facts.number < 0) {
+            facts.cleaned = TAmountHelper::AmountCleanup(facts.v);
+            double value = 0;
+            facts.number = TAmountHelper::TryConvertAmount(facts.cleaned, value, true) ? 1 : 0;
+        }
+        return facts.number == 1;
+    }
+
+    static bool isEAmount(CellFacts &facts)
+    {
+        if (facts.eAmount < 0)
+            facts.eAmount = TAmountHelper::isThisEAmount(facts.v) ? 1 : 0;
+        return facts.eAmount == 1;
     }
 
     void cell(qsizetype c, const QString &text)
     {
-        const QString v = rtl::upperLocale(rtl::trim(text)); // "d\u00e9bit" and "D\u00c9BIT" alike
-        if (v.isEmpty())
+        // a column with a role is not looked at, unless it is the marker column, which its cells may still undo
+        if (isClaimed[c] && !isTypeColumn[c])
+            return;
+        if (text.isEmpty())
+            return;
+        CellFacts &facts = factsOf(text);
+        if (facts.v.isEmpty())
             return;
         const QString &name = header[c];
-        markerCheck(name, v);
-        if (containsName(claimed, name))
+        markerCheck(c, name, facts);
+        if (isClaimed[c])
             return;
 
-        TDate date = 0;
-        if (TDateHelper::ConvertDate(v, date, dateFormat, 0)) {
+        if (isDate(facts)) {
             if (config.DateField.isEmpty())
                 give(&TCSVConfig::DateField, name);
             return;
         }
 
-        // The number test is pure, so it runs only where its answer is needed: a long file pays for it once a
-        // line rather than once a cell.
-        QString cleaned;
-        int number = -1;
-        const auto isNumber = [&] {
-            if (number < 0) {
-                cleaned = TAmountHelper::AmountCleanup(v);
-                double value = 0;
-                number = TAmountHelper::TryConvertAmount(cleaned, value, true) ? 1 : 0;
-            }
-            return number == 1;
-        };
-
         if (config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty()
-            && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney && isNumber()) {
-            moneyTest(c, name, v, cleaned);
+            && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney && isNumber(facts)) {
+            moneyTest(c, name, facts.v, facts.cleaned);
             return;
         }
 
-        if (v == u"*" && config.ClearedField.isEmpty()) {
+        if (facts.star && config.ClearedField.isEmpty()) {
             give(&TCSVConfig::ClearedField, name);
-        } else if (isCurrencyCode(v) && config.CurrencyField.isEmpty()) {
+        } else if (facts.currency && config.CurrencyField.isEmpty()) {
             give(&TCSVConfig::CurrencyField, name);
-        } else if (isMarkerWord(v) && someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected) {
+        } else if (facts.marker && someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected) {
             give(&TCSVConfig::ColumnTypeField, name); // "DR", "CR" beside an amount
-        } else if (config.MemoField.isEmpty() && config.NameField.isEmpty() && v.size() > longestLength
-                   && (markerRejected || !nameHasType[c]) && !nameBarsText[c] && !isNumber()
-                   && !TAmountHelper::isThisEAmount(v)) {
+        } else if (config.MemoField.isEmpty() && config.NameField.isEmpty() && facts.v.size() > longestLength
+                   && (markerRejected || !nameHasType[c]) && !nameBarsText[c] && !isNumber(facts)
+                   && !isEAmount(facts)) {
             // No date test here: the one above, under the same order, already said no.
             longestText = name;
-            longestLength = v.size();
+            longestLength = facts.v.size();
         }
     }
 };
@@ -189,49 +374,60 @@ bool readMoney(const QStringList &cells, qsizetype c, double &v)
 
 // The unclaimed column whose values step the money column b from row to row (1000.00, then 945.88 beside -54.12),
 // on every pair of neighbouring rows and at least two pairs, in either row order: b is then a running balance and
-// that column the amount. -1 when there is none.
+// that column the amount. -1 when there is none. One pass, keeping only the last row's values: a long file is not
+// held twice.
 qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVConfig &config, const QStringList &header,
                          const QStringList &claimed, qsizetype b)
 {
-    std::vector<QStringList> rows;
-    std::vector<double> balances;
+    struct Column
+    {
+        qsizetype x;
+        bool alive = true; // a money value on every row so far
+        bool forward = true;
+        bool backward = true;
+        bool moves = false;
+        double previous = 0;
+    };
+    std::vector<Column> columns;
+    for (qsizetype x = 0; x < header.size(); ++x) {
+        if (x != b && !containsName(claimed, header[x]))
+            columns.push_back({x});
+    }
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 0.005; };
+    qsizetype rows = 0;
+    double previousBalance = 0;
     QStringList cells;
     for (qsizetype i = first; i < lines.size(); ++i) {
         if (TMatchHelper::Match(lines[i], u"\"OPENING BALANCE\""_s, false, false))
             continue;
         ParseCSVLine(lines[i], cells, config.CFieldSeparator);
-        double v = 0;
-        if (!readMoney(cells, b, v))
+        double balance = 0;
+        if (!readMoney(cells, b, balance))
             continue;
-        rows.push_back(cells);
-        balances.push_back(v);
+        const double step = balance - previousBalance;
+        for (Column &column : columns) {
+            if (!column.alive)
+                continue;
+            double v = 0;
+            if (!readMoney(cells, column.x, v)) {
+                column.alive = false;
+                continue;
+            }
+            if (rows > 0) {
+                column.forward = column.forward && (near(step, v) || near(step, -v));
+                column.backward = column.backward && (near(step, column.previous) || near(step, -column.previous));
+                column.moves = column.moves || v != 0;
+            }
+            column.previous = v;
+        }
+        previousBalance = balance;
+        ++rows;
     }
-    if (rows.size() < 3)
+    if (rows < 3)
         return -1;
-    const auto near = [](double a, double b) { return std::fabs(a - b) < 0.005; };
-    for (qsizetype x = 0; x < header.size(); ++x) {
-        if (x == b || containsName(claimed, header[x]))
-            continue;
-        std::vector<double> amounts;
-        double v = 0;
-        for (const QStringList &row : rows) {
-            if (!readMoney(row, x, v))
-                break;
-            amounts.push_back(v);
-        }
-        if (amounts.size() != rows.size())
-            continue;
-        bool forward = true;
-        bool backward = true;
-        bool moves = false;
-        for (std::size_t k = 1; k < rows.size(); ++k) {
-            const double step = balances[k] - balances[k - 1];
-            forward = forward && (near(step, amounts[k]) || near(step, -amounts[k]));
-            backward = backward && (near(step, amounts[k - 1]) || near(step, -amounts[k - 1]));
-            moves = moves || amounts[k] != 0;
-        }
-        if ((forward || backward) && moves)
-            return x;
+    for (const Column &column : columns) {
+        if (column.alive && (column.forward || column.backward) && column.moves)
+            return column.x;
     }
     return -1;
 }
@@ -249,7 +445,8 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
     if (first >= lines.size() || header.isEmpty()) // a blank start line has no column to give a role
         return false;
 
-    ContentScan scan{config, header, {}, {}, {}, {}, 0, false, false, TDateHelper::GetCurrentDateFormat(), {}, {}};
+    ContentScan scan{config, header, {}, {}, {}, {},  0, false, false, TDateHelper::GetCurrentDateFormat(),
+                     {},     {},     {}, {}, {}, true};
     GetConfigStrings(config, scan.claimed);
     scan.readNames();
 
@@ -259,9 +456,11 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
         if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
             continue;
         ParseCSVLine(lines[i], cells, config.CFieldSeparator);
+        scan.checkDotRule();
         scan.rowMoney = false;
-        for (qsizetype c = 0; c < header.size(); ++c)
-            scan.cell(c, c < cells.size() ? cells[c] : QString());
+        const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty
+        for (qsizetype c = 0; c < filled; ++c)
+            scan.cell(c, cells[c]);
         if (scan.claimed.size() >= header.size())
             return true;
     }

@@ -1,9 +1,12 @@
 #include "MatchHelper.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 
 #include "runtime/RtlNumbers.h"
 #include "runtime/RtlText.h"
@@ -50,6 +53,102 @@ QString normaliseValueOnce(const QString &value)
     return std::move(v).toUpper(); // as rtl::upperLocale, without a copy
 }
 
+// Upper case of each Latin-1 character as QString::toUpper gives it ("\u00DF" gives "SS"), and the characters the
+// value rules remove.
+struct Latin1Table
+{
+    char16_t first[256];
+    char16_t second[256]; // 0: none
+    bool ignored[256];
+    quint64 maskBits[256]; // of the upper case, for charMask
+    Latin1Table()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const QString u = QString(QChar(char16_t(c))).toUpper();
+            first[c] = u.isEmpty() ? char16_t(c) : u[0].unicode();
+            second[c] = u.size() > 1 ? u[1].unicode() : 0;
+            Q_ASSERT(u.size() <= 2);
+            ignored[c] = isIgnored(char16_t(c));
+            maskBits[c] = (quint64(1) << (first[c] & 63)) | (second[c] ? quint64(1) << (second[c] & 63) : 0);
+        }
+    }
+};
+
+const Latin1Table &latin1Table()
+{
+    static const Latin1Table table;
+    return table;
+}
+
+bool isPaymentS(const char16_t *p)
+{
+    static constexpr char16_t pattern[] = u"payment s";
+    for (int k = 0; k < 9; ++k) {
+        const char16_t c = p[k];
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        if (lower != pattern[k])
+            return false;
+    }
+    return true;
+}
+
+// normaliseValueOnce for a text of Latin-1 characters, into out without allocating once out has grown; false
+// (and out undefined) for any other text. Within Latin-1 only ASCII letters fold to those of "payment s".
+bool normaliseLatin1(QStringView value, QString &out)
+{
+    const Latin1Table &table = latin1Table();
+    out.resize(value.size());
+    char16_t *kept = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *in = value.utf16();
+    const qsizetype size = value.size();
+    qsizetype n = 0;
+    char16_t seen = 0; // every character or-ed: above 0xFF means some is
+    bool p = false;
+    qsizetype extra = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        seen |= c;
+        if (seen > 0xFF)
+            return false;
+        if (table.ignored[c])
+            continue;
+        kept[n++] = c;
+        p |= (c | 0x20) == u'p';
+        extra += table.second[c] != 0;
+    }
+    if (p && n > 5) {
+        for (qsizetype i = 0; i + 9 <= n; ++i) {
+            if (isPaymentS(kept + i)) {
+                kept[i + 7] = u'_';
+                i += 8;
+            }
+        }
+    }
+    if (extra > 0) { // "\u00DF": the text grows; write from the back
+        out.resize(n + extra);
+        kept = reinterpret_cast<char16_t *>(out.data());
+        qsizetype w = n + extra;
+        for (qsizetype i = n; i-- > 0;) {
+            const char16_t c = kept[i];
+            if (c == u' ')
+                continue;
+            if (table.second[c])
+                kept[--w] = table.second[c];
+            kept[--w] = table.first[c];
+        }
+        out.remove(0, w);
+        return true;
+    }
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = kept[i];
+        if (c != u' ')
+            kept[w++] = table.first[c];
+    }
+    out.truncate(w);
+    return true;
+}
+
 // The last long text and what was made of it. Layout detection tests one header cell against a hundred keyword
 // lists in turn: a cell of megabytes is then worked on once, and compared (not remade) for each list.
 class LongTextMemo
@@ -84,31 +183,9 @@ struct LongValue
 {
     LongTextMemo normalised;
     QString value; // the normalised text the answers are for
+    quint64 mask = 0;
     QHash<QString, bool> answers;
 };
-
-// Whether value holds any of the items, in one pass over the value: a long value is not searched once per item.
-bool containsAny(const QString &value, const QStringList &items)
-{
-    std::vector<std::vector<const QString *>> byFirstPair(4096); // items by their first two characters, hashed
-    for (const QString &item : items) {
-        if (item.size() == 1 && value.contains(item[0]))
-            return true;
-        if (item.size() > 1)
-            byFirstPair[pairKey(item[0], item[1])].push_back(&item);
-    }
-    const QStringView v(value);
-    for (qsizetype i = 0; i + 1 < v.size(); ++i) {
-        const std::vector<const QString *> &bucket = byFirstPair[pairKey(v[i], v[i + 1])];
-        if (bucket.empty())
-            continue;
-        const QStringView rest = v.sliced(i);
-        for (const QString *item : bucket)
-            if (rest.startsWith(*item))
-                return true;
-    }
-    return false;
-}
 
 LongValue &longValue()
 {
@@ -119,12 +196,6 @@ LongValue &longValue()
 QString normaliseValue(const QString &value)
 {
     return longValue().normalised.get(value, normaliseValueOnce);
-}
-
-QString upperHeader(const QString &header)
-{
-    thread_local LongTextMemo memo;
-    return memo.get(header, [](const QString &h) { return rtl::upperLocale(h); });
 }
 
 QStringList parseItems(const QString &matchesAsString)
@@ -172,68 +243,278 @@ QString keyOfHeader(const QString &header)
     return rtl::trim(QStringView(header).left(hash));
 }
 
+// The characters of a text, folded into 64 bits: an item can only be in a value whose mask holds the item's.
+quint64 charMask(QStringView text)
+{
+    quint64 mask = 0;
+    for (const QChar c : text)
+        mask |= quint64(1) << (c.unicode() & 63);
+    return mask;
+}
+
+// A mask holding that of the normalised value of a Latin-1 text (more bits do no harm), without normalising it;
+// false for any other text.
+bool latin1ValueMask(QStringView value, quint64 &mask)
+{
+    const Latin1Table &table = latin1Table();
+    char16_t seen = 0;
+    quint64 m = quint64(1) << (u'_' & 63); // "payment s" becomes "PAYMENT_S"
+    const char16_t *in = value.utf16();
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        seen |= in[i];
+        m |= table.maskBits[in[i] & 0xFF];
+    }
+    mask = m;
+    return seen <= 0xFF;
+}
+
+// The items of one list (and extra value) ready for many values: a value is tested in one pass over it, not once
+// per item, and an exact value in one look-up.
+class ItemMatcher
+{
+public:
+    explicit ItemMatcher(QStringList items)
+        : m_items(std::move(items))
+    {
+        for (qsizetype k = 0; k < m_items.size(); ++k) {
+            const QString &item = m_items[k];
+            m_exact.insert(item);
+            m_longest = std::max(m_longest, item.size());
+            m_masks.push_back(charMask(item));
+            if (item.size() == 1)
+                m_singles.push_back(item[0].unicode());
+            else if (item.size() > 1)
+                m_byPair.push_back({pairKey(item[0], item[1]), k});
+        }
+        std::sort(m_byPair.begin(), m_byPair.end());
+        for (const auto &entry : m_byPair)
+            m_pairSeen[entry.first] = true;
+    }
+
+    // Whether an item equals the value (exact), begins it (startsWith) or occurs in it; an empty item only ever
+    // equals.
+    bool test(const QString &text, bool exact, bool startsWith) const
+    {
+        if (exact)
+            return text.size() <= m_longest && m_exact.contains(text);
+        const QStringView value(text);
+        const qsizetype last = startsWith ? std::min<qsizetype>(value.size(), 1) : value.size();
+        for (qsizetype i = 0; i < last; ++i) {
+            const char16_t c = value[i].unicode();
+            for (const char16_t single : m_singles)
+                if (single == c)
+                    return true;
+            if (i + 1 >= value.size())
+                break;
+            const std::size_t key = pairKey(value[i], value[i + 1]);
+            if (!m_pairSeen[key])
+                continue;
+            const QStringView rest = value.sliced(i);
+            auto it = std::lower_bound(m_byPair.begin(), m_byPair.end(), std::pair<std::size_t, qsizetype>{key, 0});
+            for (; it != m_byPair.end() && it->first == key; ++it)
+                if (rest.startsWith(m_items[it->second]))
+                    return true;
+        }
+        return false;
+    }
+
+    const QStringList &items() const { return m_items; }
+
+    // Whether some item may be in (or equal) a value whose characters give this mask.
+    bool admits(quint64 valueMask) const
+    {
+        for (const quint64 m : m_masks)
+            if ((m & ~valueMask) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    QStringList m_items;
+    std::vector<quint64> m_masks;
+    qsizetype m_longest = 0;
+    QSet<QString> m_exact;
+    std::vector<char16_t> m_singles;
+    std::vector<std::pair<std::size_t, qsizetype>> m_byPair; // (pair key of the first two characters, item)
+    std::array<bool, 4096> m_pairSeen{};
+};
+
+// Matchers by the list text and extra value they were made of. The texts are held, so an entry found by the
+// address of a caller's text is that text: nobody can change it in place or free it while it is held here.
+const ItemMatcher &matcherFor(const QString &matchesAsString, const QString &extraValue)
+{
+    struct Entry
+    {
+        QString list;
+        QString extra;
+        std::shared_ptr<const ItemMatcher> matcher;
+    };
+    constexpr qsizetype kMaxLists = 512;    // a caller building lists on the fly must not grow it without end
+    thread_local std::vector<Entry> recent; // most recent first
+    thread_local QHash<QString, std::shared_ptr<const ItemMatcher>> byText;
+    for (std::size_t k = 0; k < recent.size(); ++k) {
+        const Entry &e = recent[k];
+        if (e.list.constData() == matchesAsString.constData() && e.list.size() == matchesAsString.size()
+            && e.extra == extraValue) {
+            if (k > 0)
+                std::swap(recent[k], recent[k - 1]);
+            return *recent[k > 0 ? k - 1 : 0].matcher;
+        }
+    }
+    const QString key = extraValue.isEmpty() ? matchesAsString : matchesAsString + QChar(0) + extraValue;
+    auto hit = byText.constFind(key);
+    std::shared_ptr<const ItemMatcher> matcher;
+    if (hit != byText.cend()) {
+        matcher = *hit;
+    } else {
+        if (byText.size() >= kMaxLists)
+            byText.clear();
+        matcher = std::make_shared<const ItemMatcher>(normaliseItems(matchesAsString, extraValue));
+        byText.insert(key, matcher);
+    }
+    constexpr std::size_t kRecent = 16;
+    if (recent.size() >= kRecent)
+        recent.pop_back();
+    recent.insert(recent.begin(), Entry{matchesAsString, extraValue, matcher});
+    return *recent.front().matcher;
+}
+
+// The normalised value of a short text, in a buffer of the thread's: no allocation for most cells and lines.
+const QString &normaliseShort(const QString &value, QString &buffer)
+{
+    if (!normaliseLatin1(value, buffer))
+        buffer = normaliseValueOnce(value);
+    return buffer;
+}
+
+// What MatchList works on for each header; made once per header list, which layout detection searches a hundred
+// times. The list is held, so a list found by its address is unchanged.
+struct HeaderKeys
+{
+    QStringList list;
+    QStringList upper;     // h
+    QStringList keyValue;  // the normalised value of h's key
+    QStringList headValue; // the normalised value of h
+    // Headers of many cells ("a1", "a2", ...) have few distinct character masks: a search rules out a whole mask
+    // at once. Empty when there are too many masks for that to pay.
+    std::vector<quint32> maskIndex; // per header
+    std::vector<quint64> masks;     // the distinct masks of keyValue
+};
+
+const HeaderKeys &headerKeysFor(const QStringList &list)
+{
+    thread_local HeaderKeys keys;
+    if (keys.list.constData() == list.constData() && keys.list.size() == list.size() && !keys.upper.isEmpty())
+        return keys;
+    keys = HeaderKeys{list, {}, {}, {}, {}, {}};
+    keys.upper.reserve(list.size());
+    keys.keyValue.reserve(list.size());
+    keys.headValue.reserve(list.size());
+    for (const QString &item : list) {
+        const QString h = rtl::upperLocale(item);
+        const QString key = keyOfHeader(h);
+        keys.keyValue.append(normaliseValueOnce(key));
+        // one text where the key is the header: a long one is then searched once for both uses
+        keys.headValue.append(key == h ? keys.keyValue.back() : normaliseValueOnce(h));
+        keys.upper.append(h);
+    }
+    constexpr std::size_t kMaxMasks = 4096;
+    {
+        QHash<quint64, quint32> ids;
+        keys.maskIndex.reserve(list.size());
+        for (const QString &key : std::as_const(keys.keyValue)) {
+            const quint64 mask = charMask(key);
+            auto it = ids.constFind(mask);
+            if (it == ids.cend()) {
+                if (keys.masks.size() >= kMaxMasks) {
+                    keys.masks.clear();
+                    keys.maskIndex.clear();
+                    break;
+                }
+                it = ids.insert(mask, quint32(keys.masks.size()));
+                keys.masks.push_back(mask);
+            }
+            keys.maskIndex.push_back(*it);
+        }
+    }
+    return keys;
+}
+
+// The matcher's answer for a normalised value; a long value is searched once per list in contains mode, however
+// often it is asked (layout detection asks the same header cell in every pass).
+bool answerFor(const ItemMatcher &matcher, const QString &matchesAsString, const QString &extraValue,
+               const QString &value, bool exact, bool startsWith)
+{
+    if (value.size() < LongTextMemo::kMinLength || exact || startsWith)
+        return matcher.test(value, exact, startsWith);
+    LongValue &memo = longValue();
+    if (memo.value.constData() != value.constData() || memo.value.size() != value.size()) {
+        memo.value = value;
+        memo.mask = charMask(value);
+        memo.answers.clear();
+    }
+    if (!matcher.admits(memo.mask))
+        return false;
+    const QString key = matchesAsString + QChar(0) + extraValue;
+    const auto hit = memo.answers.constFind(key);
+    if (hit != memo.answers.cend())
+        return *hit;
+    const bool result = matcher.test(value, false, false);
+    memo.answers.insert(key, result);
+    return result;
+}
+
 } // namespace
 
 QString TMatchHelper::normalizedValue(const QString &sValue)
 {
-    return normaliseValue(sValue);
+    if (sValue.size() >= LongTextMemo::kMinLength)
+        return normaliseValue(sValue);
+    QString buffer;
+    return normaliseShort(sValue, buffer);
 }
 
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact, bool HastoStartWith,
                          const QString &ExtraValue)
 {
-    const QString value = normaliseValue(sValue);
-    const auto answer = [&] {
-        const QStringList items = normaliseItems(MatchesAsString, ExtraValue);
-        for (const QString &item : items) {
-            if (HasToBeExact) {
-                if (item == value)
-                    return true;
-                continue;
-            }
-            if (item.isEmpty())
-                continue;
-            // a keyword found further on does not start the value: no need to look past its length
-            if (HastoStartWith ? value.startsWith(item) : value.contains(item))
-                return true;
-        }
-        return false;
-    };
-    if (value.size() < LongTextMemo::kMinLength || HasToBeExact || HastoStartWith)
-        return answer();
-    // searching a long value for every keyword of a list is what costs: each list is searched once
-    LongValue &memo = longValue();
-    if (memo.value.constData() != value.constData() || memo.value.size() != value.size()) {
-        memo.value = value;
-        memo.answers.clear();
+    const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
+    if (sValue.size() < LongTextMemo::kMinLength) {
+        quint64 mask = 0;
+        if (latin1ValueMask(sValue, mask) && !matcher.admits(mask))
+            return false; // a character of every item is missing: "OPENING BALANCE" in most lines
+        thread_local QString buffer;
+        return matcher.test(normaliseShort(sValue, buffer), HasToBeExact, HastoStartWith);
     }
-    const QString key = MatchesAsString + QChar(0) + ExtraValue;
-    const auto hit = memo.answers.constFind(key);
-    if (hit != memo.answers.cend())
-        return *hit;
-    const bool result = containsAny(value, normaliseItems(MatchesAsString, ExtraValue));
-    memo.answers.insert(key, result);
-    return result;
+    return answerFor(matcher, MatchesAsString, ExtraValue, normaliseValue(sValue), HasToBeExact, HastoStartWith);
 }
 
 int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
                             bool HastoStartWith, const QString &ExtraValue, QStringList *ExcludeList,
                             const QString &NegativeMatch, bool NegativeMatchStart, bool dry)
 {
-    int result = -1;
-    QString found;
-    for (qsizetype i = 0; i < list.size() && result < 0; ++i) {
-        const QString h = upperHeader(list[i]);
+    if (list.isEmpty())
+        return -1;
+    const HeaderKeys &keys = headerKeysFor(list);
+    const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
+    const ItemMatcher *negative = NegativeMatch.isEmpty() ? nullptr : &matcherFor(NegativeMatch, QString());
+    std::vector<char> admitted(keys.masks.size());
+    for (std::size_t m = 0; m < keys.masks.size(); ++m)
+        admitted[m] = matcher.admits(keys.masks[m]);
+    const bool byMask = !keys.maskIndex.empty();
+    // every test is pure, so the rare one (a keyword matches) goes first: a header of many cells is walked cheaply
+    for (qsizetype i = 0; i < keys.upper.size(); ++i) {
+        if (byMask && !admitted[keys.maskIndex[i]])
+            continue;
+        if (!answerFor(matcher, MatchesAsString, ExtraValue, keys.keyValue[i], HasToBeExact, HastoStartWith))
+            continue;
+        const QString &h = keys.upper[i];
         if (ExcludeList && ExcludeList->contains(h, Qt::CaseInsensitive))
             continue;
-        if (!NegativeMatch.isEmpty() && Match(h, NegativeMatch, false, NegativeMatchStart))
+        if (negative && answerFor(*negative, NegativeMatch, QString(), keys.headValue[i], false, NegativeMatchStart))
             continue;
-        if (Match(keyOfHeader(h), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue)) {
-            result = static_cast<int>(i);
-            found = h;
-        }
+        if (ExcludeList && !h.isEmpty() && !dry)
+            ExcludeList->append(h);
+        return static_cast<int>(i);
     }
-    if (result >= 0 && ExcludeList && !found.isEmpty() && !dry)
-        ExcludeList->append(found);
-    return result;
+    return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 #include "DateHelper.h"
@@ -257,11 +258,32 @@ struct PhraseTable
     }
 
     // The phrases that may be in key (upper-cased ASCII; anything else stands for no character of a phrase).
-    Set candidates(QStringView key) const
+    Set candidates(QStringView key) const { return candidatesOf(key, ascii); }
+    // The same for the text that fold(c) makes of each character of t, without making it.
+    template <typename Fold>
+    Set candidatesOf(QStringView t, Fold fold) const
     {
+        if (t.isEmpty())
+            return {};
+        if (phrases.size() <= 64) { // one word of phrase bits
+            quint64 seen[3] = {};
+            char16_t previous = fold(t[0]);
+            for (qsizetype i = 1; i < t.size(); ++i) {
+                const char16_t c = fold(t[i]);
+                const std::array<Set, 3> &s = byPair[pairCode(previous, c)];
+                previous = c;
+                seen[0] |= s[0][0];
+                seen[1] |= s[1][0];
+                seen[2] |= s[2][0];
+            }
+            return {seen[0] & seen[1] & seen[2], 0};
+        }
         std::array<Set, 3> seen{};
-        for (qsizetype i = 1; i < key.size(); ++i) {
-            const std::array<Set, 3> &s = byPair[pairCode(ascii(key[i - 1]), ascii(key[i]))];
+        char16_t previous = fold(t[0]);
+        for (qsizetype i = 1; i < t.size(); ++i) {
+            const char16_t c = fold(t[i]);
+            const std::array<Set, 3> &s = byPair[pairCode(previous, c)];
+            previous = c;
             for (int k = 0; k < 3; ++k) {
                 seen[k][0] |= s[k][0];
                 seen[k][1] |= s[k][1];
@@ -270,6 +292,17 @@ struct PhraseTable
         return {seen[0][0] & seen[1][0] & seen[2][0], seen[0][1] & seen[1][1] & seen[2][1]};
     }
     static bool holds(const Set &set, qsizetype i) { return set[i >> 6] & (quint64(1) << (i & 63)); }
+    // The first phrase of the set at or after i; -1 when none.
+    static qsizetype next(const Set &set, qsizetype i)
+    {
+        for (; i < 128; i = (i | 63) + 1) {
+            const quint64 word = set[i >> 6] & (~quint64(0) << (i & 63));
+            if (word)
+                return (i & ~qsizetype(63)) + std::countr_zero(word);
+        }
+        return -1;
+    }
+    static bool isEmpty(const Set &set) { return (set[0] | set[1]) == 0; }
 };
 
 // The text as a case-blind search sees it against ASCII phrases: each character case-folded as QString's
@@ -280,21 +313,28 @@ struct FoldedKey
     QString key;
     PhraseTable::Set candidates;
 
+    static char16_t fold(QChar ch)
+    {
+        char16_t c = ch.unicode();
+        if (c >= 128)
+            c = QChar::isSurrogate(c) ? 0 : QChar::toCaseFolded(c);
+        if (c >= 128)
+            return 0;
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    }
+
     FoldedKey(QStringView t, const PhraseTable &table)
         : key(t.size(), Qt::Uninitialized)
     {
         char16_t *out = reinterpret_cast<char16_t *>(key.data());
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            char16_t c = t[i].unicode();
-            if (c >= 128)
-                c = QChar::isSurrogate(c) ? 0 : QChar::toCaseFolded(c);
-            if (c >= 128)
-                c = 0;
-            else if (c >= u'a' && c <= u'z')
-                c -= 32;
-            out[i] = c;
-        }
+        for (qsizetype i = 0; i < t.size(); ++i)
+            out[i] = fold(t[i]);
         candidates = table.candidates(key);
+    }
+    // Whether some phrase of the table may be in t ignoring case; no key is made for that.
+    static bool mayHoldAny(QStringView t, const PhraseTable &table)
+    {
+        return !PhraseTable::isEmpty(table.candidatesOf(t, fold));
     }
     bool holds(const PhraseTable &table, qsizetype i) const
     {
@@ -312,8 +352,10 @@ QString trimmed(const QString &s)
 // Every phrase of the table removed ignoring case, in the table's order; no copy when none is there.
 QString removeTablePhrases(QString t, const PhraseTable &table)
 {
+    if (!FoldedKey::mayHoldAny(t, table))
+        return t;
     FoldedKey key(t, table);
-    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
+    for (qsizetype i = PhraseTable::next(key.candidates, 0); i >= 0; i = PhraseTable::next(key.candidates, i + 1)) {
         if (!key.holds(table, i))
             continue;
         t = removeIgnoringCase(t, table.phrases[i]);
@@ -345,11 +387,15 @@ qsizetype referenceTailLength(const QString &t, qsizetype start)
 QString removeTailPhrases(QString t)
 {
     static const PhraseTable table(PayeeTailPhrases());
+    const auto upperAscii = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 128 ? char16_t(0) : (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+    };
+    PhraseTable::Set candidates = table.candidatesOf(t, upperAscii);
+    if (PhraseTable::isEmpty(candidates))
+        return t;
     QString upper = rtl::upperAscii(t);
-    PhraseTable::Set candidates = table.candidates(upper);
-    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
-        if (!PhraseTable::holds(candidates, i))
-            continue;
+    for (qsizetype i = PhraseTable::next(candidates, 0); i >= 0; i = PhraseTable::next(candidates, i + 1)) {
         const QString &phrase = table.phrases[i];
         const qsizetype at = upper.indexOf(phrase);
         if (at < 0)
@@ -370,9 +416,12 @@ QString removeTailPhrases(QString t)
 QString removeFixedPhrases(QString t)
 {
     static const PhraseTable table(payeeFixedPhrases());
-    t.remove(u'*');
+    if (t.contains(u'*'))
+        t.remove(u'*');
+    if (!FoldedKey::mayHoldAny(t, table))
+        return t;
     FoldedKey key(t, table);
-    for (qsizetype i = 0; i < table.phrases.size(); ++i) {
+    for (qsizetype i = PhraseTable::next(key.candidates, 0); i >= 0; i = PhraseTable::next(key.candidates, i + 1)) {
         if (!key.holds(table, i))
             continue; // removing it would change nothing
         const QString &phrase = table.phrases[i];
@@ -383,6 +432,21 @@ QString removeFixedPhrases(QString t)
         key = FoldedKey(t, table);
     }
     return t;
+}
+
+// Whether the text, its letters a to z upper-cased, begins with prefix (upper case).
+bool startsWithUpperAscii(QStringView text, QStringView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype k = 0; k < prefix.size(); ++k) {
+        char16_t c = text[k].unicode();
+        if (c >= u'a' && c <= u'z')
+            c -= 32;
+        if (c != prefix[k].unicode())
+            return false;
+    }
+    return true;
 }
 
 bool isNumberRunChar(QChar c)
@@ -424,7 +488,8 @@ QString removeNumberRuns(QString t)
 
 QString tidyPunctuation(QString t)
 {
-    t.replace(u',', u' ');
+    if (t.contains(u','))
+        t.replace(u',', u' ');
     t = trimmed(t);
     qsizetype dashes = 0;
     while (dashes < t.size() && t[dashes] == u'-')
@@ -438,14 +503,55 @@ QString tidyPunctuation(QString t)
     return trimmed(t);
 }
 
+// The stages after the reference tails: the fixed phrases, a leading "AT " or comma, number runs, punctuation.
+QString finishPayeeOnce(QString t)
+{
+    QString fallback = t;
+    t = trimmed(removeFixedPhrases(t));
+    if (t.isEmpty())
+        t = fallback;
+    fallback = t;
+
+    if (t.startsWith(u"AT "_s))
+        t.remove(0, 3);
+    if (t.startsWith(u','))
+        t.remove(0, 1);
+    t = tidyPunctuation(removeNumberRuns(t));
+    return t.isEmpty() ? fallback : t;
+}
+
+// Those stages depend on nothing but the text, and statements repeat it ("REF 0412 ACME", "REF 0413 ACME"): the
+// answers for the last texts are kept.
+QString finishPayee(const QString &t)
+{
+    struct Slot
+    {
+        QString text;
+        QString result;
+    };
+    static constexpr std::size_t kSlots = 1024;
+    static constexpr qsizetype kMaxText = 256; // longer texts are not kept
+    if (t.size() > kMaxText)
+        return finishPayeeOnce(t);
+    thread_local std::vector<Slot> slots(kSlots);
+    Slot &slot = slots[qHash(QStringView(t)) % kSlots];
+    if (!slot.text.isNull() && slot.text == t)
+        return slot.result;
+    slot.result = finishPayeeOnce(t);
+    slot.text = t;
+    return slot.result;
+}
+
 } // namespace
 
 QString CleanupMemoForPayee(const QString &memo)
 {
     static const PhraseTable leadIns(memoLeadInPhrases());
     QString t = removeTablePhrases(memo, leadIns);
-    t.remove(u'^');
-    t.replace(u'#', u' ');
+    if (t.contains(u'^'))
+        t.remove(u'^');
+    if (t.contains(u'#'))
+        t.replace(u'#', u' ');
     t = trimmed(t);
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
@@ -464,24 +570,12 @@ QString CleanupPayee(const QString &memo)
     if (t.isEmpty())
         return memo;
     // Each stage that empties the text falls back to the last stage that left something.
-    QString fallback = rtl::upperAscii(QStringView(memo).left(15)) == u"LOAN PAYMENT NO"_s ? memo : t;
+    QString fallback = startsWithUpperAscii(memo, u"LOAN PAYMENT NO") ? memo : t;
 
     t = trimmed(removeTailPhrases(t));
     if (t.isEmpty())
         t = fallback;
-    fallback = t;
-
-    t = trimmed(removeFixedPhrases(t));
-    if (t.isEmpty())
-        t = fallback;
-    fallback = t;
-
-    if (t.startsWith(u"AT "_s))
-        t.remove(0, 3);
-    if (t.startsWith(u','))
-        t.remove(0, 1);
-    t = tidyPunctuation(removeNumberRuns(t));
-    return t.isEmpty() ? fallback : t;
+    return finishPayee(t);
 }
 
 QString ExtractCheckFromMemo(const QString &text)

@@ -283,3 +283,18 @@ TEST_F(CSVLayoutContent, RaggedAndEmptyInputGivesNoRoleAndNoCrash)
 }
 
 } // namespace
+
+// Cells that come back are answered as the first time, and their dates confirm their order again: the last date
+// that proves an order decides, wherever its text stood before.
+TEST_F(CSVLayoutContent, RepeatedDatesConfirmTheirOrderAgain)
+{
+    for (const bool lastIsDayFirst : {true, false}) {
+        TCSVConfig config = withoutHeader();
+        QStringList lines{u"01/02/2024,13/01/2024,RENT"_s, u"01/03/2024,01/13/2024,PAY"_s};
+        lines << (lastIsDayFirst ? u"01/04/2024,13/01/2024,GAS"_s : u"01/04/2024,01/13/2024,GAS"_s);
+        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
+        GuessColumnsByContent(lines, config);
+        EXPECT_EQ(config.DateField, u"Field1"_s);
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), lastIsDayFirst ? u"d/m/y"_s : u"m/d/y"_s);
+    }
+}

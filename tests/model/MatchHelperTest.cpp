@@ -55,6 +55,52 @@ TEST(MatchHelper, MatchNormalisesValueAndItems)
     }
 }
 
+// Most values take a quicker road than the rules' literal steps; both must give the same text.
+TEST(MatchHelper, ValuesNormaliseAsTheRulesSay)
+{
+    const auto byTheRules = [](const QString &value) {
+        QString v = value;
+        for (const QChar c : u"():/$\u20AC\u00A3\u00A5\u00C2\u2122\u00AE*&\\|.=-#'`"_s)
+            v.remove(c);
+        if (v.size() > 5)
+            v.replace(u"payment s"_s, u"payment_s"_s, Qt::CaseInsensitive);
+        v.remove(u' ');
+        return v.toUpper();
+    };
+    const QString values[] = {
+        u"Payment Sent"_s,
+        u"payment s"_s,
+        u"PAYMENT SPAYMENT S, payment  s"_s,
+        u"x.payment-s"_s,
+        u"Stra\u00DFe \u00DF"_s,
+        u"\u00FF\u00B5\u00E9 \u00A0\u00C2\u00A3\u00A5\u00AE"_s,
+        u"\u017Fome \u01C6 payment \u017F"_s,
+        u"Amount \u20AC (USD)"_s,
+        u"  "_s,
+        QString(),
+    };
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_EQ(TMatchHelper::normalizedValue(value), byTheRules(value));
+    }
+    // texts made of the characters that matter, in every order
+    const QString alphabet = u"paymentsPAYMENTS .-#\u00DF\u00FF\u00B5\u00C2\u20AC\u017Fx1"_s;
+    quint32 seed = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        QString value;
+        const int length = int(seed % 14);
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            value += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        seed = seed * 1103515245u + 12345u;
+        ASSERT_EQ(TMatchHelper::normalizedValue(value), byTheRules(value)) << value.toStdString();
+    }
+    EXPECT_TRUE(match(u"Stra\u00DFe"_s, u"\"STRASSE\""_s, Mode::Exact));
+    EXPECT_FALSE(match(u"Payment Sent"_s, u"\"PAYMENTS\""_s, Mode::Contains));
+    EXPECT_TRUE(match(u"Payment Sent"_s, u"\"PAYMENT_SENT\""_s, Mode::Exact));
+}
+
 TEST(MatchHelper, ExtraValueIsOneMoreItemWithoutNormalisation)
 {
     EXPECT_TRUE(match(u"Memo"_s, u"\"NOTE\""_s, Mode::Exact, u"memo"_s));
@@ -106,6 +152,23 @@ TEST(MatchHelper, MatchListExclusionNegativeListAndHashKeys)
     // no exclude list: nothing is excluded, nothing recorded
     EXPECT_EQ(TMatchHelper::MatchList({u"Amount"_s}, u"\"AMOUNT\""_s, true, false, QString(), nullptr), 0);
     EXPECT_EQ(TMatchHelper::MatchList({}, u"\"AMOUNT\""_s, true, false, QString(), nullptr), -1);
+}
+
+// A header of many cells is searched by the characters its names hold: the answers stay those of a short header.
+TEST(MatchHelper, MatchListOverAWideHeader)
+{
+    QStringList headers;
+    for (int i = 0; i < 3000; ++i)
+        headers << u"a"_s + QString::number(i);
+    headers << u"Balance Date"_s << u"Fee"_s << u"Posting Date"_s << u"Amount #2"_s;
+    QStringList exclude;
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"DATE\""_s, false, false, QString(), &exclude, u"\"BALANCE\""_s),
+              3002);
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"AMOUNT\""_s, true, false, QString(), &exclude), 3003);
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"A12\""_s, true, false, QString(), &exclude), 12);
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"A12\""_s, false, true, QString(), &exclude), 120);
+    EXPECT_EQ(TMatchHelper::MatchList(headers, u"\"E\""_s, false, false, QString(), &exclude), 3000);
+    EXPECT_EQ(exclude, (QStringList{u"POSTING DATE"_s, u"AMOUNT #2"_s, u"A12"_s, u"A120"_s, u"BALANCE DATE"_s}));
 }
 
 // A long value is searched for all keywords in one pass and its answers are kept per list: the answers are those

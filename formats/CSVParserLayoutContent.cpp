@@ -397,10 +397,12 @@ qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVCo
     qsizetype rows = 0;
     double previousBalance = 0;
     QStringList cells;
+    TRowDateTests dateTests; // the dot rule of each line, its confirmations settled at the end
     for (qsizetype i = first; i < lines.size(); ++i) {
         if (TMatchHelper::Match(lines[i], u"\"OPENING BALANCE\""_s, false, false))
             continue;
-        ParseCSVLine(lines[i], cells, config.CFieldSeparator);
+        SplitCSVLine(lines[i], cells, config.CFieldSeparator);
+        dateTests.row(cells, cells.size());
         double balance = 0;
         if (!readMoney(cells, b, balance))
             continue;
@@ -452,17 +454,24 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
 
     const QString openingBalance = u"\"OPENING BALANCE\""_s;
     QStringList cells;
-    for (qsizetype i = first; i < lines.size(); ++i) {
-        if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
-            continue;
-        ParseCSVLine(lines[i], cells, config.CFieldSeparator);
-        scan.checkDotRule();
-        scan.rowMoney = false;
-        const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty
-        for (qsizetype c = 0; c < filled; ++c)
-            scan.cell(c, cells[c]);
-        if (scan.claimed.size() >= header.size())
-            return true;
+    // The dot rule's tests of a line confirm orders that the line's own date tests mostly confirm again: they
+    // wait, and only the last confirmation of the call is made (the state it leaves is the same).
+    {
+        TRowDateTests dateTests;
+        for (qsizetype i = first; i < lines.size(); ++i) {
+            if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
+                continue;
+            SplitCSVLine(lines[i], cells, config.CFieldSeparator);
+            dateTests.row(cells, cells.size());
+            scan.checkDotRule();
+            scan.rowMoney = false;
+            const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty
+            const TRowDateTests::Live live(dateTests);
+            for (qsizetype c = 0; c < filled; ++c)
+                scan.cell(c, cells[c]);
+            if (scan.claimed.size() >= header.size())
+                return true;
+        }
     }
 
     // Of two money columns the left one is the debit column: banks print paid-out before paid-in, whatever the

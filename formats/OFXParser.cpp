@@ -1,8 +1,10 @@
 #include "OFXParser.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <QHash>
 
@@ -17,6 +19,48 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString TOFXParser::CREDITCARD = u"CREDITCARD"_s;
 const QString TOFXParser::INVESTMENT = u"INVESTMENT"_s;
+
+namespace {
+
+// The line and its LF at the end of the text, copied in place: a save writes millions of lines.
+void appendLine(QString &text, QStringView tag, QStringView value)
+{
+    const qsizetype at = text.size();
+    const qsizetype n = tag.size() + value.size() + 1;
+    if (text.capacity() - at < n)
+        text.reserve(std::max(2 * text.capacity(), at + n));
+    text.resize(at + n);
+    QChar *p = text.data() + at;
+    if (!tag.isEmpty())
+        std::memcpy(p, tag.data(), tag.size() * sizeof(QChar));
+    p += tag.size();
+    if (!value.isEmpty())
+        std::memcpy(p, value.data(), value.size() * sizeof(QChar));
+    p[value.size()] = u'\n';
+}
+
+} // namespace
+
+void TOFXLines::add(QStringView line)
+{
+    if (m_list)
+        m_list->append(line.toString());
+    else
+        appendLine(*m_text, line, QStringView());
+}
+
+void TOFXLines::add(QStringView tag, QStringView value)
+{
+    if (m_list) {
+        QString line;
+        line.reserve(tag.size() + value.size());
+        line.append(tag);
+        line.append(value);
+        m_list->append(line);
+        return;
+    }
+    appendLine(*m_text, tag, value);
+}
 
 namespace {
 
@@ -179,7 +223,7 @@ QString escapeAmpersands(const QString &s)
 }
 
 // An ID leaf: trimmed, without angle brackets, its "&" as entity.
-void writeIdItem(QStringList &lines, const QString &tag, const QString &value)
+void writeIdItem(TOFXLines lines, const QString &tag, const QString &value)
 {
     TOFXParser::AddOFXTag(lines, tag, escapeAmpersands(removeAngleBrackets(rtl::trim(value))), false);
 }
@@ -193,9 +237,19 @@ QString cutText(const QString &s, qsizetype count)
     return out;
 }
 
+bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
+{
+    for (const QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u == a || u == b || (c && u == c))
+            return true;
+    }
+    return false;
+}
+
 QString stripMarkup(const QString &s)
 {
-    if (!s.contains(u'<') && !s.contains(u'>'))
+    if (!hasAny(s, u'<', u'>'))
         return s;
     return removeAngleBrackets(rtl::replace(s, u"<br>"_s, QString(), rtl::ReplaceAll | rtl::IgnoreCase));
 }
@@ -240,10 +294,20 @@ int zoneHours()
 
 void appendDigits(QString &out, int value, int width)
 {
-    QString digits = QString::number(value);
-    if (digits.size() < width)
-        out += QString(width - digits.size(), u'0');
-    out += digits;
+    // as QString::number, padded with zeros in front (of the sign too) to the width
+    char16_t digits[12];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    for (int i = n + (value < 0 ? 1 : 0); i < width; ++i)
+        out += u'0';
+    if (value < 0)
+        out += u'-';
+    while (n)
+        out += QChar(digits[--n]);
 }
 
 // The fixed patterns of the writer without the run-time formatter, which builds a local date-time (and so asks
@@ -273,9 +337,13 @@ bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
     }
     out.clear();
     out.reserve(22);
-    appendDigits(out, day.year(), 4);
-    appendDigits(out, day.month(), 2);
-    appendDigits(out, day.day(), 2);
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    appendDigits(out, year, 4);
+    appendDigits(out, month, 2);
+    appendDigits(out, dayOfMonth, 2);
     if (form == Form::Date)
         return true;
     const int msOfDay = static_cast<int>(ms);
@@ -321,26 +389,176 @@ QString accountIdFor(const TParsedAccount &A)
     return DefaultAccountId;
 }
 
-QString fitidFor(const TParsedTransaction &T, const QString &datePosted, const QString &amount, const QString &name)
+// Texts that stay the same from record to record of one document, made once: the date text of a day and the start
+// of generated IDs. Valid for one moment, zone and target form.
+struct RecordMemo
 {
-    const WriterOptions &o = options();
-    const QString reference = rtl::trim(removeAngleBrackets(rtl::trim(T.Reference())));
-    if (!reference.isEmpty() && !o.GenerateUniqueReference)
-        return reference;
-    if (o.DeterministicReference) {
-        const QString id = u'R' + FNV1aHash(datePosted + amount + rtl::upperAscii(rtl::copy(name, 1, 30)));
-        // Importers drop a second transaction with the same ID: a repeat in the same file gets "-2", "-3", ...
-        const int seen = ++deterministicIds()[id];
-        return seen == 1 ? id : id + u'-' + QString::number(seen);
-    }
-    return u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment()) + QString::number(RowCounter());
+    int form = -1;
+    quint64 moment = 0;
+    int zone = 0;
+    bool hasDay = false;
+    quint64 dayKey = 0;
+    QString dayText;
+    QHash<quint64, QString> days;
+    QString idStart;
+};
+
+RecordMemo &recordMemo()
+{
+    static RecordMemo m;
+    return m;
 }
 
-void writeRecord(QStringList &lines, TParsedTransaction &T)
+// The memo of the document being written (which holds the moment and zone fixed).
+RecordMemo &documentMemo()
+{
+    RecordMemo &m = recordMemo();
+    const DocumentMoment &dm = documentMoment();
+    const int form = (isTarget(Target::PeachTree) ? 1 : 0) | (isTarget(Target::MSMoney99) ? 2 : 0)
+                     | (isTarget(Target::Dominio) ? 4 : 0);
+    const quint64 moment = std::bit_cast<quint64>(dm.now);
+    if (m.form != form || m.moment != moment || m.zone != dm.zoneHours) {
+        m = RecordMemo();
+        m.form = form;
+        m.moment = moment;
+        m.zone = dm.zoneHours;
+    }
+    return m;
+}
+
+// OFXDateToStr(d) with the default pattern; statements hold runs of the same day.
+QString recordDate(TDate d)
+{
+    if (!documentMoment().active || d == 0)
+        return TOFXParser::OFXDateToStr(d);
+    RecordMemo &m = documentMemo();
+    const quint64 key = std::bit_cast<quint64>(d);
+    if (m.hasDay && m.dayKey == key)
+        return m.dayText;
+    QString text;
+    if (const auto it = m.days.constFind(key); it != m.days.cend()) {
+        text = *it;
+    } else {
+        text = TOFXParser::OFXDateToStr(d);
+        if (m.days.size() > 8192)
+            m.days.clear();
+        m.days.insert(key, text);
+    }
+    m.hasDay = true;
+    m.dayKey = key;
+    m.dayText = text;
+    return text;
+}
+
+// "R" and the moment, as every generated ID begins.
+QString generatedIdStart()
+{
+    if (!documentMoment().active)
+        return u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
+    RecordMemo &m = documentMemo();
+    if (m.idStart.isEmpty())
+        m.idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
+    return m.idStart;
+}
+
+// A leaf whose value is trimmed and free of angle brackets already.
+void addLeaf(TOFXLines lines, QStringView tag, QStringView value)
+{
+    if (value.isEmpty())
+        return;
+    if (options().CloseAllTags)
+        TOFXParser::AddOFXTag(lines, tag.toString(), value.toString(), false);
+    else
+        lines.add(tag, value);
+}
+
+// TransactionItemToOFX without a text of its own where the value holds no angle bracket.
+void addItem(TOFXLines lines, QStringView tag, QStringView value)
+{
+    const QStringView trimmed = rtl::trimView(value);
+    if (hasAny(trimmed, u'<', u'>'))
+        TOFXParser::TransactionItemToOFX(lines, tag.toString(), value.toString());
+    else
+        addLeaf(lines, tag, trimmed);
+}
+
+// writeIdItem without a text of its own where the value holds no angle bracket or ampersand.
+void addIdItem(TOFXLines lines, QStringView tag, QStringView value)
+{
+    const QStringView trimmed = rtl::trimView(value);
+    if (hasAny(trimmed, u'<', u'>', u'&'))
+        writeIdItem(lines, tag.toString(), value.toString());
+    else
+        addLeaf(lines, tag, trimmed);
+}
+
+// EscapeOFXString(trim(cutText(trim(s), count))); escaped into buffer only where there is something to escape.
+QStringView cutEscaped(const QString &s, qsizetype count, QString &buffer)
+{
+    QStringView v = rtl::trimView(s);
+    if (count <= 0)
+        return {};
+    if (v.size() > count) {
+        v = v.first(count);
+        if (v.back().isHighSurrogate())
+            v.chop(1);
+    }
+    v = rtl::trimView(v);
+    if (!hasAny(v, u'&', u'<', u'>'))
+        return v;
+    buffer = EscapeOFXString(v.toString());
+    return buffer;
+}
+
+// TRNAMT: the run-time's "0.00;-0.00", without its general formatter for plain amounts of cents.
+struct AmountText
+{
+    explicit AmountText(double amount)
+    {
+        if (!rtl::formatHundredths(amount, FormatSettings().DecimalSeparator, buffer, size))
+            general = rtl::formatFloat(u"0.00;-0.00"_s, amount);
+    }
+    QStringView view() const { return general.isNull() ? QStringView(buffer, size) : QStringView(general); }
+
+    QChar buffer[rtl::HundredthsTextSize];
+    qsizetype size = 0;
+    QString general;
+};
+
+// FITID; a generated one is made in buffer.
+QStringView fitidFor(const TParsedTransaction &T, const QString &datePosted, QStringView amount, QStringView name,
+                     QString &buffer)
+{
+    const WriterOptions &o = options();
+    const QString ownReference = T.Reference();
+    if (!ownReference.isEmpty() && !o.GenerateUniqueReference) {
+        const QStringView trimmed = rtl::trimView(ownReference);
+        buffer.resize(0); // a buffer of its own: no text per record
+        if (!hasAny(trimmed, u'<', u'>'))
+            buffer.append(trimmed);
+        else
+            buffer.append(rtl::trim(removeAngleBrackets(rtl::trim(ownReference))));
+        if (!buffer.isEmpty())
+            return buffer;
+    }
+    if (o.DeterministicReference) {
+        const QString id = u'R' + FNV1aHash(datePosted + amount.toString() + rtl::upperAscii(rtl::copy(name, 1, 30)));
+        // Importers drop a second transaction with the same ID: a repeat in the same file gets "-2", "-3", ...
+        const int seen = ++deterministicIds()[id];
+        buffer = seen == 1 ? id : id + u'-' + QString::number(seen);
+        return buffer;
+    }
+    buffer.resize(0);
+    buffer.append(generatedIdStart());
+    appendDigits(buffer, RowCounter(), 0);
+    return buffer;
+}
+
+void writeRecord(TOFXLines lines, TParsedTransaction &T)
 {
     const WriterOptions &o = options();
     const double amount = T.SplitPart() ? T.SplitAmount() : T.Amount();
-    lines.append(u"<STMTTRN>"_s);
+    lines.add(u"<STMTTRN>");
 
     bool isCheck = !T.CheckNum().isEmpty() && T.AccountType() != 2;
     if (isCheck && !o.NonNumericChecks) {
@@ -348,13 +566,13 @@ void writeRecord(QStringList &lines, TParsedTransaction &T)
         isCheck = rtl::tryReadInt(T.CheckNum(), number) && number != 0;
     }
 
-    QString trnType = u"DEBIT"_s;
+    QStringView trnType = u"DEBIT";
     if (amount > 0)
-        trnType = u"CREDIT"_s;
+        trnType = u"CREDIT";
     else if (isCheck && !isTarget(Target::Xero))
-        trnType = u"CHECK"_s;
-    const QString datePosted = TOFXParser::OFXDateToStr(T.Date());
-    const QString amountText = rtl::formatFloat(u"0.00;-0.00"_s, amount);
+        trnType = u"CHECK";
+    const QString datePosted = recordDate(T.Date());
+    const AmountText amountText(amount);
 
     QString name = stripMarkup(T.MappedPayee());
     QString memo = stripMarkup(T.Memo());
@@ -366,10 +584,13 @@ void writeRecord(QStringList &lines, TParsedTransaction &T)
     if (o.AddDescriptionToPayee)
         name = name + u' ' + memo;
     // Cut before escaping, so no entity is split: "Smith &amp; Sons" never ends in "&am".
-    name = EscapeOFXString(rtl::trim(cutText(rtl::trim(name), isYnabName() ? 255 : 32)));
-    memo = EscapeOFXString(rtl::trim(cutText(rtl::trim(memo), o.MemoLimit)));
+    QString nameBuffer;
+    QString memoBuffer;
+    const QStringView nameText = cutEscaped(name, isYnabName() ? 255 : 32, nameBuffer);
+    const QStringView memoText = cutEscaped(memo, o.MemoLimit, memoBuffer);
 
-    const QString fitid = fitidFor(T, datePosted, amountText, name);
+    static thread_local QString fitidBuffer;
+    const QStringView fitid = fitidFor(T, datePosted, amountText.view(), nameText, fitidBuffer);
 
     QString checkNumber;
     if (isTarget(Target::Dominio))
@@ -377,17 +598,17 @@ void writeRecord(QStringList &lines, TParsedTransaction &T)
     else if (isCheck)
         checkNumber = rtl::copy(T.CheckNum(), 1, 12);
 
-    TOFXParser::TransactionItemToOFX(lines, u"<TRNTYPE>"_s, trnType);
-    TOFXParser::TransactionItemToOFX(lines, u"<DTPOSTED>"_s, datePosted);
-    TOFXParser::TransactionItemToOFX(lines, u"<TRNAMT>"_s, amountText);
-    writeIdItem(lines, u"<FITID>"_s, fitid);
-    writeIdItem(lines, u"<CHECKNUM>"_s, checkNumber);
+    addItem(lines, u"<TRNTYPE>", trnType);
+    addItem(lines, u"<DTPOSTED>", datePosted);
+    addItem(lines, u"<TRNAMT>", amountText.view());
+    addIdItem(lines, u"<FITID>", fitid);
+    addIdItem(lines, u"<CHECKNUM>", checkNumber);
     // After CHECKNUM, as the OFX DTD orders STMTTRN: a REFNUM before FITID makes validating readers lose the FITID.
-    writeIdItem(lines, u"<REFNUM>"_s, T.Reference2());
-    if (!isTarget(Target::Dominio) || !memo.startsWith(name))
-        TOFXParser::TransactionItemToOFX(lines, u"<NAME>"_s, name);
-    TOFXParser::TransactionItemToOFX(lines, u"<MEMO>"_s, memo);
-    lines.append(u"</STMTTRN>"_s);
+    addIdItem(lines, u"<REFNUM>", T.Reference2());
+    if (!isTarget(Target::Dominio) || !memoText.startsWith(nameText))
+        addItem(lines, u"<NAME>", nameText);
+    addItem(lines, u"<MEMO>", memoText);
+    lines.add(u"</STMTTRN>");
 }
 
 } // namespace
@@ -612,7 +833,7 @@ QString TOFXParser::OFXDateToStrShort(TDate d)
 
 // ---- Document frame ----
 
-void TOFXParser::AddOFXTag(QStringList &OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag)
+void TOFXParser::AddOFXTag(TOFXLines OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag)
 {
     const QString trimmed = rtl::trim(value);
     if (trimmed.isEmpty())
@@ -620,63 +841,63 @@ void TOFXParser::AddOFXTag(QStringList &OFXLines, const QString &OFXTag, const Q
     QString line = OFXTag + trimmed;
     if (CloseThisTag || options().CloseAllTags)
         line += u"</"_s + OFXTag.mid(1);
-    OFXLines.append(line);
+    OFXLines.add(line);
 }
 
-void TOFXParser::AddOFXHeader(QStringList &OFXLines, const QString &INTUBID)
+void TOFXParser::AddOFXHeader(TOFXLines OFXLines, const QString &INTUBID)
 {
     Q_UNUSED(INTUBID)
     deterministicIds().clear(); // a new document: deterministic IDs may repeat those of the last one
     documentMoment() = {true, rtl::now(), liveZoneHours()};
     const WriterOptions &o = options();
     const bool dominio = isTarget(Target::Dominio);
-    OFXLines.append(u"OFXHEADER:100"_s);
-    OFXLines.append(u"DATA:OFXSGML"_s);
-    OFXLines.append(u"VERSION:102"_s);
-    OFXLines.append(u"SECURITY:NONE"_s);
+    OFXLines.add(u"OFXHEADER:100"_s);
+    OFXLines.add(u"DATA:OFXSGML"_s);
+    OFXLines.add(u"VERSION:102"_s);
+    OFXLines.add(u"SECURITY:NONE"_s);
     if (o.OutputEncoding == u"Japanese"_s) {
-        OFXLines.append(u"ENCODING:USASCII"_s);
-        OFXLines.append(u"CHARSET:932"_s);
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:932"_s);
     } else if (o.OutputEncoding == u"Hebrew"_s) {
-        OFXLines.append(u"ENCODING:USASCII"_s);
-        OFXLines.append(u"CHARSET:1255"_s);
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:1255"_s);
     } else if (o.OutputEncoding == u"Unicode"_s || o.OutputEncoding == u"UTF8"_s) {
-        OFXLines.append(u"ENCODING:UTF-8"_s);
-        OFXLines.append(u"CHARSET:CSUNICODE"_s);
+        OFXLines.add(u"ENCODING:UTF-8"_s);
+        OFXLines.add(u"CHARSET:CSUNICODE"_s);
     } else {
-        OFXLines.append(u"ENCODING:USASCII"_s);
-        OFXLines.append(u"CHARSET:1252"_s);
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:1252"_s);
     }
-    OFXLines.append(u"COMPRESSION:NONE"_s);
-    OFXLines.append(u"OLDFILEUID:NONE"_s);
-    OFXLines.append(u"NEWFILEUID:NONE"_s);
-    OFXLines.append(QString());
-    OFXLines.append(u"<OFX>"_s);
-    OFXLines.append(u"<SIGNONMSGSRSV1>"_s);
-    OFXLines.append(u"<SONRS>"_s);
-    OFXLines.append(u"<STATUS>"_s);
+    OFXLines.add(u"COMPRESSION:NONE"_s);
+    OFXLines.add(u"OLDFILEUID:NONE"_s);
+    OFXLines.add(u"NEWFILEUID:NONE"_s);
+    OFXLines.add(QStringView());
+    OFXLines.add(u"<OFX>"_s);
+    OFXLines.add(u"<SIGNONMSGSRSV1>"_s);
+    OFXLines.add(u"<SONRS>"_s);
+    OFXLines.add(u"<STATUS>"_s);
     AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
     AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
     if (!dominio)
         AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
-    OFXLines.append(u"</STATUS>"_s);
+    OFXLines.add(u"</STATUS>"_s);
     AddOFXTag(OFXLines, u"<DTSERVER>"_s, OFXDateToStr(currentMoment()), false);
     AddOFXTag(OFXLines, u"<LANGUAGE>"_s, dominio ? u"POR"_s : u"ENG"_s, false);
-    OFXLines.append(u"</SONRS>"_s);
-    OFXLines.append(u"</SIGNONMSGSRSV1>"_s);
+    OFXLines.add(u"</SONRS>"_s);
+    OFXLines.add(u"</SIGNONMSGSRSV1>"_s);
 }
 
-void TOFXParser::AddAccountTypeHeader(QStringList &OFXLines, const TParsedAccount &A)
+void TOFXParser::AddAccountTypeHeader(TOFXLines OFXLines, const TParsedAccount &A)
 {
-    OFXLines.append(startTag(tagsFor(A.FinalAccountType()).messageSet));
+    OFXLines.add(startTag(tagsFor(A.FinalAccountType()).messageSet));
 }
 
-void TOFXParser::AddAccountTypeFooter(QStringList &OFXLines, const TParsedAccount &A)
+void TOFXParser::AddAccountTypeFooter(TOFXLines OFXLines, const TParsedAccount &A)
 {
-    OFXLines.append(endTag(tagsFor(A.FinalAccountType()).messageSet));
+    OFXLines.add(endTag(tagsFor(A.FinalAccountType()).messageSet));
 }
 
-void TOFXParser::AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A)
+void TOFXParser::AddAccountHeader(TOFXLines OFXLines, const TParsedAccount &A)
 {
     const WriterOptions &o = options();
     const int code = effectiveType(A.AccountType());
@@ -684,20 +905,20 @@ void TOFXParser::AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A
     const bool investment = code == 4;
     const bool bank = code != 2 && !investment;
 
-    OFXLines.append(startTag(tags.response));
+    OFXLines.add(startTag(tags.response));
     AddOFXTag(OFXLines, u"<TRNUID>"_s, u"0"_s, false);
-    OFXLines.append(u"<STATUS>"_s);
+    OFXLines.add(u"<STATUS>"_s);
     AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
     AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
     if (!isTarget(Target::Dominio))
         AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
-    OFXLines.append(u"</STATUS>"_s);
-    OFXLines.append(startTag(tags.statement));
+    OFXLines.add(u"</STATUS>"_s);
+    OFXLines.add(startTag(tags.statement));
     if (investment)
         AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
     const QString currency = !A.Currency().isEmpty() && !o.ForceCurrency ? A.Currency() : o.DefaultCurrency;
     AddOFXTag(OFXLines, u"<CURDEF>"_s, EscapeOFXString(rtl::upperAscii(currency)), false);
-    OFXLines.append(startTag(tags.accountBlock));
+    OFXLines.add(startTag(tags.accountBlock));
     if (bank) {
         const QString ownBankId = rtl::trim(A.BankID());
         const QString bankId = !ownBankId.isEmpty() && o.KeepAsInSource ? ownBankId : o.DefaultBankID;
@@ -717,38 +938,38 @@ void TOFXParser::AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A
             accountType = o.DefaultAccountType; // only when that text itself codes to 0
         AddOFXTag(OFXLines, u"<ACCTTYPE>"_s, EscapeOFXString(accountType), false);
     }
-    OFXLines.append(endTag(tags.accountBlock));
-    OFXLines.append(startTag(tags.transactionList));
+    OFXLines.add(endTag(tags.accountBlock));
+    OFXLines.add(startTag(tags.transactionList));
     AddOFXTag(OFXLines, u"<DTSTART>"_s, OFXDateToStr(A.MinDate()), false);
     AddOFXTag(OFXLines, u"<DTEND>"_s, OFXDateToStr(A.MaxDate()), false);
 }
 
-void TOFXParser::AddAccountFooter(QStringList &OFXLines, const TParsedAccount &A)
+void TOFXParser::AddAccountFooter(TOFXLines OFXLines, const TParsedAccount &A)
 {
     const WriterOptions &o = options();
     const int code = effectiveType(A.AccountType());
     const AccountTags tags = tagsFor(code);
-    OFXLines.append(endTag(tags.transactionList));
+    OFXLines.add(endTag(tags.transactionList));
     if (code != 4) {
         const double balance = o.HasBalance && o.LedgerBalance != 0 ? o.LedgerBalance : A.Balance();
-        OFXLines.append(u"<LEDGERBAL>"_s);
+        OFXLines.add(u"<LEDGERBAL>"_s);
         AddOFXTag(OFXLines, u"<BALAMT>"_s, rtl::formatFloat(u"0.00;-0.00"_s, balance), false);
         AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
-        OFXLines.append(u"</LEDGERBAL>"_s);
+        OFXLines.add(u"</LEDGERBAL>"_s);
     }
-    OFXLines.append(endTag(tags.statement));
-    OFXLines.append(endTag(tags.response));
+    OFXLines.add(endTag(tags.statement));
+    OFXLines.add(endTag(tags.response));
 }
 
-void TOFXParser::AddOFXFooter(QStringList &OFXLines)
+void TOFXParser::AddOFXFooter(TOFXLines OFXLines)
 {
-    OFXLines.append(u"</OFX>"_s);
+    OFXLines.add(u"</OFX>"_s);
     documentMoment().active = false;
 }
 
 // ---- Transactions and securities ----
 
-void TOFXParser::AddTransaction(QStringList &OFXLines, TParsedTransaction &T)
+void TOFXParser::AddTransaction(TOFXLines OFXLines, TParsedTransaction &T)
 {
     if (T.SplitParent() && options().SplitTransactionsSeparate) {
         for (const auto &part : T.Split()) {
@@ -767,34 +988,34 @@ void TOFXParser::AddTransaction(QStringList &OFXLines, TParsedTransaction &T)
     writeRecord(OFXLines, T);
 }
 
-void TOFXParser::TransactionItemToOFX(QStringList &OFXLines, const QString &OFXType, const QString &OFXValue)
+void TOFXParser::TransactionItemToOFX(TOFXLines OFXLines, const QString &OFXType, const QString &OFXValue)
 {
     AddOFXTag(OFXLines, OFXType, removeAngleBrackets(rtl::trim(OFXValue)), false);
 }
 
-void TOFXParser::OFXSecurities(QStringList &OFXLines, const TSecurityList &LSecurities)
+void TOFXParser::OFXSecurities(TOFXLines OFXLines, const TSecurityList &LSecurities)
 {
-    OFXLines.append(u"<SECLISTMSGSRSV1>"_s);
-    OFXLines.append(u"<SECLIST>"_s);
+    OFXLines.add(u"<SECLISTMSGSRSV1>"_s);
+    OFXLines.add(u"<SECLIST>"_s);
     for (qsizetype i = 0; i < LSecurities.count(); ++i) {
         const TSecurity *security = LSecurities.at(i);
         if (!security)
             continue;
-        OFXLines.append(u"<MFINFO>"_s);
-        OFXLines.append(u"<SECINFO>"_s);
-        OFXLines.append(u"<SECID>"_s);
-        OFXLines.append(u"<UNIQUEID>"_s + EscapeOFXString(security->ID));
-        OFXLines.append(u"<UNIQUEIDTYPE>"_s + EscapeOFXString(security->TypeID));
-        OFXLines.append(u"</SECID>"_s);
-        OFXLines.append(u"<SECNAME>"_s + EscapeOFXString(cutText(security->Name, 255)));
+        OFXLines.add(u"<MFINFO>"_s);
+        OFXLines.add(u"<SECINFO>"_s);
+        OFXLines.add(u"<SECID>"_s);
+        OFXLines.add(u"<UNIQUEID>"_s + EscapeOFXString(security->ID));
+        OFXLines.add(u"<UNIQUEIDTYPE>"_s + EscapeOFXString(security->TypeID));
+        OFXLines.add(u"</SECID>"_s);
+        OFXLines.add(u"<SECNAME>"_s + EscapeOFXString(cutText(security->Name, 255)));
         if (!security->Ticker.isEmpty())
-            OFXLines.append(u"<TICKER>"_s + EscapeOFXString(security->Ticker));
-        OFXLines.append(u"</SECINFO>"_s);
-        OFXLines.append(u"<MFTYPE>OTHER"_s);
-        OFXLines.append(u"</MFINFO>"_s);
+            OFXLines.add(u"<TICKER>"_s + EscapeOFXString(security->Ticker));
+        OFXLines.add(u"</SECINFO>"_s);
+        OFXLines.add(u"<MFTYPE>OTHER"_s);
+        OFXLines.add(u"</MFINFO>"_s);
     }
-    OFXLines.append(u"</SECLIST>"_s);
-    OFXLines.append(u"</SECLISTMSGSRSV1>"_s);
+    OFXLines.add(u"</SECLIST>"_s);
+    OFXLines.add(u"</SECLISTMSGSRSV1>"_s);
 }
 
 QString TOFXParser::NormalizeASCII(const QString &s)

@@ -89,19 +89,34 @@ void prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transacti
     bool statementOpen = false;
     int lastType = -1;
     const TSecurityList securities;
+    const TParsedAccount *applied = nullptr;
+    bool inPass = false;
 
-    for (const auto &T : transactions) {
+    const size_t count = transactions.size();
+    for (size_t i = 0; i < count; ++i) {
+        // a statement of a million rows lies far outside the caches: the rows a little ahead are fetched meanwhile
+        if (i + 6 < count) {
+            const char *ahead = reinterpret_cast<const char *>(transactions[i + 6].get());
+            for (size_t at = 0; at < sizeof(TParsedTransaction); at += 64)
+                __builtin_prefetch(ahead + at);
+        }
+        const auto &T = transactions[i];
         if (T->AmountIn() == 0 && T->AmountOut() == 0)
             continue;
         TParsedAccount *A = T->Account();
         if (!A)
             continue;
-        if (!A->TargetAccountRawType().isEmpty())
-            A->SetAccountType(TParsedAccount::GetAccountType(A->TargetAccountRawType()));
-        if (!A->TargetAccountID().isEmpty())
-            A->SetAccountID(A->TargetAccountID());
+        // applied again to the same account, the target type and number change nothing
+        if (A != applied) {
+            if (!A->TargetAccountRawType().isEmpty())
+                A->SetAccountType(TParsedAccount::GetAccountType(A->TargetAccountRawType()));
+            if (!A->TargetAccountID().isEmpty())
+                A->SetAccountID(A->TargetAccountID());
+            applied = A;
+            inPass = std::find(types.begin(), types.end(), A->AccountType()) != types.end();
+        }
         lastType = A->AccountType();
-        if (std::find(types.begin(), types.end(), A->AccountType()) == types.end())
+        if (!inPass)
             continue;
         if (!messageSetOpen) {
             TOFXParser::AddAccountTypeHeader(OFXLines, *A);

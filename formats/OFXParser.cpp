@@ -5,6 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <QHash>
 
@@ -138,10 +143,12 @@ struct WriterOptions
     bool LimitMemo = true; // the unit's start sets it through SetLimitMemo(True, 255)
 };
 
-WriterOptions &options()
+WriterOptions writerOptions;
+
+// Read for every record: a plain object, no guard of a local static.
+inline WriterOptions &options()
 {
-    static WriterOptions o;
-    return o;
+    return writerOptions;
 }
 
 int &rowCounter()
@@ -222,11 +229,6 @@ QString escapeAmpersands(const QString &s)
     return out;
 }
 
-// An ID leaf: trimmed, without angle brackets, its "&" as entity.
-void writeIdItem(TOFXLines lines, const QString &tag, const QString &value)
-{
-    TOFXParser::AddOFXTag(lines, tag, escapeAmpersands(removeAngleBrackets(rtl::trim(value))), false);
-}
 
 // The first count UTF-16 units, without a lone half of a surrogate pair at the cut (an emoji at position 32).
 QString cutText(const QString &s, qsizetype count)
@@ -237,10 +239,26 @@ QString cutText(const QString &s, qsizetype count)
     return out;
 }
 
+// Whether s holds one of the characters (c 0: only a or b); eight units at a time where the machine can.
 bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
 {
-    for (const QChar ch : s) {
-        const char16_t u = ch.unicode();
+    const char16_t *units = s.utf16();
+    const qsizetype size = s.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i second = _mm_set1_epi16(static_cast<short>(b));
+    const __m128i third = _mm_set1_epi16(static_cast<short>(c ? c : a));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, first), _mm_cmpeq_epi16(x, second)),
+                                         _mm_cmpeq_epi16(x, third));
+        if (_mm_movemask_epi8(hit))
+            return true;
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t u = units[i];
         if (u == a || u == b || (c && u == c))
             return true;
     }
@@ -276,10 +294,11 @@ struct DocumentMoment
     int zoneHours = 0;
 };
 
-DocumentMoment &documentMoment()
+DocumentMoment documentState;
+
+inline DocumentMoment &documentMoment()
 {
-    static DocumentMoment m;
-    return m;
+    return documentState;
 }
 
 TDate currentMoment()
@@ -302,12 +321,33 @@ void appendDigits(QString &out, int value, int width)
         digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
-    for (int i = n + (value < 0 ? 1 : 0); i < width; ++i)
-        out += u'0';
-    if (value < 0)
-        out += u'-';
+    const int sign = value < 0 ? 1 : 0;
+    const int zeros = std::max(0, width - n - sign);
+    const qsizetype at = out.size();
+    out.resize(at + zeros + sign + n);
+    QChar *p = out.data() + at;
+    for (int i = 0; i < zeros; ++i)
+        *p++ = u'0';
+    if (sign)
+        *p++ = u'-';
     while (n)
-        out += QChar(digits[--n]);
+        *p++ = QChar(digits[--n]);
+}
+
+// A case-insensitive comparison with a lower-case ASCII text; a text beyond ASCII is left to Qt's case folding
+// (the Kelvin sign folds to "k").
+bool sameLetters(const QString &text, QStringView lowerAscii)
+{
+    if (text.size() != lowerAscii.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return text.compare(lowerAscii, Qt::CaseInsensitive) == 0;
+        if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != lowerAscii.at(i).unicode())
+            return false;
+    }
+    return true;
 }
 
 // The fixed patterns of the writer without the run-time formatter, which builds a local date-time (and so asks
@@ -316,13 +356,13 @@ bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
 {
     enum class Form { Date, DateTime, DateTimeDotZero, DateTimeMillis };
     Form form;
-    if (pattern.compare(u"yyyymmdd"_s, Qt::CaseInsensitive) == 0)
+    if (sameLetters(pattern, u"yyyymmdd"))
         form = Form::Date;
-    else if (pattern.compare(u"yyyymmddhhnnss"_s, Qt::CaseInsensitive) == 0)
+    else if (sameLetters(pattern, u"yyyymmddhhnnss"))
         form = Form::DateTime;
-    else if (pattern.compare(u"yyyymmddhhnnss\".000\""_s, Qt::CaseInsensitive) == 0)
+    else if (sameLetters(pattern, u"yyyymmddhhnnss\".000\""))
         form = Form::DateTimeDotZero;
-    else if (pattern.compare(u"yyyymmddhhnnsszzz"_s, Qt::CaseInsensitive) == 0)
+    else if (sameLetters(pattern, u"yyyymmddhhnnsszzz"))
         form = Form::DateTimeMillis;
     else
         return false;
@@ -389,8 +429,29 @@ QString accountIdFor(const TParsedAccount &A)
     return DefaultAccountId;
 }
 
-// Texts that stay the same from record to record of one document, made once: the date text of a day and the start
-// of generated IDs. Valid for one moment, zone and target form.
+// The value a TransactionItemToOFX leaf is written with: trimmed, without angle brackets, trimmed again. A view of
+// the value itself where nothing changes.
+QStringView itemValue(QStringView value, QString &buffer)
+{
+    const QStringView trimmed = rtl::trimView(value);
+    if (!hasAny(trimmed, u'<', u'>'))
+        return trimmed;
+    buffer = rtl::trim(removeAngleBrackets(trimmed.toString()));
+    return buffer;
+}
+
+// The value an ID leaf is written with: also with every "&" as entity.
+QStringView idValue(QStringView value, QString &buffer)
+{
+    const QStringView trimmed = rtl::trimView(value);
+    if (!hasAny(trimmed, u'<', u'>', u'&'))
+        return trimmed;
+    buffer = rtl::trim(escapeAmpersands(removeAngleBrackets(trimmed.toString())));
+    return buffer;
+}
+
+// Texts that stay the same from record to record of one document, made once: the DTPOSTED value of a day and the
+// start of generated IDs. Valid for one moment, zone and target form.
 struct RecordMemo
 {
     int form = -1;
@@ -403,17 +464,13 @@ struct RecordMemo
     QString idStart;
 };
 
-RecordMemo &recordMemo()
+// The memo of the document being written, which holds the moment and zone fixed; null outside a document.
+RecordMemo *documentMemo()
 {
-    static RecordMemo m;
-    return m;
-}
-
-// The memo of the document being written (which holds the moment and zone fixed).
-RecordMemo &documentMemo()
-{
-    RecordMemo &m = recordMemo();
     const DocumentMoment &dm = documentMoment();
+    if (!dm.active)
+        return nullptr;
+    static RecordMemo m;
     const int form = (isTarget(Target::PeachTree) ? 1 : 0) | (isTarget(Target::MSMoney99) ? 2 : 0)
                      | (isTarget(Target::Dominio) ? 4 : 0);
     const quint64 moment = std::bit_cast<quint64>(dm.now);
@@ -423,77 +480,62 @@ RecordMemo &documentMemo()
         m.moment = moment;
         m.zone = dm.zoneHours;
     }
-    return m;
+    return &m;
 }
 
-// OFXDateToStr(d) with the default pattern; statements hold runs of the same day.
-QString recordDate(TDate d)
+// The DTPOSTED value of a date; statements hold runs of the same day.
+QStringView recordDate(RecordMemo *memo, TDate d, QString &buffer)
 {
-    if (!documentMoment().active || d == 0)
-        return TOFXParser::OFXDateToStr(d);
-    RecordMemo &m = documentMemo();
+    if (!memo || d == 0)
+        return itemValue(buffer = TOFXParser::OFXDateToStr(d), buffer);
     const quint64 key = std::bit_cast<quint64>(d);
-    if (m.hasDay && m.dayKey == key)
-        return m.dayText;
-    QString text;
-    if (const auto it = m.days.constFind(key); it != m.days.cend()) {
-        text = *it;
+    if (memo->hasDay && memo->dayKey == key)
+        return memo->dayText;
+    if (const auto it = memo->days.constFind(key); it != memo->days.cend()) {
+        memo->dayText = *it;
     } else {
-        text = TOFXParser::OFXDateToStr(d);
-        if (m.days.size() > 8192)
-            m.days.clear();
-        m.days.insert(key, text);
+        QString text = TOFXParser::OFXDateToStr(d);
+        QString written;
+        written = itemValue(text, written).toString();
+        if (memo->days.size() > 8192)
+            memo->days.clear();
+        memo->days.insert(key, written);
+        memo->dayText = written;
     }
-    m.hasDay = true;
-    m.dayKey = key;
-    m.dayText = text;
-    return text;
+    memo->hasDay = true;
+    memo->dayKey = key;
+    return memo->dayText;
 }
 
-// "R" and the moment, as every generated ID begins.
-QString generatedIdStart()
+// "R" and the moment, as every generated ID begins, followed by the number.
+void setGeneratedId(RecordMemo *memo, int number, QString &id)
 {
-    if (!documentMoment().active)
-        return u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
-    RecordMemo &m = documentMemo();
-    if (m.idStart.isEmpty())
-        m.idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
-    return m.idStart;
+    QString own;
+    if (!memo)
+        own = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
+    else if (memo->idStart.isEmpty())
+        memo->idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
+    const QString &start = memo ? memo->idStart : own;
+    char16_t digits[12];
+    int n = 0;
+    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    const int sign = number < 0 ? 1 : 0;
+    id.resize(start.size() + sign + n);
+    QChar *p = id.data();
+    std::memcpy(static_cast<void *>(p), start.constData(), start.size() * sizeof(QChar));
+    p += start.size();
+    if (sign)
+        *p++ = u'-';
+    while (n)
+        *p++ = QChar(digits[--n]);
 }
 
-// A leaf whose value is trimmed and free of angle brackets already.
-void addLeaf(TOFXLines lines, QStringView tag, QStringView value)
-{
-    if (value.isEmpty())
-        return;
-    if (options().CloseAllTags)
-        TOFXParser::AddOFXTag(lines, tag.toString(), value.toString(), false);
-    else
-        lines.add(tag, value);
-}
-
-// TransactionItemToOFX without a text of its own where the value holds no angle bracket.
-void addItem(TOFXLines lines, QStringView tag, QStringView value)
-{
-    const QStringView trimmed = rtl::trimView(value);
-    if (hasAny(trimmed, u'<', u'>'))
-        TOFXParser::TransactionItemToOFX(lines, tag.toString(), value.toString());
-    else
-        addLeaf(lines, tag, trimmed);
-}
-
-// writeIdItem without a text of its own where the value holds no angle bracket or ampersand.
-void addIdItem(TOFXLines lines, QStringView tag, QStringView value)
-{
-    const QStringView trimmed = rtl::trimView(value);
-    if (hasAny(trimmed, u'<', u'>', u'&'))
-        writeIdItem(lines, tag.toString(), value.toString());
-    else
-        addLeaf(lines, tag, trimmed);
-}
-
-// EscapeOFXString(trim(cutText(trim(s), count))); escaped into buffer only where there is something to escape.
-QStringView cutEscaped(const QString &s, qsizetype count, QString &buffer)
+// trim(cutText(trim(s), count)) as a view of s.
+QStringView cutTrimmed(QStringView s, qsizetype count)
 {
     QStringView v = rtl::trimView(s);
     if (count <= 0)
@@ -503,11 +545,7 @@ QStringView cutEscaped(const QString &s, qsizetype count, QString &buffer)
         if (v.back().isHighSurrogate())
             v.chop(1);
     }
-    v = rtl::trimView(v);
-    if (!hasAny(v, u'&', u'<', u'>'))
-        return v;
-    buffer = EscapeOFXString(v.toString());
-    return buffer;
+    return rtl::trimView(v);
 }
 
 // TRNAMT: the run-time's "0.00;-0.00", without its general formatter for plain amounts of cents.
@@ -515,7 +553,10 @@ struct AmountText
 {
     explicit AmountText(double amount)
     {
-        if (!rtl::formatHundredths(amount, FormatSettings().DecimalSeparator, buffer, size))
+        const QChar separator = FormatSettings().DecimalSeparator;
+        if (rtl::formatHundredths(amount, separator, buffer, size))
+            final = separator.unicode() > 0x20 && separator != u'<' && separator != u'>';
+        else
             general = rtl::formatFloat(u"0.00;-0.00"_s, amount);
     }
     QStringView view() const { return general.isNull() ? QStringView(buffer, size) : QStringView(general); }
@@ -523,42 +564,109 @@ struct AmountText
     QChar buffer[rtl::HundredthsTextSize];
     qsizetype size = 0;
     QString general;
+    bool final = false; // digits, sign and separator: nothing to trim or remove
 };
 
-// FITID; a generated one is made in buffer.
-QStringView fitidFor(const TParsedTransaction &T, const QString &datePosted, QStringView amount, QStringView name,
-                     QString &buffer)
+// The FITID value; a generated one is made in buffer.
+QStringView fitidFor(const TParsedTransaction &T, RecordMemo *memo, QStringView datePosted, QStringView amount,
+                     QStringView name, QString &buffer)
 {
     const WriterOptions &o = options();
     const QString ownReference = T.Reference();
     if (!ownReference.isEmpty() && !o.GenerateUniqueReference) {
-        const QStringView trimmed = rtl::trimView(ownReference);
-        buffer.resize(0); // a buffer of its own: no text per record
-        if (!hasAny(trimmed, u'<', u'>'))
-            buffer.append(trimmed);
-        else
-            buffer.append(rtl::trim(removeAngleBrackets(rtl::trim(ownReference))));
-        if (!buffer.isEmpty())
+        const QStringView written = idValue(ownReference, buffer);
+        if (!written.isEmpty()) {
+            if (written.data() != buffer.constData()) {
+                buffer.resize(0); // a buffer of its own: no text per record
+                buffer.append(written);
+            }
             return buffer;
+        }
     }
     if (o.DeterministicReference) {
-        const QString id = u'R' + FNV1aHash(datePosted + amount.toString() + rtl::upperAscii(rtl::copy(name, 1, 30)));
+        const QString id = u'R'
+                           + FNV1aHash(datePosted.toString() + amount.toString()
+                                       + rtl::upperAscii(rtl::copy(name, 1, 30)));
         // Importers drop a second transaction with the same ID: a repeat in the same file gets "-2", "-3", ...
         const int seen = ++deterministicIds()[id];
         buffer = seen == 1 ? id : id + u'-' + QString::number(seen);
-        return buffer;
+        return idValue(buffer, buffer);
     }
-    buffer.resize(0);
-    buffer.append(generatedIdStart());
-    appendDigits(buffer, RowCounter(), 0);
+    // the moment's digits and the counter's: nothing to trim or escape
+    setGeneratedId(memo, RowCounter(), buffer);
     return buffer;
+}
+
+struct Leaf
+{
+    QStringView tag;
+    QStringView value;
+};
+
+// A short text copied in place without a call: blocks of eight units, the last one overlapping the one before,
+// never past the end.
+inline __attribute__((always_inline)) QChar *putText(QChar *to, QStringView s)
+{
+    const size_t bytes = size_t(s.size()) * sizeof(QChar);
+    const char *from = reinterpret_cast<const char *>(s.data());
+    char *out = reinterpret_cast<char *>(to);
+    if (bytes >= 16) {
+        size_t k = 0;
+        for (; k + 16 <= bytes; k += 16)
+            std::memcpy(out + k, from + k, 16);
+        if (k < bytes)
+            std::memcpy(out + bytes - 16, from + bytes - 16, 16);
+    } else if (bytes >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + bytes - 8, from + bytes - 8, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + bytes - 4, from + bytes - 4, 4);
+    } else if (bytes) {
+        std::memcpy(out, from, 2);
+    }
+    return to + s.size();
+}
+
+// The record's lines; for a text, written in one piece.
+void addRecord(TOFXLines lines, const Leaf *leaves, int count)
+{
+    const bool close = options().CloseAllTags;
+    QString *text = lines.text();
+    if (!text) {
+        lines.add(u"<STMTTRN>");
+        for (int i = 0; i < count; ++i)
+            TOFXParser::AddOFXTag(lines, leaves[i].tag.toString(), leaves[i].value.toString(), false);
+        lines.add(u"</STMTTRN>");
+        return;
+    }
+    const QStringView start = u"<STMTTRN>\n";
+    const QStringView end = u"</STMTTRN>\n";
+    qsizetype size = start.size() + end.size();
+    for (int i = 0; i < count; ++i)
+        size += leaves[i].tag.size() + leaves[i].value.size() + 1 + (close ? leaves[i].tag.size() + 1 : 0);
+    const qsizetype at = text->size();
+    if (text->capacity() - at < size)
+        text->reserve(std::max(2 * text->capacity(), at + size));
+    text->resize(at + size);
+    QChar *p = putText(text->data() + at, start);
+    for (int i = 0; i < count; ++i) {
+        p = putText(p, leaves[i].tag);
+        p = putText(p, leaves[i].value);
+        if (close) {
+            p = putText(p, u"</");
+            p = putText(p, leaves[i].tag.sliced(1));
+        }
+        *p++ = u'\n';
+    }
+    putText(p, end);
 }
 
 void writeRecord(TOFXLines lines, TParsedTransaction &T)
 {
     const WriterOptions &o = options();
+    RecordMemo *memo = documentMemo();
     const double amount = T.SplitPart() ? T.SplitAmount() : T.Amount();
-    lines.add(u"<STMTTRN>");
 
     bool isCheck = !T.CheckNum().isEmpty() && T.AccountType() != 2;
     if (isCheck && !o.NonNumericChecks) {
@@ -571,44 +679,72 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
         trnType = u"CREDIT";
     else if (isCheck && !isTarget(Target::Xero))
         trnType = u"CHECK";
-    const QString datePosted = recordDate(T.Date());
+    QString dateBuffer;
+    const QStringView datePosted = recordDate(memo, T.Date(), dateBuffer);
     const AmountText amountText(amount);
+    QString amountBuffer;
+    const QStringView amountValue = amountText.final ? amountText.view() : itemValue(amountText.view(), amountBuffer);
 
-    QString name = stripMarkup(T.MappedPayee());
-    QString memo = stripMarkup(T.Memo());
+    // Name and memo end trimmed, without angle brackets (escaped or removed) and cut before escaping, so no entity
+    // is split: "Smith &amp; Sons" never ends in "&am". Plain texts are written as views of the transaction's own.
+    const QString payee = T.MappedPayee();
+    const QString memoSource = T.Memo();
     T.SetCheckNum(stripMarkup(T.CheckNum()));
-    if (o.OutputEncoding == u"Western"_s) {
-        name = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(name), 1, 255));
-        memo = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(memo), 1, 255));
-    }
-    if (o.AddDescriptionToPayee)
-        name = name + u' ' + memo;
-    // Cut before escaping, so no entity is split: "Smith &amp; Sons" never ends in "&am".
+    const qsizetype nameLimit = isYnabName() ? 255 : 32;
+    const bool western = o.OutputEncoding == u"Western"_s;
     QString nameBuffer;
     QString memoBuffer;
-    const QStringView nameText = cutEscaped(name, isYnabName() ? 255 : 32, nameBuffer);
-    const QStringView memoText = cutEscaped(memo, o.MemoLimit, memoBuffer);
+    QStringView name;
+    QStringView memoText;
+    if (!western && !o.AddDescriptionToPayee && !hasAny(payee, u'<', u'>', u'&')
+        && !hasAny(memoSource, u'<', u'>', u'&')) {
+        name = cutTrimmed(payee, nameLimit);
+        memoText = cutTrimmed(memoSource, o.MemoLimit);
+    } else {
+        QString fullName = stripMarkup(payee);
+        QString fullMemo = stripMarkup(memoSource);
+        if (western) {
+            fullName = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(fullName), 1, 255));
+            fullMemo = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(fullMemo), 1, 255));
+        }
+        if (o.AddDescriptionToPayee)
+            fullName = fullName + u' ' + fullMemo;
+        nameBuffer = EscapeOFXString(cutTrimmed(fullName, nameLimit).toString());
+        memoBuffer = EscapeOFXString(cutTrimmed(fullMemo, o.MemoLimit).toString());
+        name = nameBuffer;
+        memoText = memoBuffer;
+    }
 
     static thread_local QString fitidBuffer;
-    const QStringView fitid = fitidFor(T, datePosted, amountText.view(), nameText, fitidBuffer);
+    const QStringView fitid = fitidFor(T, memo, datePosted, amountText.view(), name, fitidBuffer);
 
-    QString checkNumber;
+    QString checkBuffer;
+    QStringView checkNumber;
     if (isTarget(Target::Dominio))
-        checkNumber = formatDate(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row());
+        checkNumber = idValue(checkBuffer = formatDate(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row()),
+                              checkBuffer);
     else if (isCheck)
-        checkNumber = rtl::copy(T.CheckNum(), 1, 12);
+        checkNumber = idValue(checkBuffer = rtl::copy(T.CheckNum(), 1, 12), checkBuffer);
 
-    addItem(lines, u"<TRNTYPE>", trnType);
-    addItem(lines, u"<DTPOSTED>", datePosted);
-    addItem(lines, u"<TRNAMT>", amountText.view());
-    addIdItem(lines, u"<FITID>", fitid);
-    addIdItem(lines, u"<CHECKNUM>", checkNumber);
+    const QString reference2 = T.Reference2();
+    QString reference2Buffer;
+    Leaf leaves[8];
+    int count = 0;
+    const auto leaf = [&](QStringView tag, QStringView value) {
+        if (!value.isEmpty())
+            leaves[count++] = {tag, value};
+    };
+    leaf(u"<TRNTYPE>", trnType);
+    leaf(u"<DTPOSTED>", datePosted);
+    leaf(u"<TRNAMT>", amountValue);
+    leaf(u"<FITID>", fitid);
+    leaf(u"<CHECKNUM>", checkNumber);
     // After CHECKNUM, as the OFX DTD orders STMTTRN: a REFNUM before FITID makes validating readers lose the FITID.
-    addIdItem(lines, u"<REFNUM>", T.Reference2());
-    if (!isTarget(Target::Dominio) || !memoText.startsWith(nameText))
-        addItem(lines, u"<NAME>", nameText);
-    addItem(lines, u"<MEMO>", memoText);
-    lines.add(u"</STMTTRN>");
+    leaf(u"<REFNUM>", idValue(reference2, reference2Buffer));
+    if (!isTarget(Target::Dominio) || !memoText.startsWith(name))
+        leaf(u"<NAME>", name);
+    leaf(u"<MEMO>", memoText);
+    addRecord(lines, leaves, count);
 }
 
 } // namespace
@@ -819,7 +955,12 @@ QString TOFXParser::OFXDateToStr(TDate d, const QString &ADateFormat)
     if (!noZone) {
         if (d == 0)
             d = currentMoment();
-        suffix = u'[' + QString::number(zoneHours()) + u']';
+        // the same for every date of a document
+        static thread_local std::pair<int, QString> lastSuffix{0, u"[0]"_s};
+        const int hours = zoneHours();
+        if (lastSuffix.first != hours)
+            lastSuffix = {hours, u'[' + QString::number(hours) + u']'};
+        suffix = lastSuffix.second;
     }
     if (!isFormattableDate(d))
         return formatDate(defaultPattern, currentMoment()) + suffix;

@@ -27,6 +27,8 @@ public:
     void add(QStringView line);
     // One line: the tag followed by the value.
     void add(QStringView tag, QStringView value);
+    // The text the lines go to; null for a list.
+    QString *text() const { return m_text; }
 
 private:
     QStringList *m_list = nullptr;

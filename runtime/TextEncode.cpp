@@ -7,6 +7,10 @@
 #include <mutex>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -125,7 +129,20 @@ private:
         char *p = out.data() + at;
         for (qsizetype i = 0; i < size;) {
             if (m_asciiSame) {
-                // runs of ASCII, four units at a time
+                // runs of ASCII, sixteen and then four units at a time
+#ifdef __SSE2__
+                const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+                while (i + 16 <= size) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+                    const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), high);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
+                        break;
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(a, b));
+                    p += 16;
+                    i += 16;
+                }
+#endif
                 quint64 four = 0;
                 while (i + 4 <= size
                        && (std::memcpy(&four, units + i, sizeof four), (four & 0xFF80FF80FF80FF80ull) == 0)) {

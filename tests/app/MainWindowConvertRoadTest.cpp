@@ -255,7 +255,7 @@ TEST_F(ConvertPasses, SavedBytesAreTheDocumentsLinesEncoded)
     const auto sameIds = [](QString text) {
         return text.replace(QRegularExpression(u"(<FITID>R\\d{17})\\d+"_s), u"\\1#"_s);
     };
-    for (const QString &encoding : {u"UTF8"_s, u"Western (ANSI)"_s, u"Japanese"_s, u"Hebrew"_s}) {
+    for (const QString &encoding : {u"UTF8"_s, u"Western (ANSI)"_s, u"Western"_s, u"Japanese"_s, u"Hebrew"_s}) {
         for (const int target : {0, 2, 7, 8}) {
             for (const bool deterministic : {false, true}) {
                 SCOPED_TRACE(encoding.toStdString() + " " + std::to_string(target) + " "

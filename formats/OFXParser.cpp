@@ -311,29 +311,6 @@ int zoneHours()
     return documentMoment().active ? documentMoment().zoneHours : liveZoneHours();
 }
 
-void appendDigits(QString &out, int value, int width)
-{
-    // as QString::number, padded with zeros in front (of the sign too) to the width
-    char16_t digits[12];
-    int n = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    const int sign = value < 0 ? 1 : 0;
-    const int zeros = std::max(0, width - n - sign);
-    const qsizetype at = out.size();
-    out.resize(at + zeros + sign + n);
-    QChar *p = out.data() + at;
-    for (int i = 0; i < zeros; ++i)
-        *p++ = u'0';
-    if (sign)
-        *p++ = u'-';
-    while (n)
-        *p++ = QChar(digits[--n]);
-}
-
 // A case-insensitive comparison with a lower-case ASCII text; a text beyond ASCII is left to Qt's case folding
 // (the Kelvin sign folds to "k").
 bool sameLetters(const QString &text, QStringView lowerAscii)
@@ -350,50 +327,81 @@ bool sameLetters(const QString &text, QStringView lowerAscii)
     return true;
 }
 
-// The fixed patterns of the writer without the run-time formatter, which builds a local date-time (and so asks
-// for the zone) on every call. The day and the rounding to milliseconds are the run-time's.
-bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
-{
-    enum class Form { Date, DateTime, DateTimeDotZero, DateTimeMillis };
-    Form form;
-    if (sameLetters(pattern, u"yyyymmdd"))
-        form = Form::Date;
-    else if (sameLetters(pattern, u"yyyymmddhhnnss"))
-        form = Form::DateTime;
-    else if (sameLetters(pattern, u"yyyymmddhhnnss\".000\""))
-        form = Form::DateTimeDotZero;
-    else if (sameLetters(pattern, u"yyyymmddhhnnsszzz"))
-        form = Form::DateTimeMillis;
-    else
-        return false;
+enum class DateForm { Date, DateTime, DateTimeDotZero, DateTimeMillis };
 
+// As QString::number, padded with zeros in front (of the sign too) to the width.
+char16_t *putDigits(char16_t *out, int value, int width)
+{
+    char16_t digits[12];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    for (int i = n + (value < 0 ? 1 : 0); i < width; ++i)
+        *out++ = u'0';
+    if (value < 0)
+        *out++ = u'-';
+    while (n)
+        *out++ = digits[--n];
+    return out;
+}
+
+// The fixed patterns of the writer without the run-time formatter, which builds a local date-time (and so asks
+// for the zone) on every call. The day and the rounding to milliseconds are the run-time's. At most 24 units;
+// none where the run-time cannot name the day.
+int fixedFormText(DateForm form, TDate d, char16_t *out)
+{
     QDate day = rtl::toQDate(d);
     if (!day.isValid())
-        return false;
+        return 0;
     qint64 ms = std::llround(rtl::timeOf(d) * 86400000.0);
     if (ms >= 86400000) { // 23:59:59.9996 rounds into the next day
         ms = 0;
         day = day.addDays(1);
     }
-    out.clear();
-    out.reserve(22);
     int year = 0;
     int month = 0;
     int dayOfMonth = 0;
     day.getDate(&year, &month, &dayOfMonth);
-    appendDigits(out, year, 4);
-    appendDigits(out, month, 2);
-    appendDigits(out, dayOfMonth, 2);
-    if (form == Form::Date)
-        return true;
-    const int msOfDay = static_cast<int>(ms);
-    appendDigits(out, msOfDay / 3600000, 2);
-    appendDigits(out, msOfDay / 60000 % 60, 2);
-    appendDigits(out, msOfDay / 1000 % 60, 2);
-    if (form == Form::DateTimeDotZero)
-        out += u".000"_s;
-    else if (form == Form::DateTimeMillis)
-        appendDigits(out, msOfDay % 1000, 3);
+    char16_t *p = putDigits(out, year, 4);
+    p = putDigits(p, month, 2);
+    p = putDigits(p, dayOfMonth, 2);
+    if (form != DateForm::Date) {
+        const int msOfDay = static_cast<int>(ms);
+        p = putDigits(p, msOfDay / 3600000, 2);
+        p = putDigits(p, msOfDay / 60000 % 60, 2);
+        p = putDigits(p, msOfDay / 1000 % 60, 2);
+        if (form == DateForm::DateTimeDotZero) {
+            for (const char16_t c : u".000")
+                if (c)
+                    *p++ = c;
+        } else if (form == DateForm::DateTimeMillis) {
+            p = putDigits(p, msOfDay % 1000, 3);
+        }
+    }
+    return static_cast<int>(p - out);
+}
+
+bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
+{
+    DateForm form;
+    if (sameLetters(pattern, u"yyyymmdd"))
+        form = DateForm::Date;
+    else if (sameLetters(pattern, u"yyyymmddhhnnss"))
+        form = DateForm::DateTime;
+    else if (sameLetters(pattern, u"yyyymmddhhnnss\".000\""))
+        form = DateForm::DateTimeDotZero;
+    else if (sameLetters(pattern, u"yyyymmddhhnnsszzz"))
+        form = DateForm::DateTimeMillis;
+    else
+        return false;
+    char16_t text[32];
+    const int length = fixedFormText(form, d, text);
+    if (!length)
+        return false;
+    out = QString(reinterpret_cast<const QChar *>(text), length);
     return true;
 }
 
@@ -457,10 +465,11 @@ struct RecordMemo
     int form = -1;
     quint64 moment = 0;
     int zone = 0;
+    DateForm dateForm = DateForm::DateTimeDotZero; // OFXDateToStr's pattern for the target
+    QString zoneSuffix;
     bool hasDay = false;
     quint64 dayKey = 0;
     QString dayText;
-    QHash<quint64, QString> days;
     QString idStart;
 };
 
@@ -471,19 +480,25 @@ RecordMemo *documentMemo()
     if (!dm.active)
         return nullptr;
     static RecordMemo m;
-    const int form = (isTarget(Target::PeachTree) ? 1 : 0) | (isTarget(Target::MSMoney99) ? 2 : 0)
-                     | (isTarget(Target::Dominio) ? 4 : 0);
+    const bool peachTree = isTarget(Target::PeachTree);
+    const bool msMoney = isTarget(Target::MSMoney99);
+    const bool dominio = isTarget(Target::Dominio);
+    const int form = (peachTree ? 1 : 0) | (msMoney ? 2 : 0) | (dominio ? 4 : 0);
     const quint64 moment = std::bit_cast<quint64>(dm.now);
     if (m.form != form || m.moment != moment || m.zone != dm.zoneHours) {
         m = RecordMemo();
         m.form = form;
         m.moment = moment;
         m.zone = dm.zoneHours;
+        // as OFXDateToStr chooses them
+        m.dateForm = peachTree ? DateForm::Date : msMoney || dominio ? DateForm::DateTime : DateForm::DateTimeDotZero;
+        if (!peachTree && !msMoney)
+            m.zoneSuffix = u'[' + QString::number(dm.zoneHours) + u']';
     }
     return &m;
 }
 
-// The DTPOSTED value of a date; statements hold runs of the same day.
+// The DTPOSTED value of a date (OFXDateToStr's text); statements hold runs of the same day.
 QStringView recordDate(RecordMemo *memo, TDate d, QString &buffer)
 {
     if (!memo || d == 0)
@@ -491,16 +506,19 @@ QStringView recordDate(RecordMemo *memo, TDate d, QString &buffer)
     const quint64 key = std::bit_cast<quint64>(d);
     if (memo->hasDay && memo->dayKey == key)
         return memo->dayText;
-    if (const auto it = memo->days.constFind(key); it != memo->days.cend()) {
-        memo->dayText = *it;
+    char16_t text[64];
+    const int length = isFormattableDate(d) ? fixedFormText(memo->dateForm, d, text) : 0;
+    if (length) {
+        // digits, dot and the zone's hours: nothing to trim or remove
+        memo->dayText.resize(length + memo->zoneSuffix.size());
+        QChar *p = memo->dayText.data();
+        std::memcpy(static_cast<void *>(p), text, length * sizeof(QChar));
+        std::memcpy(static_cast<void *>(p + length), memo->zoneSuffix.constData(),
+                    memo->zoneSuffix.size() * sizeof(QChar));
     } else {
-        QString text = TOFXParser::OFXDateToStr(d);
+        const QString general = TOFXParser::OFXDateToStr(d);
         QString written;
-        written = itemValue(text, written).toString();
-        if (memo->days.size() > 8192)
-            memo->days.clear();
-        memo->days.insert(key, written);
-        memo->dayText = written;
+        memo->dayText = itemValue(general, written).toString();
     }
     memo->hasDay = true;
     memo->dayKey = key;

@@ -623,7 +623,7 @@ struct Leaf
 
 // A short text copied in place without a call: blocks of eight units, the last one overlapping the one before,
 // never past the end.
-inline __attribute__((always_inline)) QChar *putText(QChar *to, QStringView s)
+Q_ALWAYS_INLINE QChar *putText(QChar *to, QStringView s)
 {
     const size_t bytes = size_t(s.size()) * sizeof(QChar);
     const char *from = reinterpret_cast<const char *>(s.data());

@@ -46,7 +46,8 @@ struct OFXReadResult
 
 // OFX 1.02 SGML: the writer of the program's output, with its process-wide options, and the reader.
 // A class of class methods; the options are its class state (in OFXParser.cpp), set before a save and kept
-// until they are set again. A document is a caller-owned list of lines, one element per line.
+// until they are set again. A document is a caller-owned list of lines, one element per line, or (as the save
+// writes it) one text of them.
 class TOFXParser final
 {
 public:

@@ -2,11 +2,16 @@
 #include "CSVParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
-#include "model/utils_cmd.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/RtlText.h"
 
@@ -121,16 +126,6 @@ private:
     OpeningField m_opening;
 };
 
-// Trims a field and strips the quote pairs around it: ""x"" -> x. Narrows a view, so a field of a million quotes
-// is not copied once per pair.
-QString finishField(QStringView field)
-{
-    QStringView f = rtl::trimView(field);
-    while (f.size() >= 3 && f.front() == Quote && f.back() == Quote)
-        f = f.sliced(1, f.size() - 2);
-    return rtl::trim(f);
-}
-
 // A date written with "/" or "-" means dots are no date separators in this text: "1/2/2020" then "12.50".
 void applyDotRule(const QString &cell)
 {
@@ -138,6 +133,200 @@ void applyDotRule(const QString &cell)
         && (cell.contains(u'/') || cell.contains(u'-')))
         TDateHelper::ConsiderDotAsSeparator(false);
 }
+
+constexpr char16_t NoBreakSpace = 0x00A0;
+
+// A character as the walk reads it: FixSpace makes no-break spaces plain spaces.
+char16_t walked(char16_t c)
+{
+    return c == NoBreakSpace ? u' ' : c;
+}
+
+// rtl::trimView, inline: most cells have nothing to trim.
+inline QStringView trimmed(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.sliced(b, e - b);
+}
+
+// The first position at or after i that holds the separator, a quote or a no-break space; n when none does.
+qsizetype nextMark(const char16_t *d, qsizetype i, qsizetype n, char16_t separator)
+{
+#if defined(__SSE2__)
+    const __m128i sep = _mm_set1_epi16(short(separator));
+    const __m128i quote = _mm_set1_epi16(short(u'"'));
+    const __m128i space = _mm_set1_epi16(short(NoBreakSpace));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, sep), _mm_cmpeq_epi16(v, quote)),
+                                         _mm_cmpeq_epi16(v, space));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (i < n && d[i] != separator && d[i] != u'"' && d[i] != NoBreakSpace)
+        ++i;
+    return i;
+}
+
+// Where fields with quotes are built up: kept from line to line for its capacity, unless a long line made it big.
+QString &fieldBuffer()
+{
+    thread_local QString buffer;
+    return buffer;
+}
+
+// Splits the trimmed line s that came from a line of length L into cells. A field of plain characters is cut from
+// s in one piece; only a field with quotes or no-break spaces is built up. The cells of the list are written over
+// where they are its own, so that a row whose cells the caller did not keep costs no allocation.
+class LineSplitter
+{
+public:
+    LineSplitter(QStringView s, qsizetype L, QChar separator, QStringList &cells)
+        : m_s(s)
+        , m_d(s.utf16())
+        , m_n(s.size())
+        , m_length(L)
+        , m_separator(separator.unicode())
+        , m_cells(cells)
+        , m_written(cells.data()) // the list is made its own once, not at every cell
+    {
+    }
+
+    void run()
+    {
+        qsizetype i = 0;
+        bool endedAtSeparator = false;
+        while (true) {
+            const qsizetype start = i;
+            i = nextMark(m_d, i, m_n, m_separator);
+            bool builtUp = false;
+            if (i < m_n && (m_d[i] == Quote || m_d[i] == NoBreakSpace)) { // also when either is the separator
+                builtUp = true;
+                m_field.resize(0);
+                m_field.append(m_s.sliced(start, i - start));
+                i = walkQuoted(i);
+            }
+            if (i >= m_n) { // the end of the text: the last field
+                endField(start, i, builtUp);
+                break;
+            }
+            endField(start, i, builtUp); // at a separator outside quotes
+            ++i;
+            if (i == m_n) {
+                endedAtSeparator = true;
+                // the walk goes on to the length of the line as given: past the trimmed text it ends one more,
+                // empty field, and at the very end of the line the separator itself adds the empty cell
+                putNull();
+                break;
+            }
+        }
+        // A separator inside an unclosed quote at the very end of the line also adds an empty cell.
+        if (!endedAtSeparator && m_n == m_length && m_n > 0 && walked(m_d[m_n - 1]) == m_separator)
+            putNull();
+        m_cells.resize(m_count);
+        if (m_field.capacity() > 4096)
+            m_field = QString();
+    }
+
+private:
+    // From a quote or a no-break space at i to the separator that ends the field outside quotes, or the end.
+    qsizetype walkQuoted(qsizetype i)
+    {
+        while (i < m_n) {
+            const char16_t c = walked(m_d[i]);
+            if (c == Quote) {
+                if (!m_inQuotes) {
+                    m_inQuotes = true;
+                } else if (i + 1 < m_n && m_d[i + 1] == Quote) {
+                    m_field.append(Quote); // "He said ""hi"""
+                    ++i;
+                } else {
+                    m_inQuotes = false;
+                }
+                ++i;
+                continue;
+            }
+            if (c == m_separator && !m_inQuotes)
+                return i;
+            const qsizetype from = i;
+            while (i < m_n) {
+                const char16_t next = walked(m_d[i]);
+                if (next == Quote || (next == m_separator && !m_inQuotes))
+                    break;
+                ++i;
+            }
+            const qsizetype at = m_field.size();
+            m_field.append(m_s.sliced(from, i - from));
+            for (QChar *p = m_field.data() + at, *e = m_field.data() + m_field.size(); p != e; ++p)
+                if (p->unicode() == NoBreakSpace)
+                    *p = u' ';
+        }
+        return i;
+    }
+
+    // As the walk ends a field: a field that received no character is a null text, as is the empty cell above.
+    void endField(qsizetype start, qsizetype end, bool builtUp)
+    {
+        if (builtUp) {
+            if (m_field.isEmpty()) {
+                putNull();
+                return;
+            }
+            QStringView f = trimmed(m_field);
+            while (f.size() >= 3 && f.front() == Quote && f.back() == Quote) // ""x"" -> x
+                f = f.sliced(1, f.size() - 2);
+            put(trimmed(f));
+        } else if (end == start) {
+            putNull();
+        } else {
+            put(trimmed(m_s.sliced(start, end - start)));
+        }
+    }
+
+    // An empty view here still points into a text: the cell is then empty, not null, as a trimmed text is.
+    void put(QStringView v)
+    {
+        if (m_count == m_cells.size()) {
+            m_cells.append(v.toString());
+        } else {
+            QString &cell = m_written[m_count];
+            if (cell.isDetached() && cell.capacity() >= v.size()) {
+                cell.resize(v.size());
+                std::copy(v.begin(), v.end(), cell.data());
+            } else {
+                cell = v.toString();
+            }
+        }
+        ++m_count;
+    }
+
+    void putNull()
+    {
+        if (m_count == m_cells.size())
+            m_cells.append(QString());
+        else
+            m_written[m_count] = QString();
+        ++m_count;
+    }
+
+    QStringView m_s;
+    const char16_t *m_d;
+    qsizetype m_n;
+    qsizetype m_length;
+    char16_t m_separator;
+    QStringList &m_cells;
+    QString *m_written;               // the cells the list had, written over in turn
+    qsizetype m_count = 0;            // cells written
+    QString &m_field = fieldBuffer(); // the field being built up
+    bool m_inQuotes = false;
+};
 
 QString typeOf(const QString &cell, const QString &emptyCode, const QString &dateFormat)
 {
@@ -196,68 +385,32 @@ void TrimStrings(QStringList &lines)
     lines.remove(0, blank);
 }
 
-void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
+void SplitCSVLine(const QString &line, QStringList &cells, QChar separator)
 {
-    cells.clear();
-    const qsizetype length = line.size();
-    QString s = rtl::trim(line);
-
+    const QString kept = line; // the line may be one of the cells
+    const qsizetype length = kept.size();
+    if (length == 0) {
+        cells.clear();
+        return;
+    }
+    QStringView s = rtl::trimView(kept);
     // "a,b,c" wrapped in one pair of quotes: one cell per item.
     if (s.size() >= 2 && s.front() == Quote && s.back() == Quote) {
-        const QStringView inner = QStringView(s).mid(1, s.size() - 2);
+        const QStringView inner = s.sliced(1, s.size() - 2);
         if (inner.contains(separator) && !inner.contains(Quote))
-            s = inner.toString();
+            s = inner;
     }
-    s = FixSpace(s);
+    LineSplitter(s, length, separator, cells).run();
+}
 
-    // Walks the length of the line as given; the trimmed text is shorter, and positions past it read as nothing.
-    const auto at = [&s](qsizetype p) { return p >= 1 && p <= s.size() ? s[p - 1] : QChar(); };
-    const auto exists = [&s](qsizetype p) { return p >= 1 && p <= s.size(); };
-
-    bool inQuotes = false;
-    QString field;
-    const auto endField = [&] {
-        const QString cell = finishField(field);
-        cells.append(cell);
-        applyDotRule(cell);
-        field.clear();
-    };
-
-    for (qsizetype p = 1; p <= length; ++p) {
-        const bool present = exists(p);
-        QChar c = at(p);
-        bool ended = false;
-        if (present && c == Quote && !inQuotes) {
-            inQuotes = true;
-        } else if (present && c == Quote && p < length && exists(p + 1) && at(p + 1) == Quote) {
-            field += Quote; // "He said ""hi"""
-            ++p;
-        } else if (present && c == Quote) {
-            inQuotes = false;
-        } else if (present && c == separator && !inQuotes) {
-            endField();
-            ended = true;
-        } else if (present) {
-            // the plain characters that follow go in at once: stop before a quote, a separator outside quotes,
-            // the end of the text, or the last position (which ends the field)
-            qsizetype last = p;
-            const qsizetype stop = std::min(length, s.size());
-            while (last + 1 < length && last + 1 <= stop) {
-                const QChar next = s[last];
-                if (next == Quote || (next == separator && !inQuotes))
-                    break;
-                ++last;
-            }
-            field += QStringView(s).mid(p - 1, last - p + 1);
-            p = last;
-            c = s[p - 1];
-        }
-        // A trailing separator has already ended its field: "a,b," gives a, b and one empty cell, not two.
-        if (p == length && !ended)
-            endField();
-        if (present && c == separator && p == length)
-            cells.append(QString());
-    }
+void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
+{
+    SplitCSVLine(line, cells, separator);
+    // A cell beside the same text ("01.02.2024;01.02.2024") is tested as it was: the same answer and the same
+    // order confirmed. Had the first turned dots off, the second would not be tested at all.
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        if (i == 0 || cells[i] != cells[i - 1])
+            applyDotRule(cells[i]);
 }
 
 QString ParseTypes(const QStringList &cells, const QString &emptyCode)
@@ -274,18 +427,185 @@ QString ParseTypes(const QStringList &cells, const QString &emptyCode)
     return signature;
 }
 
+namespace {
+
+// The cell as the date tests take it: trimmed, without a copy when it is trimmed already (as split cells are).
+void confirmDateOrder(const QString &cell, const QString &dateFormat)
+{
+    try {
+        const QStringView t = rtl::trimView(cell);
+        if (t.isEmpty())
+            return;
+        TDate date = 0;
+        // the number test after it changes nothing
+        if (t.size() == cell.size())
+            TDateHelper::ConvertDate(cell, date, dateFormat, 0);
+        else
+            TDateHelper::ConvertDate(t.toString(), date, dateFormat, 0);
+    } catch (...) {
+        // as in ParseTypes: running out of memory only leaves this cell unconfirmed
+    }
+}
+
+bool holdsSlashOrDash(QStringView cell)
+{
+    return std::any_of(cell.begin(), cell.end(), [](QChar c) { return c == u'/' || c == u'-'; });
+}
+
+} // namespace
+
 void ConfirmDateOrders(const QStringList &cells)
 {
     const QString dateFormat = TDateHelper::GetCurrentDateFormat();
-    for (const QString &cell : cells) {
-        try {
-            const QString t = rtl::trim(cell);
-            if (t.isEmpty())
+    for (const QString &cell : cells)
+        confirmDateOrder(cell, dateFormat);
+}
+
+void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
+{
+    const QString dateFormat = TDateHelper::GetCurrentDateFormat();
+    // A test right after the same test ("01.02.2024;01.02.2024") answers and confirms as that one did: skipped.
+    const QString *lastTested = nullptr;
+    const auto repeats = [&lastTested](const QString &cell) {
+        if (cell.isEmpty())
+            return true; // no test at all
+        const bool same = lastTested && *lastTested == cell;
+        lastTested = &cell;
+        return same;
+    };
+    if (TDateHelper::IsDotConsideredAsSeparator()) {
+        // While dots stay on, the dot rule tests each cell as the confirmation after it does, under the same
+        // state: a date answer does not depend on the order confirmed so far, and a repeated test confirms
+        // what it confirmed before. So the confirmations alone leave the same state, unless a cell turns dots
+        // off: then both run in full, and repeat every test made here before.
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString &cell = cells[i];
+            if (repeats(cell))
                 continue;
-            TDate date = 0;
-            TDateHelper::ConvertDate(t, date, dateFormat, 0); // the number test after it changes nothing
-        } catch (...) {
-            // as in ParseTypes: running out of memory only leaves this cell unconfirmed
+            if (!holdsSlashOrDash(cell)) {
+                confirmDateOrder(cell, dateFormat);
+                continue;
+            }
+            // the test of the dot rule is the confirmation's own test: made once, it leaves the state of both
+            if (!TDateHelper::IsDateCell(cell) || i >= splitCount)
+                continue;
+            for (qsizetype k = 0; k < splitCount; ++k)
+                applyDotRule(cells[k]);
+            ConfirmDateOrders(cells);
+            return;
         }
+        return;
+    }
+    for (const QString &cell : cells)
+        if (!repeats(cell))
+            confirmDateOrder(cell, dateFormat);
+}
+
+namespace {
+
+// Stands for the confirmed order while a Live scope runs: no order has this name, so a test that confirms one
+// shows, even when it confirms the order that was confirmed before.
+const QString &noOrderYet()
+{
+    static const QString none = u"\u0001"_s;
+    return none;
+}
+
+constexpr qsizetype kMaxWaiting = 4096; // a text without any confirmed order must not gather a whole file
+
+} // namespace
+
+TRowDateTests::~TRowDateTests()
+{
+    try {
+        settle();
+    } catch (...) {
+        // out of memory while a failure leaves the scan: the failure is what the caller gets
+    }
+}
+
+TRowDateTests::Live::Live(TRowDateTests &tests)
+    : m_tests(tests)
+    , m_before(TDateHelper::ConfirmedDateFormat())
+{
+    TDateHelper::SetConfirmedDateFormat(noOrderYet());
+}
+
+TRowDateTests::Live::~Live()
+{
+    if (TDateHelper::ConfirmedDateFormat() == noOrderYet())
+        TDateHelper::SetConfirmedDateFormat(m_before);
+    else
+        m_tests.m_waiting.clear(); // overridden
+}
+
+void TRowDateTests::wait(const QString &cell)
+{
+    if (m_waiting.isEmpty()) {
+        m_dateFormat = TDateHelper::GetCurrentDateFormat();
+        m_dots = TDateHelper::IsDotConsideredAsSeparator();
+    }
+    m_waiting.append(cell);
+    if (m_waiting.size() >= kMaxWaiting)
+        settle();
+}
+
+void TRowDateTests::settle()
+{
+    if (m_waiting.isEmpty())
+        return;
+    // Made last first: the first that confirms an order is the one that counts, and the others cannot change
+    // the state any more (a test does not depend on the order confirmed, and reading the separators once is
+    // reading them). No test confirming anything: all are made, and nothing is left out.
+    const QStringList waiting = std::exchange(m_waiting, QStringList());
+    for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+        const Live live(*this);
+        confirmDateOrder(waiting[i], m_dateFormat);
+        if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+            return;
+    }
+}
+
+void TRowDateTests::row(const QStringList &cells, qsizetype splitCount)
+{
+    // waiting tests were made under the date order and dot switch of their time
+    if (!m_waiting.isEmpty()
+        && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
+        settle();
+    const QString *lastTested = nullptr;
+    const auto repeats = [&lastTested](const QString &cell) {
+        if (cell.isEmpty())
+            return true;
+        const bool same = lastTested && *lastTested == cell;
+        lastTested = &cell;
+        return same;
+    };
+    if (!TDateHelper::IsDotConsideredAsSeparator()) {
+        for (const QString &cell : cells)
+            if (!repeats(cell))
+                wait(cell);
+        return;
+    }
+    // as ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString &cell = cells[i];
+        if (repeats(cell))
+            continue;
+        if (!holdsSlashOrDash(cell)) {
+            wait(cell);
+            continue;
+        }
+        bool date = false;
+        {
+            const Live live(*this);
+            date = TDateHelper::IsDateCell(cell);
+        }
+        if (!date || i >= splitCount)
+            continue;
+        settle();
+        for (qsizetype k = 0; k < splitCount; ++k)
+            applyDotRule(cells[k]);
+        ConfirmDateOrders(cells);
+        return;
     }
 }

@@ -33,6 +33,49 @@ void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);
 // The date tests of ParseTypes alone, for the day-month order they confirm: the same state after it.
 void ConfirmDateOrders(const QStringList &cells);
+// ParseCSVLine without the dot rule, for a caller that applies it with ApplyDotRuleAndConfirmDates.
+void SplitCSVLine(const QString &line, QStringList &cells, QChar separator);
+// For cells from SplitCSVLine (its first splitCount cells; any after them empty): the dot rule of ParseCSVLine, then
+// ConfirmDateOrders, leaving the same state, mostly with one date test a cell instead of two.
+void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount);
+
+// The date tests of a row scan: for each row, the dot rule of ParseCSVLine and then ConfirmDateOrders. Only the
+// last order a test confirms counts, and nothing reads it while the rows are scanned: so the confirmations wait,
+// and settle() makes, from the last one back, only those that no later confirmation overrides. The state is the
+// same as with every test made in turn once settle() has run (the destructor settles too). Date tests others
+// make between the rows go inside a Live scope, so that their confirmations override the waiting ones.
+class TRowDateTests
+{
+public:
+    TRowDateTests() = default;
+    TRowDateTests(const TRowDateTests &) = delete;
+    TRowDateTests &operator=(const TRowDateTests &) = delete;
+    ~TRowDateTests();
+
+    // cells as for ApplyDotRuleAndConfirmDates
+    void row(const QStringList &cells, qsizetype splitCount);
+    void settle();
+
+    class Live
+    {
+    public:
+        explicit Live(TRowDateTests &tests);
+        Live(const Live &) = delete;
+        Live &operator=(const Live &) = delete;
+        ~Live();
+
+    private:
+        TRowDateTests &m_tests;
+        QString m_before;
+    };
+
+private:
+    void wait(const QString &cell);
+
+    QString m_dateFormat;
+    bool m_dots = false;
+    QStringList m_waiting; // cells whose confirmation has not been made, oldest first
+};
 
 // Layout detection and row scanning complete the module.
 #include "CSVParserLayout.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <QHash>
 
@@ -67,6 +68,14 @@ namespace {
 
 const QString kInvestmentWords = u"BUY,SELL,PURCHASE,SALE,"_s;
 
+// A cell as the roles read it: trimmed. Split cells are trimmed already and are then shared, not copied.
+QString trimmedCell(const QString &cell)
+{
+    if (cell.isEmpty() || (cell.front().unicode() > 0x20 && cell.back().unicode() > 0x20))
+        return cell;
+    return rtl::trim(cell);
+}
+
 // Column positions by name, first one winning, so a row's cells are found without walking the names per cell.
 class ColumnIndex
 {
@@ -81,13 +90,27 @@ public:
         }
     }
 
-    qsizetype find(const QString &name) const { return m_index.value(name.toCaseFolded(), -1); }
+    // The roles ask for the same few names on every row: each is folded and looked up once, then found by its
+    // text, mostly by the very text of the layout's field.
+    qsizetype find(const QString &name) const
+    {
+        for (const Known &k : m_known)
+            if (k.name.constData() == name.constData() && k.name.size() == name.size())
+                return k.index;
+        for (const Known &k : m_known)
+            if (k.name == name)
+                return k.index;
+        const qsizetype i = m_index.value(name.toCaseFolded(), -1);
+        if (m_known.size() < kMaxKnown)
+            m_known.push_back({name, i});
+        return i;
+    }
 
     // The trimmed cell, or empty; false when no column has the name.
     bool field(const QString &name, const QStringList &row, QString &value) const
     {
         const qsizetype i = find(name);
-        value = i >= 0 && i < row.size() ? rtl::trim(row[i]) : QString();
+        value = i >= 0 && i < row.size() ? trimmedCell(row[i]) : QString();
         return i >= 0;
     }
 
@@ -98,8 +121,36 @@ public:
         return v;
     }
 
+    // The columns that continue a memo spread over numbered columns: "Details2", "Details3" after "Details1".
+    const std::vector<qsizetype> &continuations(const QString &memoName) const
+    {
+        if (!m_continued || m_continuedOf != memoName) {
+            m_continuedOf = memoName;
+            m_continued = true;
+            m_continuations.clear();
+            const QString base = memoName.left(memoName.size() - 1);
+            for (int k = 2;; ++k) {
+                const qsizetype i = m_index.value(QString(base + QString::number(k)).toCaseFolded(), -1);
+                if (i < 0)
+                    break;
+                m_continuations.push_back(i);
+            }
+        }
+        return m_continuations;
+    }
+
 private:
+    struct Known
+    {
+        QString name;
+        qsizetype index;
+    };
+    static constexpr std::size_t kMaxKnown = 64; // the layout's roles, with room to spare
     QHash<QString, qsizetype> m_index;
+    mutable std::vector<Known> m_known;
+    mutable bool m_continued = false;
+    mutable QString m_continuedOf;
+    mutable std::vector<qsizetype> m_continuations;
 };
 
 bool isWholeNumber(const QString &s, int &value)
@@ -225,6 +276,12 @@ void readAmounts(const RowCells &r, const TCSVConfig &config, bool unknownTypeWo
         T.SetTransactionType(T.Amount() < 0 ? TransactionSide::Debit : TransactionSide::Credit);
 }
 
+// "N/A" in any case of its letters
+bool isNotApplicable(const QString &s)
+{
+    return s.size() == 3 && (s[0] == u'N' || s[0] == u'n') && s[1] == u'/' && (s[2] == u'A' || s[2] == u'a');
+}
+
 void readName(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
 {
     if (config.NameField.isEmpty())
@@ -232,7 +289,7 @@ void readName(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
     const QString name = r.columns.field(config.NameField, r.row);
     if (!name.isEmpty())
         T.SetRawName(name);
-    if (T.CheckNum().isEmpty() || rtl::upperAscii(T.CheckNum()) == u"N/A"_s)
+    if (T.CheckNum().isEmpty() || isNotApplicable(T.CheckNum()))
         T.SetCheckNum(ExtractCheckFromMemo(name));
 }
 
@@ -248,15 +305,11 @@ void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
     // "Details1", "Details2", "Details3": one memo spread over numbered columns
     const QString &memoName = config.MemoField;
     if (memoName.endsWith(u'1') && !memoName.startsWith(u"Field"_s)) {
-        const QString base = memoName.left(memoName.size() - 1);
-        QString rawMemo = T.RawMemo();
-        bool continued = false;
-        QString part;
-        for (int k = 2; r.columns.field(base + QString::number(k), r.row, part); ++k) {
-            rawMemo += u' ' + part;
-            continued = true;
-        }
-        if (continued) {
+        const std::vector<qsizetype> &parts = r.columns.continuations(memoName);
+        if (!parts.empty()) {
+            QString rawMemo = T.RawMemo();
+            for (const qsizetype i : parts)
+                rawMemo += u' ' + (i < r.row.size() ? trimmedCell(r.row[i]) : QString());
             T.SetRawMemo(rawMemo);
             T.SetMemo(T.RawMemo());
         }
@@ -431,6 +484,56 @@ QString readingOrder(const QString &dateFormat)
     return TDateHelper::GetDefaultDateFormats().first();
 }
 
+// The opening-balance test of a row's memo. Match strips the memo of blanks and some punctuation, upper-cases it
+// and looks for a phrase at its start. Letters a-z, A-Z and digits at the start of a memo are none of those and stay
+// where they are, upper-cased: when no phrase begins with them ("REF 12", "SUPERMARKT"), there is nothing to look
+// for, and the common memo costs a few comparisons.
+class OpeningBalanceTest
+{
+public:
+    OpeningBalanceTest()
+        : m_phrases(CSVScanKeywords::OpeningBalancePhrases())
+    {
+        // the phrases as Match reads them: upper-cased, without blanks and dots
+        QString list = rtl::upperLocale(m_phrases);
+        list.remove(u' ');
+        list.remove(u'.');
+        for (const QString &item : rtl::splitCommaText(list))
+            if (!item.isEmpty())
+                m_items << item;
+    }
+
+    bool operator()(const QString &memo) const
+    {
+        constexpr qsizetype kLook = 8;
+        char16_t start[kLook];
+        qsizetype n = 0;
+        for (; n < kLook && n < memo.size(); ++n) {
+            const char16_t c = memo[n].unicode();
+            if (c >= u'a' && c <= u'z')
+                start[n] = char16_t(c - 32);
+            else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+                start[n] = c;
+            else
+                break;
+        }
+        if (n > 0) {
+            const QStringView begins(start, n);
+            const auto agrees = [&begins](const QString &item) {
+                const qsizetype k = std::min(item.size(), begins.size());
+                return item.front() == begins.front() && QStringView(item).first(k) == begins.first(k);
+            };
+            if (std::none_of(m_items.cbegin(), m_items.cend(), agrees))
+                return false;
+        }
+        return TMatchHelper::Match(memo, m_phrases, false, true);
+    }
+
+private:
+    const QString &m_phrases;
+    QStringList m_items; // as Match reads them
+};
+
 bool allEmpty(const QStringList &row)
 {
     for (const QString &c : row)
@@ -490,6 +593,8 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     const qsizetype firstDataLine = config.StartLine <= 1 ? hasHeader : qsizetype(config.StartLine) + hasHeader - 1;
     const qsizetype firstAppended = transactions ? qsizetype(transactions->size()) : 0;
 
+    const OpeningBalanceTest isOpeningBalance;
+    TRowDateTests dateTests;
     int added = 0;
     QString debitWord;
     QString creditWord;
@@ -498,18 +603,24 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         const QString &line = lines[i];
         if (!line.contains(config.CFieldSeparator))
             continue;
-        ParseCSVLine(line, row, config.CFieldSeparator);
+        SplitCSVLine(line, row, config.CFieldSeparator);
+        const qsizetype splitCount = row.size();
         while (row.size() < header.size())
             row.append(QString());
-        if (allEmpty(row))
+        if (allEmpty(row)) {
+            const TRowDateTests::Live live(dateTests);
+            ParseCSVLine(line, row, config.CFieldSeparator); // for its dot rule alone: rare, and plainly the same
             continue;
-        ConfirmDateOrders(row);
+        }
+        dateTests.row(row, splitCount);
         if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
             break; // "Total:,,1234.56" closing a statement that had a preamble
         if (rowCallback)
             rowCallback(quint32(i), header, row, config, label);
         if (!transactions)
             continue;
+        // the date tests of the row's roles confirm after the row's own
+        const TRowDateTests::Live live(dateTests);
 
         auto T = std::make_unique<TParsedTransaction>();
         if (!rowToTransaction(columns, row, config, label, *T))
@@ -517,7 +628,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
             continue; // "Closing balance 5 shares"
-        if (TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true))
+        if (isOpeningBalance(T->RawMemo()))
             continue; // "Saldo anterior" with a date and an amount is no deposit
         TParsedTransaction *added_T = T.get();
         transactions->push_back(std::move(T));
@@ -535,6 +646,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             && !added_T->TransType().isEmpty())
             creditWord = added_T->TransType();
     }
+    dateTests.settle();
 
     if (!transactions)
         return added;

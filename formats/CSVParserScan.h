@@ -11,7 +11,8 @@
 // Row scanning of a delimited statement whose layout is known.
 
 // Called for every data row that holds the separator: the row's 0-based line index, the column names, its cells
-// (at least one per name), the layout and the scan's label. The result is ignored.
+// (at least one per name), the layout and the scan's label. The result is ignored. The confirmed date order is
+// settled when the scan ends: a callback must not read it.
 using TCSVRowCallback = std::function<bool(quint32 RowNumber, const QStringList &Header, const QStringList &Row,
                                            const TCSVConfig &CSVConfig, const QString &aLabel)>;
 using TCSVHeaderCallback = std::function<void(const QStringList &Header)>;

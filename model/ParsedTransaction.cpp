@@ -839,6 +839,8 @@ void TParsedAccount::Destroy(TParsedAccount *A)
 
 void TParsedAccount::SetAccountID(const QString &value)
 {
+    if (value == FAccountID)
+        return; // the same label: nothing to move (a scan sets every row's account again)
     const QString old = AccountLabel();
     FAccountID = value;
     relabel(old);
@@ -846,6 +848,8 @@ void TParsedAccount::SetAccountID(const QString &value)
 
 void TParsedAccount::SetAccountName(const QString &value)
 {
+    if (value == FAccountName)
+        return; // the same label: nothing to move (a scan sets every row's account again)
     const QString old = AccountLabel();
     FAccountName = value;
     relabel(old);
@@ -853,6 +857,8 @@ void TParsedAccount::SetAccountName(const QString &value)
 
 void TParsedAccount::SetAccountRawType(const QString &value)
 {
+    if (value == FAccountRawType)
+        return; // the same label: nothing to move (a scan sets every row's account again)
     const QString old = AccountLabel();
     FAccountRawType = value;
     relabel(old);
@@ -1032,6 +1038,8 @@ QString TParsedAccount::GetAccountID() const
 
 quint8 TParsedAccount::GetAccountType(const QString &s)
 {
+    if (s.size() < 4) // shorter than any word below: most rows of a statement pass an empty account name
+        return Unknown;
     const QString u = rtl::upperAscii(s);
     const auto holdsAny = [&u](std::initializer_list<QString> words) {
         return std::any_of(words.begin(), words.end(), [&u](const QString &w) { return u.contains(w); });

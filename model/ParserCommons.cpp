@@ -13,7 +13,10 @@ using namespace Qt::Literals::StringLiterals;
 
 QString CleanupText(const QString &s)
 {
-    const auto marked = [](QChar c) { return c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018); };
+    // one comparison for the letters, digits and signs that make up most texts
+    const auto marked = [](QChar c) {
+        return c.unicode() >= 0x00B7 && (c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018));
+    };
     const auto first = std::find_if(s.cbegin(), s.cend(), marked);
     if (first == s.cend())
         return s; // shared, not copied: most texts hold no such mark

@@ -191,12 +191,18 @@ TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
 TEST_F(CSVScan, OpeningBalanceRowsAreDroppedWhateverTheyHold)
 {
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    // case, blanks and marks before the phrase do not count; a word before it does
     ASSERT_EQ(scan({u"Date,Amount,Memo"_s, u"03/01/2024,1250.00,Saldo anterior"_s, u"03/01/2024,0,Opening balance"_s,
-                    u"03/02/2024,-5,Balance forward fee"_s, u"03/04/2024,-62.35,GROCER"_s},
+                    u"03/02/2024,-5,Balance forward fee"_s, u"03/04/2024,-62.35,GROCER"_s,
+                    u"03/04/2024,7,saldo inicial"_s, u"03/04/2024,8,\"(Open balance)\""_s,
+                    u"03/04/2024,9,1 Opening balance"_s, u"03/04/2024,10,Salary"_s,
+                    u"03/04/2024,11,OPENINGSALDO 2024"_s},
                    c),
-              1);
+              3);
     EXPECT_EQ(list[0]->RawMemo(), u"GROCER"_s);
     EXPECT_EQ(list[0]->Row(), 1);
+    EXPECT_EQ(list[1]->RawMemo(), u"1 Opening balance"_s);
+    EXPECT_EQ(list[2]->RawMemo(), u"Salary"_s);
 }
 
 TEST_F(CSVScan, DatelessRowsOfADatedStatementAreDropped)

@@ -240,6 +240,7 @@ TEST_F(ConvertPasses, SavedBytesAreTheDocumentsLinesEncoded)
         add(bank, {0, 1e13, u"   "_s, QString(300, u'm'), {}, {}, {}});
         add(bank, {day(1900, 3, 1), -1e-7, u"Cafe"_s, u"Cafe au lait"_s, {}, u"7"_s, {}});
         add(bank, {-700000, 12.5, u"Far"_s, {}, {}, {}, {}});
+        add(bank, {day(2024, 1, 4), -1, u"Long"_s, {}, {}, {}, QString(70000, u'r')});
         addSplit(bank, {day(2024, 1, 4), -30, u"Market"_s, u"week"_s, {}, {}, {}},
                  {{u"Food"_s, -20}, {u"Home"_s, -10}});
         for (int i = 0; i < 500; ++i)

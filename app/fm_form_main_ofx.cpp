@@ -92,15 +92,7 @@ void prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transacti
     const TParsedAccount *applied = nullptr;
     bool inPass = false;
 
-    const size_t count = transactions.size();
-    for (size_t i = 0; i < count; ++i) {
-        // a statement of a million rows lies far outside the caches: the rows a little ahead are fetched meanwhile
-        if (i + 6 < count) {
-            const char *ahead = reinterpret_cast<const char *>(transactions[i + 6].get());
-            for (size_t at = 0; at < sizeof(TParsedTransaction); at += 64)
-                __builtin_prefetch(ahead + at);
-        }
-        const auto &T = transactions[i];
+    for (const auto &T : transactions) {
         if (T->AmountIn() == 0 && T->AmountOut() == 0)
             continue;
         TParsedAccount *A = T->Account();

@@ -1,5 +1,6 @@
 #include "DateHelper.h"
 
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstring>
@@ -792,7 +793,7 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
 
 // Only a day that cannot be a month proves the order, and only for a recent year written with separators:
 // 13/01/2020 and 25/12/05 (in 2024) prove d/m/y, 25/12/04 and 010220 prove nothing.
-bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric, bool &clockRead)
+bool confirms(const OrderResult &r, QStringView t, QStringView input, bool monthNumeric, bool &clockRead)
 {
     if (!monthNumeric || r.day < 13 || r.day > 31)
         return false;
@@ -854,6 +855,65 @@ void TDateHelper::finalize()
 
 namespace {
 
+// An ASCII text in which none of the steps before the dot rule finds anything to do: no clock time, zone in
+// parentheses, day name, time zone, ordinal suffix or mark (" - ", "/ ", "DE ", apostrophes, "#", "*").
+// Every day name holds MON, TUE, WED, TH, FRI, SAT or SUN, every time zone ST or DT.
+bool isQuiet(QStringView t)
+{
+    QChar previous;
+    QChar beforePrevious;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 128 || u == u':' || u == u'(' || u == u'#' || u == u'-' || u == u'\'' || u == u'*')
+            return false;
+        const char16_t p = previous.unicode();
+        if ((p == u'S' && u == u'T') || (p == u'D' && u == u'T') || (p == u'N' && u == u'D') || (p == u'R' && u == u'D')
+            || (p == u'T' && u == u'H') || (p == u'D' && u == u'E') || (p == u'/' && u == u' '))
+            return false;
+        const char16_t b = beforePrevious.unicode();
+        if ((b == u'M' && p == u'O' && u == u'N') || (b == u'T' && p == u'U' && u == u'E')
+            || (b == u'W' && p == u'E' && u == u'D') || (b == u'F' && p == u'R' && u == u'I')
+            || (b == u'S' && p == u'A' && u == u'T') || (b == u'S' && p == u'U' && u == u'N'))
+            return false;
+        beforePrevious = previous;
+        previous = c;
+    }
+    return true;
+}
+
+// The slashes the working text will hold once letters and digits are split apart and every separator is a "/",
+// as splitLettersFromDigits and the separator steps make them; month words change neither count. -1 when the text
+// holds what the split at "/" reads as its own marks (quotes, blanks, control characters) or a separator is no
+// single character.
+qsizetype slashesToCome(QStringView t, const QStringList &separators)
+{
+    for (const QString &separator : separators)
+        if (separator.size() != 1)
+            return -1;
+    const auto isSeparator = [&separators](QChar c) {
+        if (c == u'/' || c == u',')
+            return true;
+        for (const QString &separator : separators)
+            if (separator.size() == 1 && separator[0] == c)
+                return true;
+        return false;
+    };
+    qsizetype slashes = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i].unicode() <= 0x20 || t[i] == u'"')
+            return -1;
+        if (isSeparator(t[i]))
+            ++slashes;
+        if (i > 0) {
+            const int prev = charClass(t[i - 1]);
+            const int cur = charClass(t[i]);
+            if (prev != 0 && cur != 0 && prev != cur)
+                ++slashes;
+        }
+    }
+    return slashes;
+}
+
 bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse, ConvertTrace &trace)
 {
     aDate = 0;
@@ -868,13 +928,20 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     if (!holdsDigitOneToNine(t))
         return false;
 
-    colonsOfAYearFirstDate(t);
-    trace.wholeCell = cutClockTime(t);
-    cutZoneInParentheses(t);
-    removeDayNames(t);
-    replaceSeconds(t);
-    replaceTimeZones(t);
-    cleanUpMarks(t);
+    if (isQuiet(t)) {
+        // REF 1234 MIETE WOHNUNG 4: of the steps up to the marks only the trim and ", " change it
+        trimInPlace(t);
+        if (t.contains(u", "_s))
+            t.replace(u", "_s, u","_s);
+    } else {
+        colonsOfAYearFirstDate(t);
+        trace.wholeCell = cutClockTime(t);
+        cutZoneInParentheses(t);
+        removeDayNames(t);
+        replaceSeconds(t);
+        replaceTimeZones(t);
+        cleanUpMarks(t);
+    }
 
     dropClosingDot(t);
     dotRule(t);
@@ -888,6 +955,16 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
         return false;
     if (t.startsWith(u"BALANCE"_s))
         return false;
+    // Month words change letters into letters, so the parts are counted here already: four or more are no date
+    // (read as a number of six or eight characters, parts with a slash in them are no day, month or year either).
+    if (!dateFormat.startsWith(u'Y')) {
+        if (t.contains(u'.') && !TDateHelper::IsDotConsideredAsSeparator())
+            return false;
+        trace.readSeparators = true;
+        const QStringList separators = TDateHelper::GetDateSeparators();
+        if (plainSeparators(separators) && slashesToCome(t, separators) >= 3)
+            return false;
+    }
 
     t = splitLettersFromDigits(TDateHelper::MonthToEnglish(t));
     if (t.contains(u'.') && !TDateHelper::IsDotConsideredAsSeparator())
@@ -955,6 +1032,237 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
 }
 
 
+// All convertDate reads of its order text: the order it tries first (the one the whole text names, m/d/y when none
+// does) and whether an eight-character number is read year first.
+struct OrderKey
+{
+    int first = 0;
+    bool yearFirst = false;
+    bool operator==(const OrderKey &) const = default;
+};
+
+OrderKey orderKeyOf(const QString &dateFormat)
+{
+    // the callers pass the same few texts over and over
+    struct Seen
+    {
+        QString text;
+        OrderKey key;
+    };
+    thread_local std::array<Seen, 4> seen;
+    thread_local std::size_t next = 0;
+    for (const Seen &k : seen)
+        if (dateFormat.size() == k.text.size()
+            && (dateFormat.constData() == k.text.constData() || dateFormat == k.text))
+            return k.key;
+    OrderKey key;
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        if (rtl::sameTextLocale(orders[i], dateFormat)) {
+            key.first = int(i);
+            break;
+        }
+    }
+    key.yearFirst = dateFormat.startsWith(u'Y');
+    seen[next] = {dateFormat, key};
+    next = (next + 1) % seen.size();
+    return key;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// rtl::encodeDate of a valid date (year 1 to 9999) without a QDate: days since 30 December 1899.
+TDate dayNumber(int year, int month, int day)
+{
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400; // y >= 0
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return double(era * 146097 + dayOfEra - 719468 + 25569);
+}
+
+// confirms() for a day of 13 to 31 in a text of digits and marks, whose working text has no integer value.
+bool confirmsNumeric(int w, bool separated)
+{
+    std::optional<int> clock;
+    const auto year = [&clock] {
+        if (!clock)
+            clock = clockYear();
+        return *clock;
+    };
+    if (!separated && !(w > 2000 && w < year() + 100))
+        return false;
+    if (w > 2000)
+        return true;
+    if (w >= 100)
+        return false;
+    const int full = w < 50 ? w + 2000 : w + 1900;
+    return year() - 20 < full && full <= year();
+}
+
+enum class Numeric {
+    Refused,
+    Date,
+    NotNumeric, // not such a text, or one left to convertDate
+};
+
+// Cells of digits and the marks . / - , alone ("01.02.2016", "12/31/2020", "-75,55", "924.45"), read as convertDate
+// reads them, without building its texts. For such a text none of its steps before the dot test changes anything
+// but the first "-" (it becomes "/") and a closing dot after two others (it goes); the dot rule only brings forward
+// what the separator list does later, as "." is in that list whenever dots count. Then every mark becomes "/".
+// Only while the separators are read and hold no digit or letter (plainSeparators), so reading them changes nothing.
+Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, bool dotIsSeparator)
+{
+    constexpr qsizetype kMax = 32;
+    const qsizetype n = s.size();
+    if (n == 0 || n > kMax)
+        return Numeric::NotNumeric;
+    char16_t t[kMax];
+    bool oneToNine = false;
+    bool marks = false;
+    bool minusSeen = false;
+    bool separated = false; // the input holds "/", "." or "-"
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = s[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            oneToNine = oneToNine || c != u'0';
+        } else if (c == u'.' || c == u'/' || c == u',' || c == u'-') {
+            marks = true;
+            separated = separated || c != u',';
+            if (c == u'-' && !minusSeen) {
+                minusSeen = true;
+                c = u'/';
+            }
+        } else {
+            return Numeric::NotNumeric;
+        }
+        t[i] = c;
+    }
+    if (!marks) // digits alone: the compact forms
+        return Numeric::NotNumeric;
+    if (!oneToNine)
+        return Numeric::Refused;
+    qsizetype length = n;
+    // 2019.04.19. and 19.04.2019.
+    if (length >= 6 && t[length - 1] == u'.') {
+        int dots = 0;
+        bool digitsAndDots = true;
+        for (qsizetype i = 0; i + 1 < length && digitsAndDots; ++i) {
+            if (t[i] == u'.')
+                ++dots;
+            else if (!isDigit(QChar(t[i])))
+                digitsAndDots = false;
+        }
+        if (digitsAndDots && dots == 2)
+            --length;
+    }
+    qsizetype slashes = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (t[i] == u'.' && !dotIsSeparator)
+            return Numeric::Refused;
+        if (t[i] == u'.' || t[i] == u',' || t[i] == u'-' || t[i] == u'/') {
+            t[i] = u'/';
+            ++slashes;
+        }
+    }
+    if (slashes != 1 && slashes != 2) {
+        if (length != 6 && length != 8)
+            return Numeric::Refused;
+        return Numeric::NotNumeric;
+    }
+    // the parts as digit runs: start and length
+    qsizetype start[3] = {0, 0, 0};
+    qsizetype size[3] = {0, 0, 0};
+    int part = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (t[i] == u'/') {
+            start[++part] = i + 1;
+            continue;
+        }
+        ++size[part];
+    }
+    const auto value = [&t, &start, &size](int p) {
+        int v = 0;
+        for (qsizetype i = 0; i < size[p]; ++i)
+            v = v * 10 + (t[start[p] + i] - u'0');
+        return v;
+    };
+    for (int p = 0; p <= part; ++p)
+        if (size[p] > 9) // past what an int holds: a month word is looked for
+            return Numeric::NotNumeric;
+    int values[3] = {value(0), value(1), 0};
+    if (part == 2) {
+        values[2] = value(2);
+    } else { // 1/15: the year is always the last part
+        if (year < 1)
+            return Numeric::Refused;
+        values[2] = year; // its decimal text: also a day under y/m/d
+        size[2] = 1;
+        for (int v = year; v >= 10; v /= 10)
+            ++size[2];
+    }
+    const int cy = TDateHelper::CurrentYear();
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
+    for (int k = 0; k < 3; ++k) {
+        const int index = (key.first + k) % 3;
+        // m/d/y, d/m/y, y/m/d
+        const int dayAt = index == 0 ? 1 : index == 1 ? 0 : 2;
+        const int monthAt = index == 0 ? 0 : 1;
+        const int yearAt = index == 2 ? 0 : 2;
+        const int d = values[dayAt];
+        if (size[dayAt] > 2 || size[dayAt] == 0 || d < 1)
+            continue;
+        const int w = size[yearAt] == 0 || size[yearAt] >= 5 ? -1 : values[yearAt];
+        if (w < 0 || w > 9998)
+            continue;
+        if (!(w > 1901 || (w < 70 && w + 2000 < cy + 30) || (w >= 70 && w <= 1901 && w + 1900 < cy + 30)))
+            continue;
+        const int fullYear = w >= 100 ? w : w < 50 ? w + 2000 : w + 1900;
+        const int month = values[monthAt];
+        if (size[monthAt] == 0 || month < 1)
+            continue;
+        if (fullYear < 1 || month > 12 || d > daysInMonth(fullYear, month))
+            continue;
+        // as confirms() decides for a text with separators and numeric parts
+        if (d >= 13 && d <= 31 && confirmsNumeric(w, separated))
+            TDateHelper::SetConfirmedDateFormat(orders[index]);
+        const TDate date = dayNumber(fullYear, month, d);
+        aDate = date > 0 ? date + 780.0 / 1440.0 : date;
+        return Numeric::Date;
+    }
+    return Numeric::Refused;
+}
+
+// Equal lists; a list found equal by its items is shared from then on, so the next test compares one address (a
+// list held here cannot change in place without leaving this one its own copy).
+bool sameItems(QStringList &kept, const QStringList &now)
+{
+    if (kept != now)
+        return false;
+    kept = now;
+    return true;
+}
+
+inline bool sameList(QStringList &kept, const QStringList &now)
+{
+    return (kept.constData() == now.constData() && kept.size() == now.size()) || sameItems(kept, now);
+}
+
+size_t textHash(QStringView s, const OrderKey &order, int year)
+{
+    size_t h = 0x9E3779B97F4A7C15ull ^ size_t(order.first * 2 + (order.yearFirst ? 1 : 0))
+               ^ (size_t(unsigned(year)) << 8);
+    for (const QChar c : s)
+        h = (h ^ c.unicode()) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+}
+
 // Answers of ConvertDate per text, order and year. Cells repeat in a statement (dates, payees, amounts) and
 // every cell is tried as a date several times while a file is detected and scanned. Besides its arguments, the
 // answer depends on the state below: when any of it differs from what the answers were made under, they are all
@@ -986,24 +1294,23 @@ struct ConvertCache
         size_t hash = 0;
         qsizetype length = 0;
         int year = 0;
+        OrderKey order;
         char16_t text[kMaxText] = {};
-        QString format;
         Result result;
 
-        bool holds(size_t h, QStringView t, const QString &f, int y) const
+        bool holds(size_t h, QStringView t, const OrderKey &k, int y) const
         {
-            return hash == h && length == t.size() && year == y
-                   && (length == 0 || std::memcmp(text, t.utf16(), std::size_t(length) * sizeof(char16_t)) == 0)
-                   && format == f;
+            return hash == h && length == t.size() && year == y && order == k
+                   && (length == 0 || std::memcmp(text, t.utf16(), std::size_t(length) * sizeof(char16_t)) == 0);
         }
-        void keep(size_t h, QStringView t, const QString &f, int y)
+        void keep(size_t h, QStringView t, const OrderKey &k, int y)
         {
             hash = h;
             length = t.size();
             year = y;
+            order = k;
             if (length > 0)
                 std::memcpy(text, t.utf16(), std::size_t(length) * sizeof(char16_t));
-            format = f;
         }
     };
     // One long text besides: a header cell of megabytes is tried again and again while a layout is detected.
@@ -1089,24 +1396,40 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         return convertDate(s, aDate, aDateFormat, YearToUse, trace);
 
     ConvertCache::Inputs &in = cache.inputs;
-    if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator || in.separators != *st.separators
-        || in.shortMonthNames != fs.ShortMonthNames || in.longMonthNames != fs.LongMonthNames) {
+    if (!sameList(in.separators, *st.separators)) {
         ++cache.generation; // every slot is out of date at once
-        in = {st.currentYear, st.dotIsSeparator, *st.separators, fs.ShortMonthNames, fs.LongMonthNames};
+        in.separators = *st.separators;
         cache.plainSeparators = plainSeparators(in.separators);
     }
-    const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
+    const OrderKey order = orderKeyOf(aDateFormat.isEmpty() ? st.preferred : aDateFormat);
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
-    // AT1234567890, -75,55: distinct texts that miss below and would go through every step to no date
+    // 01.02.2016, 12/31/2020, -75,55: dates and amounts, read at once
+    if (cache.plainSeparators) {
+        const Numeric numeric = numericDate(s, aDate, order, year, st.dotIsSeparator);
+        if (numeric != Numeric::NotNumeric) {
+            if (numeric == Numeric::Refused)
+                aDate = 0;
+            return numeric == Numeric::Date;
+        }
+    }
+    if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator
+        || !sameList(in.shortMonthNames, fs.ShortMonthNames) || !sameList(in.longMonthNames, fs.LongMonthNames)) {
+        ++cache.generation;
+        in.currentYear = st.currentYear;
+        in.dotIsSeparator = st.dotIsSeparator;
+        in.shortMonthNames = fs.ShortMonthNames;
+        in.longMonthNames = fs.LongMonthNames;
+    }
+    // AT1234567890: distinct texts that miss below and would go through every step to no date
     if (holdsNoDay(s, year, cache.plainSeparators)) {
         aDate = 0;
         return false;
     }
     if (s.size() > ConvertCache::kMaxText)
         return convertDate(s, aDate, aDateFormat, YearToUse, trace);
-    const size_t hash = qHashMulti(0, QStringView(s), format, year);
+    const size_t hash = textHash(s, order, year);
     ConvertCache::Slot &slot = cache.slots[hash % ConvertCache::kSlots];
-    if (slot.generation == cache.generation && slot.holds(hash, s, format, year)) {
+    if (slot.generation == cache.generation && slot.holds(hash, s, order, year)) {
         aDate = slot.result.date;
         trace.wholeCell = slot.result.wholeCell;
         if (slot.result.confirmed >= 0)
@@ -1116,22 +1439,41 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
     if (!trace.clockRead) {
         slot.generation = cache.generation;
-        slot.keep(hash, s, format, year);
+        slot.keep(hash, s, order, year);
         slot.result = {ok, aDate, trace.confirmed, trace.wholeCell};
     }
     return ok;
 }
 
+namespace {
+
+// GetCurrentDateFormat without a new text per call: the item of the order list is looked up again only when the
+// preferred order is another text (the one kept here cannot change in place).
+const QString &currentDateFormat()
+{
+    const QString &preferred = state().preferred;
+    thread_local QString seen;
+    thread_local const QString *answer = nullptr;
+    if (!answer || preferred.constData() != seen.constData() || preferred.size() != seen.size()) {
+        const int index = TDateHelper::GetDateFormatIndex(preferred);
+        answer = &TDateHelper::GetDefaultDateFormats()[index < 0 ? 0 : index];
+        seen = preferred;
+    }
+    return *answer;
+}
+
+} // namespace
+
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, int YearToUse)
 {
-    return ConvertDate(s, aDate, GetCurrentDateFormat(), YearToUse);
+    return ConvertDate(s, aDate, currentDateFormat(), YearToUse);
 }
 
 bool TDateHelper::IsDateCell(const QString &s)
 {
     TDate d = 0;
     bool wholeCell = true;
-    return convertDateCell(s, d, GetCurrentDateFormat(), 0, wholeCell) && wholeCell;
+    return convertDateCell(s, d, currentDateFormat(), 0, wholeCell) && wholeCell;
 }
 
 bool TDateHelper::IsDate(const QString &s, bool ignorealphas)
@@ -1234,7 +1576,7 @@ QString TDateHelper::GetDateFormatByIndex(int i, const QStringList *list)
 
 QString TDateHelper::GetCurrentDateFormat()
 {
-    return GetDateFormatByIndex(GetDateFormatIndex(state().preferred));
+    return currentDateFormat();
 }
 
 QString TDateHelper::PreferredDateFormat()

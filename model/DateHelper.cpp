@@ -278,18 +278,44 @@ bool isMonthAbbreviation(QStringView view)
     // 12, 2020, STORE 12: the month words hold no digit, and digits survive MonthToEnglish and normalisation
     if (!hasLetter(view) || hasDigit(view))
         return false;
+    // short words (REF, JAN, MIETE) first in a table of their own: no text is made to look them up
+    struct Short
+    {
+        char16_t text[12];
+        qsizetype length = -1;
+        bool result = false;
+    };
+    thread_local std::array<Short, 256> shortWords;
+    Short *entry = nullptr;
+    if (view.size() <= 12) {
+        std::size_t h = std::size_t(view.size());
+        for (const QChar c : view)
+            h = h * 31 + c.unicode();
+        entry = &shortWords[h % shortWords.size()];
+        if (entry->length == view.size()
+            && std::memcmp(entry->text, view.utf16(), std::size_t(view.size()) * sizeof(char16_t)) == 0)
+            return entry->result;
+    }
     const QString s = view.toString();
     // the answer depends on the text alone, and the first words of a statement's cells repeat (GROCER, CARD)
     constexpr qsizetype kMaxRemembered = 4096;
     thread_local QHash<QString, bool> remembered;
+    const auto keepShort = [entry, &view](bool result) {
+        if (entry) {
+            std::memcpy(entry->text, view.utf16(), std::size_t(view.size()) * sizeof(char16_t));
+            entry->length = view.size();
+            entry->result = result;
+        }
+        return result;
+    };
     const auto hit = remembered.constFind(s);
     if (hit != remembered.cend())
-        return *hit;
+        return keepShort(*hit);
     const bool result = abbreviations.contains(TMatchHelper::normalizedValue(TDateHelper::MonthToEnglish(s)));
     if (remembered.size() >= kMaxRemembered)
         remembered.clear();
     remembered.insert(s, result);
-    return result;
+    return keepShort(result);
 }
 
 // rtl::copy as a view into s: the rules below look at parts of every cell without copying them.
@@ -689,18 +715,26 @@ bool holdsNoDay(QStringView s, int year, bool plain)
 {
     if (!plain || (year >= 1 && year < 32))
         return false;
+    enum : quint8 { Digit = 1, Stop = 2, SlashMark = 4, Kept = 8, SignOrControl = 16 };
+    static const std::array<quint8, 128> kinds = [] {
+        std::array<quint8, 128> k{};
+        for (char16_t c = 0; c < 128; ++c) {
+            const QChar q(c);
+            k[c] = quint8((isDigit(q) ? Digit : 0) | (c == u':' || c == u'(' ? Stop : 0)
+                          | (c == u',' || c == u'/' ? SlashMark : 0) | (isKeptLetter(q) ? Kept : 0)
+                          | (c == u'+' || c == u'-' || c < 0x20 ? SignOrControl : 0));
+        }
+        return k;
+    }();
     qsizetype digits = 0;
-    bool slashMark = false;
-    bool keptLetter = false;
-    bool signOrControl = false;
+    quint8 seen = 0;
     for (qsizetype i = 0; i < s.size();) {
-        const QChar c = s[i];
-        if (c == u':' || c == u'(')
+        const char16_t u = s[i].unicode();
+        const quint8 kind = u < 128 ? kinds[u] : 0;
+        if (kind & Stop)
             return false;
-        if (!isDigit(c)) {
-            slashMark = slashMark || c == u',' || c == u'/';
-            keptLetter = keptLetter || isKeptLetter(c);
-            signOrControl = signOrControl || c == u'+' || c == u'-' || (c.unicode() < 0x20);
+        if (!(kind & Digit)) {
+            seen |= kind;
             ++i;
             continue;
         }
@@ -716,7 +750,7 @@ bool holdsNoDay(QStringView s, int year, bool plain)
         if (length < 3 && value != 0 && !(length == 2 && value >= 32))
             return false;
     }
-    return slashMark || keptLetter || digits >= 9 || (!signOrControl && digits != 6 && digits != 8);
+    return (seen & (SlashMark | Kept)) || digits >= 9 || (!(seen & SignOrControl) && digits != 6 && digits != 8);
 }
 
 // What a conversion did beyond its answer.
@@ -855,30 +889,41 @@ void TDateHelper::finalize()
 
 namespace {
 
-// An ASCII text in which none of the steps before the dot rule finds anything to do: no clock time, zone in
-// parentheses, day name, time zone, ordinal suffix or mark (" - ", "/ ", "DE ", apostrophes, "#", "*").
-// Every day name holds MON, TUE, WED, TH, FRI, SAT or SUN, every time zone ST or DT.
-bool isQuiet(QStringView t)
+// An ASCII text in which none of the steps before the marks finds anything to do (no clock time, zone in
+// parentheses, day name or time zone: every day name holds MON, TUE, WED, THU, FRI, SAT or SUN, every time zone ST
+// or DT), and whether the marks step finds nothing either (no ordinal suffix, "DE", " - ", "/ ", apostrophe, "#"
+// or "*"; "ST" is a zone's already).
+enum class Quiet {
+    Not,
+    BeforeMarks, // only the marks step may find something
+    Wholly,
+};
+
+Quiet quietness(QStringView t)
 {
+    bool marks = false;
     QChar previous;
     QChar beforePrevious;
     for (const QChar c : t) {
         const char16_t u = c.unicode();
-        if (u >= 128 || u == u':' || u == u'(' || u == u'#' || u == u'-' || u == u'\'' || u == u'*')
-            return false;
+        if (u >= 128 || u == u':' || u == u'(')
+            return Quiet::Not;
         const char16_t p = previous.unicode();
-        if ((p == u'S' && u == u'T') || (p == u'D' && u == u'T') || (p == u'N' && u == u'D') || (p == u'R' && u == u'D')
-            || (p == u'T' && u == u'H') || (p == u'D' && u == u'E') || (p == u'/' && u == u' '))
-            return false;
+        if ((p == u'S' && u == u'T') || (p == u'D' && u == u'T'))
+            return Quiet::Not;
         const char16_t b = beforePrevious.unicode();
         if ((b == u'M' && p == u'O' && u == u'N') || (b == u'T' && p == u'U' && u == u'E')
-            || (b == u'W' && p == u'E' && u == u'D') || (b == u'F' && p == u'R' && u == u'I')
-            || (b == u'S' && p == u'A' && u == u'T') || (b == u'S' && p == u'U' && u == u'N'))
-            return false;
+            || (b == u'W' && p == u'E' && u == u'D') || (b == u'T' && p == u'H' && u == u'U')
+            || (b == u'F' && p == u'R' && u == u'I') || (b == u'S' && p == u'A' && u == u'T')
+            || (b == u'S' && p == u'U' && u == u'N'))
+            return Quiet::Not;
+        marks = marks || u == u'#' || u == u'-' || u == u'\'' || u == u'*' || (p == u'N' && u == u'D')
+                || (p == u'R' && u == u'D') || (p == u'T' && u == u'H') || (p == u'D' && u == u'E')
+                || (p == u'/' && u == u' ');
         beforePrevious = previous;
         previous = c;
     }
-    return true;
+    return marks ? Quiet::BeforeMarks : Quiet::Wholly;
 }
 
 // The slashes the working text will hold once letters and digits are split apart and every separator is a "/",
@@ -890,11 +935,16 @@ qsizetype slashesToCome(QStringView t, const QStringList &separators)
     for (const QString &separator : separators)
         if (separator.size() != 1)
             return -1;
-    const auto isSeparator = [&separators](QChar c) {
-        if (c == u'/' || c == u',')
-            return true;
-        for (const QString &separator : separators)
-            if (separator.size() == 1 && separator[0] == c)
+    QChar marks[8] = {u'/', u','};
+    qsizetype count = 2;
+    for (const QString &separator : separators) {
+        if (count == 8)
+            return -1;
+        marks[count++] = separator[0];
+    }
+    const auto isSeparator = [&marks, count](QChar c) {
+        for (qsizetype k = 0; k < count; ++k)
+            if (marks[k] == c)
                 return true;
         return false;
     };
@@ -918,7 +968,7 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
 {
     aDate = 0;
     QString t = upperCased(s);
-    if (t.contains(u"BALANCE"_s))
+    if (t.contains(u'B') && t.contains(u"BALANCE"_s))
         return false;
     if (YearToUse == 0)
         YearToUse = TDateHelper::StatementYear;
@@ -928,11 +978,16 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     if (!holdsDigitOneToNine(t))
         return false;
 
-    if (isQuiet(t)) {
+    const Quiet quiet = quietness(t);
+    if (quiet == Quiet::Wholly) {
         // REF 1234 MIETE WOHNUNG 4: of the steps up to the marks only the trim and ", " change it
         trimInPlace(t);
         if (t.contains(u", "_s))
             t.replace(u", "_s, u","_s);
+    } else if (quiet == Quiet::BeforeMarks) {
+        // REF 1234 SUPERMARKT NORD 1234: no time, day name or zone to take off
+        trimInPlace(t);
+        cleanUpMarks(t);
     } else {
         colonsOfAYearFirstDate(t);
         trace.wholeCell = cutClockTime(t);

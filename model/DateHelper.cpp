@@ -500,7 +500,6 @@ void cleanUpMarks(QString &t)
         QString pattern;
         QString with;
         bool every;
-        bool letters = hasLetter(pattern);
     };
     // ordinal suffixes (1ST, 2ND, 3RD, 4TH), Spanish "DE", apostrophe years (JAN '20), stray marks
     static const Replacement table[] = {
@@ -512,12 +511,45 @@ void cleanUpMarks(QString &t)
         {u"'"_s, u"/"_s, false},           {u"\u00C2"_s, QString(), true}, {u"\u00A0"_s, QString(), true},
         {u"*"_s, QString(), true},         {u", "_s, u","_s, true},
     };
-    // no replacement brings a letter in: a text without letters skips the letter patterns
-    const bool letters = hasLetter(t);
-    PairFilter filter(t, false);
+    // The ASCII characters the text holds: a pattern with one it lacks is not looked for (most cells hold none).
+    struct Present
+    {
+        quint64 bits[2] = {0, 0};
+        void build(QStringView s)
+        {
+            bits[0] = bits[1] = 0;
+            for (const QChar c : s)
+                if (c.unicode() < 128)
+                    bits[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63);
+        }
+        bool mayHold(QStringView pattern) const
+        {
+            for (const QChar c : pattern)
+                if (c.unicode() < 128 && !(bits[c.unicode() >> 6] & (quint64(1) << (c.unicode() & 63))))
+                    return false;
+            return true;
+        }
+    } present;
+    // QString::indexOf prepares a search of its own per call: the patterns are a few characters long
+    const auto find = [](QStringView text, QStringView pattern) -> qsizetype {
+        const qsizetype last = text.size() - pattern.size();
+        for (qsizetype i = 0; i <= last; ++i)
+            if (text[i] == pattern[0] && text.sliced(i, pattern.size()) == pattern)
+                return i;
+        return -1;
+    };
+    present.build(t);
     for (const Replacement &r : table) {
-        if (letters || !r.letters)
-            replaceText(t, filter, r.pattern, r.with, r.every);
+        if (!present.mayHold(r.pattern))
+            continue;
+        const qsizetype at = find(t, r.pattern);
+        if (at < 0)
+            continue;
+        if (r.every)
+            t.replace(r.pattern, r.with);
+        else
+            t.replace(at, r.pattern.size(), r.with);
+        present.build(t);
     }
 }
 
@@ -901,29 +933,43 @@ enum class Quiet {
 
 Quiet quietness(QStringView t)
 {
-    bool marks = false;
-    QChar previous;
-    QChar beforePrevious;
+    enum : quint8 { NotQuiet = 1, Mark = 2 };
+    struct Tables
+    {
+        std::array<quint8, 128> single{};
+        std::array<quint8, 128 * 128> pair{};
+        std::array<char, 128 * 128> dayStart{}; // the first letter of the day name a pair ends
+    };
+    static const Tables tables = [] {
+        Tables k;
+        k.single[u':'] = k.single[u'('] = NotQuiet;
+        k.single[u'#'] = k.single[u'-'] = k.single[u'\''] = k.single[u'*'] = Mark;
+        const auto at = [](char a, char b) { return std::size_t(a) * 128 + std::size_t(b); };
+        k.pair[at('S', 'T')] = k.pair[at('D', 'T')] = NotQuiet;
+        k.pair[at('N', 'D')] = k.pair[at('R', 'D')] = k.pair[at('T', 'H')] = k.pair[at('D', 'E')] = Mark;
+        k.pair[at('/', ' ')] = Mark;
+        for (const char *day : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"})
+            k.dayStart[at(day[1], day[2])] = day[0];
+        return k;
+    }();
+    quint8 seen = 0;
+    char16_t previous = 0;
+    char16_t beforePrevious = 0;
     for (const QChar c : t) {
         const char16_t u = c.unicode();
-        if (u >= 128 || u == u':' || u == u'(')
+        if (u >= 128)
             return Quiet::Not;
-        const char16_t p = previous.unicode();
-        if ((p == u'S' && u == u'T') || (p == u'D' && u == u'T'))
+        const std::size_t pair = std::size_t(previous) * 128 + u;
+        const char day = tables.dayStart[pair];
+        if (day != 0 && beforePrevious == char16_t(day))
             return Quiet::Not;
-        const char16_t b = beforePrevious.unicode();
-        if ((b == u'M' && p == u'O' && u == u'N') || (b == u'T' && p == u'U' && u == u'E')
-            || (b == u'W' && p == u'E' && u == u'D') || (b == u'T' && p == u'H' && u == u'U')
-            || (b == u'F' && p == u'R' && u == u'I') || (b == u'S' && p == u'A' && u == u'T')
-            || (b == u'S' && p == u'U' && u == u'N'))
+        seen |= tables.single[u] | tables.pair[pair];
+        if (seen & NotQuiet)
             return Quiet::Not;
-        marks = marks || u == u'#' || u == u'-' || u == u'\'' || u == u'*' || (p == u'N' && u == u'D')
-                || (p == u'R' && u == u'D') || (p == u'T' && u == u'H') || (p == u'D' && u == u'E')
-                || (p == u'/' && u == u' ');
         beforePrevious = previous;
-        previous = c;
+        previous = u;
     }
-    return marks ? Quiet::BeforeMarks : Quiet::Wholly;
+    return (seen & Mark) ? Quiet::BeforeMarks : Quiet::Wholly;
 }
 
 // The slashes the working text will hold once letters and digits are split apart and every separator is a "/",
@@ -932,41 +978,128 @@ Quiet quietness(QStringView t)
 // single character.
 qsizetype slashesToCome(QStringView t, const QStringList &separators)
 {
-    for (const QString &separator : separators)
+    static const std::array<quint8, 128> classes = [] {
+        std::array<quint8, 128> k{};
+        for (char16_t c = 0; c < 128; ++c)
+            k[c] = quint8(charClass(QChar(c)));
+        return k;
+    }();
+    quint64 marks[2] = {0, 0};
+    const auto mark = [&marks](char16_t c) { marks[c >> 6] |= quint64(1) << (c & 63); };
+    mark(u'/');
+    mark(u',');
+    QChar wide[8]; // separators beyond ASCII
+    qsizetype wideCount = 0;
+    for (const QString &separator : separators) {
         if (separator.size() != 1)
             return -1;
-    QChar marks[8] = {u'/', u','};
-    qsizetype count = 2;
-    for (const QString &separator : separators) {
-        if (count == 8)
+        const char16_t c = separator[0].unicode();
+        if (c < 128)
+            mark(c);
+        else if (wideCount < 8)
+            wide[wideCount++] = separator[0];
+        else
             return -1;
-        marks[count++] = separator[0];
     }
-    const auto isSeparator = [&marks, count](QChar c) {
-        for (qsizetype k = 0; k < count; ++k)
-            if (marks[k] == c)
-                return true;
-        return false;
-    };
     qsizetype slashes = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i].unicode() <= 0x20 || t[i] == u'"')
+    int previous = 0;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u == u'"')
             return -1;
-        if (isSeparator(t[i]))
-            ++slashes;
-        if (i > 0) {
-            const int prev = charClass(t[i - 1]);
-            const int cur = charClass(t[i]);
-            if (prev != 0 && cur != 0 && prev != cur)
-                ++slashes;
+        int current = 2;
+        if (u < 128) {
+            slashes += (marks[u >> 6] >> (u & 63)) & 1;
+            current = classes[u];
+        } else {
+            for (qsizetype k = 0; k < wideCount; ++k)
+                slashes += wide[k] == c ? 1 : 0;
         }
+        slashes += previous != 0 && current != 0 && previous != current ? 1 : 0;
+        previous = current;
     }
     return slashes;
+}
+
+// The separators as read, when they are and hold no digit or letter; else none.
+const QStringList *plainSeparatorsRead()
+{
+    const DateState &st = rawState();
+    if (!st.separators)
+        return nullptr;
+    thread_local QStringList seen;
+    thread_local bool plain = false;
+    if (seen.constData() != st.separators->constData() || seen.size() != st.separators->size()) {
+        seen = *st.separators;
+        plain = plainSeparators(seen);
+    }
+    return plain ? &*st.separators : nullptr;
+}
+
+// True only when the rest of convertDate is sure to refuse the text as the marks step left it: the part count it
+// comes to before the month words (slashesToCome) is four or more whether the blank rules turn every blank into a
+// slash or none (blanks then go; a slash for a blank never lowers the count), and neither way can a repeated month
+// cut the text short. Texts with a point are left to the rules. Only once the separators are read, so that reading
+// them changes nothing.
+bool noDateAhead(QStringView t, const QString &dateFormat)
+{
+    constexpr qsizetype kMax = 64;
+    if (t.size() > kMax || dateFormat.startsWith(u'Y') || t.contains(u'.'))
+        return false;
+    const QStringList *separators = plainSeparatorsRead();
+    if (!separators)
+        return false;
+    char16_t removed[kMax];
+    char16_t slashed[kMax];
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        slashed[i] = c == u' ' ? u'/' : c;
+        if (c != u' ')
+            removed[n++] = c;
+    }
+    const auto mayCut = [](QStringView x) {
+        const qsizetype slash = x.indexOf(u'/');
+        return slash >= 4 && slash <= 6 && slash + 4 <= x.size() && x.first(3) == x.sliced(slash + 1, 3);
+    };
+    const QStringView withoutBlanks(removed, n);
+    const QStringView withSlashes(slashed, t.size());
+    return !mayCut(withoutBlanks) && !mayCut(withSlashes) && slashesToCome(withoutBlanks, *separators) >= 3;
+}
+
+// The start of convertDate for an ASCII text that no step before the dot rule changes but for its trim and ", ",
+// made on a copy of its own: true when noDateAhead refuses it, with no working text made at all.
+bool quietNoDate(QStringView s, const QString &dateFormat)
+{
+    constexpr qsizetype kMax = 64;
+    if (s.size() > kMax)
+        return false;
+    char16_t upper[kMax];
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 128)
+            return false;
+        upper[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    }
+    QStringView t = rtl::trimView(QStringView(upper, s.size()));
+    if (quietness(t) != Quiet::Wholly)
+        return false;
+    char16_t joined[kMax];
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        joined[n++] = t[i].unicode();
+        if (t[i] == u',' && i + 1 < t.size() && t[i + 1] == u' ')
+            ++i;
+    }
+    return noDateAhead(QStringView(joined, n), dateFormat);
 }
 
 bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse, ConvertTrace &trace)
 {
     aDate = 0;
+    // (the separators are read only once the unit has started: nothing here starts it)
+    if (rawState().separators && quietNoDate(s, aDateFormat.isEmpty() ? rawState().preferred : aDateFormat))
+        return false;
     QString t = upperCased(s);
     if (t.contains(u'B') && t.contains(u"BALANCE"_s))
         return false;
@@ -982,7 +1115,7 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     if (quiet == Quiet::Wholly) {
         // REF 1234 MIETE WOHNUNG 4: of the steps up to the marks only the trim and ", " change it
         trimInPlace(t);
-        if (t.contains(u", "_s))
+        if (t.contains(u','))
             t.replace(u", "_s, u","_s);
     } else if (quiet == Quiet::BeforeMarks) {
         // REF 1234 SUPERMARKT NORD 1234: no time, day name or zone to take off
@@ -997,6 +1130,8 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
         replaceTimeZones(t);
         cleanUpMarks(t);
     }
+    if (noDateAhead(t, dateFormat))
+        return false;
 
     dropClosingDot(t);
     dotRule(t);
@@ -1414,8 +1549,8 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     } report{trace, wholeCell};
     DateState &st = rawState();
     thread_local ConvertCache cache;
-    const TFormatSettings &fs = FormatSettings();
     if (st.started && s.size() >= ConvertCache::kMinLong) {
+        const TFormatSettings &fs = FormatSettings();
         // The separators a call would read, also before it has read them: the dot rule's switch forgets them,
         // and a long cell must not be worked on whole again for that.
         const ConvertCache::Inputs now{st.currentYear, st.dotIsSeparator,
@@ -1467,6 +1602,7 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
             return numeric == Numeric::Date;
         }
     }
+    const TFormatSettings &fs = FormatSettings();
     if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator
         || !sameList(in.shortMonthNames, fs.ShortMonthNames) || !sameList(in.longMonthNames, fs.LongMonthNames)) {
         ++cache.generation;

@@ -222,6 +222,47 @@ enum class Quick {
     Unknown, // left to tryConvertAmount
 };
 
+// rtl::tryReadFloat without its text for the number library: up to fifteen digits and 22 decimals, the digits
+// as an integer and the power of ten are exact doubles, so one division rounds as the library's reading does.
+bool readDecimal(QStringView s, double &value, QChar ds)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    qsizetype i = 0;
+    qsizetype n = s.size();
+    while (i < n && s[i] == u' ')
+        ++i;
+    while (n > i && s[n - 1] == u' ')
+        --n;
+    bool negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+    quint64 digits = 0;
+    int count = 0;
+    int decimals = 0;
+    while (i < n && isDigit(s[i]) && count < 16) {
+        digits = digits * 10 + (s[i++].unicode() - u'0');
+        ++count;
+    }
+    if (i < n && s[i] == ds && count < 16) {
+        ++i;
+        while (i < n && isDigit(s[i]) && count < 16) {
+            digits = digits * 10 + (s[i++].unicode() - u'0');
+            ++count;
+            ++decimals;
+        }
+    }
+    if (count > 15 || decimals > 22 || (i < n && isDigit(s[i])))
+        return rtl::tryReadFloat(s, value, ds);
+    if (count == 0 || i != n)
+        return false;
+    double v = double(digits);
+    if (decimals > 0)
+        v /= powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 // The last steps of tryConvertAmount on a text of at most one sign, digits and marks: what the locale's separator
 // makes of the points and commas left, and the conversion.
 Quick convertCleaned(QStringView t, double &value)
@@ -246,7 +287,7 @@ Quick convertCleaned(QStringView t, double &value)
     if (r.isEmpty() || (r.size() == 1 && r[0] == ds) || r.contains(u'E') || r.contains(u'e'))
         return Quick::Refused;
     double v = 0;
-    if (!rtl::tryReadFloat(r, v, ds) || v > TAmountHelper::MaxAmount)
+    if (!readDecimal(r, v, ds) || v > TAmountHelper::MaxAmount)
         return Quick::Refused;
     value = v;
     return Quick::Amount;
@@ -325,8 +366,9 @@ bool isAmountMark(char16_t c)
 
 // True only when s cannot be an amount: it holds a letter that no cleaning step removes (F H I J L M N Q V W X Y
 // Z: in no currency mark, code word or debit marker) and that no currency code taken off the start or the end can
-// reach, as three characters that survive the marks stand on either side; the lenient strips stop at a digit before
-// and after it. The letter then stays in the number text, which the conversion refuses.
+// reach, as three characters that survive the marks stand on either side; the decimal comma step cannot overwrite
+// it (no comma, or three digits after it); the lenient strips stop at a digit before and after it. The letter then
+// stays in the number text, which the conversion refuses.
 bool holdsStrayLetter(QStringView s, bool strict)
 {
     const QChar ds = FormatSettings().DecimalSeparator;
@@ -342,13 +384,14 @@ bool holdsStrayLetter(QStringView s, bool strict)
                            || c == u'Q' || c == u'V' || c == u'W' || c == u'X' || c == u'Y' || c == u'Z';
         if (stray && before >= 3 && (strict || digitBefore)) {
             qsizetype after = 0;
-            bool digitAfter = false;
+            int digitsAfter = 0;
             for (qsizetype k = i + 1; k < t.size(); ++k) {
                 const char16_t d = upper(t[k].unicode());
                 after += isAmountMark(d) ? 0 : 1;
-                digitAfter = digitAfter || isDigit(QChar(d));
+                digitsAfter += isDigit(QChar(d)) ? 1 : 0;
             }
-            if (after >= 3 && (strict || digitAfter))
+            // the decimal comma step writes a point third from the end, where a comma stood before the points went
+            if (after >= 3 && (strict || digitsAfter > 0) && (digitsAfter >= 3 || !t.contains(u',')))
                 return true;
         }
         before += isAmountMark(c) ? 0 : 1;

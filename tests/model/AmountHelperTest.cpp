@@ -139,6 +139,7 @@ TEST(AmountHelper, PlainNumbersAndMemoTexts)
         {u"Gehalt Muster GmbH, ref 1234"_s, std::nullopt, std::nullopt},
         {u"12 MXN 5"_s, std::nullopt, std::nullopt},
         {u"5 Fee 10"_s, std::nullopt, std::nullopt},
+        {u"1234M,EUR0."_s, 1234, 1234}, // the decimal comma step writes its point over the M
     };
     for (const auto &c : anySeparator)
         checkBothWays(c);

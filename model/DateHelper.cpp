@@ -1313,83 +1313,54 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
     const qsizetype n = s.size();
     if (n == 0 || n > kMax)
         return Numeric::NotNumeric;
-    char16_t t[kMax];
+    // one walk: the digit runs between the marks (parts beyond the third only counted) and what the rules ask of
+    // the marks
+    int values[4] = {0, 0, 0, 0};
+    qsizetype size[4] = {0, 0, 0, 0};
+    qsizetype marks = 0;
+    int dots = 0;
     bool oneToNine = false;
-    bool marks = false;
-    bool minusSeen = false;
     bool separated = false; // the input holds "/", "." or "-"
+    bool otherMarks = false;
     for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = s[i].unicode();
+        const char16_t c = s[i].unicode();
+        const qsizetype part = marks < 3 ? marks : 3;
         if (c >= u'0' && c <= u'9') {
             oneToNine = oneToNine || c != u'0';
+            if (size[part] < 9)
+                values[part] = values[part] * 10 + (c - u'0');
+            ++size[part];
         } else if (c == u'.' || c == u'/' || c == u',' || c == u'-') {
-            marks = true;
+            ++marks;
+            dots += c == u'.' ? 1 : 0;
             separated = separated || c != u',';
-            if (c == u'-' && !minusSeen) {
-                minusSeen = true;
-                c = u'/';
-            }
+            otherMarks = otherMarks || c != u'.';
         } else {
             return Numeric::NotNumeric;
         }
-        t[i] = c;
     }
-    if (!marks) // digits alone: the compact forms
+    if (marks == 0) // digits alone: the compact forms
         return Numeric::NotNumeric;
     if (!oneToNine)
         return Numeric::Refused;
     qsizetype length = n;
-    // 2019.04.19. and 19.04.2019.
-    if (length >= 6 && t[length - 1] == u'.') {
-        int dots = 0;
-        bool digitsAndDots = true;
-        for (qsizetype i = 0; i + 1 < length && digitsAndDots; ++i) {
-            if (t[i] == u'.')
-                ++dots;
-            else if (!isDigit(QChar(t[i])))
-                digitsAndDots = false;
-        }
-        if (digitsAndDots && dots == 2)
-            --length;
+    // 2019.04.19. and 19.04.2019.: the closing dot goes, with the empty part after it
+    if (n >= 6 && s[n - 1] == u'.' && !otherMarks && dots == 3) {
+        --length;
+        --marks;
+        --dots;
     }
-    qsizetype slashes = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (t[i] == u'.' && !dotIsSeparator)
-            return Numeric::Refused;
-        if (t[i] == u'.' || t[i] == u',' || t[i] == u'-' || t[i] == u'/') {
-            t[i] = u'/';
-            ++slashes;
-        }
-    }
-    if (slashes != 1 && slashes != 2) {
+    if (dots > 0 && !dotIsSeparator)
+        return Numeric::Refused;
+    if (marks != 1 && marks != 2) {
         if (length != 6 && length != 8)
             return Numeric::Refused;
         return Numeric::NotNumeric;
     }
-    // the parts as digit runs: start and length
-    qsizetype start[3] = {0, 0, 0};
-    qsizetype size[3] = {0, 0, 0};
-    int part = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (t[i] == u'/') {
-            start[++part] = i + 1;
-            continue;
-        }
-        ++size[part];
-    }
-    const auto value = [&t, &start, &size](int p) {
-        int v = 0;
-        for (qsizetype i = 0; i < size[p]; ++i)
-            v = v * 10 + (t[start[p] + i] - u'0');
-        return v;
-    };
-    for (int p = 0; p <= part; ++p)
+    for (qsizetype p = 0; p <= marks; ++p)
         if (size[p] > 9) // past what an int holds: a month word is looked for
             return Numeric::NotNumeric;
-    int values[3] = {value(0), value(1), 0};
-    if (part == 2) {
-        values[2] = value(2);
-    } else { // 1/15: the year is always the last part
+    if (marks == 1) { // 1/15: the year is always the last part
         if (year < 1)
             return Numeric::Refused;
         values[2] = year; // its decimal text: also a day under y/m/d

@@ -271,6 +271,7 @@ Quick convertCleaned(QStringView t, double &value)
     char16_t buffer[48];
     qsizetype n = 0;
     bool pointMoved = false;
+    bool exponent = false;
     for (const QChar c : t) {
         if (c == u' ' && ds != u' ')
             continue;
@@ -281,10 +282,11 @@ Quick convertCleaned(QStringView t, double &value)
             out = ds;
             pointMoved = true;
         }
+        exponent = exponent || out == u'E' || out == u'e';
         buffer[n++] = out.unicode();
     }
     const QStringView r(buffer, n);
-    if (r.isEmpty() || (r.size() == 1 && r[0] == ds) || r.contains(u'E') || r.contains(u'e'))
+    if (r.isEmpty() || (r.size() == 1 && r[0] == ds) || exponent)
         return Quick::Refused;
     double v = 0;
     if (!readDecimal(r, v, ds) || v > TAmountHelper::MaxAmount)

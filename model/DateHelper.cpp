@@ -28,6 +28,7 @@ struct DateState
     QString confirmed;
     bool dotIsSeparator = true;
     std::optional<QStringList> separators;
+    bool plainSeparators = false; // of separators: they hold no digit or letter
 };
 
 DateState &rawState()
@@ -1025,15 +1026,7 @@ qsizetype slashesToCome(QStringView t, const QStringList &separators)
 const QStringList *plainSeparatorsRead()
 {
     const DateState &st = rawState();
-    if (!st.separators)
-        return nullptr;
-    thread_local QStringList seen;
-    thread_local bool plain = false;
-    if (seen.constData() != st.separators->constData() || seen.size() != st.separators->size()) {
-        seen = *st.separators;
-        plain = plainSeparators(seen);
-    }
-    return plain ? &*st.separators : nullptr;
+    return st.separators && st.plainSeparators ? &*st.separators : nullptr;
 }
 
 // True only when the rest of convertDate is sure to refuse the text as the marks step left it: the part count it
@@ -1782,8 +1775,10 @@ bool TDateHelper::RescanNeeded()
 QStringList TDateHelper::GetDateSeparators()
 {
     DateState &st = state();
-    if (!st.separators)
+    if (!st.separators) {
         st.separators = dateSeparatorsFor(st.dotIsSeparator);
+        st.plainSeparators = plainSeparators(*st.separators);
+    }
     return *st.separators;
 }
 

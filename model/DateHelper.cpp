@@ -1037,31 +1037,130 @@ const QStringList *plainSeparatorsRead()
 bool noDateAhead(QStringView t, const QString &dateFormat)
 {
     constexpr qsizetype kMax = 64;
-    if (t.size() > kMax || dateFormat.startsWith(u'Y') || t.contains(u'.'))
+    if (t.size() > kMax || dateFormat.startsWith(u'Y'))
         return false;
     const QStringList *separators = plainSeparatorsRead();
     if (!separators)
         return false;
-    char16_t removed[kMax];
-    char16_t slashed[kMax];
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        slashed[i] = c == u' ' ? u'/' : c;
-        if (c != u' ')
-            removed[n++] = c;
+    // slashesToCome of the text without its blanks, made in the same walk
+    static const std::array<quint8, 128> classes = [] {
+        std::array<quint8, 128> k{};
+        for (char16_t c = 0; c < 128; ++c)
+            k[c] = quint8(charClass(QChar(c)));
+        return k;
+    }();
+    quint64 marks[2] = {0, 0};
+    const auto mark = [&marks](char16_t c) { marks[c >> 6] |= quint64(1) << (c & 63); };
+    mark(u'/');
+    mark(u',');
+    for (const QString &separator : *separators) {
+        if (separator.size() != 1 || separator[0].unicode() >= 128)
+            return false;
+        mark(separator[0].unicode());
     }
-    const auto mayCut = [](QStringView x) {
-        const qsizetype slash = x.indexOf(u'/');
-        return slash >= 4 && slash <= 6 && slash + 4 <= x.size() && x.first(3) == x.sliced(slash + 1, 3);
-    };
+    char16_t removed[kMax];
+    qsizetype n = 0;
+    qsizetype slashes = 0;
+    int previous = 0;
+    qsizetype firstSlashed = -1; // the first slash once every blank is one
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t u = t[i].unicode();
+        if (u == u' ' || u == u'/') {
+            if (firstSlashed < 0)
+                firstSlashed = i;
+            if (u == u' ')
+                continue;
+        }
+        if (u <= 0x20 || u == u'"' || u == u'.' || u >= 128)
+            return false;
+        removed[n++] = u;
+        const int current = classes[u];
+        slashes += qsizetype((marks[u >> 6] >> (u & 63)) & 1)
+                   + (previous != 0 && current != 0 && previous != current ? 1 : 0);
+        previous = current;
+    }
+    if (slashes < 3)
+        return false;
+    // a repeated month cuts the text before its first slash at 5 to 7: not when its three letters differ
+    const auto slashed = [&t](qsizetype i) { return t[i] == u' ' ? QChar(u'/') : t[i]; };
+    if (firstSlashed >= 4 && firstSlashed <= 6 && firstSlashed + 4 <= t.size()) {
+        bool same = true;
+        for (qsizetype k = 0; k < 3 && same; ++k)
+            same = slashed(k) == slashed(firstSlashed + 1 + k);
+        if (same)
+            return false;
+    }
     const QStringView withoutBlanks(removed, n);
-    const QStringView withSlashes(slashed, t.size());
-    return !mayCut(withoutBlanks) && !mayCut(withSlashes) && slashesToCome(withoutBlanks, *separators) >= 3;
+    const qsizetype slash = withoutBlanks.indexOf(u'/');
+    return !(slash >= 4 && slash <= 6 && slash + 4 <= n
+             && withoutBlanks.first(3) == withoutBlanks.sliced(slash + 1, 3));
 }
 
-// The start of convertDate for an ASCII text that no step before the dot rule changes but for its trim and ", ",
-// made on a copy of its own: true when noDateAhead refuses it, with no working text made at all.
+// cleanUpMarks on an ASCII text kept in a buffer: the same replacements in the same order (the two beyond ASCII
+// find nothing), each making the text shorter or leaving its length.
+void cleanUpMarksAscii(char16_t *text, qsizetype &n, bool commasOnly)
+{
+    struct Replacement
+    {
+        QStringView pattern;
+        QStringView with;
+        bool every;
+    };
+    static constexpr Replacement table[] = {
+        {u"#", u"", true},   {u" - ", u"/", false},     {u"-", u"/", false},   {u"/ ", u"/", false},
+        {u"ST", u"", false}, {u"DE C", u"DEC", true},   {u"DE ", u"", false},  {u"ND", u"", false},
+        {u"RD", u"", false}, {u"THURSDAY", u"", false}, {u"THUR", u"", false}, {u"THU", u"", false},
+        {u"TH", u"", false}, {u"' ", u"/", false},      {u"'", u"/", false},   {u"'", u"/", false},
+        {u"*", u"", true},   {u", ", u",", true},
+    };
+    quint64 present[2] = {0, 0};
+    const auto build = [&present, text, &n] {
+        present[0] = present[1] = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            present[text[i] >> 6] |= quint64(1) << (text[i] & 63);
+    };
+    const auto mayHold = [&present](QStringView pattern) {
+        for (const QChar c : pattern)
+            if (!(present[c.unicode() >> 6] & (quint64(1) << (c.unicode() & 63))))
+                return false;
+        return true;
+    };
+    const auto matchesAt = [text, &n](qsizetype i, QStringView pattern) {
+        if (i + pattern.size() > n)
+            return false;
+        for (qsizetype k = 0; k < pattern.size(); ++k)
+            if (text[i + k] != pattern[k].unicode())
+                return false;
+        return true;
+    };
+    build();
+    for (const Replacement &r : table) {
+        if ((commasOnly && &r != &table[std::size(table) - 1]) || !mayHold(r.pattern)) // ", " comes last
+            continue;
+        const char16_t first = r.pattern[0].unicode();
+        qsizetype at = 0;
+        while (at < n && (text[at] != first || !matchesAt(at, r.pattern)))
+            ++at;
+        if (at == n)
+            continue;
+        qsizetype out = at;
+        qsizetype in = at;
+        while (in < n) {
+            if (matchesAt(in, r.pattern) && (r.every || in == at)) {
+                for (const QChar c : r.with)
+                    text[out++] = c.unicode();
+                in += r.pattern.size();
+            } else {
+                text[out++] = text[in++];
+            }
+        }
+        n = out;
+        build();
+    }
+}
+
+// The start of convertDate for an ASCII text that no step before the marks changes but for its trim, made on a
+// copy of its own: true when noDateAhead refuses it, with no working text made at all.
 bool quietNoDate(QStringView s, const QString &dateFormat)
 {
     constexpr qsizetype kMax = 64;
@@ -1074,17 +1173,15 @@ bool quietNoDate(QStringView s, const QString &dateFormat)
             return false;
         upper[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
     }
-    QStringView t = rtl::trimView(QStringView(upper, s.size()));
-    if (quietness(t) != Quiet::Wholly)
+    const QStringView t = rtl::trimView(QStringView(upper, s.size()));
+    const Quiet quiet = quietness(t);
+    if (quiet == Quiet::Not)
         return false;
-    char16_t joined[kMax];
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        joined[n++] = t[i].unicode();
-        if (t[i] == u',' && i + 1 < t.size() && t[i + 1] == u' ')
-            ++i;
-    }
-    return noDateAhead(QStringView(joined, n), dateFormat);
+    char16_t marked[kMax];
+    qsizetype n = t.size();
+    std::memcpy(marked, t.utf16(), std::size_t(n) * sizeof(char16_t));
+    cleanUpMarksAscii(marked, n, quiet == Quiet::Wholly); // wholly quiet: only ", " may be found
+    return noDateAhead(QStringView(marked, n), dateFormat);
 }
 
 bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse, ConvertTrace &trace)

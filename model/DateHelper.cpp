@@ -1368,10 +1368,11 @@ TDate dayNumber(int year, int month, int day)
 }
 
 // confirms() for a day of 13 to 31 in a text of digits and marks, whose working text has no integer value.
-bool confirmsNumeric(int w, bool separated)
+bool confirmsNumeric(int w, bool separated, bool &clockRead)
 {
     std::optional<int> clock;
-    const auto year = [&clock] {
+    const auto year = [&clock, &clockRead] {
+        clockRead = true;
         if (!clock)
             clock = clockYear();
         return *clock;
@@ -1397,7 +1398,15 @@ enum class Numeric {
 // but the first "-" (it becomes "/") and a closing dot after two others (it goes); the dot rule only brings forward
 // what the separator list does later, as "." is in that list whenever dots count. Then every mark becomes "/".
 // Only while the separators are read and hold no digit or letter (plainSeparators), so reading them changes nothing.
-Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, bool dotIsSeparator)
+// What a reading of such a cell did besides its answer.
+struct NumericTrace
+{
+    int confirmed = -1; // index of the order it confirmed
+    bool clockRead = false;
+};
+
+Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, bool dotIsSeparator,
+                    NumericTrace &trace)
 {
     constexpr qsizetype kMax = 32;
     const qsizetype n = s.size();
@@ -1481,8 +1490,10 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
         if (fullYear < 1 || month > 12 || d > daysInMonth(fullYear, month))
             continue;
         // as confirms() decides for a text with separators and numeric parts
-        if (d >= 13 && d <= 31 && confirmsNumeric(w, separated))
+        if (d >= 13 && d <= 31 && confirmsNumeric(w, separated, trace.clockRead)) {
             TDateHelper::SetConfirmedDateFormat(orders[index]);
+            trace.confirmed = index;
+        }
         const TDate date = dayNumber(fullYear, month, d);
         aDate = date > 0 ? date + 780.0 / 1440.0 : date;
         return Numeric::Date;
@@ -1656,10 +1667,45 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
     // 01.02.2016, 12/31/2020, -75,55: dates and amounts, read at once
     if (cache.plainSeparators) {
-        const Numeric numeric = numericDate(s, aDate, order, year, st.dotIsSeparator);
+        // The last such cell read, with all its answer depends on besides the clock: the two date columns of a row
+        // and the rows of a day repeat it.
+        struct Last
+        {
+            char16_t text[32];
+            qsizetype length = -1;
+            OrderKey order;
+            int year = 0;
+            int currentYear = 0;
+            bool dotIsSeparator = false;
+            Numeric answer = Numeric::NotNumeric;
+            TDate date = 0;
+            int confirmed = -1;
+        };
+        thread_local Last last;
+        if (last.length == s.size() && last.order == order && last.year == year && last.currentYear == st.currentYear
+            && last.dotIsSeparator == st.dotIsSeparator
+            && std::memcmp(last.text, s.utf16(), std::size_t(s.size()) * sizeof(char16_t)) == 0) {
+            if (last.confirmed >= 0)
+                SetConfirmedDateFormat(GetDefaultDateFormats()[last.confirmed]);
+            aDate = last.date;
+            return last.answer == Numeric::Date;
+        }
+        NumericTrace numericTrace;
+        const Numeric numeric = numericDate(s, aDate, order, year, st.dotIsSeparator, numericTrace);
         if (numeric != Numeric::NotNumeric) {
             if (numeric == Numeric::Refused)
                 aDate = 0;
+            if (!numericTrace.clockRead && s.size() <= qsizetype(std::size(last.text))) {
+                std::memcpy(last.text, s.utf16(), std::size_t(s.size()) * sizeof(char16_t));
+                last.length = s.size();
+                last.order = order;
+                last.year = year;
+                last.currentYear = st.currentYear;
+                last.dotIsSeparator = st.dotIsSeparator;
+                last.answer = numeric;
+                last.date = aDate;
+                last.confirmed = numericTrace.confirmed;
+            }
             return numeric == Numeric::Date;
         }
     }

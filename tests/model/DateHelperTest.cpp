@@ -487,3 +487,34 @@ TEST_F(DateHelperTest, StatementCellsAnswerAsOnFirstReading)
         }
     }
 }
+
+// The same cell read again right after a change of the state its answer depends on.
+TEST_F(DateHelperTest, RepeatedCellFollowsTheState)
+{
+    TDateHelper::GetDateSeparators();
+    TDate d = 0;
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"1/2/55"_s, d, mdy, 0)); // 2055 is past the window in 2024
+    TDateHelper::SetCurrentYear(2030);
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"1/2/55"_s, d, mdy, 0));
+    EXPECT_DOUBLE_EQ(d, at13({1955, 1, 2}));
+
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"1/15"_s, d, mdy, 0));
+    EXPECT_DOUBLE_EQ(d, at13({2024, 1, 15}));
+    TDateHelper::StatementYear = 2025;
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"1/15"_s, d, mdy, 0));
+    EXPECT_DOUBLE_EQ(d, at13({2025, 1, 15}));
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"1/15"_s, d, mdy, -1));
+
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"01.02.2016"_s, d, mdy, 0));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"01.02.2016"_s, d, dmy, 0));
+    EXPECT_DOUBLE_EQ(d, at13({2016, 2, 1}));
+    TDateHelper::ConsiderDotAsSeparator(false);
+    TDateHelper::GetDateSeparators();
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"01.02.2016"_s, d, dmy, 0));
+
+    for (int call = 0; call < 2; ++call) { // the confirmation comes with every reading
+        TDateHelper::SetConfirmedDateFormat(mdy);
+        EXPECT_TRUE(TDateHelper::ConvertDate(u"31/12/2016"_s, d, mdy, 0));
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), dmy);
+    }
+}

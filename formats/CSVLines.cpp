@@ -511,7 +511,9 @@ const QString &noOrderYet()
     return none;
 }
 
-constexpr qsizetype kMaxWaiting = 4096; // a text without any confirmed order must not gather a whole file
+// a text without any confirmed order must not gather a whole file
+constexpr std::size_t kMaxWaiting = 4096;
+constexpr qsizetype kMaxWaitingText = qsizetype(1) << 20;
 
 } // namespace
 
@@ -536,40 +538,57 @@ TRowDateTests::Live::~Live()
     if (TDateHelper::ConfirmedDateFormat() == noOrderYet())
         TDateHelper::SetConfirmedDateFormat(m_before);
     else
-        m_tests.m_waiting.clear(); // overridden
+        m_tests.dropWaiting(); // overridden
+}
+
+void TRowDateTests::dropWaiting()
+{
+    m_waiting.resize(0);
+    m_waitingEnds.clear();
 }
 
 void TRowDateTests::wait(const QString &cell)
 {
-    if (m_waiting.isEmpty()) {
+    if (m_waitingEnds.empty()) {
         m_dateFormat = TDateHelper::GetCurrentDateFormat();
         m_dots = TDateHelper::IsDotConsideredAsSeparator();
     }
     m_waiting.append(cell);
-    if (m_waiting.size() >= kMaxWaiting)
+    m_waitingEnds.push_back(m_waiting.size());
+    if (m_waitingEnds.size() >= kMaxWaiting || m_waiting.size() >= kMaxWaitingText)
         settle();
 }
 
 void TRowDateTests::settle()
 {
-    if (m_waiting.isEmpty())
+    if (m_waitingEnds.empty())
         return;
     // Made last first: the first that confirms an order is the one that counts, and the others cannot change
     // the state any more (a test does not depend on the order confirmed, and reading the separators once is
     // reading them). No test confirming anything: all are made, and nothing is left out.
-    const QStringList waiting = std::exchange(m_waiting, QStringList());
-    for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+    QString waiting = std::exchange(m_waiting, QString());
+    std::vector<qsizetype> ends = std::exchange(m_waitingEnds, {});
+    for (std::size_t i = ends.size(); i-- > 0;) {
+        const qsizetype start = i == 0 ? 0 : ends[i - 1];
+        const QString cell = QStringView(waiting).sliced(start, ends[i] - start).toString();
         const Live live(*this);
-        confirmDateOrder(waiting[i], m_dateFormat);
+        confirmDateOrder(cell, m_dateFormat);
         if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
-            return;
+            break;
     }
+    // the buffers are kept for the next waiting cells, unless one huge cell made them big
+    if (waiting.capacity() <= 2 * kMaxWaitingText) {
+        waiting.resize(0);
+        m_waiting = std::move(waiting);
+    }
+    ends.clear();
+    m_waitingEnds = std::move(ends);
 }
 
 void TRowDateTests::row(const QStringList &cells, qsizetype splitCount)
 {
     // waiting tests were made under the date order and dot switch of their time
-    if (!m_waiting.isEmpty()
+    if (!m_waitingEnds.empty()
         && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
         settle();
     const QString *lastTested = nullptr;

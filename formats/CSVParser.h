@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -71,10 +73,14 @@ public:
 
 private:
     void wait(const QString &cell);
+    void dropWaiting();
 
     QString m_dateFormat;
     bool m_dots = false;
-    QStringList m_waiting; // cells whose confirmation has not been made, oldest first
+    // The cells whose confirmation has not been made, oldest first, copied one after the other into one text: the
+    // row's cells stay its own, to be written over by the next row.
+    QString m_waiting;
+    std::vector<qsizetype> m_waitingEnds;
 };
 
 // Layout detection and row scanning complete the module.

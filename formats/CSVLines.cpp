@@ -449,7 +449,22 @@ void confirmDateOrder(const QString &cell, const QString &dateFormat)
 
 bool holdsSlashOrDash(QStringView cell)
 {
-    return std::any_of(cell.begin(), cell.end(), [](QChar c) { return c == u'/' || c == u'-'; });
+    const char16_t *d = cell.utf16();
+    const qsizetype n = cell.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi16(short(u'/'));
+    const __m128i dash = _mm_set1_epi16(short(u'-'));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dash))) != 0)
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u'/' || d[i] == u'-')
+            return true;
+    return false;
 }
 
 } // namespace
@@ -513,7 +528,7 @@ const QString &noOrderYet()
 
 // a text without any confirmed order must not gather a whole file
 constexpr std::size_t kMaxWaiting = 4096;
-constexpr qsizetype kMaxWaitingText = qsizetype(1) << 20;
+constexpr std::size_t kMaxWaitingText = std::size_t(1) << 20;
 
 } // namespace
 
@@ -543,7 +558,7 @@ TRowDateTests::Live::~Live()
 
 void TRowDateTests::dropWaiting()
 {
-    m_waiting.resize(0);
+    m_waiting.clear();
     m_waitingEnds.clear();
 }
 
@@ -553,8 +568,9 @@ void TRowDateTests::wait(const QString &cell)
         m_dateFormat = TDateHelper::GetCurrentDateFormat();
         m_dots = TDateHelper::IsDotConsideredAsSeparator();
     }
-    m_waiting.append(cell);
-    m_waitingEnds.push_back(m_waiting.size());
+    const auto *d = reinterpret_cast<const char16_t *>(cell.constData());
+    m_waiting.insert(m_waiting.end(), d, d + cell.size());
+    m_waitingEnds.push_back(qsizetype(m_waiting.size()));
     if (m_waitingEnds.size() >= kMaxWaiting || m_waiting.size() >= kMaxWaitingText)
         settle();
 }
@@ -566,11 +582,11 @@ void TRowDateTests::settle()
     // Made last first: the first that confirms an order is the one that counts, and the others cannot change
     // the state any more (a test does not depend on the order confirmed, and reading the separators once is
     // reading them). No test confirming anything: all are made, and nothing is left out.
-    QString waiting = std::exchange(m_waiting, QString());
+    std::vector<char16_t> waiting = std::exchange(m_waiting, {});
     std::vector<qsizetype> ends = std::exchange(m_waitingEnds, {});
     for (std::size_t i = ends.size(); i-- > 0;) {
         const qsizetype start = i == 0 ? 0 : ends[i - 1];
-        const QString cell = QStringView(waiting).sliced(start, ends[i] - start).toString();
+        const QString cell = QStringView(waiting.data() + start, ends[i] - start).toString();
         const Live live(*this);
         confirmDateOrder(cell, m_dateFormat);
         if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
@@ -578,7 +594,7 @@ void TRowDateTests::settle()
     }
     // the buffers are kept for the next waiting cells, unless one huge cell made them big
     if (waiting.capacity() <= 2 * kMaxWaitingText) {
-        waiting.resize(0);
+        waiting.clear();
         m_waiting = std::move(waiting);
     }
     ends.clear();

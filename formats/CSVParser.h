@@ -79,7 +79,7 @@ private:
     bool m_dots = false;
     // The cells whose confirmation has not been made, oldest first, copied one after the other into one text: the
     // row's cells stay its own, to be written over by the next row.
-    QString m_waiting;
+    std::vector<char16_t> m_waiting;
     std::vector<qsizetype> m_waitingEnds;
 };
 

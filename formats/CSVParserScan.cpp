@@ -178,11 +178,69 @@ void bookSigned(TParsedTransaction &T, double v)
     }
 }
 
+// The date reading of a row, for a next row with the same date text ("01.01.2016" on a day's many rows): within a
+// scan without a row callback nothing that reading depends on changes from row to row but the dot switch, so the
+// same text gives the same date and confirms the same order. The order it confirmed is confirmed again.
+class RepeatedDateReading
+{
+public:
+    bool read(const QString &text, const QString &dateFormat, TDate &d)
+    {
+        const bool dots = TDateHelper::IsDotConsideredAsSeparator();
+        if (m_valid && m_dots == dots && m_text == text) {
+            if (!m_confirmed.isEmpty())
+                TDateHelper::SetConfirmedDateFormat(m_confirmed);
+            d = m_date;
+            return m_ok;
+        }
+        m_valid = false;
+        // what the reading confirms shows against a name no order has
+        static const QString none = u"\u0002"_s;
+        struct Watch
+        {
+            QString before = TDateHelper::ConfirmedDateFormat();
+            QString confirmed;
+            Watch() { TDateHelper::SetConfirmedDateFormat(none); }
+            ~Watch()
+            {
+                if (TDateHelper::ConfirmedDateFormat() == none)
+                    TDateHelper::SetConfirmedDateFormat(before);
+            }
+        };
+        TDate date = 0;
+        bool ok = false;
+        QString confirmed;
+        {
+            const Watch watch;
+            ok = TDateHelper::ConvertDate(text, date, dateFormat, 0);
+            if (TDateHelper::ConfirmedDateFormat() != none)
+                confirmed = TDateHelper::ConfirmedDateFormat();
+        }
+        m_text = text;
+        m_dots = dots;
+        m_ok = ok;
+        m_date = date;
+        m_confirmed = confirmed;
+        m_valid = true;
+        d = date;
+        return ok;
+    }
+
+private:
+    bool m_valid = false;
+    QString m_text;
+    bool m_dots = false;
+    bool m_ok = false;
+    TDate m_date = 0;
+    QString m_confirmed; // empty: none
+};
+
 // One data row as the roles of its layout see it.
 struct RowCells
 {
     const ColumnIndex &columns;
     const QStringList &row;
+    RepeatedDateReading *dates = nullptr; // given by a scan without a row callback
 
     // The trimmed cell of the column named field; a role without a column, or an empty cell, gives false.
     bool cell(const QString &field, QString &value) const
@@ -213,7 +271,7 @@ void readDate(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
         return;
     T.SetRawDate(v);
     TDate d = 0;
-    if (TDateHelper::ConvertDate(v, d, config.CDateFormat, 0))
+    if (r.dates ? r.dates->read(v, config.CDateFormat, d) : TDateHelper::ConvertDate(v, d, config.CDateFormat, 0))
         T.SetDate(d);
 }
 
@@ -448,9 +506,9 @@ void completeInvestment(TParsedTransaction &T)
 }
 
 bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
-                      const QString &label, TParsedTransaction &T)
+                      const QString &label, TParsedTransaction &T, RepeatedDateReading *dates = nullptr)
 {
-    const RowCells r{columns, row};
+    const RowCells r{columns, row, dates};
     readDate(r, config, T);
     const bool unknownTypeWord = readTypeWord(r, config, T);
     readCheckAndReferences(r, config, T);
@@ -595,6 +653,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
 
     const OpeningBalanceTest isOpeningBalance;
     TRowDateTests dateTests;
+    RepeatedDateReading dates;
     int added = 0;
     QString debitWord;
     QString creditWord;
@@ -623,7 +682,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         const TRowDateTests::Live live(dateTests);
 
         auto T = std::make_unique<TParsedTransaction>();
-        if (!rowToTransaction(columns, row, config, label, *T))
+        if (!rowToTransaction(columns, row, config, label, *T, rowCallback ? nullptr : &dates))
             continue;
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
@@ -662,10 +721,21 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     // Also when an earlier file made the proven order preferred, or the user chose another one to read in.
     if (TDateHelper::RescanNeeded() || TDateHelper::ConfirmedDateFormat() != readOrder) {
         TDateHelper::SetConfirmedAsPreferredDateFormat();
+        // a reading right after the same one gives the same date and leaves the same state
+        QString lastText;
+        bool lastOk = false;
+        TDate lastDate = 0;
+        bool first = true;
         for (auto &T : appended()) {
-            TDate d = 0;
-            if (TDateHelper::ConvertDate(T->RawDate(), d, 0))
-                T->SetDate(d);
+            const QString text = T->RawDate();
+            if (first || text != lastText) {
+                first = false;
+                lastText = text;
+                lastDate = 0;
+                lastOk = TDateHelper::ConvertDate(text, lastDate, 0);
+            }
+            if (lastOk)
+                T->SetDate(lastDate);
         }
     }
     // In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it.

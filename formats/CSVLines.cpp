@@ -528,7 +528,25 @@ const QString &noOrderYet()
 
 // a text without any confirmed order must not gather a whole file
 constexpr std::size_t kMaxWaiting = 4096;
-constexpr std::size_t kMaxWaitingText = std::size_t(1) << 20;
+
+// The cells of a row that wait, in order: those the row's tests leave to settle(). The same walk as row()'s: a cell
+// right after the same text is no test; with dots on, a cell with "/" or "-" was tested at once, and only the cells
+// after from wait (a test before them confirmed an order, overriding the rest).
+template <typename Visit>
+void visitWaitingCells(const QStringList &cells, qsizetype from, bool dots, Visit visit)
+{
+    const QString *lastTested = nullptr;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString &cell = cells[i];
+        if (cell.isEmpty())
+            continue;
+        const bool same = lastTested && *lastTested == cell;
+        lastTested = &cell;
+        if (same || i < from || (dots && holdsSlashOrDash(cell)))
+            continue;
+        visit(i);
+    }
+}
 
 } // namespace
 
@@ -559,88 +577,88 @@ TRowDateTests::Live::~Live()
 void TRowDateTests::dropWaiting()
 {
     m_waiting.clear();
-    m_waitingEnds.clear();
-}
-
-void TRowDateTests::wait(const QString &cell)
-{
-    if (m_waitingEnds.empty()) {
-        m_dateFormat = TDateHelper::GetCurrentDateFormat();
-        m_dots = TDateHelper::IsDotConsideredAsSeparator();
-    }
-    const auto *d = reinterpret_cast<const char16_t *>(cell.constData());
-    m_waiting.insert(m_waiting.end(), d, d + cell.size());
-    m_waitingEnds.push_back(qsizetype(m_waiting.size()));
-    if (m_waitingEnds.size() >= kMaxWaiting || m_waiting.size() >= kMaxWaitingText)
-        settle();
+    ++m_drops;
 }
 
 void TRowDateTests::settle()
 {
-    if (m_waitingEnds.empty())
+    if (m_waiting.empty())
         return;
     // Made last first: the first that confirms an order is the one that counts, and the others cannot change
     // the state any more (a test does not depend on the order confirmed, and reading the separators once is
     // reading them). No test confirming anything: all are made, and nothing is left out.
-    std::vector<char16_t> waiting = std::exchange(m_waiting, {});
-    std::vector<qsizetype> ends = std::exchange(m_waitingEnds, {});
-    for (std::size_t i = ends.size(); i-- > 0;) {
-        const qsizetype start = i == 0 ? 0 : ends[i - 1];
-        const QString cell = QStringView(waiting.data() + start, ends[i] - start).toString();
-        const Live live(*this);
-        confirmDateOrder(cell, m_dateFormat);
-        if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
-            break;
+    std::vector<Waiting> waiting = std::exchange(m_waiting, {});
+    QStringList cells;
+    std::vector<qsizetype> picked;
+    for (std::size_t e = waiting.size(); e-- > 0;) {
+        const Waiting &row = waiting[e];
+        SplitCSVLine(row.line, cells, row.separator);
+        picked.clear();
+        visitWaitingCells(cells, row.from, m_dots, [&picked](qsizetype i) { picked.push_back(i); });
+        for (std::size_t k = picked.size(); k-- > 0;) {
+            const Live live(*this);
+            confirmDateOrder(cells[picked[k]], m_dateFormat);
+            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+                return;
+        }
     }
-    // the buffers are kept for the next waiting cells, unless one huge cell made them big
-    if (waiting.capacity() <= 2 * kMaxWaitingText) {
-        waiting.clear();
-        m_waiting = std::move(waiting);
-    }
-    ends.clear();
-    m_waitingEnds = std::move(ends);
+    waiting.clear();
+    if (m_waiting.empty())
+        m_waiting = std::move(waiting); // its room is kept for the next rows
 }
 
-void TRowDateTests::row(const QStringList &cells, qsizetype splitCount)
+void TRowDateTests::row(const QStringList &cells, qsizetype splitCount, const QString &line, QChar separator)
 {
     // waiting tests were made under the date order and dot switch of their time
-    if (!m_waitingEnds.empty()
+    if (!m_waiting.empty()
         && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
         settle();
-    const QString *lastTested = nullptr;
-    const auto repeats = [&lastTested](const QString &cell) {
-        if (cell.isEmpty())
-            return true;
-        const bool same = lastTested && *lastTested == cell;
-        lastTested = &cell;
-        return same;
-    };
-    if (!TDateHelper::IsDotConsideredAsSeparator()) {
-        for (const QString &cell : cells)
-            if (!repeats(cell))
-                wait(cell);
-        return;
+    const bool dots = TDateHelper::IsDotConsideredAsSeparator();
+    qsizetype from = 0;
+    bool waits = false;
+    if (!dots) {
+        visitWaitingCells(cells, 0, false, [&waits](qsizetype) { waits = true; });
+    } else {
+        // as ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule
+        const QString *lastTested = nullptr;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString &cell = cells[i];
+            if (cell.isEmpty())
+                continue;
+            const bool same = lastTested && *lastTested == cell;
+            lastTested = &cell;
+            if (same)
+                continue;
+            if (!holdsSlashOrDash(cell)) {
+                waits = true;
+                continue;
+            }
+            bool date = false;
+            const quint64 drops = m_drops;
+            {
+                const Live live(*this);
+                date = TDateHelper::IsDateCell(cell);
+            }
+            if (m_drops != drops) { // it confirmed an order: the cells before it are overridden
+                from = i + 1;
+                waits = false;
+            }
+            if (!date || i >= splitCount)
+                continue;
+            settle();
+            for (qsizetype k = 0; k < splitCount; ++k)
+                applyDotRule(cells[k]);
+            ConfirmDateOrders(cells);
+            return;
+        }
     }
-    // as ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QString &cell = cells[i];
-        if (repeats(cell))
-            continue;
-        if (!holdsSlashOrDash(cell)) {
-            wait(cell);
-            continue;
-        }
-        bool date = false;
-        {
-            const Live live(*this);
-            date = TDateHelper::IsDateCell(cell);
-        }
-        if (!date || i >= splitCount)
-            continue;
+    if (!waits)
+        return;
+    if (m_waiting.empty()) {
+        m_dateFormat = TDateHelper::GetCurrentDateFormat();
+        m_dots = dots;
+    }
+    m_waiting.push_back({line, from, separator});
+    if (m_waiting.size() >= kMaxWaiting)
         settle();
-        for (qsizetype k = 0; k < splitCount; ++k)
-            applyDotRule(cells[k]);
-        ConfirmDateOrders(cells);
-        return;
-    }
 }

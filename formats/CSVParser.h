@@ -54,8 +54,9 @@ public:
     TRowDateTests &operator=(const TRowDateTests &) = delete;
     ~TRowDateTests();
 
-    // cells as for ApplyDotRuleAndConfirmDates
-    void row(const QStringList &cells, qsizetype splitCount);
+    // cells as for ApplyDotRuleAndConfirmDates, split by SplitCSVLine from line: the cells that wait are split
+    // from it again when they are tested
+    void row(const QStringList &cells, qsizetype splitCount, const QString &line, QChar separator);
     void settle();
 
     class Live
@@ -72,15 +73,18 @@ public:
     };
 
 private:
-    void wait(const QString &cell);
     void dropWaiting();
 
+    struct Waiting
+    {
+        QString line;   // shared with the caller's line, not copied
+        qsizetype from; // the first cell that may wait
+        QChar separator;
+    };
     QString m_dateFormat;
     bool m_dots = false;
-    // The cells whose confirmation has not been made, oldest first, copied one after the other into one text: the
-    // row's cells stay its own, to be written over by the next row.
-    std::vector<char16_t> m_waiting;
-    std::vector<qsizetype> m_waitingEnds;
+    std::vector<Waiting> m_waiting; // rows whose cells' confirmations have not been made, oldest first
+    quint64 m_drops = 0;            // times the waiting tests were overridden
 };
 
 // Layout detection and row scanning complete the module.

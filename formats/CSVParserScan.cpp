@@ -671,7 +671,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             ParseCSVLine(line, row, config.CFieldSeparator); // for its dot rule alone: rare, and plainly the same
             continue;
         }
-        dateTests.row(row, splitCount);
+        dateTests.row(row, splitCount, line, config.CFieldSeparator);
         if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
             break; // "Total:,,1234.56" closing a statement that had a preamble
         if (rowCallback)

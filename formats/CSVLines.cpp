@@ -455,10 +455,15 @@ bool holdsSlashOrDash(QStringView cell)
 #if defined(__SSE2__)
     const __m128i slash = _mm_set1_epi16(short(u'/'));
     const __m128i dash = _mm_set1_epi16(short(u'-'));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dash))) != 0)
-            return true;
+    const auto holds = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + at));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dash))) != 0;
+    };
+    if (n >= 8) {
+        for (; i + 8 <= n; i += 8)
+            if (holds(i))
+                return true;
+        return i < n && holds(n - 8); // the last eight, again in part
     }
 #endif
     for (; i < n; ++i)

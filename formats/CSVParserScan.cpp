@@ -356,10 +356,8 @@ void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
     if (config.MemoField.isEmpty())
         return;
     const QString memo = r.columns.field(config.MemoField, r.row);
-    if (!memo.isEmpty()) {
-        T.SetMemo(memo);
-        T.SetRawMemo(memo);
-    }
+    if (!memo.isEmpty())
+        T.SetMemoAndRawMemo(memo);
     // "Details1", "Details2", "Details3": one memo spread over numbered columns
     const QString &memoName = config.MemoField;
     if (memoName.endsWith(u'1') && !memoName.startsWith(u"Field"_s)) {

@@ -364,6 +364,14 @@ void TParsedTransaction::SetMemo(const QString &value)
     touch();
 }
 
+void TParsedTransaction::SetMemoAndRawMemo(const QString &value)
+{
+    FMemo = CleanupText(value);
+    FHasMemo = true;
+    FRawMemo = FMemo;
+    touch();
+}
+
 void TParsedTransaction::SetMappedCategory(const QString &value)
 {
     setRare(&Rare::MappedCategory, value);
@@ -558,9 +566,12 @@ void TParsedTransaction::SetSecurityType(const QString &value)
 
 double TParsedTransaction::Price() const
 {
+    const Rare &r = rare();
+    if (r.Price != 0 || r.Quantity == 0)
+        return r.Price;
     const double amount = Amount();
-    if (rare().Price != 0 || rare().Quantity == 0 || amount == 0)
-        return rare().Price;
+    if (amount == 0)
+        return r.Price;
     // nearbyint under the default rounding mode sends a half to the even neighbour
     const double price = (std::fabs(amount) - std::fabs(rare().Commission)) / std::fabs(rare().Quantity);
     return std::nearbyint(price * 10000) / 10000;

@@ -138,6 +138,8 @@ public:
     void SetAddress2(const QString &value);
     QString Memo() const { return FMemo; }
     void SetMemo(const QString &value);
+    // SetMemo and SetRawMemo of one text, cleaned up once
+    void SetMemoAndRawMemo(const QString &value);
     QString MappedCategory() const { return rare().MappedCategory; }
     void SetMappedCategory(const QString &value);
     int AlreadyAdded() const { return FAlreadyAdded; }

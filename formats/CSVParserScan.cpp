@@ -121,6 +121,21 @@ public:
         return v;
     }
 
+    // The trimmed cell without a copy where the row's own is trimmed (split cells are), else in scratch; empty
+    // when no column has the name. Valid while the row and scratch stay as they are.
+    const QString &ref(const QString &name, const QStringList &row, QString &scratch) const
+    {
+        static const QString none;
+        const qsizetype i = find(name);
+        if (i < 0 || i >= row.size())
+            return none;
+        const QString &cell = row[i];
+        if (cell.isEmpty() || (cell.front().unicode() > 0x20 && cell.back().unicode() > 0x20))
+            return cell;
+        scratch = rtl::trim(cell);
+        return scratch;
+    }
+
     // The columns that continue a memo spread over numbered columns: "Details2", "Details3" after "Details1".
     const std::vector<qsizetype> &continuations(const QString &memoName) const
     {
@@ -241,6 +256,7 @@ struct RowCells
     const ColumnIndex &columns;
     const QStringList &row;
     RepeatedDateReading *dates = nullptr; // given by a scan without a row callback
+    mutable QString scratch;              // a cell trimmed here
 
     // The trimmed cell of the column named field; a role without a column, or an empty cell, gives false.
     bool cell(const QString &field, QString &value) const
@@ -250,9 +266,23 @@ struct RowCells
         value = columns.field(field, row);
         return !value.isEmpty();
     }
+    // The same without a copy: nullptr for false; valid until the next look-up.
+    const QString *cell(const QString &field) const
+    {
+        if (field.isEmpty())
+            return nullptr;
+        const QString &v = columns.ref(field, row, scratch);
+        return v.isEmpty() ? nullptr : &v;
+    }
+    // The cell of a role, empty for a role without a column; valid until the next look-up.
+    const QString &text(const QString &field) const
+    {
+        static const QString none;
+        return field.isEmpty() ? none : columns.ref(field, row, scratch);
+    }
     // The cell of a role, empty for a role without a column.
-    QString optional(const QString &field) const { return field.isEmpty() ? QString() : columns.field(field, row); }
-    double number(const QString &field) const { return TAmountHelper::ConvertAmount(columns.field(field, row)); }
+    QString optional(const QString &field) const { return text(field); }
+    double number(const QString &field) const { return TAmountHelper::ConvertAmount(text(field)); }
 };
 
 bool readAmount(const QString &text, double &v)
@@ -266,12 +296,12 @@ void readDate(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
         T.SetDate(rtl::today());
         return;
     }
-    QString v;
-    if (!r.cell(config.DateField, v))
+    const QString *v = r.cell(config.DateField);
+    if (!v)
         return;
-    T.SetRawDate(v);
+    T.SetRawDate(*v);
     TDate d = 0;
-    if (r.dates ? r.dates->read(v, config.CDateFormat, d) : TDateHelper::ConvertDate(v, d, config.CDateFormat, 0))
+    if (r.dates ? r.dates->read(*v, config.CDateFormat, d) : TDateHelper::ConvertDate(*v, d, config.CDateFormat, 0))
         T.SetDate(d);
 }
 
@@ -279,11 +309,11 @@ void readDate(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
 // decides.
 bool readTypeWord(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
 {
-    QString v;
-    if (!r.cell(config.ColumnTypeField, v))
+    const QString *v = r.cell(config.ColumnTypeField);
+    if (!v)
         return false;
-    T.SetTransType(v);
-    const QString w = rtl::upperAscii(v);
+    T.SetTransType(*v);
+    const QString w = rtl::upperAscii(*v);
     const QString key = u',' + w + u',';
     int number = 0;
     if (!isWholeNumber(w, number))
@@ -308,25 +338,25 @@ void readCheckAndReferences(const RowCells &r, const TCSVConfig &config, TParsed
         const QString found = ExtractCheckFromMemo(v);
         T.SetCheckNum(found.isEmpty() ? v : found);
     }
-    if (r.cell(config.ReferenceField, v))
-        T.SetReference(v);
-    if (r.cell(config.Reference2Field, v))
-        T.SetReference2(v);
+    if (const QString *p = r.cell(config.ReferenceField))
+        T.SetReference(*p);
+    if (const QString *p = r.cell(config.Reference2Field))
+        T.SetReference2(*p);
 }
 
 void readAmounts(const RowCells &r, const TCSVConfig &config, bool unknownTypeWord, TParsedTransaction &T)
 {
-    QString v;
+    const QString *v = nullptr;
     double amount = 0;
     if (!config.AmountField.isEmpty()) {
-        if (r.cell(config.AmountField, v) && readAmount(v, amount))
+        if ((v = r.cell(config.AmountField)) && readAmount(*v, amount))
             bookSigned(T, signedByType(amount, T.TransactionType()));
     } else if (config.AmountInField != config.AmountOutField) {
-        if (r.cell(config.AmountInField, v) && readAmount(v, amount))
+        if ((v = r.cell(config.AmountInField)) && readAmount(*v, amount))
             T.SetAmountIn(std::fabs(amount));
-        if (r.cell(config.AmountOutField, v) && readAmount(v, amount))
+        if ((v = r.cell(config.AmountOutField)) && readAmount(*v, amount))
             T.SetAmountOut(std::fabs(amount));
-    } else if (r.cell(config.AmountInField, v) && readAmount(v, amount)) {
+    } else if ((v = r.cell(config.AmountInField)) && readAmount(*v, amount)) {
         // one signed column: a debit word forces money out, a credit word keeps the sign as written
         bookSigned(T, T.TransactionType() == TransactionSide::Debit ? -std::fabs(amount) : amount);
     }
@@ -344,7 +374,7 @@ void readName(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
 {
     if (config.NameField.isEmpty())
         return;
-    const QString name = r.columns.field(config.NameField, r.row);
+    const QString &name = r.text(config.NameField);
     if (!name.isEmpty())
         T.SetRawName(name);
     if (T.CheckNum().isEmpty() || isNotApplicable(T.CheckNum()))
@@ -355,7 +385,7 @@ void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
 {
     if (config.MemoField.isEmpty())
         return;
-    const QString memo = r.columns.field(config.MemoField, r.row);
+    const QString &memo = r.text(config.MemoField);
     if (!memo.isEmpty())
         T.SetMemoAndRawMemo(memo);
     // "Details1", "Details2", "Details3": one memo spread over numbered columns
@@ -376,25 +406,25 @@ void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
 
 void readBookkeeping(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
 {
-    QString v;
-    if (r.cell(config.CategoryField, v))
-        T.SetRawCategory(v);
-    if (r.cell(config.TagField, v))
-        T.SetRawTag(v);
-    if (r.cell(config.ParentClassField, v))
-        T.SetParentClass(v);
-    if (r.cell(config.ClassField, v))
-        T.SetRawClass(v);
-    if (r.cell(config.IIFTypeField, v))
-        T.SetIIFType(v);
-    if (r.cell(config.InvItemFIeld, v))
-        T.SetInvItem(v);
-    if (r.cell(config.AddressField, v))
-        T.SetAddress(v);
-    if (r.cell(config.ClearedField, v))
-        T.SetCleared(v);
-    if (r.cell(config.ReimbursedField, v))
-        T.SetReimbursed(v);
+    const QString *v = nullptr;
+    if ((v = r.cell(config.CategoryField)))
+        T.SetRawCategory(*v);
+    if ((v = r.cell(config.TagField)))
+        T.SetRawTag(*v);
+    if ((v = r.cell(config.ParentClassField)))
+        T.SetParentClass(*v);
+    if ((v = r.cell(config.ClassField)))
+        T.SetRawClass(*v);
+    if ((v = r.cell(config.IIFTypeField)))
+        T.SetIIFType(*v);
+    if ((v = r.cell(config.InvItemFIeld)))
+        T.SetInvItem(*v);
+    if ((v = r.cell(config.AddressField)))
+        T.SetAddress(*v);
+    if ((v = r.cell(config.ClearedField)))
+        T.SetCleared(*v);
+    if ((v = r.cell(config.ReimbursedField)))
+        T.SetReimbursed(*v);
 }
 
 void readInvestment(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
@@ -463,9 +493,9 @@ void readSplitParts(const RowCells &r, const TCSVConfig &config, TParsedTransact
         part->SetCategory(k);
         part->SetRawCategory(field);
         part->SetRawName(T.RawName());
-        QString v;
+        const QString *v = r.cell(field);
         double amount = 0;
-        if (r.cell(field, v) && readAmount(v, amount))
+        if (v && readAmount(*v, amount))
             part->SetSplitAmount(amount);
         T.AddSplitTransaction(std::move(part));
     }
@@ -506,7 +536,7 @@ void completeInvestment(TParsedTransaction &T)
 bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
                       const QString &label, TParsedTransaction &T, RepeatedDateReading *dates = nullptr)
 {
-    const RowCells r{columns, row, dates};
+    const RowCells r{columns, row, dates, {}};
     readDate(r, config, T);
     const bool unknownTypeWord = readTypeWord(r, config, T);
     readCheckAndReferences(r, config, T);

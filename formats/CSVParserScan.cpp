@@ -266,11 +266,10 @@ struct RowCells
         value = columns.field(field, row);
         return !value.isEmpty();
     }
-    // The same without a copy: nullptr for false; valid until the next look-up.
-    const QString *cell(const QString &field) const
+    // The same without a copy: nullptr for false; valid until the next look-up. Most roles have no column.
+    const QString *cell(const QString &field) const { return field.isEmpty() ? nullptr : lookUp(field); }
+    const QString *lookUp(const QString &field) const
     {
-        if (field.isEmpty())
-            return nullptr;
         const QString &v = columns.ref(field, row, scratch);
         return v.isEmpty() ? nullptr : &v;
     }

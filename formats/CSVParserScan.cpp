@@ -250,12 +250,22 @@ private:
     QString m_confirmed; // empty: none
 };
 
+// The account of a row, for a next row with the same label: while no label in the registry changed since the
+// look-up found it, the look-up would find it again.
+struct LastAccount
+{
+    QString label;
+    quint64 labelsVersion = 0;
+    TParsedAccount *account = nullptr;
+};
+
 // One data row as the roles of its layout see it.
 struct RowCells
 {
     const ColumnIndex &columns;
     const QStringList &row;
     RepeatedDateReading *dates = nullptr; // given by a scan without a row callback
+    LastAccount *accounts = nullptr;      // given by a scan
     mutable QString scratch;              // a cell trimmed here
 
     // The trimmed cell of the column named field; a role without a column, or an empty cell, gives false.
@@ -462,8 +472,20 @@ void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString
     if (currency.size() != 3 || isWholeNumber(currency, currencyNumber)) // "840" is no currency code
         currency.clear();
     const QString rawType = r.optional(config.AccountTypeField);
-    TParsedAccount *account = T.AssignAccount(TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType),
-                                              label);
+    const QString accountLabel = TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType);
+    LastAccount *last = r.accounts;
+    TParsedAccount *account = nullptr;
+    if (last && last->account && last->labelsVersion == AccountRegistry().labelsVersion()
+        && last->label == accountLabel) {
+        account = T.SwitchAccount(last->account);
+    } else {
+        account = T.AssignAccount(accountLabel, label);
+        if (last) {
+            // a new account does not always carry the label asked for
+            const bool found = account && AccountRegistry().findByLabel(accountLabel) == account;
+            *last = {accountLabel, AccountRegistry().labelsVersion(), found ? account : nullptr};
+        }
+    }
     if (!account
         || (bankId.isEmpty() && accountName.isEmpty() && accountNumber.isEmpty() && currency.isEmpty()
             && rawType.isEmpty()))
@@ -533,9 +555,10 @@ void completeInvestment(TParsedTransaction &T)
 }
 
 bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
-                      const QString &label, TParsedTransaction &T, RepeatedDateReading *dates = nullptr)
+                      const QString &label, TParsedTransaction &T, RepeatedDateReading *dates = nullptr,
+                      LastAccount *accounts = nullptr)
 {
-    const RowCells r{columns, row, dates, {}};
+    const RowCells r{columns, row, dates, accounts, {}};
     readDate(r, config, T);
     const bool unknownTypeWord = readTypeWord(r, config, T);
     readCheckAndReferences(r, config, T);
@@ -681,6 +704,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     const OpeningBalanceTest isOpeningBalance;
     TRowDateTests dateTests;
     RepeatedDateReading dates;
+    LastAccount lastAccount;
     int added = 0;
     QString debitWord;
     QString creditWord;
@@ -709,7 +733,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         const TRowDateTests::Live live(dateTests);
 
         auto T = std::make_unique<TParsedTransaction>();
-        if (!rowToTransaction(columns, row, config, label, *T, rowCallback ? nullptr : &dates))
+        if (!rowToTransaction(columns, row, config, label, *T, rowCallback ? nullptr : &dates, &lastAccount))
             continue;
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))

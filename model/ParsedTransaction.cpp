@@ -1,5 +1,7 @@
 #include "ParsedTransaction.h"
 
+#include <bit>
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -144,6 +146,10 @@ void TParsedTransaction::SetRawDate(const QString &value)
 
 void TParsedTransaction::SetDate(TDate value)
 {
+    if (std::bit_cast<quint64>(value) == std::bit_cast<quint64>(FDate) && (FInitiatedDate != 0 || value == 0)) {
+        touch(); // the same date: its account's range stands
+        return;
+    }
     const TDate old = FDate;
     FDate = value;
     if (FInitiatedDate == 0)
@@ -1240,6 +1246,7 @@ std::unique_ptr<TParsedAccount> TAccountRegistry::take(TParsedAccount *A)
 
 void TAccountRegistry::indexLabel(TParsedAccount *A, const QString &label)
 {
+    ++m_labelsVersion;
     std::vector<TParsedAccount *> &bucket = m_byLabel[label];
     const auto at = std::lower_bound(bucket.begin(), bucket.end(), A,
                                      [](const TParsedAccount *a, const TParsedAccount *b) {
@@ -1250,6 +1257,7 @@ void TAccountRegistry::indexLabel(TParsedAccount *A, const QString &label)
 
 void TAccountRegistry::unindexLabel(TParsedAccount *A, const QString &label)
 {
+    ++m_labelsVersion;
     const auto it = m_byLabel.find(label);
     if (it == m_byLabel.end())
         return;
@@ -1340,5 +1348,6 @@ void finalizeTransactionModel()
     while (registry.count() > 0)
         TParsedAccount::Destroy(registry.at(registry.count() - 1));
     registry.m_byLabel.clear();
+    ++registry.m_labelsVersion;
     registry.m_nextSerial = 1;
 }

@@ -447,7 +447,23 @@ void confirmDateOrder(const QString &cell, const QString &dateFormat)
     }
 }
 
-bool holdsSlashOrDash(QStringView cell)
+// Two texts alike, inline: most cells beside each other differ in length, and the rest are short.
+inline bool sameText(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *p = a.constData();
+    const QChar *q = b.constData();
+    if (p == q)
+        return true;
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool holdsSlashOrDash(QStringView cell)
 {
     const char16_t *d = cell.utf16();
     const qsizetype n = cell.size();
@@ -489,7 +505,7 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
     const auto repeats = [&lastTested](const QString &cell) {
         if (cell.isEmpty())
             return true; // no test at all
-        const bool same = lastTested && *lastTested == cell;
+        const bool same = lastTested && sameText(*lastTested, cell);
         lastTested = &cell;
         return same;
     };
@@ -545,7 +561,7 @@ void visitWaitingCells(const QStringList &cells, qsizetype from, bool dots, Visi
         const QString &cell = cells[i];
         if (cell.isEmpty())
             continue;
-        const bool same = lastTested && *lastTested == cell;
+        const bool same = lastTested && sameText(*lastTested, cell);
         lastTested = &cell;
         if (same || i < from || (dots && holdsSlashOrDash(cell)))
             continue;
@@ -630,7 +646,7 @@ void TRowDateTests::row(const QStringList &cells, qsizetype splitCount, const QS
             const QString &cell = cells[i];
             if (cell.isEmpty())
                 continue;
-            const bool same = lastTested && *lastTested == cell;
+            const bool same = lastTested && sameText(*lastTested, cell);
             lastTested = &cell;
             if (same)
                 continue;

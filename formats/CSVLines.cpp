@@ -291,19 +291,27 @@ private:
     }
 
     // An empty view here still points into a text: the cell is then empty, not null, as a trimmed text is.
-    void put(QStringView v)
+    [[gnu::always_inline]] void put(QStringView v)
     {
-        if (m_count == m_cells.size()) {
-            m_cells.append(v.toString());
-        } else {
+        if (m_count < m_cells.size()) {
             QString &cell = m_written[m_count];
             if (cell.isDetached() && cell.capacity() >= v.size()) {
                 cell.resize(v.size());
                 std::copy(v.begin(), v.end(), cell.data());
-            } else {
-                cell = v.toString();
+                ++m_count;
+                return;
             }
         }
+        putNew(v);
+    }
+
+    // A cell the list does not have yet, or one its caller kept: a text of its own.
+    [[gnu::noinline]] void putNew(QStringView v)
+    {
+        if (m_count == m_cells.size())
+            m_cells.append(v.toString());
+        else
+            m_written[m_count] = v.toString();
         ++m_count;
     }
 

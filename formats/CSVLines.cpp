@@ -256,7 +256,8 @@ private:
             if (c == m_separator && !m_inQuotes)
                 return i;
             const qsizetype from = i;
-            while (i < m_n) {
+            // only a separator, a quote or a no-break space can end the run
+            while ((i = nextMark(m_d, i, m_n, m_separator)) < m_n) {
                 const char16_t next = walked(m_d[i]);
                 if (next == Quote || (next == m_separator && !m_inQuotes))
                     break;

@@ -277,8 +277,11 @@ struct RowCells
         return !value.isEmpty();
     }
     // The same without a copy: nullptr for false; valid until the next look-up. Most roles have no column.
-    const QString *cell(const QString &field) const { return field.isEmpty() ? nullptr : lookUp(field); }
-    const QString *lookUp(const QString &field) const
+    [[gnu::always_inline]] const QString *cell(const QString &field) const
+    {
+        return field.isEmpty() ? nullptr : lookUp(field);
+    }
+    [[gnu::noinline]] const QString *lookUp(const QString &field) const
     {
         const QString &v = columns.ref(field, row, scratch);
         return v.isEmpty() ? nullptr : &v;

@@ -347,7 +347,8 @@ void TParsedTransaction::SetReference2(const QString &value)
 
 void TParsedTransaction::SetCheckNum(const QString &value)
 {
-    FCheckNum = CleanupText(value);
+    if (!(value.isNull() && FCheckNum.isNull())) // most rows find no check number, again and again
+        FCheckNum = CleanupText(value);
     touch();
 }
 

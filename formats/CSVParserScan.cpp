@@ -557,9 +557,32 @@ void completeInvestment(TParsedTransaction &T)
     T.SetPrice(std::fabs(T.Price()));
 }
 
+// Which groups of roles a layout has any column for: most have none of the bookkeeping, investment or split ones.
+struct RoleGroups
+{
+    bool bookkeeping = true;
+    bool investment = true;
+    bool splits = true;
+
+    static RoleGroups of(const TCSVConfig &c)
+    {
+        const auto any = [](std::initializer_list<const QString *> fields) {
+            return std::any_of(fields.begin(), fields.end(), [](const QString *f) { return !f->isEmpty(); });
+        };
+        RoleGroups g;
+        g.bookkeeping = any({&c.CategoryField, &c.TagField, &c.ParentClassField, &c.ClassField, &c.IIFTypeField,
+                             &c.InvItemFIeld, &c.AddressField, &c.ClearedField, &c.ReimbursedField});
+        g.investment = any({&c.InvestmentActionField, &c.SecurityNameField, &c.TickerField, &c.PriceField,
+                            &c.QuantityField, &c.CommissionField, &c.AmountTransferredField, &c.BalanceField});
+        g.splits = any({&c.Split1Field, &c.Split2Field, &c.Split3Field, &c.Split4Field, &c.Split5Field, &c.Split6Field,
+                        &c.Split7Field, &c.Split8Field});
+        return g;
+    }
+};
+
 bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
                       const QString &label, TParsedTransaction &T, RepeatedDateReading *dates = nullptr,
-                      LastAccount *accounts = nullptr)
+                      LastAccount *accounts = nullptr, const RoleGroups &groups = {})
 {
     const RowCells r{columns, row, dates, accounts, {}};
     readDate(r, config, T);
@@ -568,10 +591,13 @@ bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const 
     readAmounts(r, config, unknownTypeWord, T);
     readName(r, config, T);
     readMemo(r, config, T);
-    readBookkeeping(r, config, T);
-    readInvestment(r, config, T);
+    if (groups.bookkeeping)
+        readBookkeeping(r, config, T);
+    if (groups.investment)
+        readInvestment(r, config, T);
     assignRowAccount(r, config, label, T);
-    readSplitParts(r, config, T);
+    if (groups.splits)
+        readSplitParts(r, config, T);
     completeInvestment(T);
     return T.isTouched() && (T.Date() != 0 || T.Amount() != 0 || T.Quantity() != 0);
 }
@@ -708,6 +734,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     TRowDateTests dateTests;
     RepeatedDateReading dates;
     LastAccount lastAccount;
+    const RoleGroups groups = RoleGroups::of(config);
     int added = 0;
     QString debitWord;
     QString creditWord;
@@ -736,7 +763,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         const TRowDateTests::Live live(dateTests);
 
         auto T = std::make_unique<TParsedTransaction>();
-        if (!rowToTransaction(columns, row, config, label, *T, rowCallback ? nullptr : &dates, &lastAccount))
+        if (!rowToTransaction(columns, row, config, label, *T, rowCallback ? nullptr : &dates, &lastAccount, groups))
             continue;
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))

@@ -641,7 +641,8 @@ void TRowDateTests::row(const QStringList &cells, qsizetype splitCount, const QS
 {
     // waiting tests were made under the date order and dot switch of their time
     if (!m_waiting.empty()
-        && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
+        && (m_dots != TDateHelper::IsDotConsideredAsSeparator()
+            || !sameText(m_dateFormat, TDateHelper::GetCurrentDateFormat())))
         settle();
     const bool dots = TDateHelper::IsDotConsideredAsSeparator();
     qsizetype from = 0;

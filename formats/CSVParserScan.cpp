@@ -68,6 +68,17 @@ namespace {
 
 const QString kInvestmentWords = u"BUY,SELL,PURCHASE,SALE,"_s;
 
+// Two texts alike, inline: the texts compared row by row are short, and often one text shared.
+inline bool sameText(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *p = a.constData();
+    const QChar *q = b.constData();
+    return p == q || std::equal(p, p + n, q);
+}
+
 // A cell as the roles read it: trimmed. Split cells are trimmed already and are then shared, not copied.
 QString trimmedCell(const QString &cell)
 {
@@ -202,7 +213,7 @@ public:
     bool read(const QString &text, const QString &dateFormat, TDate &d)
     {
         const bool dots = TDateHelper::IsDotConsideredAsSeparator();
-        if (m_valid && m_dots == dots && m_text == text) {
+        if (m_valid && m_dots == dots && sameText(m_text, text)) {
             if (!m_confirmed.isEmpty())
                 TDateHelper::SetConfirmedDateFormat(m_confirmed);
             d = m_date;
@@ -479,7 +490,7 @@ void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString
     LastAccount *last = r.accounts;
     TParsedAccount *account = nullptr;
     if (last && last->account && last->labelsVersion == AccountRegistry().labelsVersion()
-        && last->label == accountLabel) {
+        && sameText(last->label, accountLabel)) {
         account = T.SwitchAccount(last->account);
     } else {
         account = T.AssignAccount(accountLabel, label);

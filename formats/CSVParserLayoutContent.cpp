@@ -402,7 +402,7 @@ qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVCo
         if (TMatchHelper::Match(lines[i], u"\"OPENING BALANCE\""_s, false, false))
             continue;
         SplitCSVLine(lines[i], cells, config.CFieldSeparator);
-        dateTests.row(cells, cells.size());
+        dateTests.row(cells, cells.size(), lines[i], config.CFieldSeparator);
         double balance = 0;
         if (!readMoney(cells, b, balance))
             continue;
@@ -462,7 +462,7 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
             if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
                 continue;
             SplitCSVLine(lines[i], cells, config.CFieldSeparator);
-            dateTests.row(cells, cells.size());
+            dateTests.row(cells, cells.size(), lines[i], config.CFieldSeparator);
             scan.checkDotRule();
             scan.rowMoney = false;
             const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty

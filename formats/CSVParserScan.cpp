@@ -205,8 +205,9 @@ void bookSigned(TParsedTransaction &T, double v)
 }
 
 // The date reading of a row, for a next row with the same date text ("01.01.2016" on a day's many rows): within a
-// scan without a row callback nothing that reading depends on changes from row to row but the dot switch, so the
-// same text gives the same date and confirms the same order. The order it confirmed is confirmed again.
+// scan (its row callback leaves the date state alone) nothing that reading depends on changes from row to row but the
+// dot switch, so the same text gives the same date and confirms the same order. The order it confirmed is confirmed
+// again.
 class RepeatedDateReading
 {
 public:
@@ -275,7 +276,7 @@ struct RowCells
 {
     const ColumnIndex &columns;
     const QStringList &row;
-    RepeatedDateReading *dates = nullptr; // given by a scan without a row callback
+    RepeatedDateReading *dates = nullptr; // given by a scan
     LastAccount *accounts = nullptr;      // given by a scan
     mutable QString scratch;              // a cell trimmed here
 
@@ -774,7 +775,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         const TRowDateTests::Live live(dateTests);
 
         auto T = std::make_unique<TParsedTransaction>();
-        if (!rowToTransaction(columns, row, config, label, *T, rowCallback ? nullptr : &dates, &lastAccount, groups))
+        if (!rowToTransaction(columns, row, config, label, *T, &dates, &lastAccount, groups))
             continue;
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))

@@ -12,7 +12,8 @@
 
 // Called for every data row that holds the separator: the row's 0-based line index, the column names, its cells
 // (at least one per name), the layout and the scan's label. The result is ignored. The confirmed date order is
-// settled when the scan ends: a callback must not read it.
+// settled when the scan ends, and a date text is read once for a run of rows: a callback must neither read the
+// date state nor change it.
 using TCSVRowCallback = std::function<bool(quint32 RowNumber, const QStringList &Header, const QStringList &Row,
                                            const TCSVConfig &CSVConfig, const QString &aLabel)>;
 using TCSVHeaderCallback = std::function<void(const QStringList &Header)>;

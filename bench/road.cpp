@@ -17,7 +17,6 @@
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "runtime/FormatSettings.h"
-#include "runtime/RtlText.h"
 #include "runtime/TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,7 +51,7 @@ int main(int argc, char **argv)
     all.start();
     QElapsedTimer t;
     auto phase = [&](const char *name) {
-        std::printf("%-10s %8.3f s  %6ld MiB\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB());
+        std::printf("%-12s %8.3f s  %6ld MiB\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB());
         t.restart();
     };
     t.start();
@@ -62,14 +61,11 @@ int main(int argc, char **argv)
     if (!textfile::readFileBytes(path, bytes))
         return 1;
     phase("read");
-    QString text;
-    if (textfile::decodeText(bytes, encoding, text) != textfile::TextFileFailure::None)
+    QStringList lines;
+    if (textfile::decodeLines(bytes, encoding, lines) != textfile::TextFileFailure::None)
         return 1;
     bytes = {};
-    phase("decode");
-    QStringList lines = rtl::splitLines(text);
-    text = QString();
-    phase("split");
+    phase("decode+split");
     prepareStatementLines(lines, isTxtFile(path));
     phase("repair");
     TCSVConfig config;

@@ -1,7 +1,18 @@
 #include "TextFile.h"
 
+#include <array>
+#include <bit>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 #include <QFile>
 #include <QStringDecoder>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "RtlText.h"
 
@@ -18,6 +29,183 @@ bool isUnicodeEncoding(const QString &name)
 bool isUtf16(const QString &name)
 {
     return name.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive);
+}
+
+// A code page of one byte a character, read through a table built once from the code page's own decoder.
+struct ByteTable
+{
+    std::array<char16_t, 256> chars{};
+    bool asciiAsIs = true; // bytes below 0x80 stand for themselves
+};
+
+// Names of code pages known to give one character for each byte whatever comes before it; the table is still
+// checked against the decoder before it is used.
+bool isSingleByteName(const QString &name)
+{
+    static const QLatin1String prefixes[] = {QLatin1String("windows-125"), QLatin1String("cp125"),
+                                             QLatin1String("ISO-8859-"), QLatin1String("latin1")};
+    for (const QLatin1String &prefix : prefixes) {
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::optional<ByteTable> buildByteTable(const QByteArray &name)
+{
+    const auto flags = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
+    QStringDecoder decoder(name.constData(), flags);
+    if (!decoder.isValid())
+        return std::nullopt;
+    ByteTable table;
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString one = decoder.decode(QByteArrayView(&byte, 1));
+        if (one.size() != 1)
+            return std::nullopt;
+        table.chars[b] = one.at(0).unicode();
+        table.asciiAsIs = table.asciiAsIs && (b >= 0x80 || table.chars[b] == b);
+        all[b] = byte;
+    }
+    // the bytes in a row must read as they do alone, and only the break bytes may make breaks
+    QStringDecoder whole(name.constData(), flags);
+    const QString row = whole.decode(all);
+    if (row.size() != 256)
+        return std::nullopt;
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = table.chars[b];
+        if (row.at(b).unicode() != c)
+            return std::nullopt;
+        if ((c == u'\n' || c == u'\r' || b == '\n' || b == '\r') && c != b)
+            return std::nullopt;
+    }
+    return table;
+}
+
+// The table of a single-byte code page, built once per name; none for any other encoding.
+const ByteTable *byteTable(const QString &name)
+{
+    if (!isSingleByteName(name))
+        return nullptr;
+    static std::mutex mutex;
+    static std::map<QByteArray, std::unique_ptr<ByteTable>> tables;
+    const QByteArray key = name.toLatin1();
+    const std::lock_guard lock(mutex);
+    auto it = tables.find(key);
+    if (it == tables.end()) {
+        std::optional<ByteTable> built = buildByteTable(key);
+        it = tables.emplace(key, built ? std::make_unique<ByteTable>(*built) : nullptr).first;
+    }
+    return it->second.get();
+}
+
+bool isUtf8(const QString &name)
+{
+    return name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// The first position at or after i that holds LF or CR; n when none does.
+qsizetype nextBreak(const uchar *d, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask));
+    }
+#endif
+    while (i < n && d[i] != '\n' && d[i] != '\r')
+        ++i;
+    return i;
+}
+
+// Widens the run of ASCII bytes at the start of s[i, n) into out[o...]; out has room for n - i more units.
+inline void widenAscii(const uchar *s, qsizetype &i, qsizetype n, char16_t *out, qsizetype &o)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const int mask = _mm_movemask_epi8(v);
+        if (mask != 0) {
+            const int ascii = std::countr_zero(unsigned(mask));
+            for (int k = 0; k < ascii; ++k)
+                out[o++] = s[i++];
+            return;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o + 8), _mm_unpackhi_epi8(v, zero));
+        i += 16;
+        o += 16;
+    }
+#endif
+    while (i < n && s[i] < 0x80)
+        out[o++] = s[i++];
+}
+
+void decodeBytes(const ByteTable &table, const uchar *s, qsizetype n, char16_t *out)
+{
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < n) {
+        if (table.asciiAsIs)
+            widenAscii(s, i, n, out, o);
+        for (; i < n && (s[i] >= 0x80 || !table.asciiAsIs); ++i)
+            out[o++] = table.chars[s[i]];
+    }
+}
+
+inline bool continuation(uchar b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// Decodes UTF-8 into out, which has room for n units; the units written, or -1 where the bytes are no valid
+// UTF-8 as the UTF-8 decoder reads them (overlong forms, surrogates, beyond U+10FFFF, cut short).
+qsizetype decodeUtf8(const uchar *s, qsizetype n, char16_t *out)
+{
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < n) {
+        widenAscii(s, i, n, out, o);
+        while (i < n && s[i] >= 0x80) {
+            const uchar b = s[i];
+            if (b < 0xC2)
+                return -1;
+            if (b < 0xE0) {
+                if (i + 1 >= n || !continuation(s[i + 1]))
+                    return -1;
+                out[o++] = char16_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+                i += 2;
+            } else if (b < 0xF0) {
+                if (i + 2 >= n || !continuation(s[i + 1]) || !continuation(s[i + 2]))
+                    return -1;
+                const char32_t c = ((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+                if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                    return -1;
+                out[o++] = char16_t(c);
+                i += 3;
+            } else if (b < 0xF5) {
+                if (i + 3 >= n || !continuation(s[i + 1]) || !continuation(s[i + 2]) || !continuation(s[i + 3]))
+                    return -1;
+                const char32_t c = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6)
+                                   | (s[i + 3] & 0x3F);
+                if (c < 0x10000 || c > 0x10FFFF)
+                    return -1;
+                out[o++] = QChar::highSurrogate(c);
+                out[o++] = QChar::lowSurrogate(c);
+                i += 4;
+            } else {
+                return -1;
+            }
+        }
+    }
+    return o;
 }
 
 } // namespace
@@ -72,6 +260,55 @@ TextFileFailure decodeText(QByteArrayView bytes, const QString &encodingName, QS
     return TextFileFailure::None;
 }
 
+TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, QStringList &lines,
+                            QString *usedEncoding)
+{
+    qsizetype markLength = 0;
+    QString name = byteOrderMarkEncoding(bytes, &markLength);
+    if (name.isEmpty())
+        name = encodingName;
+    const bool utf8 = isUtf8(name);
+    const ByteTable *table = utf8 ? nullptr : byteTable(name);
+    if (!utf8 && !table) {
+        QString text;
+        const TextFileFailure failure = decodeText(bytes, encodingName, text, usedEncoding);
+        if (failure == TextFileFailure::None)
+            lines = rtl::splitLines(text);
+        return failure;
+    }
+    if (usedEncoding)
+        *usedEncoding = name;
+
+    // CR and LF are bytes of their own in both: never part of a longer character.
+    const uchar *d = reinterpret_cast<const uchar *>(bytes.data()) + markLength;
+    const qsizetype n = bytes.size() - markLength;
+    QStringList result;
+    qsizetype start = 0;
+    while (start < n) {
+        const qsizetype end = nextBreak(d, start, n);
+        const qsizetype length = end - start;
+        QString line(length, Qt::Uninitialized);
+        if (length > 0) {
+            char16_t *out = reinterpret_cast<char16_t *>(line.data());
+            if (!utf8) {
+                decodeBytes(*table, d + start, length, out);
+            } else {
+                const qsizetype units = decodeUtf8(d + start, length, out);
+                if (units < 0)
+                    return TextFileFailure::CannotDecode;
+                if (units < length)
+                    line.truncate(units);
+            }
+        }
+        result.append(std::move(line));
+        start = end + 1;
+        if (end + 1 < n && d[end] == '\r' && d[end + 1] == '\n')
+            ++start;
+    }
+    lines = std::move(result);
+    return TextFileFailure::None;
+}
+
 bool readFileBytes(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
@@ -96,11 +333,7 @@ TextFileLines readTextFileLines(const QString &path, const QString &encodingName
         result.failure = TextFileFailure::CannotRead;
         return result;
     }
-    QString text;
-    result.failure = decodeText(bytes, encodingName, text, &result.encoding);
-    bytes = QByteArray();
-    if (result.ok())
-        result.lines = rtl::splitLines(text);
+    result.failure = decodeLines(bytes, encodingName, result.lines, &result.encoding);
     return result;
 }
 

@@ -38,10 +38,14 @@ QString byteOrderMarkEncoding(QByteArrayView bytes, qsizetype *markLength = null
 TextFileFailure decodeText(QByteArrayView bytes, const QString &encodingName, QString &text,
                            QString *usedEncoding = nullptr);
 
+// decodeText and rtl::splitLines in one pass, without the whole text in between: the same lines, the same failures.
+TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, QStringList &lines,
+                            QString *usedEncoding = nullptr);
+
 // The whole file as bytes; false when it cannot be opened or read.
 bool readFileBytes(const QString &path, QByteArray &bytes);
 
-// readFileBytes, decodeText and rtl::splitLines.
+// readFileBytes and decodeLines.
 TextFileLines readTextFileLines(const QString &path, const QString &encodingName);
 
 // Whether bytes look like delimited text rather than a binary format: not empty, and, unless they begin with a

@@ -80,7 +80,20 @@ QString unwrap(QStringView s)
 
 qsizetype quoteCount(QStringView s)
 {
-    return s.count(Quote);
+    const char16_t *d = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(short(u'"'));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        count += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, quote)))) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        count += d[i] == u'"';
+    return count;
 }
 
 // The line being repaired, with what the joins need kept up to date, so that joining the rest of a file after an
@@ -369,6 +382,15 @@ void NormalizeLines(QStringList &lines)
     qsizetype read = 0;
     const qsizetype n = lines.size();
     while (read < n) {
+        // most lines need nothing: left as they are, not copied
+        const QString &line = std::as_const(lines)[read];
+        if (!looksWrappedWhole(line) && quoteCount(line) % 2 == 0) {
+            if (write != read)
+                lines[write] = std::move(lines[read]);
+            ++write;
+            ++read;
+            continue;
+        }
         JoinedLine current(lines[read++]);
         while (current.takesAnotherLine() && read < n)
             current.join(lines[read++]);
@@ -380,7 +402,7 @@ void NormalizeLines(QStringList &lines)
 void TrimStrings(QStringList &lines)
 {
     qsizetype blank = 0;
-    while (blank < lines.size() && rtl::trim(lines[blank]).isEmpty())
+    while (blank < lines.size() && rtl::trimView(lines[blank]).isEmpty())
         ++blank;
     lines.remove(0, blank);
 }

@@ -51,21 +51,17 @@ int main(int argc, char **argv)
     all.start();
     QElapsedTimer t;
     auto phase = [&](const char *name) {
-        std::printf("%-12s %8.3f s  %6ld MiB\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB());
+        std::printf("%-18s %8.3f s  %6ld MiB\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB());
         t.restart();
     };
     t.start();
 
     // readTextStatement, step by step
-    QByteArray bytes;
-    if (!textfile::readFileBytes(path, bytes))
+    textfile::TextFileLines read = textfile::readTextFileLines(path, encoding);
+    if (!read.ok())
         return 1;
-    phase("read");
-    QStringList lines;
-    if (textfile::decodeLines(bytes, encoding, lines) != textfile::TextFileFailure::None)
-        return 1;
-    bytes = {};
-    phase("decode+split");
+    QStringList lines = std::move(read.lines);
+    phase("read+decode+split");
     prepareStatementLines(lines, isTxtFile(path));
     phase("repair");
     TCSVConfig config;

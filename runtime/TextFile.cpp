@@ -1,7 +1,9 @@
 #include "TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -208,6 +210,74 @@ qsizetype decodeUtf8(const uchar *s, qsizetype n, char16_t *out)
     return o;
 }
 
+// Lines out of bytes as they come: CR and LF are bytes of their own in UTF-8 and in the code pages with a table,
+// never part of a longer character, so a line is decoded once it is whole.
+class LineDecoder
+{
+public:
+    explicit LineDecoder(const ByteTable *table)
+        : m_table(table)
+    {
+    }
+
+    // Decodes the whole lines at the start of d[0, n), all of it at the end; the bytes used. Stops at the first
+    // line that is no valid UTF-8.
+    qsizetype decode(const uchar *d, qsizetype n, bool end)
+    {
+        qsizetype start = 0;
+        while (start < n && !m_invalid) {
+            const qsizetype at = nextBreak(d, start + m_searched, n);
+            // a CR last may be the first half of CR LF
+            if (!end && (at == n || (at == n - 1 && d[at] == '\r'))) {
+                m_searched = at - start;
+                break;
+            }
+            m_searched = 0;
+            appendLine(d + start, at - start);
+            start = at + 1;
+            if (at + 1 < n && d[at] == '\r' && d[at + 1] == '\n')
+                ++start;
+        }
+        return std::min(start, n);
+    }
+
+    bool invalid() const { return m_invalid; }
+    QStringList take() { return std::move(m_lines); }
+
+private:
+    void appendLine(const uchar *s, qsizetype length)
+    {
+        QString line(length, Qt::Uninitialized);
+        if (length > 0) {
+            char16_t *out = reinterpret_cast<char16_t *>(line.data());
+            if (m_table) {
+                decodeBytes(*m_table, s, length, out);
+            } else {
+                const qsizetype units = decodeUtf8(s, length, out);
+                if (units < 0) {
+                    m_invalid = true;
+                    return;
+                }
+                if (units < length)
+                    line.truncate(units);
+            }
+        }
+        m_lines.append(std::move(line));
+    }
+
+    const ByteTable *m_table; // none: UTF-8
+    QStringList m_lines;
+    qsizetype m_searched = 0; // how far the line not yet whole was searched for its break
+    bool m_invalid = false;
+};
+
+// Whether the bytes of an encoding can be decoded line by line as they come, and the table that does it.
+bool decodesByLine(const QString &name, const ByteTable *&table)
+{
+    table = isUtf8(name) ? nullptr : byteTable(name);
+    return table || isUtf8(name);
+}
+
 } // namespace
 
 QString ansiCodePageName()
@@ -267,9 +337,8 @@ TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, Q
     QString name = byteOrderMarkEncoding(bytes, &markLength);
     if (name.isEmpty())
         name = encodingName;
-    const bool utf8 = isUtf8(name);
-    const ByteTable *table = utf8 ? nullptr : byteTable(name);
-    if (!utf8 && !table) {
+    const ByteTable *table = nullptr;
+    if (!decodesByLine(name, table)) {
         QString text;
         const TextFileFailure failure = decodeText(bytes, encodingName, text, usedEncoding);
         if (failure == TextFileFailure::None)
@@ -278,34 +347,11 @@ TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, Q
     }
     if (usedEncoding)
         *usedEncoding = name;
-
-    // CR and LF are bytes of their own in both: never part of a longer character.
-    const uchar *d = reinterpret_cast<const uchar *>(bytes.data()) + markLength;
-    const qsizetype n = bytes.size() - markLength;
-    QStringList result;
-    qsizetype start = 0;
-    while (start < n) {
-        const qsizetype end = nextBreak(d, start, n);
-        const qsizetype length = end - start;
-        QString line(length, Qt::Uninitialized);
-        if (length > 0) {
-            char16_t *out = reinterpret_cast<char16_t *>(line.data());
-            if (!utf8) {
-                decodeBytes(*table, d + start, length, out);
-            } else {
-                const qsizetype units = decodeUtf8(d + start, length, out);
-                if (units < 0)
-                    return TextFileFailure::CannotDecode;
-                if (units < length)
-                    line.truncate(units);
-            }
-        }
-        result.append(std::move(line));
-        start = end + 1;
-        if (end + 1 < n && d[end] == '\r' && d[end + 1] == '\n')
-            ++start;
-    }
-    lines = std::move(result);
+    LineDecoder decoder(table);
+    decoder.decode(reinterpret_cast<const uchar *>(bytes.data()) + markLength, bytes.size() - markLength, true);
+    if (decoder.invalid())
+        return TextFileFailure::CannotDecode;
+    lines = decoder.take();
     return TextFileFailure::None;
 }
 
@@ -328,12 +374,82 @@ bool readFileBytes(const QString &path, QByteArray &bytes)
 TextFileLines readTextFileLines(const QString &path, const QString &encodingName)
 {
     TextFileLines result;
-    QByteArray bytes;
-    if (!readFileBytes(path, bytes)) {
-        result.failure = TextFileFailure::CannotRead;
+    result.failure = TextFileFailure::CannotRead;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    // Read in pieces that stay in the cache, decoded as they come: the whole file is never held as bytes.
+    constexpr qsizetype Piece = 256 * 1024;
+    const qint64 size = file.size();
+    // A pipe or a device reports 0: read on until the end.
+    qint64 left = size > 0 ? size : std::numeric_limits<qint64>::max();
+    QByteArray buffer;
+    qsizetype start = 0; // the bytes not used yet: buffer[start, filled)
+    qsizetype filled = 0;
+    bool ended = false;
+    bool failed = false;
+    // More bytes after the ones not used yet; false at the end or on an error.
+    auto readMore = [&]() {
+        if (left == 0 || ended)
+            return false;
+        if (start > 0 && buffer.size() - filled < Piece) {
+            std::copy(buffer.constData() + start, buffer.constData() + filled, buffer.data());
+            filled -= start;
+            start = 0;
+        }
+        if (buffer.size() - filled < Piece)
+            buffer.resize(std::max(filled + Piece, buffer.size() * 2));
+        const qint64 got = file.read(buffer.data() + filled, std::min<qint64>(buffer.size() - filled, left));
+        if (got <= 0) {
+            failed = got < 0;
+            ended = true;
+            return false;
+        }
+        filled += qsizetype(got);
+        left -= got;
+        return true;
+    };
+    auto wholeRead = [&]() { return !failed && file.error() == QFileDevice::NoError && (size == 0 || left == 0); };
+
+    while (filled < 3 && readMore()) {
+    }
+    qsizetype markLength = 0;
+    QString name = byteOrderMarkEncoding(QByteArrayView(buffer.constData(), filled), &markLength);
+    if (name.isEmpty())
+        name = encodingName;
+    const ByteTable *table = nullptr;
+    if (!decodesByLine(name, table)) {
+        while (readMore()) {
+        }
+        if (!wholeRead())
+            return result;
+        buffer.truncate(filled);
+        result.failure = decodeLines(buffer, encodingName, result.lines, &result.encoding);
         return result;
     }
-    result.failure = decodeLines(bytes, encodingName, result.lines, &result.encoding);
+
+    LineDecoder decoder(table);
+    start = markLength;
+    auto decodeRead = [&](bool end) {
+        // after a line that is no UTF-8 the rest is read only to tell a file that cannot be read
+        if (!decoder.invalid())
+            start += decoder.decode(reinterpret_cast<const uchar *>(buffer.constData()) + start, filled - start, end);
+        else
+            start = filled;
+    };
+    do {
+        decodeRead(false);
+    } while (readMore());
+    decodeRead(true);
+    if (!wholeRead())
+        return result;
+    result.encoding = name;
+    if (decoder.invalid()) {
+        result.failure = TextFileFailure::CannotDecode;
+        return result;
+    }
+    result.failure = TextFileFailure::None;
+    result.lines = decoder.take();
     return result;
 }
 

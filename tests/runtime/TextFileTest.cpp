@@ -220,6 +220,46 @@ TEST(TextFile, ReadsAFileIntoLines)
     EXPECT_TRUE(none.lines.isEmpty());
 }
 
+TEST(TextFile, ReadsALargeFileInPiecesAsWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qsizetype Piece = 256 * 1024; // the reader's piece, so that breaks fall on its edges
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(0, 300);
+    QByteArray body;
+    while (body.size() < 3 * Piece) {
+        body += QByteArray(length(random), 'a');
+        body += "\xC3\xA9";
+        body += (body.size() % 3 == 0) ? "\r\n" : (body.size() % 3 == 1 ? "\n" : "\r");
+    }
+    QByteArray crlfOnEdge = QByteArray(Piece - 1, 'x') + "\r\n" + body;
+    crlfOnEdge[10] = '\r';
+    const QByteArray cases[] = {
+        body,
+        "\xEF\xBB\xBF" + body,
+        crlfOnEdge,
+        QByteArray(Piece - 1, 'y') + "\r",
+        QByteArray(Piece * 5 / 2, 'z') + "\n" + body, // a line longer than a piece
+        body + "\xE2\x82",                            // cut short at the end
+        body + "\xFF\r\n" + body,                     // invalid pieces after the first
+    };
+    for (const QByteArray &bytes : cases) {
+        const QString path = dir.filePath(u"big.csv"_s);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        for (const QString &encoding : {u"UTF-8"_s, ansiCodePageName(), u"windows-31j"_s}) {
+            QStringList expected;
+            const TextFileFailure failure = twoPasses(bytes, encoding, expected);
+            const TextFileLines read = readTextFileLines(path, encoding);
+            ASSERT_EQ(read.failure, failure) << encoding.toStdString();
+            EXPECT_EQ(read.lines, failure == TextFileFailure::None ? expected : QStringList());
+        }
+    }
+}
+
 TEST(TextFile, TellsTextFromBinary)
 {
     EXPECT_TRUE(looksLikeText("Date;Amount\r\n1.2.2024;5,00\r\n"));

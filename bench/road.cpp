@@ -56,14 +56,12 @@ int main(int argc, char **argv)
     };
     t.start();
 
-    // readTextStatement, step by step
-    textfile::TextFileLines read = textfile::readTextFileLines(path, encoding);
+    // the window's text road: read, decoded, split and repaired as it goes
+    textfile::TextFileLines read = readTextStatement(path, encoding);
     if (!read.ok())
         return 1;
     QStringList lines = std::move(read.lines);
-    phase("read+decode+split");
-    prepareStatementLines(lines, isTxtFile(path));
-    phase("repair");
+    phase("read+repair");
     TCSVConfig config;
     DetectCSVConfig(lines, order, config);
     phase("detect");

@@ -375,28 +375,54 @@ bool TakeAnotherLine(const QString &line)
     return quoteCount(line) % 2 == 1;
 }
 
+struct LineRepair::Open
+{
+    JoinedLine line;
+};
+
+LineRepair::LineRepair(QStringList &out)
+    : m_out(out)
+{
+}
+
+LineRepair::~LineRepair() = default;
+
+void LineRepair::add(QString &line)
+{
+    if (m_open) {
+        m_open->line.join(line);
+        if (!m_open->line.takesAnotherLine())
+            finish();
+        return;
+    }
+    // most lines need nothing: kept as they are
+    if (!looksWrappedWhole(line) && quoteCount(line) % 2 == 0) {
+        m_out.append(std::move(line));
+        return;
+    }
+    JoinedLine joined(std::move(line));
+    if (joined.takesAnotherLine())
+        m_open.reset(new Open{std::move(joined)});
+    else
+        m_out.append(joined.take());
+}
+
+void LineRepair::finish()
+{
+    if (m_open)
+        m_out.append(m_open->line.take());
+    m_open.reset();
+}
+
 void NormalizeLines(QStringList &lines)
 {
-    // Written back in place behind the read position: deleting each joined line would shift the whole rest.
-    qsizetype write = 0;
-    qsizetype read = 0;
-    const qsizetype n = lines.size();
-    while (read < n) {
-        // most lines need nothing: left as they are, not copied
-        const QString &line = std::as_const(lines)[read];
-        if (!looksWrappedWhole(line) && quoteCount(line) % 2 == 0) {
-            if (write != read)
-                lines[write] = std::move(lines[read]);
-            ++write;
-            ++read;
-            continue;
-        }
-        JoinedLine current(lines[read++]);
-        while (current.takesAnotherLine() && read < n)
-            current.join(lines[read++]);
-        lines[write++] = current.take();
-    }
-    lines.remove(write, n - write);
+    QStringList read = std::move(lines);
+    lines = QStringList();
+    lines.reserve(read.size());
+    LineRepair repair(lines);
+    for (QString &line : read)
+        repair.add(line);
+    repair.finish();
 }
 
 void TrimStrings(QStringList &lines)

@@ -215,8 +215,9 @@ qsizetype decodeUtf8(const uchar *s, qsizetype n, char16_t *out)
 class LineDecoder
 {
 public:
-    explicit LineDecoder(const ByteTable *table)
+    LineDecoder(const ByteTable *table, const std::function<void(QString &)> &take)
         : m_table(table)
+        , m_take(take)
     {
     }
 
@@ -242,7 +243,6 @@ public:
     }
 
     bool invalid() const { return m_invalid; }
-    QStringList take() { return std::move(m_lines); }
 
 private:
     void appendLine(const uchar *s, qsizetype length)
@@ -262,11 +262,11 @@ private:
                     line.truncate(units);
             }
         }
-        m_lines.append(std::move(line));
+        m_take(line);
     }
 
     const ByteTable *m_table; // none: UTF-8
-    QStringList m_lines;
+    const std::function<void(QString &)> &m_take;
     qsizetype m_searched = 0; // how far the line not yet whole was searched for its break
     bool m_invalid = false;
 };
@@ -347,11 +347,13 @@ TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, Q
     }
     if (usedEncoding)
         *usedEncoding = name;
-    LineDecoder decoder(table);
+    QStringList result;
+    const std::function<void(QString &)> append = [&result](QString &line) { result.append(std::move(line)); };
+    LineDecoder decoder(table, append);
     decoder.decode(reinterpret_cast<const uchar *>(bytes.data()) + markLength, bytes.size() - markLength, true);
     if (decoder.invalid())
         return TextFileFailure::CannotDecode;
-    lines = decoder.take();
+    lines = std::move(result);
     return TextFileFailure::None;
 }
 
@@ -374,10 +376,19 @@ bool readFileBytes(const QString &path, QByteArray &bytes)
 TextFileLines readTextFileLines(const QString &path, const QString &encodingName)
 {
     TextFileLines result;
-    result.failure = TextFileFailure::CannotRead;
+    result.failure = readTextFileLines(
+        path, encodingName, [&result](QString &line) { result.lines.append(std::move(line)); }, &result.encoding);
+    if (!result.ok())
+        result.lines.clear();
+    return result;
+}
+
+TextFileFailure readTextFileLines(const QString &path, const QString &encodingName,
+                                  const std::function<void(QString &line)> &take, QString *usedEncoding)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return result;
+        return TextFileFailure::CannotRead;
     // Read in pieces that stay in the cache, decoded as they come: the whole file is never held as bytes.
     constexpr qsizetype Piece = 256 * 1024;
     const qint64 size = file.size();
@@ -422,13 +433,17 @@ TextFileLines readTextFileLines(const QString &path, const QString &encodingName
         while (readMore()) {
         }
         if (!wholeRead())
-            return result;
+            return TextFileFailure::CannotRead;
         buffer.truncate(filled);
-        result.failure = decodeLines(buffer, encodingName, result.lines, &result.encoding);
-        return result;
+        QStringList lines;
+        const TextFileFailure failure = decodeLines(buffer, encodingName, lines, usedEncoding);
+        buffer = QByteArray();
+        for (QString &line : lines)
+            take(line);
+        return failure;
     }
 
-    LineDecoder decoder(table);
+    LineDecoder decoder(table, take);
     start = markLength;
     auto decodeRead = [&](bool end) {
         // after a line that is no UTF-8 the rest is read only to tell a file that cannot be read
@@ -442,15 +457,10 @@ TextFileLines readTextFileLines(const QString &path, const QString &encodingName
     } while (readMore());
     decodeRead(true);
     if (!wholeRead())
-        return result;
-    result.encoding = name;
-    if (decoder.invalid()) {
-        result.failure = TextFileFailure::CannotDecode;
-        return result;
-    }
-    result.failure = TextFileFailure::None;
-    result.lines = decoder.take();
-    return result;
+        return TextFileFailure::CannotRead;
+    if (usedEncoding)
+        *usedEncoding = name;
+    return decoder.invalid() ? TextFileFailure::CannotDecode : TextFileFailure::None;
 }
 
 bool looksLikeText(QByteArrayView bytes)

@@ -47,7 +47,7 @@ TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, Q
 // The whole file as bytes; false when it cannot be opened or read.
 bool readFileBytes(const QString &path, QByteArray &bytes);
 
-// readFileBytes and decodeLines.
+// What readFileBytes and decodeLines give, read in pieces: the whole file is never held as bytes.
 TextFileLines readTextFileLines(const QString &path, const QString &encodingName);
 // The same, handing each line to take as it is decoded, while it is still in the cache, in place of keeping
 // them; on a failure the lines handed so far are to be dropped. The encoding used goes to usedEncoding.

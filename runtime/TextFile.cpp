@@ -260,6 +260,9 @@ private:
                 }
                 if (units < length)
                     line.truncate(units);
+                // lines of mostly longer characters would keep room for twice or three times their text
+                if (units < length - length / 4)
+                    line.squeeze();
             }
         }
         m_take(line);

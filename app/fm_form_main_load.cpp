@@ -103,12 +103,55 @@ void rewriteTxtLines(QStringList &lines)
         rewriteTxtLine(line);
 }
 
+namespace {
+
+// prepareStatementLines for lines handed one at a time. The .txt rewrite only turns spaces into TABs, so it may
+// come before the blank lines at the top go.
+class StatementRepair
+{
+public:
+    StatementRepair(QStringList &out, bool txtRewrite)
+        : m_out(out)
+        , m_repair(out)
+        , m_txtRewrite(txtRewrite)
+    {
+    }
+    void add(QString &line)
+    {
+        m_repair.add(line);
+        rewriteNew();
+    }
+    void finish()
+    {
+        m_repair.finish();
+        rewriteNew();
+        TrimStrings(m_out);
+    }
+
+private:
+    void rewriteNew()
+    {
+        for (; m_txtRewrite && m_rewritten < m_out.size(); ++m_rewritten)
+            rewriteTxtLine(m_out[m_rewritten]);
+    }
+
+    QStringList &m_out;
+    LineRepair m_repair;
+    bool m_txtRewrite;
+    qsizetype m_rewritten = 0;
+};
+
+} // namespace
+
 void prepareStatementLines(QStringList &lines, bool txtRewrite)
 {
-    NormalizeLines(lines);
-    TrimStrings(lines);
-    if (txtRewrite)
-        rewriteTxtLines(lines);
+    QStringList read = std::move(lines);
+    lines = QStringList();
+    lines.reserve(read.size());
+    StatementRepair repair(lines, txtRewrite);
+    for (QString &line : read)
+        repair.add(line);
+    repair.finish();
 }
 
 void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateMemoPayee)
@@ -126,9 +169,15 @@ void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateM
 
 textfile::TextFileLines readTextStatement(const QString &path, const QString &encodingName)
 {
-    textfile::TextFileLines read = textfile::readTextFileLines(path, encodingName);
+    // repaired as they are read, while each line is still in the cache
+    textfile::TextFileLines read;
+    StatementRepair repair(read.lines, isTxtFile(path));
+    read.failure = textfile::readTextFileLines(
+        path, encodingName, [&repair](QString &line) { repair.add(line); }, &read.encoding);
     if (read.ok())
-        prepareStatementLines(read.lines, isTxtFile(path));
+        repair.finish();
+    else
+        read.lines.clear();
     return read;
 }
 

@@ -17,7 +17,6 @@
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "runtime/FormatSettings.h"
-#include "runtime/RtlText.h"
 #include "runtime/TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,26 +51,17 @@ int main(int argc, char **argv)
     all.start();
     QElapsedTimer t;
     auto phase = [&](const char *name) {
-        std::printf("%-10s %8.3f s  %6ld MiB\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB());
+        std::printf("%-18s %8.3f s  %6ld MiB\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB());
         t.restart();
     };
     t.start();
 
-    // readTextStatement, step by step
-    QByteArray bytes;
-    if (!textfile::readFileBytes(path, bytes))
+    // the window's text road: read, decoded, split and repaired as it goes
+    textfile::TextFileLines read = readTextStatement(path, encoding);
+    if (!read.ok())
         return 1;
-    phase("read");
-    QString text;
-    if (textfile::decodeText(bytes, encoding, text) != textfile::TextFileFailure::None)
-        return 1;
-    bytes = {};
-    phase("decode");
-    QStringList lines = rtl::splitLines(text);
-    text = QString();
-    phase("split");
-    prepareStatementLines(lines, isTxtFile(path));
-    phase("repair");
+    QStringList lines = std::move(read.lines);
+    phase("read+repair");
     TCSVConfig config;
     DetectCSVConfig(lines, order, config);
     phase("detect");

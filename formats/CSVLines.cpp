@@ -80,7 +80,20 @@ QString unwrap(QStringView s)
 
 qsizetype quoteCount(QStringView s)
 {
-    return s.count(Quote);
+    const char16_t *d = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(short(u'"'));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        count += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, quote)))) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        count += d[i] == u'"';
+    return count;
 }
 
 // The line being repaired, with what the joins need kept up to date, so that joining the rest of a file after an
@@ -371,25 +384,60 @@ bool TakeAnotherLine(const QString &line)
     return quoteCount(line) % 2 == 1;
 }
 
+struct LineRepair::Open
+{
+    JoinedLine line;
+};
+
+LineRepair::LineRepair(QStringList &out)
+    : m_out(out)
+{
+}
+
+LineRepair::~LineRepair() = default;
+
+void LineRepair::add(QString &line)
+{
+    if (m_open) {
+        m_open->line.join(line);
+        if (!m_open->line.takesAnotherLine())
+            finish();
+        return;
+    }
+    // most lines need nothing: kept as they are
+    if (!looksWrappedWhole(line) && quoteCount(line) % 2 == 0) {
+        m_out.append(std::move(line));
+        return;
+    }
+    JoinedLine joined(std::move(line));
+    if (joined.takesAnotherLine())
+        m_open.reset(new Open{std::move(joined)});
+    else
+        m_out.append(joined.take());
+}
+
+void LineRepair::finish()
+{
+    if (m_open)
+        m_out.append(m_open->line.take());
+    m_open.reset();
+}
+
 void NormalizeLines(QStringList &lines)
 {
-    // Written back in place behind the read position: deleting each joined line would shift the whole rest.
-    qsizetype write = 0;
-    qsizetype read = 0;
-    const qsizetype n = lines.size();
-    while (read < n) {
-        JoinedLine current(lines[read++]);
-        while (current.takesAnotherLine() && read < n)
-            current.join(lines[read++]);
-        lines[write++] = current.take();
-    }
-    lines.remove(write, n - write);
+    QStringList read = std::move(lines);
+    lines = QStringList();
+    lines.reserve(read.size());
+    LineRepair repair(lines);
+    for (QString &line : read)
+        repair.add(line);
+    repair.finish();
 }
 
 void TrimStrings(QStringList &lines)
 {
     qsizetype blank = 0;
-    while (blank < lines.size() && rtl::trim(lines[blank]).isEmpty())
+    while (blank < lines.size() && rtl::trimView(lines[blank]).isEmpty())
         ++blank;
     lines.remove(0, blank);
 }

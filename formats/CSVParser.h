@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QChar>
@@ -25,6 +26,20 @@ QString DeQuote(const QString &line);
 bool TakeAnotherLine(const QString &line);
 // Joins quoted fields that run over several lines (one space per line break) and unwraps whole-line quotes.
 void NormalizeLines(QStringList &lines);
+// NormalizeLines for lines handed one at a time as they are read; the repaired lines go to out.
+class LineRepair
+{
+public:
+    explicit LineRepair(QStringList &out);
+    ~LineRepair();
+    void add(QString &line); // takes the line's text
+    void finish();
+
+private:
+    struct Open;
+    QStringList &m_out;
+    std::unique_ptr<Open> m_open; // a line whose quoted field runs on
+};
 // Deletes the blank lines at the top.
 void TrimStrings(QStringList &lines);
 

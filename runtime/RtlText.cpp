@@ -1,5 +1,11 @@
 #include "RtlText.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rtl {
 
 namespace {
@@ -150,23 +156,41 @@ bool containsTextLocale(QStringView s, QStringView sub)
     return s.contains(sub, Qt::CaseInsensitive);
 }
 
+namespace {
+
+// The first position at or after i that holds LF or CR; n when none does.
+qsizetype nextBreak(const char16_t *d, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)));
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (i < n && d[i] != u'\n' && d[i] != u'\r')
+        ++i;
+    return i;
+}
+
+} // namespace
+
 QStringList splitLines(QStringView text)
 {
     QStringList lines;
-    const QChar *data = text.data();
+    const char16_t *data = text.utf16();
     const qsizetype n = text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(QString(data + start, i - start));
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
-            ++i;
+    while (start < n) {
+        const qsizetype i = nextBreak(data, start, n);
+        lines.append(QString(reinterpret_cast<const QChar *>(data + start), i - start));
         start = i + 1;
+        if (i + 1 < n && data[i] == u'\r' && data[i + 1] == u'\n')
+            ++start;
     }
-    if (start < n)
-        lines.append(QString(data + start, n - start));
     return lines;
 }
 

@@ -1,7 +1,20 @@
 #include "TextFile.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 #include <QFile>
 #include <QStringDecoder>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "RtlText.h"
 
@@ -18,6 +31,254 @@ bool isUnicodeEncoding(const QString &name)
 bool isUtf16(const QString &name)
 {
     return name.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive);
+}
+
+// A code page of one byte a character, read through a table built once from the code page's own decoder.
+struct ByteTable
+{
+    std::array<char16_t, 256> chars{};
+    bool asciiAsIs = true; // bytes below 0x80 stand for themselves
+};
+
+// Names of code pages known to give one character for each byte whatever comes before it; the table is still
+// checked against the decoder before it is used.
+bool isSingleByteName(const QString &name)
+{
+    static const QLatin1String prefixes[] = {QLatin1String("windows-125"), QLatin1String("cp125"),
+                                             QLatin1String("ISO-8859-"), QLatin1String("latin1")};
+    for (const QLatin1String &prefix : prefixes) {
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::optional<ByteTable> buildByteTable(const QByteArray &name)
+{
+    const auto flags = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
+    QStringDecoder decoder(name.constData(), flags);
+    if (!decoder.isValid())
+        return std::nullopt;
+    ByteTable table;
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString one = decoder.decode(QByteArrayView(&byte, 1));
+        if (one.size() != 1)
+            return std::nullopt;
+        table.chars[b] = one.at(0).unicode();
+        table.asciiAsIs = table.asciiAsIs && (b >= 0x80 || table.chars[b] == b);
+        all[b] = byte;
+    }
+    // the bytes in a row must read as they do alone, and only the break bytes may make breaks
+    QStringDecoder whole(name.constData(), flags);
+    const QString row = whole.decode(all);
+    if (row.size() != 256)
+        return std::nullopt;
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = table.chars[b];
+        if (row.at(b).unicode() != c)
+            return std::nullopt;
+        if ((c == u'\n' || c == u'\r' || b == '\n' || b == '\r') && c != b)
+            return std::nullopt;
+    }
+    return table;
+}
+
+// The table of a single-byte code page, built once per name; none for any other encoding.
+const ByteTable *byteTable(const QString &name)
+{
+    if (!isSingleByteName(name))
+        return nullptr;
+    static std::mutex mutex;
+    static std::map<QByteArray, std::unique_ptr<ByteTable>> tables;
+    const QByteArray key = name.toLatin1();
+    const std::lock_guard lock(mutex);
+    auto it = tables.find(key);
+    if (it == tables.end()) {
+        std::optional<ByteTable> built = buildByteTable(key);
+        it = tables.emplace(key, built ? std::make_unique<ByteTable>(*built) : nullptr).first;
+    }
+    return it->second.get();
+}
+
+bool isUtf8(const QString &name)
+{
+    return name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// The first position at or after i that holds LF or CR; n when none does.
+qsizetype nextBreak(const uchar *d, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask));
+    }
+#endif
+    while (i < n && d[i] != '\n' && d[i] != '\r')
+        ++i;
+    return i;
+}
+
+// Widens the run of ASCII bytes at the start of s[i, n) into out[o...]; out has room for n - i more units.
+inline void widenAscii(const uchar *s, qsizetype &i, qsizetype n, char16_t *out, qsizetype &o)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const int mask = _mm_movemask_epi8(v);
+        if (mask != 0) {
+            const int ascii = std::countr_zero(unsigned(mask));
+            for (int k = 0; k < ascii; ++k)
+                out[o++] = s[i++];
+            return;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o + 8), _mm_unpackhi_epi8(v, zero));
+        i += 16;
+        o += 16;
+    }
+#endif
+    while (i < n && s[i] < 0x80)
+        out[o++] = s[i++];
+}
+
+void decodeBytes(const ByteTable &table, const uchar *s, qsizetype n, char16_t *out)
+{
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < n) {
+        if (table.asciiAsIs)
+            widenAscii(s, i, n, out, o);
+        for (; i < n && (s[i] >= 0x80 || !table.asciiAsIs); ++i)
+            out[o++] = table.chars[s[i]];
+    }
+}
+
+inline bool continuation(uchar b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// Decodes UTF-8 into out, which has room for n units; the units written, or -1 where the bytes are no valid
+// UTF-8 as the UTF-8 decoder reads them (overlong forms, surrogates, beyond U+10FFFF, cut short).
+qsizetype decodeUtf8(const uchar *s, qsizetype n, char16_t *out)
+{
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < n) {
+        widenAscii(s, i, n, out, o);
+        while (i < n && s[i] >= 0x80) {
+            const uchar b = s[i];
+            if (b < 0xC2)
+                return -1;
+            if (b < 0xE0) {
+                if (i + 1 >= n || !continuation(s[i + 1]))
+                    return -1;
+                out[o++] = char16_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+                i += 2;
+            } else if (b < 0xF0) {
+                if (i + 2 >= n || !continuation(s[i + 1]) || !continuation(s[i + 2]))
+                    return -1;
+                const char32_t c = ((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+                if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                    return -1;
+                out[o++] = char16_t(c);
+                i += 3;
+            } else if (b < 0xF5) {
+                if (i + 3 >= n || !continuation(s[i + 1]) || !continuation(s[i + 2]) || !continuation(s[i + 3]))
+                    return -1;
+                const char32_t c = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6)
+                                   | (s[i + 3] & 0x3F);
+                if (c < 0x10000 || c > 0x10FFFF)
+                    return -1;
+                out[o++] = QChar::highSurrogate(c);
+                out[o++] = QChar::lowSurrogate(c);
+                i += 4;
+            } else {
+                return -1;
+            }
+        }
+    }
+    return o;
+}
+
+// Lines out of bytes as they come: CR and LF are bytes of their own in UTF-8 and in the code pages with a table,
+// never part of a longer character, so a line is decoded once it is whole.
+class LineDecoder
+{
+public:
+    LineDecoder(const ByteTable *table, const std::function<void(QString &)> &take)
+        : m_table(table)
+        , m_take(take)
+    {
+    }
+
+    // Decodes the whole lines at the start of d[0, n), all of it at the end; the bytes used. Stops at the first
+    // line that is no valid UTF-8.
+    qsizetype decode(const uchar *d, qsizetype n, bool end)
+    {
+        qsizetype start = 0;
+        while (start < n && !m_invalid) {
+            const qsizetype at = nextBreak(d, start + m_searched, n);
+            // a CR last may be the first half of CR LF
+            if (!end && (at == n || (at == n - 1 && d[at] == '\r'))) {
+                m_searched = at - start;
+                break;
+            }
+            m_searched = 0;
+            appendLine(d + start, at - start);
+            start = at + 1;
+            if (at + 1 < n && d[at] == '\r' && d[at + 1] == '\n')
+                ++start;
+        }
+        return std::min(start, n);
+    }
+
+    bool invalid() const { return m_invalid; }
+
+private:
+    void appendLine(const uchar *s, qsizetype length)
+    {
+        QString line(length, Qt::Uninitialized);
+        if (length > 0) {
+            char16_t *out = reinterpret_cast<char16_t *>(line.data());
+            if (m_table) {
+                decodeBytes(*m_table, s, length, out);
+            } else {
+                const qsizetype units = decodeUtf8(s, length, out);
+                if (units < 0) {
+                    m_invalid = true;
+                    return;
+                }
+                if (units < length)
+                    line.truncate(units);
+                // lines of mostly longer characters would keep room for twice or three times their text
+                if (units < length - length / 4)
+                    line.squeeze();
+            }
+        }
+        m_take(line);
+    }
+
+    const ByteTable *m_table; // none: UTF-8
+    const std::function<void(QString &)> &m_take;
+    qsizetype m_searched = 0; // how far the line not yet whole was searched for its break
+    bool m_invalid = false;
+};
+
+// Whether the bytes of an encoding can be decoded line by line as they come, and the table that does it.
+bool decodesByLine(const QString &name, const ByteTable *&table)
+{
+    table = isUtf8(name) ? nullptr : byteTable(name);
+    return table || isUtf8(name);
 }
 
 } // namespace
@@ -72,6 +333,33 @@ TextFileFailure decodeText(QByteArrayView bytes, const QString &encodingName, QS
     return TextFileFailure::None;
 }
 
+TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, QStringList &lines,
+                            QString *usedEncoding)
+{
+    qsizetype markLength = 0;
+    QString name = byteOrderMarkEncoding(bytes, &markLength);
+    if (name.isEmpty())
+        name = encodingName;
+    const ByteTable *table = nullptr;
+    if (!decodesByLine(name, table)) {
+        QString text;
+        const TextFileFailure failure = decodeText(bytes, encodingName, text, usedEncoding);
+        if (failure == TextFileFailure::None)
+            lines = rtl::splitLines(text);
+        return failure;
+    }
+    if (usedEncoding)
+        *usedEncoding = name;
+    QStringList result;
+    const std::function<void(QString &)> append = [&result](QString &line) { result.append(std::move(line)); };
+    LineDecoder decoder(table, append);
+    decoder.decode(reinterpret_cast<const uchar *>(bytes.data()) + markLength, bytes.size() - markLength, true);
+    if (decoder.invalid())
+        return TextFileFailure::CannotDecode;
+    lines = std::move(result);
+    return TextFileFailure::None;
+}
+
 bool readFileBytes(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
@@ -91,17 +379,91 @@ bool readFileBytes(const QString &path, QByteArray &bytes)
 TextFileLines readTextFileLines(const QString &path, const QString &encodingName)
 {
     TextFileLines result;
-    QByteArray bytes;
-    if (!readFileBytes(path, bytes)) {
-        result.failure = TextFileFailure::CannotRead;
-        return result;
-    }
-    QString text;
-    result.failure = decodeText(bytes, encodingName, text, &result.encoding);
-    bytes = QByteArray();
-    if (result.ok())
-        result.lines = rtl::splitLines(text);
+    result.failure = readTextFileLines(
+        path, encodingName, [&result](QString &line) { result.lines.append(std::move(line)); }, &result.encoding);
+    if (!result.ok())
+        result.lines.clear();
     return result;
+}
+
+TextFileFailure readTextFileLines(const QString &path, const QString &encodingName,
+                                  const std::function<void(QString &line)> &take, QString *usedEncoding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return TextFileFailure::CannotRead;
+    // Read in pieces that stay in the cache, decoded as they come: the whole file is never held as bytes.
+    constexpr qsizetype Piece = 256 * 1024;
+    const qint64 size = file.size();
+    // A pipe or a device reports 0: read on until the end.
+    qint64 left = size > 0 ? size : std::numeric_limits<qint64>::max();
+    QByteArray buffer;
+    qsizetype start = 0; // the bytes not used yet: buffer[start, filled)
+    qsizetype filled = 0;
+    bool ended = false;
+    bool failed = false;
+    // More bytes after the ones not used yet; false at the end or on an error.
+    auto readMore = [&]() {
+        if (left == 0 || ended)
+            return false;
+        if (start > 0 && buffer.size() - filled < Piece) {
+            std::copy(buffer.constData() + start, buffer.constData() + filled, buffer.data());
+            filled -= start;
+            start = 0;
+        }
+        if (buffer.size() - filled < Piece)
+            buffer.resize(std::max(filled + Piece, buffer.size() * 2));
+        const qint64 got = file.read(buffer.data() + filled, std::min<qint64>(buffer.size() - filled, left));
+        if (got <= 0) {
+            failed = got < 0;
+            ended = true;
+            return false;
+        }
+        filled += qsizetype(got);
+        left -= got;
+        return true;
+    };
+    auto wholeRead = [&]() { return !failed && file.error() == QFileDevice::NoError && (size == 0 || left == 0); };
+
+    while (filled < 3 && readMore()) {
+    }
+    qsizetype markLength = 0;
+    QString name = byteOrderMarkEncoding(QByteArrayView(buffer.constData(), filled), &markLength);
+    if (name.isEmpty())
+        name = encodingName;
+    const ByteTable *table = nullptr;
+    if (!decodesByLine(name, table)) {
+        while (readMore()) {
+        }
+        if (!wholeRead())
+            return TextFileFailure::CannotRead;
+        buffer.truncate(filled);
+        QStringList lines;
+        const TextFileFailure failure = decodeLines(buffer, encodingName, lines, usedEncoding);
+        buffer = QByteArray();
+        for (QString &line : lines)
+            take(line);
+        return failure;
+    }
+
+    LineDecoder decoder(table, take);
+    start = markLength;
+    auto decodeRead = [&](bool end) {
+        // after a line that is no UTF-8 the rest is read only to tell a file that cannot be read
+        if (!decoder.invalid())
+            start += decoder.decode(reinterpret_cast<const uchar *>(buffer.constData()) + start, filled - start, end);
+        else
+            start = filled;
+    };
+    do {
+        decodeRead(false);
+    } while (readMore());
+    decodeRead(true);
+    if (!wholeRead())
+        return TextFileFailure::CannotRead;
+    if (usedEncoding)
+        *usedEncoding = name;
+    return decoder.invalid() ? TextFileFailure::CannotDecode : TextFileFailure::None;
 }
 
 bool looksLikeText(QByteArrayView bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -38,11 +40,19 @@ QString byteOrderMarkEncoding(QByteArrayView bytes, qsizetype *markLength = null
 TextFileFailure decodeText(QByteArrayView bytes, const QString &encodingName, QString &text,
                            QString *usedEncoding = nullptr);
 
+// decodeText and rtl::splitLines in one pass, without the whole text in between: the same lines, the same failures.
+TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, QStringList &lines,
+                            QString *usedEncoding = nullptr);
+
 // The whole file as bytes; false when it cannot be opened or read.
 bool readFileBytes(const QString &path, QByteArray &bytes);
 
-// readFileBytes, decodeText and rtl::splitLines.
+// What readFileBytes and decodeLines give, read in pieces: the whole file is never held as bytes.
 TextFileLines readTextFileLines(const QString &path, const QString &encodingName);
+// The same, handing each line to take as it is decoded, while it is still in the cache, in place of keeping
+// them; on a failure the lines handed so far are to be dropped. The encoding used goes to usedEncoding.
+TextFileFailure readTextFileLines(const QString &path, const QString &encodingName,
+                                  const std::function<void(QString &line)> &take, QString *usedEncoding);
 
 // Whether bytes look like delimited text rather than a binary format: not empty, and, unless they begin with a
 // UTF-16 mark, free of NUL and of control characters other than TAB, LF, FF, CR and the old end-of-file mark in

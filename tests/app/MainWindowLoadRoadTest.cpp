@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/fm_form_main_grid.h"
 #include "app/fm_form_main_load.h"
+#include "formats/CSVParser.h"
 #include "formats/ParsedTransactionView.h"
 #include "model/DateHelper.h"
 #include "runtime/Clock.h"
@@ -116,6 +117,37 @@ TEST_F(LoadRoad, PreparedLinesRewriteOnlyWhenAsked)
     prepareStatementLines(txt, true);
     EXPECT_EQ(csv, (QStringList{u"Date  Payee"_s, u"1/2/2024  Shop"_s}));
     EXPECT_EQ(txt, (QStringList{u"Date\t Payee"_s, u"1/2/2024\t Shop"_s}));
+}
+
+TEST_F(LoadRoad, TextStatementRepairedAsReadAsWhenRepairedAfter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray body = "\r\n  \r\n"
+                            "Date  Payee  Amount\r\n"
+                            "1/2/2024,\"Shop\r\nline two\",5\r\n"
+                            "\"\"\"a\"\",\"\"b\"\"\"\n"
+                            "Fee $3  \"x\ny\nz\"\n"
+                            "\"open to the end\r\nlast";
+    for (const QString &name : {u"s.csv"_s, u"s.txt"_s}) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+        f.close();
+        textfile::TextFileLines expected = textfile::readTextFileLines(path, u"UTF-8"_s);
+        ASSERT_TRUE(expected.ok());
+        NormalizeLines(expected.lines);
+        TrimStrings(expected.lines);
+        if (isTxtFile(path))
+            rewriteTxtLines(expected.lines);
+        const textfile::TextFileLines read = readTextStatement(path, u"UTF-8"_s);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(read.lines, expected.lines) << name.toStdString();
+        EXPECT_EQ(read.lines.size(), 5);
+    }
+    EXPECT_EQ(readTextStatement(dir.filePath(u"missing.csv"_s), u"UTF-8"_s).failure,
+              textfile::TextFileFailure::CannotRead);
 }
 
 TEST_F(LoadRoad, PostParseFillsPayeeAndMemoFromTheRawTexts)

@@ -32,15 +32,21 @@ const QString dateOrders[] = {u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s};
 // One file as the window loads and converts it, each module started afresh as at program start.
 void convert(QByteArrayView bytes, const QString &encoding, const QLocale &locale, const QString &dateOrder)
 {
+    // the road decodes and splits in one pass; it must give what decoding and splitting in turn give
+    QStringList lines;
+    const textfile::TextFileFailure failure = textfile::decodeLines(bytes, encoding, lines);
     QString text;
-    if (textfile::decodeText(bytes, encoding, text) != textfile::TextFileFailure::None)
+    if (textfile::decodeText(bytes, encoding, text) != failure)
+        __builtin_trap();
+    if (failure != textfile::TextFileFailure::None)
         return; // the window reports the file as unreadable in that encoding
+    if (rtl::splitLines(text) != lines)
+        __builtin_trap();
     InitFormatSettings(locale);
     TDateHelper::initialize();
     initCSVParser();
     TOFXParser::initOptions();
 
-    QStringList lines = rtl::splitLines(text);
     NormalizeLines(lines);
     TrimStrings(lines);
     TCSVConfig config;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +27,104 @@ QString decoded(const QByteArray &bytes, const QString &encoding, TextFileFailur
     return text;
 }
 
+// decodeText and splitLines, the road decodeLines takes in one pass.
+TextFileFailure twoPasses(const QByteArray &bytes, const QString &encoding, QStringList &lines)
+{
+    QString text;
+    const TextFileFailure failure = decodeText(bytes, encoding, text);
+    if (failure == TextFileFailure::None)
+        lines = rtl::splitLines(text);
+    return failure;
+}
+
+void expectOnePassAsTwo(const QByteArray &bytes, const QString &encoding)
+{
+    QStringList expected{u"untouched"_s};
+    QStringList lines{u"untouched"_s};
+    const TextFileFailure failure = twoPasses(bytes, encoding, expected);
+    ASSERT_EQ(decodeLines(bytes, encoding, lines), failure) << encoding.toStdString() << " " << bytes.toHex().data();
+    ASSERT_EQ(lines, expected) << encoding.toStdString() << " " << bytes.toHex().data();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].isNull(), expected[i].isNull());
+}
+
 } // namespace
+
+TEST(TextFile, OnePassReadsEveryByteOfTheCodePagesAsTheDecoder)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    // the code pages the window offers, and the ones on the same road
+    const QString names[] = {ansiCodePageName(), u"windows-1250"_s, u"windows-1255"_s, u"windows-31j"_s,
+                             u"ISO-8859-1"_s,    u"ISO-8859-15"_s,  u"UTF-16LE"_s,     u"no-such-encoding"_s};
+    for (const QString &name : names) {
+        expectOnePassAsTwo(all, name);
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            expectOnePassAsTwo(QByteArray(1, c), name);
+            expectOnePassAsTwo("ab" + QByteArray(1, c) + "\r\ncd" + QByteArray(1, c), name);
+            expectOnePassAsTwo(QByteArray(20, 'x') + QByteArray(1, c) + QByteArray(20, c) + "\n\r", name);
+        }
+    }
+}
+
+TEST(TextFile, OnePassReadsUtf8AsTheDecoder)
+{
+    // pieces that are valid, invalid only in context, or never valid
+    const QByteArray pieces[] = {"a",
+                                 "plain ascii text longer than sixteen",
+                                 "\r",
+                                 "\n",
+                                 "\r\n",
+                                 "\xC3\xA9",
+                                 "\xE2\x82\xAC",
+                                 "\xF0\x9F\x98\x80",
+                                 "\xF4\x8F\xBF\xBF",
+                                 "\xEF\xBF\xBE",
+                                 "\xEF\xB7\x90",
+                                 "\xEF\xBB\xBF",
+                                 "\xC0\x80",
+                                 "\xC1\xBF",
+                                 "\xE0\x80\x80",
+                                 "\xED\xA0\x80",
+                                 "\xED\x9F\xBF",
+                                 "\xF0\x80\x80\x80",
+                                 "\xF4\x90\x80\x80",
+                                 "\xF5\x80\x80\x80",
+                                 "\xFF",
+                                 "\x80",
+                                 "\xC3",
+                                 "\xE2\x82",
+                                 "\xF0\x9F\x98",
+                                 QByteArray("\0", 1)};
+    std::mt19937 random(20240101);
+    std::uniform_int_distribution<int> pick(0, int(std::size(pieces)) - 1);
+    std::uniform_int_distribution<int> length(0, 40);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes;
+        for (int k = length(random); k > 0; --k)
+            bytes += pieces[pick(random)];
+        // most rounds valid throughout, so that the lines are compared too
+        if (round % 2 == 0) {
+            QString text;
+            if (decodeText(bytes, u"UTF-8"_s, text) != TextFileFailure::None)
+                bytes = text.toUtf8();
+        }
+        expectOnePassAsTwo(bytes, u"UTF-8"_s);
+    }
+    for (const QString &name : {u"utf-8"_s, u"UTF8"_s, u"utf8"_s})
+        expectOnePassAsTwo("\xEF\xBB\xBF"
+                           "caf\xC3\xA9\r\n\xFF",
+                           name);
+    expectOnePassAsTwo("\xEF\xBB\xBF"
+                       "caf\xC3\xA9\r\nx",
+                       u"windows-1252"_s);
+    expectOnePassAsTwo(QByteArray("\xFF\xFE"
+                                  "a\0\r\0\n\0",
+                                  8),
+                       u"UTF-8"_s);
+}
 
 TEST(TextFile, SplitsAtEveryKindOfBreakWithoutATrailingEmptyLine)
 {
@@ -119,6 +218,46 @@ TEST(TextFile, ReadsAFileIntoLines)
     const TextFileLines none = readTextFileLines(empty.fileName(), u"UTF-8"_s);
     EXPECT_TRUE(none.ok());
     EXPECT_TRUE(none.lines.isEmpty());
+}
+
+TEST(TextFile, ReadsALargeFileInPiecesAsWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qsizetype Piece = 256 * 1024; // the reader's piece, so that breaks fall on its edges
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(0, 300);
+    QByteArray body;
+    while (body.size() < 3 * Piece) {
+        body += QByteArray(length(random), 'a');
+        body += "\xC3\xA9";
+        body += (body.size() % 3 == 0) ? "\r\n" : (body.size() % 3 == 1 ? "\n" : "\r");
+    }
+    QByteArray crlfOnEdge = QByteArray(Piece - 1, 'x') + "\r\n" + body;
+    crlfOnEdge[10] = '\r';
+    const QByteArray cases[] = {
+        body,
+        "\xEF\xBB\xBF" + body,
+        crlfOnEdge,
+        QByteArray(Piece - 1, 'y') + "\r",
+        QByteArray(Piece * 5 / 2, 'z') + "\n" + body, // a line longer than a piece
+        body + "\xE2\x82",                            // cut short at the end
+        body + "\xFF\r\n" + body,                     // invalid pieces after the first
+    };
+    for (const QByteArray &bytes : cases) {
+        const QString path = dir.filePath(u"big.csv"_s);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        for (const QString &encoding : {u"UTF-8"_s, ansiCodePageName(), u"windows-31j"_s}) {
+            QStringList expected;
+            const TextFileFailure failure = twoPasses(bytes, encoding, expected);
+            const TextFileLines read = readTextFileLines(path, encoding);
+            ASSERT_EQ(read.failure, failure) << encoding.toStdString();
+            EXPECT_EQ(read.lines, failure == TextFileFailure::None ? expected : QStringList());
+        }
+    }
 }
 
 TEST(TextFile, TellsTextFromBinary)

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <vector>
+
+#include <QVarLengthArray>
 
 #include "DateHelper.h"
 #include "MatchHelper.h"
@@ -219,11 +222,6 @@ bool isAsciiLetter(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-QChar charAt(const QString &s, qsizetype i)
-{
-    return i >= 0 && i < s.size() ? s[i] : QChar();
-}
-
 QString removeIgnoringCase(const QString &s, const QString &phrase)
 {
     return rtl::replace(s, phrase, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
@@ -366,49 +364,94 @@ QString removeTablePhrases(QString t, const PhraseTable &table)
 
 // Length of the reference tail that follows a bank phrase: " 0412 " in "CHECKCARD 0412 AMAZON.COM", also a time
 // such as " 10:30A " and a letter that starts a number (" X1234").
-qsizetype referenceTailLength(const QString &t, qsizetype start)
+qsizetype referenceTailLength(QStringView t, qsizetype start)
 {
+    const auto separatorOrDigit = [](char16_t c) {
+        switch (c) {
+        case u' ':
+        case u'#':
+        case u',':
+        case u'-':
+        case u'.':
+        case u'/':
+        case u':':
+            return true;
+        default:
+            return c >= u'0' && c <= u'9';
+        }
+    };
     qsizetype j = start;
     for (; j < t.size(); ++j) {
-        const QChar c = t[j];
-        const QChar prev = charAt(t, j - 1);
-        const QChar next = charAt(t, j + 1);
-        const bool first = j == start;
-        const bool separatorOrDigit = u" #,-./:"_s.contains(c) || isAsciiDigit(c);
-        const bool amPm = !first && (c == u'A' || c == u'P' || c == u'a' || c == u'p') && prev != u' ' && next == u' ';
-        const bool numberLetter = !first && isAsciiLetter(c) && prev == u' ' && isAsciiDigit(next);
-        if (!separatorOrDigit && !amPm && !numberLetter)
+        const char16_t c = t[j].unicode();
+        if (separatorOrDigit(c))
+            continue;
+        if (j == start)
+            break;
+        const char16_t prev = t[j - 1].unicode();
+        const char16_t next = j + 1 < t.size() ? t[j + 1].unicode() : u'\0';
+        const bool amPm = (c == u'A' || c == u'P' || c == u'a' || c == u'p') && prev != u' ' && next == u' ';
+        const bool numberLetter = isAsciiLetter(QChar(c)) && prev == u' ' && isAsciiDigit(QChar(next));
+        if (!amPm && !numberLetter)
             break;
     }
     return j - start;
 }
 
-// "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference.
-QString removeTailPhrases(QString t)
+// Letters a to z upper-cased; 0 for what is not ASCII, which no phrase holds.
+constexpr auto upperAsciiOrZero = [](QChar ch) {
+    const char16_t u = ch.unicode();
+    return u >= 128 ? char16_t(0) : (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+};
+
+// Where phrase (upper-case ASCII) first stands in t with t's letters a to z upper-cased; -1 when nowhere.
+qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
+{
+    const qsizetype m = phrase.size();
+    const char16_t first = phrase[0].unicode();
+    for (qsizetype i = 0; i + m <= t.size(); ++i) {
+        if (upperAsciiOrZero(t[i]) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && upperAsciiOrZero(t[i + k]) == phrase[k].unicode())
+            ++k;
+        if (k == m)
+            return i;
+    }
+    return -1;
+}
+
+// The working copy of a text that the stages below shorten in place.
+using TextBuffer = QVarLengthArray<char16_t, 128>;
+
+// "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference. The result is t
+// itself, or a view of buffer when a phrase went.
+QStringView removeTailPhrases(QStringView t, TextBuffer &buffer)
 {
     static const PhraseTable table(PayeeTailPhrases());
-    const auto upperAscii = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u >= 128 ? char16_t(0) : (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
-    };
-    PhraseTable::Set candidates = table.candidatesOf(t, upperAscii);
-    if (PhraseTable::isEmpty(candidates))
-        return t;
-    QString upper = rtl::upperAscii(t);
+    PhraseTable::Set candidates = table.candidatesOf(t, upperAsciiOrZero);
     for (qsizetype i = PhraseTable::next(candidates, 0); i >= 0; i = PhraseTable::next(candidates, i + 1)) {
-        const QString &phrase = table.phrases[i];
-        const qsizetype at = upper.indexOf(phrase);
+        const QString &phrase = table.upper[i];
+        const qsizetype at = indexOfUpperAscii(t, phrase);
         if (at < 0)
             continue;
         const qsizetype start = at + phrase.size();
         qsizetype consumed = referenceTailLength(t, start);
         if (consumed == 0)
             continue; // "DIRECT DEPOSIT" at the end stays
-        if (QStringView(t).mid(start + consumed, 3) == u"AT ")
+        if (t.mid(start + consumed, 3) == u"AT ")
             consumed += 3;
-        t = t.left(at) + u' ' + t.mid(start + consumed);
-        upper = rtl::upperAscii(t);
-        candidates = table.candidates(upper);
+        // the phrase and its tail become one blank
+        if (t.utf16() != buffer.constData()) {
+            buffer.resize(t.size());
+            std::copy(t.utf16(), t.utf16() + t.size(), buffer.data());
+        }
+        char16_t *d = buffer.data();
+        const qsizetype from = start + consumed;
+        d[at] = u' ';
+        std::copy(d + from, d + t.size(), d + at + 1);
+        buffer.resize(at + 1 + (t.size() - from));
+        t = QStringView(buffer.constData(), buffer.size());
+        candidates = table.candidatesOf(t, upperAsciiOrZero);
     }
     return t;
 }
@@ -522,7 +565,7 @@ QString finishPayeeOnce(QString t)
 
 // Those stages depend on nothing but the text, and statements repeat it ("REF 0412 ACME", "REF 0413 ACME"): the
 // answers for the last texts are kept.
-QString finishPayee(const QString &t)
+QString finishPayee(QStringView t)
 {
     struct Slot
     {
@@ -532,47 +575,109 @@ QString finishPayee(const QString &t)
     static constexpr std::size_t kSlots = 1024;
     static constexpr qsizetype kMaxText = 256; // longer texts are not kept
     if (t.size() > kMaxText)
-        return finishPayeeOnce(t);
+        return finishPayeeOnce(t.toString());
+    // four characters at a time; the slots only need the texts spread
+    quint64 h = quint64(t.size()) * 0x9E3779B97F4A7C15ull;
+    qsizetype i = 0;
+    for (; i + 4 <= t.size(); i += 4) {
+        quint64 word;
+        std::memcpy(&word, t.utf16() + i, sizeof word);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; i < t.size(); ++i)
+        h = (h ^ t[i].unicode()) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 32;
     thread_local std::vector<Slot> slots(kSlots);
-    Slot &slot = slots[qHash(QStringView(t)) % kSlots];
-    if (!slot.text.isNull() && slot.text == t)
+    Slot &slot = slots[h % kSlots];
+    if (!slot.text.isNull() && slot.text.size() == t.size()
+        && std::memcmp(slot.text.constData(), t.utf16(), std::size_t(t.size()) * sizeof(char16_t)) == 0)
         return slot.result;
-    slot.result = finishPayeeOnce(t);
-    slot.text = t;
+    slot.text = t.toString();
+    slot.result = finishPayeeOnce(slot.text);
     return slot.result;
+}
+
+// No digit 1-9, no date: IsDate reads its state as a call would (the date unit starts on first use) and says no.
+// Letters, a blank and a number of three or more digits ("ref 123456") are no date either, when no step of the date
+// reading can take the letters away (day names, time zones, ordinal endings, "DE") and the date separators are
+// marks: the number can be neither a day nor, with a word before it, a date without separators. That call reads
+// the separators, and so does this.
+bool mayBeDate(QStringView s)
+{
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) {
+        TDateHelper::CurrentYear();
+        return false;
+    }
+    qsizetype letters = 0;
+    while (letters < s.size() && isAsciiLetter(s[letters]))
+        ++letters;
+    char16_t word[8];
+    if (letters == 0 || letters > qsizetype(std::size(word)) || letters + 4 > s.size() || s[letters] != u' ')
+        return true;
+    if (!std::all_of(s.begin() + letters + 1, s.end(), isAsciiDigit))
+        return true;
+    for (qsizetype i = 0; i < letters; ++i)
+        word[i] = upperAsciiOrZero(s[i]);
+    const QStringView upper(word, letters);
+    for (const char *removable :
+         {"ST", "ND", "RD", "TH", "DE", "DT", "MON", "TUE", "WED", "FRI", "SAT", "SUN", "BALANCE"}) {
+        if (upper.contains(QLatin1StringView(removable)))
+            return true;
+    }
+    for (const QString &separator : TDateHelper::GetDateSeparators()) {
+        if (separator.isEmpty()
+            || std::any_of(separator.begin(), separator.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            return true;
+    }
+    return false;
+}
+
+// The stages of CleanupMemoForPayee; the result is a view of holder.
+QStringView memoForPayee(const QString &memo, QString &holder)
+{
+    static const PhraseTable leadIns(memoLeadInPhrases());
+    holder = removeTablePhrases(memo, leadIns);
+    bool marks = false;
+    for (const QChar c : holder)
+        marks = marks || c == u'^' || c == u'#';
+    if (marks) {
+        holder.remove(u'^');
+        holder.replace(u'#', u' ');
+    }
+    QStringView t = rtl::trimView(holder);
+
+    // "12/31/2020 ACME": a first word of eight or more characters that is a date
+    const qsizetype space = t.indexOf(u' ');
+    if (space >= 8 && mayBeDate(t.left(space)) && TDateHelper::IsDate(t.left(space).toString(), false))
+        t = t.mid(space + 1);
+    // "ACME 12/31/2020"
+    if (t.size() >= 12 && t[t.size() - 11] == u' ' && mayBeDate(t.right(10))
+        && TDateHelper::IsDate(t.right(10).toString(), false))
+        t.chop(11);
+    return rtl::trimView(t);
 }
 
 } // namespace
 
 QString CleanupMemoForPayee(const QString &memo)
 {
-    static const PhraseTable leadIns(memoLeadInPhrases());
-    QString t = removeTablePhrases(memo, leadIns);
-    if (t.contains(u'^'))
-        t.remove(u'^');
-    if (t.contains(u'#'))
-        t.replace(u'#', u' ');
-    t = trimmed(t);
-
-    // "12/31/2020 ACME": a first word of eight or more characters that is a date
-    const qsizetype space = t.indexOf(u' ');
-    if (space >= 8 && TDateHelper::IsDate(t.left(space), false))
-        t = t.mid(space + 1);
-    // "ACME 12/31/2020"
-    if (t.size() >= 12 && t[t.size() - 11] == u' ' && TDateHelper::IsDate(t.right(10), false))
-        t.chop(11);
-    return trimmed(t);
+    QString holder;
+    const QStringView t = memoForPayee(memo, holder);
+    return t.size() == holder.size() ? holder : t.toString();
 }
 
 QString CleanupPayee(const QString &memo)
 {
-    QString t = CleanupMemoForPayee(CleanupText(memo));
+    QString holder;
+    QStringView t = memoForPayee(CleanupText(memo), holder);
     if (t.isEmpty())
         return memo;
     // Each stage that empties the text falls back to the last stage that left something.
-    QString fallback = startsWithUpperAscii(memo, u"LOAN PAYMENT NO") ? memo : t;
+    const QStringView fallback = startsWithUpperAscii(memo, u"LOAN PAYMENT NO") ? QStringView(memo) : t;
 
-    t = trimmed(removeTailPhrases(t));
+    TextBuffer buffer;
+    t = rtl::trimView(removeTailPhrases(t, buffer));
     if (t.isEmpty())
         t = fallback;
     return finishPayee(t);

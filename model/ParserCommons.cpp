@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <QVarLengthArray>
@@ -340,6 +341,32 @@ struct FoldedKey
     }
 };
 
+const PhraseTable &leadInTable()
+{
+    static const PhraseTable table(memoLeadInPhrases());
+    return table;
+}
+
+const PhraseTable &tailTable()
+{
+    static const PhraseTable table(PayeeTailPhrases());
+    return table;
+}
+
+// Whether phrase (upper-case ASCII) is in t ignoring case as FoldedKey folds it; no key is made for that.
+bool holdsFolded(QStringView t, QStringView phrase)
+{
+    const qsizetype m = phrase.size();
+    for (qsizetype i = 0; i + m <= t.size(); ++i) {
+        qsizetype k = 0;
+        while (k < m && FoldedKey::fold(t[i + k]) == phrase[k].unicode())
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
 // The text without blanks at its ends; the same text, not a copy, when it has none.
 QString trimmed(const QString &s)
 {
@@ -424,11 +451,11 @@ qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
 using TextBuffer = QVarLengthArray<char16_t, 128>;
 
 // "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference. The result is t
-// itself, or a view of buffer when a phrase went.
-QStringView removeTailPhrases(QStringView t, TextBuffer &buffer)
+// itself, or a view of buffer when a phrase went. known: the phrases t may hold, when the caller has them.
+QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::optional<PhraseTable::Set> &known)
 {
-    static const PhraseTable table(PayeeTailPhrases());
-    PhraseTable::Set candidates = table.candidatesOf(t, upperAsciiOrZero);
+    const PhraseTable &table = tailTable();
+    PhraseTable::Set candidates = known ? *known : table.candidatesOf(t, upperAsciiOrZero);
     for (qsizetype i = PhraseTable::next(candidates, 0); i >= 0; i = PhraseTable::next(candidates, i + 1)) {
         const QString &phrase = table.upper[i];
         const qsizetype at = indexOfUpperAscii(t, phrase);
@@ -451,6 +478,21 @@ QStringView removeTailPhrases(QStringView t, TextBuffer &buffer)
         std::copy(d + from, d + t.size(), d + at + 1);
         buffer.resize(at + 1 + (t.size() - from));
         t = QStringView(buffer.constData(), buffer.size());
+        // A phrase the text did not hold before needs one of the two pairs about the new blank: when no such phrase
+        // is left in the list either, nothing more can go.
+        PhraseTable::Set widened = candidates;
+        const auto widen = [&](char16_t a, char16_t b) {
+            for (const PhraseTable::Set &s : table.byPair[PhraseTable::pairCode(a, b)]) {
+                widened[0] |= s[0];
+                widened[1] |= s[1];
+            }
+        };
+        if (at > 0)
+            widen(upperAsciiOrZero(t[at - 1]), u' ');
+        if (at + 1 < t.size())
+            widen(u' ', upperAsciiOrZero(t[at + 1]));
+        if (PhraseTable::next(widened, i + 1) < 0)
+            break;
         candidates = table.candidatesOf(t, upperAsciiOrZero);
     }
     return t;
@@ -633,17 +675,65 @@ bool mayBeDate(QStringView s)
     return false;
 }
 
-// The stages of CleanupMemoForPayee; the result is a view of holder.
-QStringView memoForPayee(const QString &memo, QString &holder)
+// The stages of CleanupMemoForPayee; the result is a view of holder. One walk over the memo finds the lead-in and
+// the tail phrases it may hold, and its marks; tails receives those tail phrases when the result is a part of the
+// memo as it came (else the tail stage looks again).
+QStringView memoForPayee(const QString &memo, QString &holder, std::optional<PhraseTable::Set> *tails = nullptr)
 {
-    static const PhraseTable leadIns(memoLeadInPhrases());
-    holder = removeTablePhrases(memo, leadIns);
-    bool marks = false;
-    for (const QChar c : holder)
-        marks = marks || c == u'^' || c == u'#';
-    if (marks) {
-        holder.remove(u'^');
-        holder.replace(u'#', u' ');
+    const PhraseTable &leadIns = leadInTable();
+    const PhraseTable &tailPhrases = tailTable();
+    holder = memo;
+    const QStringView m(memo);
+    bool changed = false;
+    if (!m.isEmpty()) {
+        quint64 lead[3] = {};
+        quint64 tail[3][2] = {};
+        bool marks = false;
+        bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
+        const auto look = [&](QChar ch) {
+            const char16_t u = ch.unicode();
+            marks = marks || u == u'^' || u == u'#';
+            if (u >= 128 && !foldsToAscii)
+                foldsToAscii = FoldedKey::fold(ch) != 0;
+            return upperAsciiOrZero(ch);
+        };
+        const auto *leadPairs = leadIns.byPair.data();
+        const auto *tailPairs = tailPhrases.byPair.data();
+        char16_t previous = look(m[0]);
+        for (qsizetype i = 1; i < m.size(); ++i) {
+            const char16_t c = look(m[i]);
+            const quint16 code = PhraseTable::pairCode(previous, c);
+            previous = c;
+            const std::array<PhraseTable::Set, 3> &l = leadPairs[code];
+            lead[0] |= l[0][0];
+            lead[1] |= l[1][0];
+            lead[2] |= l[2][0];
+            const std::array<PhraseTable::Set, 3> &t = tailPairs[code];
+            for (int k = 0; k < 3; ++k) {
+                tail[k][0] |= t[k][0];
+                tail[k][1] |= t[k][1];
+            }
+        }
+        PhraseTable::Set leadCandidates{lead[0] & lead[1] & lead[2], 0};
+        if (foldsToAscii)
+            leadCandidates = leadIns.candidatesOf(m, FoldedKey::fold);
+        for (qsizetype i = PhraseTable::next(leadCandidates, 0); i >= 0; i = PhraseTable::next(leadCandidates, i + 1)) {
+            if (holdsFolded(m, leadIns.upper[i])) {
+                holder = removeTablePhrases(memo, leadIns);
+                changed = true;
+                break;
+            }
+        }
+        if (changed) {
+            marks = std::any_of(holder.cbegin(), holder.cend(), [](QChar c) { return c == u'^' || c == u'#'; });
+        }
+        if (marks) {
+            holder.remove(u'^');
+            holder.replace(u'#', u' ');
+            changed = true;
+        }
+        if (tails && !changed)
+            *tails = PhraseTable::Set{tail[0][0] & tail[1][0] & tail[2][0], tail[0][1] & tail[1][1] & tail[2][1]};
     }
     QStringView t = rtl::trimView(holder);
 
@@ -670,14 +760,15 @@ QString CleanupMemoForPayee(const QString &memo)
 QString CleanupPayee(const QString &memo)
 {
     QString holder;
-    QStringView t = memoForPayee(CleanupText(memo), holder);
+    std::optional<PhraseTable::Set> tails;
+    QStringView t = memoForPayee(CleanupText(memo), holder, &tails);
     if (t.isEmpty())
         return memo;
     // Each stage that empties the text falls back to the last stage that left something.
     const QStringView fallback = startsWithUpperAscii(memo, u"LOAN PAYMENT NO") ? QStringView(memo) : t;
 
     TextBuffer buffer;
-    t = rtl::trimView(removeTailPhrases(t, buffer));
+    t = rtl::trimView(removeTailPhrases(t, buffer, tails));
     if (t.isEmpty())
         t = fallback;
     return finishPayee(t);

@@ -465,7 +465,8 @@ QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::opti
         qsizetype consumed = referenceTailLength(t, start);
         if (consumed == 0)
             continue; // "DIRECT DEPOSIT" at the end stays
-        if (t.mid(start + consumed, 3) == u"AT ")
+        const qsizetype stop = start + consumed;
+        if (stop + 3 <= t.size() && t[stop] == u'A' && t[stop + 1] == u'T' && t[stop + 2] == u' ')
             consumed += 3;
         // the phrase and its tail become one blank
         if (t.utf16() != buffer.constData()) {
@@ -675,46 +676,73 @@ bool mayBeDate(QStringView s)
     return false;
 }
 
+// The lead-in and the tail phrases side by side for each pair of characters, for the walk below.
+struct PayeePairs
+{
+    // lead-in phrases at the three places, then the tail phrases (two words) at the three places
+    std::vector<std::array<quint64, 9>> byPair = std::vector<std::array<quint64, 9>>(1024);
+    // ASCII characters upper-cased; kMark on "^" and "#"
+    static constexpr quint16 kMark = 0x100;
+    std::array<quint16, 128> character{};
+
+    PayeePairs(const PhraseTable &leadIns, const PhraseTable &tails)
+    {
+        for (std::size_t code = 0; code < byPair.size(); ++code) {
+            for (int k = 0; k < 3; ++k) {
+                byPair[code][k] = leadIns.byPair[code][k][0];
+                byPair[code][3 + 2 * k] = tails.byPair[code][k][0];
+                byPair[code][4 + 2 * k] = tails.byPair[code][k][1];
+            }
+        }
+        for (char16_t c = 0; c < 128; ++c)
+            character[c] = quint16(upperAsciiOrZero(QChar(c)) | ((c == u'^' || c == u'#') ? kMark : 0));
+    }
+};
+
+// The marks CleanupText replaces.
+bool isTextMark(char16_t u)
+{
+    return u == 0x00B7 || u == 0x2022 || u == 0x2018;
+}
+
 // The stages of CleanupMemoForPayee; the result is a view of holder. One walk over the memo finds the lead-in and
 // the tail phrases it may hold, and its marks; tails receives those tail phrases when the result is a part of the
-// memo as it came (else the tail stage looks again).
-QStringView memoForPayee(const QString &memo, QString &holder, std::optional<PhraseTable::Set> *tails = nullptr)
+// memo as it came (else the tail stage looks again). With cleanupText, the memo is taken through CleanupText first.
+QStringView memoForPayee(const QString &memo, QString &holder, std::optional<PhraseTable::Set> *tails, bool cleanupText)
 {
     const PhraseTable &leadIns = leadInTable();
-    const PhraseTable &tailPhrases = tailTable();
+    static const PayeePairs pairs(leadIns, tailTable());
     holder = memo;
     const QStringView m(memo);
     bool changed = false;
     if (!m.isEmpty()) {
-        quint64 lead[3] = {};
-        quint64 tail[3][2] = {};
-        bool marks = false;
+        quint64 seen[9] = {};
+        quint16 marks = 0;
         bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
-        const auto look = [&](QChar ch) {
+        bool textMarks = false;
+        const auto look = [&](QChar ch) -> char16_t {
             const char16_t u = ch.unicode();
-            marks = marks || u == u'^' || u == u'#';
-            if (u >= 128 && !foldsToAscii)
-                foldsToAscii = FoldedKey::fold(ch) != 0;
-            return upperAsciiOrZero(ch);
+            if (u < 128) {
+                const quint16 e = pairs.character[u];
+                marks |= e;
+                return char16_t(e & 0x7F);
+            }
+            textMarks = textMarks || isTextMark(u);
+            foldsToAscii = foldsToAscii || FoldedKey::fold(ch) != 0;
+            return 0;
         };
-        const auto *leadPairs = leadIns.byPair.data();
-        const auto *tailPairs = tailPhrases.byPair.data();
+        const std::array<quint64, 9> *byPair = pairs.byPair.data();
         char16_t previous = look(m[0]);
         for (qsizetype i = 1; i < m.size(); ++i) {
             const char16_t c = look(m[i]);
-            const quint16 code = PhraseTable::pairCode(previous, c);
+            const std::array<quint64, 9> &e = byPair[PhraseTable::pairCode(previous, c)];
             previous = c;
-            const std::array<PhraseTable::Set, 3> &l = leadPairs[code];
-            lead[0] |= l[0][0];
-            lead[1] |= l[1][0];
-            lead[2] |= l[2][0];
-            const std::array<PhraseTable::Set, 3> &t = tailPairs[code];
-            for (int k = 0; k < 3; ++k) {
-                tail[k][0] |= t[k][0];
-                tail[k][1] |= t[k][1];
-            }
+            for (int k = 0; k < 9; ++k)
+                seen[k] |= e[k];
         }
-        PhraseTable::Set leadCandidates{lead[0] & lead[1] & lead[2], 0};
+        if (cleanupText && textMarks)
+            return memoForPayee(CleanupText(memo), holder, tails, false);
+        PhraseTable::Set leadCandidates{seen[0] & seen[1] & seen[2], 0};
         if (foldsToAscii)
             leadCandidates = leadIns.candidatesOf(m, FoldedKey::fold);
         for (qsizetype i = PhraseTable::next(leadCandidates, 0); i >= 0; i = PhraseTable::next(leadCandidates, i + 1)) {
@@ -724,22 +752,23 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
                 break;
             }
         }
-        if (changed) {
-            marks = std::any_of(holder.cbegin(), holder.cend(), [](QChar c) { return c == u'^' || c == u'#'; });
-        }
-        if (marks) {
+        bool hasMarks = (marks & PayeePairs::kMark) != 0;
+        if (changed)
+            hasMarks = std::any_of(holder.cbegin(), holder.cend(), [](QChar c) { return c == u'^' || c == u'#'; });
+        if (hasMarks) {
             holder.remove(u'^');
             holder.replace(u'#', u' ');
             changed = true;
         }
         if (tails && !changed)
-            *tails = PhraseTable::Set{tail[0][0] & tail[1][0] & tail[2][0], tail[0][1] & tail[1][1] & tail[2][1]};
+            *tails = PhraseTable::Set{seen[3] & seen[5] & seen[7], seen[4] & seen[6] & seen[8]};
     }
     QStringView t = rtl::trimView(holder);
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
-    const qsizetype space = t.indexOf(u' ');
-    if (space >= 8 && mayBeDate(t.left(space)) && TDateHelper::IsDate(t.left(space).toString(), false))
+    const qsizetype space = std::find(t.begin(), t.end(), u' ') - t.begin();
+    if (space < t.size() && space >= 8 && mayBeDate(t.left(space))
+        && TDateHelper::IsDate(t.left(space).toString(), false))
         t = t.mid(space + 1);
     // "ACME 12/31/2020"
     if (t.size() >= 12 && t[t.size() - 11] == u' ' && mayBeDate(t.right(10))
@@ -753,7 +782,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
 QString CleanupMemoForPayee(const QString &memo)
 {
     QString holder;
-    const QStringView t = memoForPayee(memo, holder);
+    const QStringView t = memoForPayee(memo, holder, nullptr, false);
     return t.size() == holder.size() ? holder : t.toString();
 }
 
@@ -761,7 +790,7 @@ QString CleanupPayee(const QString &memo)
 {
     QString holder;
     std::optional<PhraseTable::Set> tails;
-    QStringView t = memoForPayee(CleanupText(memo), holder, &tails);
+    QStringView t = memoForPayee(memo, holder, &tails, true);
     if (t.isEmpty())
         return memo;
     // Each stage that empties the text falls back to the last stage that left something.

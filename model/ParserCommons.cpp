@@ -655,24 +655,69 @@ bool mayBeDate(QStringView s)
     qsizetype letters = 0;
     while (letters < s.size() && isAsciiLetter(s[letters]))
         ++letters;
-    char16_t word[8];
-    if (letters == 0 || letters > qsizetype(std::size(word)) || letters + 4 > s.size() || s[letters] != u' ')
+    if (letters == 0 || letters > 8 || letters + 4 > s.size() || s[letters] != u' ')
         return true;
     if (!std::all_of(s.begin() + letters + 1, s.end(), isAsciiDigit))
         return true;
-    for (qsizetype i = 0; i < letters; ++i)
-        word[i] = upperAsciiOrZero(s[i]);
-    const QStringView upper(word, letters);
-    for (const char *removable :
-         {"ST", "ND", "RD", "TH", "DE", "DT", "MON", "TUE", "WED", "FRI", "SAT", "SUN", "BALANCE"}) {
-        if (upper.contains(QLatin1StringView(removable)))
+    // a pair or three letters that begins a day name, a time zone, an ordinal ending, "DE " or BALANCE
+    for (qsizetype i = 0; i + 1 < letters; ++i) {
+        const char16_t a = upperAsciiOrZero(s[i]);
+        const char16_t b = upperAsciiOrZero(s[i + 1]);
+        const char16_t c = i + 2 < letters ? upperAsciiOrZero(s[i + 2]) : u'\0';
+        switch ((unsigned(a) << 8) | b) {
+        case (u'S' << 8) | u'T':
+        case (u'N' << 8) | u'D':
+        case (u'R' << 8) | u'D':
+        case (u'T' << 8) | u'H':
+        case (u'D' << 8) | u'E':
+        case (u'D' << 8) | u'T':
             return true;
+        case (u'M' << 8) | u'O':
+            if (c == u'N')
+                return true;
+            break;
+        case (u'T' << 8) | u'U':
+        case (u'S' << 8) | u'U':
+            if (c == u'E' || c == u'N')
+                return true;
+            break;
+        case (u'W' << 8) | u'E':
+            if (c == u'D')
+                return true;
+            break;
+        case (u'F' << 8) | u'R':
+            if (c == u'I')
+                return true;
+            break;
+        case (u'S' << 8) | u'A':
+            if (c == u'T')
+                return true;
+            break;
+        case (u'B' << 8) | u'A':
+            if (c == u'L')
+                return true;
+            break;
+        default:
+            break;
+        }
     }
-    for (const QString &separator : TDateHelper::GetDateSeparators()) {
-        if (separator.isEmpty()
-            || std::any_of(separator.begin(), separator.end(), [](QChar c) { return c.isLetterOrNumber(); }))
-            return true;
+    // the separators only change with the locale and the dot rule: the last list's verdict is kept
+    struct Verdict
+    {
+        QStringList separators;
+        bool marks = false;
+    };
+    thread_local Verdict last;
+    const QStringList separators = TDateHelper::GetDateSeparators();
+    if (last.separators.isEmpty() || last.separators != separators) {
+        last.separators = separators;
+        last.marks = std::none_of(separators.cbegin(), separators.cend(), [](const QString &separator) {
+            return separator.isEmpty()
+                   || std::any_of(separator.cbegin(), separator.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        });
     }
+    if (!last.marks)
+        return true;
     return false;
 }
 

@@ -162,7 +162,7 @@ void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateM
             T->SetPayee(T->RawName());
         else
             T->SetPayee(CleanupPayee(T->Memo()));
-        if (T->RawMemo().isEmpty() && duplicateMemoPayee)
+        if (duplicateMemoPayee && T->RawMemo().isEmpty())
             T->SetMemo(T->Payee());
     }
 }

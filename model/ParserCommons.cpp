@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
+#include <optional>
 #include <vector>
+
+#include <QVarLengthArray>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -233,11 +237,6 @@ bool isAsciiLetter(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-QChar charAt(const QString &s, qsizetype i)
-{
-    return i >= 0 && i < s.size() ? s[i] : QChar();
-}
-
 QString removeIgnoringCase(const QString &s, const QString &phrase)
 {
     return rtl::replace(s, phrase, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
@@ -356,6 +355,32 @@ struct FoldedKey
     }
 };
 
+const PhraseTable &leadInTable()
+{
+    static const PhraseTable table(memoLeadInPhrases());
+    return table;
+}
+
+const PhraseTable &tailTable()
+{
+    static const PhraseTable table(PayeeTailPhrases());
+    return table;
+}
+
+// Whether phrase (upper-case ASCII) is in t ignoring case as FoldedKey folds it; no key is made for that.
+bool holdsFolded(QStringView t, QStringView phrase)
+{
+    const qsizetype m = phrase.size();
+    for (qsizetype i = 0; i + m <= t.size(); ++i) {
+        qsizetype k = 0;
+        while (k < m && FoldedKey::fold(t[i + k]) == phrase[k].unicode())
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
 // The text without blanks at its ends; the same text, not a copy, when it has none.
 QString trimmed(const QString &s)
 {
@@ -380,49 +405,110 @@ QString removeTablePhrases(QString t, const PhraseTable &table)
 
 // Length of the reference tail that follows a bank phrase: " 0412 " in "CHECKCARD 0412 AMAZON.COM", also a time
 // such as " 10:30A " and a letter that starts a number (" X1234").
-qsizetype referenceTailLength(const QString &t, qsizetype start)
+qsizetype referenceTailLength(QStringView t, qsizetype start)
 {
+    const auto separatorOrDigit = [](char16_t c) {
+        switch (c) {
+        case u' ':
+        case u'#':
+        case u',':
+        case u'-':
+        case u'.':
+        case u'/':
+        case u':':
+            return true;
+        default:
+            return c >= u'0' && c <= u'9';
+        }
+    };
     qsizetype j = start;
     for (; j < t.size(); ++j) {
-        const QChar c = t[j];
-        const QChar prev = charAt(t, j - 1);
-        const QChar next = charAt(t, j + 1);
-        const bool first = j == start;
-        const bool separatorOrDigit = u" #,-./:"_s.contains(c) || isAsciiDigit(c);
-        const bool amPm = !first && (c == u'A' || c == u'P' || c == u'a' || c == u'p') && prev != u' ' && next == u' ';
-        const bool numberLetter = !first && isAsciiLetter(c) && prev == u' ' && isAsciiDigit(next);
-        if (!separatorOrDigit && !amPm && !numberLetter)
+        const char16_t c = t[j].unicode();
+        if (separatorOrDigit(c))
+            continue;
+        if (j == start)
+            break;
+        const char16_t prev = t[j - 1].unicode();
+        const char16_t next = j + 1 < t.size() ? t[j + 1].unicode() : u'\0';
+        const bool amPm = (c == u'A' || c == u'P' || c == u'a' || c == u'p') && prev != u' ' && next == u' ';
+        const bool numberLetter = isAsciiLetter(QChar(c)) && prev == u' ' && isAsciiDigit(QChar(next));
+        if (!amPm && !numberLetter)
             break;
     }
     return j - start;
 }
 
-// "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference.
-QString removeTailPhrases(QString t)
+// Letters a to z upper-cased; 0 for what is not ASCII, which no phrase holds.
+constexpr auto upperAsciiOrZero = [](QChar ch) {
+    const char16_t u = ch.unicode();
+    return u >= 128 ? char16_t(0) : (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+};
+
+// Where phrase (upper-case ASCII) first stands in t with t's letters a to z upper-cased; -1 when nowhere.
+qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
 {
-    static const PhraseTable table(PayeeTailPhrases());
-    const auto upperAscii = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u >= 128 ? char16_t(0) : (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
-    };
-    PhraseTable::Set candidates = table.candidatesOf(t, upperAscii);
-    if (PhraseTable::isEmpty(candidates))
-        return t;
-    QString upper = rtl::upperAscii(t);
+    const qsizetype m = phrase.size();
+    const char16_t first = phrase[0].unicode();
+    for (qsizetype i = 0; i + m <= t.size(); ++i) {
+        if (upperAsciiOrZero(t[i]) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && upperAsciiOrZero(t[i + k]) == phrase[k].unicode())
+            ++k;
+        if (k == m)
+            return i;
+    }
+    return -1;
+}
+
+// The working copy of a text that the stages below shorten in place.
+using TextBuffer = QVarLengthArray<char16_t, 128>;
+
+// "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference. The result is t
+// itself, or a view of buffer when a phrase went. known: the phrases t may hold, when the caller has them.
+QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::optional<PhraseTable::Set> &known)
+{
+    const PhraseTable &table = tailTable();
+    PhraseTable::Set candidates = known ? *known : table.candidatesOf(t, upperAsciiOrZero);
     for (qsizetype i = PhraseTable::next(candidates, 0); i >= 0; i = PhraseTable::next(candidates, i + 1)) {
-        const QString &phrase = table.phrases[i];
-        const qsizetype at = upper.indexOf(phrase);
+        const QString &phrase = table.upper[i];
+        const qsizetype at = indexOfUpperAscii(t, phrase);
         if (at < 0)
             continue;
         const qsizetype start = at + phrase.size();
         qsizetype consumed = referenceTailLength(t, start);
         if (consumed == 0)
             continue; // "DIRECT DEPOSIT" at the end stays
-        if (QStringView(t).mid(start + consumed, 3) == u"AT ")
+        const qsizetype stop = start + consumed;
+        if (stop + 3 <= t.size() && t[stop] == u'A' && t[stop + 1] == u'T' && t[stop + 2] == u' ')
             consumed += 3;
-        t = t.left(at) + u' ' + t.mid(start + consumed);
-        upper = rtl::upperAscii(t);
-        candidates = table.candidates(upper);
+        // the phrase and its tail become one blank
+        if (t.utf16() != buffer.constData()) {
+            buffer.resize(t.size());
+            std::copy(t.utf16(), t.utf16() + t.size(), buffer.data());
+        }
+        char16_t *d = buffer.data();
+        const qsizetype from = start + consumed;
+        d[at] = u' ';
+        std::copy(d + from, d + t.size(), d + at + 1);
+        buffer.resize(at + 1 + (t.size() - from));
+        t = QStringView(buffer.constData(), buffer.size());
+        // A phrase the text did not hold before needs one of the two pairs about the new blank: when no such phrase
+        // is left in the list either, nothing more can go.
+        PhraseTable::Set widened = candidates;
+        const auto widen = [&](char16_t a, char16_t b) {
+            for (const PhraseTable::Set &s : table.byPair[PhraseTable::pairCode(a, b)]) {
+                widened[0] |= s[0];
+                widened[1] |= s[1];
+            }
+        };
+        if (at > 0)
+            widen(upperAsciiOrZero(t[at - 1]), u' ');
+        if (at + 1 < t.size())
+            widen(u' ', upperAsciiOrZero(t[at + 1]));
+        if (PhraseTable::next(widened, i + 1) < 0)
+            break;
+        candidates = table.candidatesOf(t, upperAsciiOrZero);
     }
     return t;
 }
@@ -536,7 +622,7 @@ QString finishPayeeOnce(QString t)
 
 // Those stages depend on nothing but the text, and statements repeat it ("REF 0412 ACME", "REF 0413 ACME"): the
 // answers for the last texts are kept.
-QString finishPayee(const QString &t)
+QString finishPayee(QStringView t)
 {
     struct Slot
     {
@@ -546,47 +632,231 @@ QString finishPayee(const QString &t)
     static constexpr std::size_t kSlots = 1024;
     static constexpr qsizetype kMaxText = 256; // longer texts are not kept
     if (t.size() > kMaxText)
-        return finishPayeeOnce(t);
+        return finishPayeeOnce(t.toString());
+    // four characters at a time; the slots only need the texts spread
+    quint64 h = quint64(t.size()) * 0x9E3779B97F4A7C15ull;
+    qsizetype i = 0;
+    for (; i + 4 <= t.size(); i += 4) {
+        quint64 word;
+        std::memcpy(&word, t.utf16() + i, sizeof word);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; i < t.size(); ++i)
+        h = (h ^ t[i].unicode()) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 32;
     thread_local std::vector<Slot> slots(kSlots);
-    Slot &slot = slots[qHash(QStringView(t)) % kSlots];
-    if (!slot.text.isNull() && slot.text == t)
+    Slot &slot = slots[h % kSlots];
+    if (!slot.text.isNull() && slot.text.size() == t.size()
+        && std::memcmp(slot.text.constData(), t.utf16(), std::size_t(t.size()) * sizeof(char16_t)) == 0)
         return slot.result;
-    slot.result = finishPayeeOnce(t);
-    slot.text = t;
+    slot.text = t.toString();
+    slot.result = finishPayeeOnce(slot.text);
     return slot.result;
+}
+
+// No digit 1-9, no date: IsDate reads its state as a call would (the date unit starts on first use) and says no.
+// Letters, a blank and a number of three or more digits ("ref 123456") are no date either, when no step of the date
+// reading can take the letters away (day names, time zones, ordinal endings, "DE") and the date separators are
+// marks: the number can be neither a day nor, with a word before it, a date without separators. That call reads
+// the separators, and so does this.
+bool mayBeDate(QStringView s)
+{
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) {
+        TDateHelper::CurrentYear();
+        return false;
+    }
+    qsizetype letters = 0;
+    while (letters < s.size() && isAsciiLetter(s[letters]))
+        ++letters;
+    if (letters == 0 || letters > 8 || letters + 4 > s.size() || s[letters] != u' ')
+        return true;
+    if (!std::all_of(s.begin() + letters + 1, s.end(), isAsciiDigit))
+        return true;
+    // a pair or three letters that begins a day name, a time zone, an ordinal ending, "DE " or BALANCE
+    for (qsizetype i = 0; i + 1 < letters; ++i) {
+        const char16_t a = upperAsciiOrZero(s[i]);
+        const char16_t b = upperAsciiOrZero(s[i + 1]);
+        const char16_t c = i + 2 < letters ? upperAsciiOrZero(s[i + 2]) : u'\0';
+        switch ((unsigned(a) << 8) | b) {
+        case (u'S' << 8) | u'T':
+        case (u'N' << 8) | u'D':
+        case (u'R' << 8) | u'D':
+        case (u'T' << 8) | u'H':
+        case (u'D' << 8) | u'E':
+        case (u'D' << 8) | u'T':
+            return true;
+        case (u'M' << 8) | u'O':
+            if (c == u'N')
+                return true;
+            break;
+        case (u'T' << 8) | u'U':
+        case (u'S' << 8) | u'U':
+            if (c == u'E' || c == u'N')
+                return true;
+            break;
+        case (u'W' << 8) | u'E':
+            if (c == u'D')
+                return true;
+            break;
+        case (u'F' << 8) | u'R':
+            if (c == u'I')
+                return true;
+            break;
+        case (u'S' << 8) | u'A':
+            if (c == u'T')
+                return true;
+            break;
+        case (u'B' << 8) | u'A':
+            if (c == u'L')
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    // the separators only change with the locale and the dot rule: the last list's verdict is kept
+    struct Verdict
+    {
+        QStringList separators;
+        bool marks = false;
+    };
+    thread_local Verdict last;
+    const QStringList separators = TDateHelper::GetDateSeparators();
+    if (last.separators.isEmpty() || last.separators != separators) {
+        last.separators = separators;
+        last.marks = std::none_of(separators.cbegin(), separators.cend(), [](const QString &separator) {
+            return separator.isEmpty()
+                   || std::any_of(separator.cbegin(), separator.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        });
+    }
+    if (!last.marks)
+        return true;
+    return false;
+}
+
+// The lead-in and the tail phrases side by side for each pair of characters, for the walk below.
+struct PayeePairs
+{
+    // lead-in phrases at the three places, then the tail phrases (two words) at the three places
+    std::vector<std::array<quint64, 9>> byPair = std::vector<std::array<quint64, 9>>(1024);
+    // ASCII characters upper-cased; kMark on "^" and "#"
+    static constexpr quint16 kMark = 0x100;
+    std::array<quint16, 128> character{};
+
+    PayeePairs(const PhraseTable &leadIns, const PhraseTable &tails)
+    {
+        for (std::size_t code = 0; code < byPair.size(); ++code) {
+            for (int k = 0; k < 3; ++k) {
+                byPair[code][k] = leadIns.byPair[code][k][0];
+                byPair[code][3 + 2 * k] = tails.byPair[code][k][0];
+                byPair[code][4 + 2 * k] = tails.byPair[code][k][1];
+            }
+        }
+        for (char16_t c = 0; c < 128; ++c)
+            character[c] = quint16(upperAsciiOrZero(QChar(c)) | ((c == u'^' || c == u'#') ? kMark : 0));
+    }
+};
+
+// The marks CleanupText replaces.
+bool isTextMark(char16_t u)
+{
+    return u == 0x00B7 || u == 0x2022 || u == 0x2018;
+}
+
+// The stages of CleanupMemoForPayee; the result is a view of holder. One walk over the memo finds the lead-in and
+// the tail phrases it may hold, and its marks; tails receives those tail phrases when the result is a part of the
+// memo as it came (else the tail stage looks again). With cleanupText, the memo is taken through CleanupText first.
+QStringView memoForPayee(const QString &memo, QString &holder, std::optional<PhraseTable::Set> *tails, bool cleanupText)
+{
+    const PhraseTable &leadIns = leadInTable();
+    static const PayeePairs pairs(leadIns, tailTable());
+    holder = memo;
+    const QStringView m(memo);
+    bool changed = false;
+    if (!m.isEmpty()) {
+        quint64 seen[9] = {};
+        quint16 marks = 0;
+        bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
+        bool textMarks = false;
+        const auto look = [&](QChar ch) -> char16_t {
+            const char16_t u = ch.unicode();
+            if (u < 128) {
+                const quint16 e = pairs.character[u];
+                marks |= e;
+                return char16_t(e & 0x7F);
+            }
+            textMarks = textMarks || isTextMark(u);
+            foldsToAscii = foldsToAscii || FoldedKey::fold(ch) != 0;
+            return 0;
+        };
+        const std::array<quint64, 9> *byPair = pairs.byPair.data();
+        char16_t previous = look(m[0]);
+        for (qsizetype i = 1; i < m.size(); ++i) {
+            const char16_t c = look(m[i]);
+            const std::array<quint64, 9> &e = byPair[PhraseTable::pairCode(previous, c)];
+            previous = c;
+            for (int k = 0; k < 9; ++k)
+                seen[k] |= e[k];
+        }
+        if (cleanupText && textMarks)
+            return memoForPayee(CleanupText(memo), holder, tails, false);
+        PhraseTable::Set leadCandidates{seen[0] & seen[1] & seen[2], 0};
+        if (foldsToAscii)
+            leadCandidates = leadIns.candidatesOf(m, FoldedKey::fold);
+        for (qsizetype i = PhraseTable::next(leadCandidates, 0); i >= 0; i = PhraseTable::next(leadCandidates, i + 1)) {
+            if (holdsFolded(m, leadIns.upper[i])) {
+                holder = removeTablePhrases(memo, leadIns);
+                changed = true;
+                break;
+            }
+        }
+        bool hasMarks = (marks & PayeePairs::kMark) != 0;
+        if (changed)
+            hasMarks = std::any_of(holder.cbegin(), holder.cend(), [](QChar c) { return c == u'^' || c == u'#'; });
+        if (hasMarks) {
+            holder.remove(u'^');
+            holder.replace(u'#', u' ');
+            changed = true;
+        }
+        if (tails && !changed)
+            *tails = PhraseTable::Set{seen[3] & seen[5] & seen[7], seen[4] & seen[6] & seen[8]};
+    }
+    QStringView t = rtl::trimView(holder);
+
+    // "12/31/2020 ACME": a first word of eight or more characters that is a date
+    const qsizetype space = std::find(t.begin(), t.end(), u' ') - t.begin();
+    if (space < t.size() && space >= 8 && mayBeDate(t.left(space))
+        && TDateHelper::IsDate(t.left(space).toString(), false))
+        t = t.mid(space + 1);
+    // "ACME 12/31/2020"
+    if (t.size() >= 12 && t[t.size() - 11] == u' ' && mayBeDate(t.right(10))
+        && TDateHelper::IsDate(t.right(10).toString(), false))
+        t.chop(11);
+    return rtl::trimView(t);
 }
 
 } // namespace
 
 QString CleanupMemoForPayee(const QString &memo)
 {
-    static const PhraseTable leadIns(memoLeadInPhrases());
-    QString t = removeTablePhrases(memo, leadIns);
-    if (t.contains(u'^'))
-        t.remove(u'^');
-    if (t.contains(u'#'))
-        t.replace(u'#', u' ');
-    t = trimmed(t);
-
-    // "12/31/2020 ACME": a first word of eight or more characters that is a date
-    const qsizetype space = t.indexOf(u' ');
-    if (space >= 8 && TDateHelper::IsDate(t.left(space), false))
-        t = t.mid(space + 1);
-    // "ACME 12/31/2020"
-    if (t.size() >= 12 && t[t.size() - 11] == u' ' && TDateHelper::IsDate(t.right(10), false))
-        t.chop(11);
-    return trimmed(t);
+    QString holder;
+    const QStringView t = memoForPayee(memo, holder, nullptr, false);
+    return t.size() == holder.size() ? holder : t.toString();
 }
 
 QString CleanupPayee(const QString &memo)
 {
-    QString t = CleanupMemoForPayee(CleanupText(memo));
+    QString holder;
+    std::optional<PhraseTable::Set> tails;
+    QStringView t = memoForPayee(memo, holder, &tails, true);
     if (t.isEmpty())
         return memo;
     // Each stage that empties the text falls back to the last stage that left something.
-    QString fallback = startsWithUpperAscii(memo, u"LOAN PAYMENT NO") ? memo : t;
+    const QStringView fallback = startsWithUpperAscii(memo, u"LOAN PAYMENT NO") ? QStringView(memo) : t;
 
-    t = trimmed(removeTailPhrases(t));
+    TextBuffer buffer;
+    t = rtl::trimView(removeTailPhrases(t, buffer, tails));
     if (t.isEmpty())
         t = fallback;
     return finishPayee(t);

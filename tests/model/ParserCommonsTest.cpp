@@ -43,6 +43,33 @@ TEST_F(ParserCommons, CleanupMemoForPayeeDropsLeadInsMarksAndDates)
     }
 }
 
+// The date test is skipped where the text cannot be a date; what it cuts must still be what IsDate finds.
+TEST_F(ParserCommons, CleanupMemoForPayeeCutsWhatIsDateFinds)
+{
+    const QString tails[] = {
+        u"ref 123456"_s, u"REF 010120"_s, u"MON 010120"_s, u"est 010120"_s,  u"Sat 010120"_s, u"ND 1012020"_s,
+        u"de 0101202"_s, u"X 01012020"_s, u"Jan 123456"_s, u"MAI 010120"_s,  u"ref 000000"_s, u"A 12/31/20"_s,
+        u"12/31/2020"_s, u"BALANCE 12"_s, u"Markt GmbH"_s, u"xy 1.2.2020"_s, u"ab 12:3045"_s,
+    };
+    for (const QString &tail : tails) {
+        SCOPED_TRACE(tail.toStdString());
+        TDateHelper::initialize();
+        const bool date = TDateHelper::IsDate(tail);
+        TDateHelper::initialize();
+        const QString memo = u"ACME "_s + tail;
+        EXPECT_EQ(CleanupMemoForPayee(memo), date ? u"ACME"_s : memo);
+    }
+    const QString heads[] = {u"Supermarkt"_s, u"12/31/2020"_s, u"20201231"_s, u"AT1207388624"_s, u"Jan-5-2020"_s};
+    for (const QString &head : heads) {
+        SCOPED_TRACE(head.toStdString());
+        TDateHelper::initialize();
+        const bool date = TDateHelper::IsDate(head);
+        TDateHelper::initialize();
+        const QString memo = head + u" ACME"_s;
+        EXPECT_EQ(CleanupMemoForPayee(memo), date ? u"ACME"_s : memo);
+    }
+}
+
 TEST_F(ParserCommons, CleanupPayeeDerivesTheName)
 {
     const TextCase cases[] = {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <QSet>
@@ -38,6 +39,15 @@ bool isMarkerWord(const QString &v)
         }
         return set;
     }();
+    // a text without a comma is a tail of one word, no longer than the longest
+    static const qsizetype longestWord = [] {
+        qsizetype longest = 0;
+        for (const QString &word : CSVLayoutKeywords::MarkerWords().split(u','))
+            longest = std::max(longest, word.size());
+        return longest;
+    }();
+    if (v.size() > longestWord && !v.contains(u','))
+        return false;
     return v.size() < CSVLayoutKeywords::MarkerWords().size() && tails.contains(v);
 }
 
@@ -94,6 +104,158 @@ void removeName(QStringList &claimed, const QString &name)
     }
 }
 
+// The date tests of the content scan, in the order the scan makes them: for each line the dot rule and order
+// confirmations of TRowDateTests::row, then the tests of its cells. As there, only the last order confirmed
+// counts and nothing reads it during the scan: tests made only for their confirmation wait, in one list with the
+// line's, and settle() makes from the last one back only those no later confirmation overrides.
+class ScanDateTests
+{
+public:
+    ScanDateTests() = default;
+    ScanDateTests(const ScanDateTests &) = delete;
+    ScanDateTests &operator=(const ScanDateTests &) = delete;
+
+    ~ScanDateTests()
+    {
+        try {
+            settle();
+        } catch (...) {
+            // out of memory while a failure leaves the scan: the failure is what the caller gets
+        }
+    }
+
+    // as TRowDateTests::row
+    void row(const QStringList &cells, qsizetype splitCount)
+    {
+        if (!m_waiting.isEmpty()
+            && (m_dots != TDateHelper::IsDotConsideredAsSeparator()
+                || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
+            settle();
+        const QString *lastTested = nullptr;
+        const auto repeats = [&lastTested](const QString &cell) {
+            if (cell.isEmpty())
+                return true;
+            const bool same = lastTested && *lastTested == cell;
+            lastTested = &cell;
+            return same;
+        };
+        const QString dateFormat = TDateHelper::GetCurrentDateFormat();
+        if (!TDateHelper::IsDotConsideredAsSeparator()) {
+            for (const QString &cell : cells)
+                if (!repeats(cell))
+                    wait(cell, dateFormat);
+            return;
+        }
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString &cell = cells[i];
+            if (repeats(cell))
+                continue;
+            if (!holdsSlashOrDash(cell)) {
+                wait(cell, dateFormat);
+                continue;
+            }
+            bool date = false;
+            now([&cell, &date] { date = TDateHelper::IsDateCell(cell); });
+            if (!date || i >= splitCount)
+                continue;
+            settle();
+            // its first cells are tested again, under the same state: the last order they confirm is the same
+            ApplyDotRuleAndConfirmDates(cells, splitCount);
+            return;
+        }
+    }
+
+    // A test of a trimmed text whose answer nothing reads.
+    void later(const QString &text, const QString &dateFormat) { wait(text, dateFormat); }
+
+    // A test whose answer is read, made now: an order it confirms overrides the waiting ones. Returns the order
+    // it confirmed, empty for none.
+    template <typename Test>
+    QString now(Test test)
+    {
+        const QString before = TDateHelper::ConfirmedDateFormat();
+        TDateHelper::SetConfirmedDateFormat(noOrderYet());
+        test();
+        QString after = TDateHelper::ConfirmedDateFormat();
+        if (after == noOrderYet()) {
+            TDateHelper::SetConfirmedDateFormat(before);
+            return {};
+        }
+        m_waiting.clear(); // overridden
+        return after;
+    }
+
+    // An order a remembered test confirmed, confirmed again now.
+    void confirm(const QString &order)
+    {
+        TDateHelper::SetConfirmedDateFormat(order);
+        m_waiting.clear();
+    }
+
+    void settle()
+    {
+        if (m_waiting.isEmpty())
+            return;
+        const QStringList waiting = std::exchange(m_waiting, QStringList());
+        for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+            const QString before = TDateHelper::ConfirmedDateFormat();
+            TDateHelper::SetConfirmedDateFormat(noOrderYet());
+            confirmDateOrder(waiting[i]);
+            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+                return;
+            TDateHelper::SetConfirmedDateFormat(before);
+        }
+    }
+
+private:
+    static constexpr qsizetype kMaxWaiting = 4096; // a text without any confirmed order must not gather a file
+
+    // no order has this name: a test that confirms one shows, even the order confirmed before
+    static const QString &noOrderYet()
+    {
+        static const QString none = u"\u0001"_s;
+        return none;
+    }
+
+    static bool holdsSlashOrDash(QStringView cell)
+    {
+        return std::any_of(cell.begin(), cell.end(), [](QChar c) { return c == u'/' || c == u'-'; });
+    }
+
+    void confirmDateOrder(const QString &cell) const
+    {
+        try {
+            const QStringView t = rtl::trimView(cell);
+            if (t.isEmpty())
+                return;
+            TDate date = 0;
+            if (t.size() == cell.size())
+                TDateHelper::ConvertDate(cell, date, m_dateFormat, 0);
+            else
+                TDateHelper::ConvertDate(t.toString(), date, m_dateFormat, 0);
+        } catch (...) {
+            // running out of memory only leaves this cell unconfirmed
+        }
+    }
+
+    void wait(const QString &cell, const QString &dateFormat)
+    {
+        if (!m_waiting.isEmpty() && dateFormat != m_dateFormat)
+            settle();
+        if (m_waiting.isEmpty()) {
+            m_dateFormat = dateFormat;
+            m_dots = TDateHelper::IsDotConsideredAsSeparator();
+        }
+        m_waiting.append(cell);
+        if (m_waiting.size() >= kMaxWaiting)
+            settle();
+    }
+
+    QString m_dateFormat;
+    bool m_dots = false;
+    QStringList m_waiting; // tests not made yet, oldest first
+};
+
 // What the tests of one scan make of a cell text; the same text gives the same answers for the whole call, as long
 // as the dot rule stands (ParseCSVLine may switch dots off, and the date test reads it). The date test may also
 // confirm an order: the order it confirmed is kept, and confirmed again for each repeat, as the call would.
@@ -105,7 +267,7 @@ struct CellFacts
     QString confirms; // the order the date test confirmed; empty: none
     bool star = false;
     bool currency = false;
-    bool marker = false;
+    int marker = -1; // unknown until asked: 0 or 1
     int number = -1; // unknown until asked: 0 or 1
     QString cleaned;
     int eAmount = -1;
@@ -167,6 +329,7 @@ struct ContentScan
     std::vector<char> isTypeColumn; // header[c] == config.ColumnTypeField
     CellMemo memo;
     bool memoDots = true; // the dot rule the memo was made under
+    ScanDateTests *dateTests = nullptr;
 
     void readNames()
     {
@@ -247,10 +410,10 @@ struct ContentScan
         rowMoney = true;
     }
 
-    void markerCheck(qsizetype c, const QString &name, const CellFacts &facts)
+    void markerCheck(qsizetype c, const QString &name, CellFacts &facts)
     {
         // A "Type" column that holds "POS" is no debit/credit marker; a "BAI Code" column keeps its role.
-        if (!isClaimed[c] || !isTypeColumn[c] || facts.marker)
+        if (!isClaimed[c] || !isTypeColumn[c] || isMarker(facts))
             return;
         const QString upperName = rtl::upperLocale(name);
         if (upperName.contains(u"BAI") || upperName.contains(u"CODE"))
@@ -273,31 +436,54 @@ struct ContentScan
         facts.v = upperCell(rtl::trim(text)); // "d\u00e9bit" and "D\u00c9BIT" alike
         facts.star = facts.v == u"*";
         facts.currency = isCurrencyCode(facts.v);
-        facts.marker = isMarkerWord(facts.v);
         return memo.keep(std::move(facts), hash);
+    }
+
+    static bool isMarker(CellFacts &facts)
+    {
+        if (facts.marker < 0)
+            facts.marker = isMarkerWord(facts.v) ? 1 : 0;
+        return facts.marker == 1;
     }
 
     // The date test of a cell. Made or remembered, its effect on the confirmed order is the one the test itself
     // has: the order it confirms is confirmed again at every repeat.
-    bool isDate(CellFacts &facts) const
+    bool isDate(CellFacts &facts)
     {
         if (facts.date >= 0) {
             if (!facts.confirms.isEmpty())
-                TDateHelper::SetConfirmedDateFormat(facts.confirms);
+                dateTests->confirm(facts.confirms);
             return facts.date == 1;
         }
-        // the order a test confirms shows as the confirmed order it leaves in place of a mark
-        static const QString mark = u"?"_s;
-        const QString before = TDateHelper::ConfirmedDateFormat();
-        TDateHelper::SetConfirmedDateFormat(mark);
-        TDate date = 0;
-        facts.date = TDateHelper::ConvertDate(facts.v, date, dateFormat, 0) ? 1 : 0;
-        const QString after = TDateHelper::ConfirmedDateFormat();
-        if (after == mark)
-            TDateHelper::SetConfirmedDateFormat(before);
-        else
-            facts.confirms = after;
+        facts.confirms = dateTests->now([this, &facts] {
+            TDate date = 0;
+            facts.date = TDateHelper::ConvertDate(facts.v, date, dateFormat, 0) ? 1 : 0;
+        });
         return facts.date == 1;
+    }
+
+    // The date test of a cell whose answer changes nothing: only the order it may confirm counts.
+    void confirmOnly(const CellFacts &facts)
+    {
+        if (facts.date < 0)
+            dateTests->later(facts.v, dateFormat);
+        else if (!facts.confirms.isEmpty())
+            dateTests->confirm(facts.confirms);
+    }
+
+    // Whether a cell that is no date could still change a role: when not, and the date role is taken, the
+    // answer of its date test changes nothing. The conditions of the tests in cell(), each one's or wider.
+    bool nonDateCounts(qsizetype c, CellFacts &facts)
+    {
+        if (config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty()
+            && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney && isNumber(facts))
+            return true;
+        if ((facts.star && config.ClearedField.isEmpty()) || (facts.currency && config.CurrencyField.isEmpty()))
+            return true;
+        if (someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected && isMarker(facts))
+            return true;
+        return config.MemoField.isEmpty() && config.NameField.isEmpty() && facts.v.size() > longestLength
+               && (markerRejected || !nameHasType[c]) && !nameBarsText[c] && !isNumber(facts) && !isEAmount(facts);
     }
 
     // The number test is pure, so it runs only where its answer is needed, once per distinct text.
@@ -333,6 +519,11 @@ struct ContentScan
         if (isClaimed[c])
             return;
 
+        if (!config.DateField.isEmpty() && !nonDateCounts(c, facts)) {
+            confirmOnly(facts);
+            return;
+        }
+
         if (isDate(facts)) {
             if (config.DateField.isEmpty())
                 give(&TCSVConfig::DateField, name);
@@ -349,7 +540,7 @@ struct ContentScan
             give(&TCSVConfig::ClearedField, name);
         } else if (facts.currency && config.CurrencyField.isEmpty()) {
             give(&TCSVConfig::CurrencyField, name);
-        } else if (facts.marker && someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected) {
+        } else if (someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected && isMarker(facts)) {
             give(&TCSVConfig::ColumnTypeField, name); // "DR", "CR" beside an amount
         } else if (config.MemoField.isEmpty() && config.NameField.isEmpty() && facts.v.size() > longestLength
                    && (markerRejected || !nameHasType[c]) && !nameBarsText[c] && !isNumber(facts)
@@ -454,10 +645,11 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
 
     const QString openingBalance = u"\"OPENING BALANCE\""_s;
     QStringList cells;
-    // The dot rule's tests of a line confirm orders that the line's own date tests mostly confirm again: they
-    // wait, and only the last confirmation of the call is made (the state it leaves is the same).
+    // The dot rule's tests of a line, and the cell tests whose answers nothing reads, wait: only the last
+    // confirmation of the call is made (the state it leaves is the same).
     {
-        TRowDateTests dateTests;
+        ScanDateTests dateTests;
+        scan.dateTests = &dateTests;
         for (qsizetype i = first; i < lines.size(); ++i) {
             if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
                 continue;
@@ -466,7 +658,6 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
             scan.checkDotRule();
             scan.rowMoney = false;
             const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty
-            const TRowDateTests::Live live(dateTests);
             for (qsizetype c = 0; c < filled; ++c)
                 scan.cell(c, cells[c]);
             if (scan.claimed.size() >= header.size())

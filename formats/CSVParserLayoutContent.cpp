@@ -425,18 +425,24 @@ struct ContentScan
         markerRejected = true;
     }
 
-    // The facts of a cell text, from the column's memo or made now.
+    static CellFacts newFacts(const QString &text)
+    {
+        CellFacts facts;
+        facts.text = text;
+        const QStringView trimmed = rtl::trimView(text); // split cells are trimmed: no copy then
+        facts.v = upperCell(trimmed.size() == text.size() ? text : trimmed.toString()); // "d\u00e9bit", "D\u00c9BIT"
+        facts.star = facts.v == u"*";
+        facts.currency = isCurrencyCode(facts.v);
+        return facts;
+    }
+
+    // The facts of a cell text, from the memo or made now.
     CellFacts &factsOf(const QString &text)
     {
         const std::size_t hash = qHash(QStringView(text));
         if (CellFacts *known = memo.find(text, hash))
             return *known;
-        CellFacts facts;
-        facts.text = text;
-        facts.v = upperCell(rtl::trim(text)); // "d\u00e9bit" and "D\u00c9BIT" alike
-        facts.star = facts.v == u"*";
-        facts.currency = isCurrencyCode(facts.v);
-        return memo.keep(std::move(facts), hash);
+        return memo.keep(newFacts(text), hash);
     }
 
     static bool isMarker(CellFacts &facts)
@@ -511,6 +517,17 @@ struct ContentScan
             return;
         if (text.isEmpty())
             return;
+        if (!isClaimed[c] && !config.DateField.isEmpty()) {
+            // Most cells are then tested only for the order their date test may confirm: no memo is needed,
+            // and texts seen once (account numbers, references) are not kept.
+            CellFacts fresh = newFacts(text);
+            if (fresh.v.isEmpty())
+                return;
+            if (!nonDateCounts(c, fresh)) {
+                confirmOnly(fresh);
+                return;
+            }
+        }
         CellFacts &facts = factsOf(text);
         if (facts.v.isEmpty())
             return;

@@ -79,6 +79,14 @@ QString upperCell(QString text)
     return text;
 }
 
+// A cell as the content tests read it: trimmed (split cells are: no copy then), upper-cased, "d\u00e9bit" and
+// "D\u00c9BIT" alike.
+QString cellKey(const QString &text)
+{
+    const QStringView trimmed = rtl::trimView(text);
+    return upperCell(trimmed.size() == text.size() ? text : trimmed.toString());
+}
+
 bool isCurrencyCode(const QString &v)
 {
     return v.size() == 3 && CSVLayoutKeywords::CurrencyCodes().contains(v + u',');
@@ -107,11 +115,17 @@ void removeName(QStringList &claimed, const QString &name)
 // The date tests of the content scan, in the order the scan makes them: for each line the dot rule and order
 // confirmations of TRowDateTests::row, then the tests of its cells. As there, only the last order confirmed
 // counts and nothing reads it during the scan: tests made only for their confirmation wait, in one list with the
-// line's, and settle() makes from the last one back only those no later confirmation overrides.
+// line's, and settle() makes from the last one back only those no later confirmation overrides. A waiting test
+// names its line and cell: the line is split again for the few tests settle() makes, and the split cells are not
+// held (they are then written over in place by the next split).
 class ScanDateTests
 {
 public:
-    ScanDateTests() = default;
+    ScanDateTests(const QStringList &lines, QChar separator)
+        : m_lines(lines)
+        , m_separator(separator)
+    {
+    }
     ScanDateTests(const ScanDateTests &) = delete;
     ScanDateTests &operator=(const ScanDateTests &) = delete;
 
@@ -124,10 +138,10 @@ public:
         }
     }
 
-    // as TRowDateTests::row
-    void row(const QStringList &cells, qsizetype splitCount)
+    // as TRowDateTests::row, for the cells split from that line
+    void row(qsizetype line, const QStringList &cells, qsizetype splitCount)
     {
-        if (!m_waiting.isEmpty()
+        if (!m_waiting.empty()
             && (m_dots != TDateHelper::IsDotConsideredAsSeparator()
                 || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
             settle();
@@ -141,9 +155,9 @@ public:
         };
         const QString dateFormat = TDateHelper::GetCurrentDateFormat();
         if (!TDateHelper::IsDotConsideredAsSeparator()) {
-            for (const QString &cell : cells)
-                if (!repeats(cell))
-                    wait(cell, dateFormat);
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                if (!repeats(cells[i]))
+                    wait({line, i, false}, dateFormat);
             return;
         }
         for (qsizetype i = 0; i < cells.size(); ++i) {
@@ -151,7 +165,7 @@ public:
             if (repeats(cell))
                 continue;
             if (!holdsSlashOrDash(cell)) {
-                wait(cell, dateFormat);
+                wait({line, i, false}, dateFormat);
                 continue;
             }
             bool date = false;
@@ -165,8 +179,8 @@ public:
         }
     }
 
-    // A test of a trimmed text whose answer nothing reads.
-    void later(const QString &text, const QString &dateFormat) { wait(text, dateFormat); }
+    // The test of cellKey of a cell, whose answer nothing reads.
+    void later(qsizetype line, qsizetype cell, const QString &dateFormat) { wait({line, cell, true}, dateFormat); }
 
     // A test whose answer is read, made now: an order it confirms overrides the waiting ones. Returns the order
     // it confirmed, empty for none.
@@ -194,13 +208,13 @@ public:
 
     void settle()
     {
-        if (m_waiting.isEmpty())
+        if (m_waiting.empty())
             return;
-        const QStringList waiting = std::exchange(m_waiting, QStringList());
-        for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+        const std::vector<Test> waiting = std::exchange(m_waiting, {});
+        for (auto it = waiting.crbegin(); it != waiting.crend(); ++it) {
             const QString before = TDateHelper::ConfirmedDateFormat();
             TDateHelper::SetConfirmedDateFormat(noOrderYet());
-            confirmDateOrder(waiting[i]);
+            test(*it);
             if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
                 return;
             TDateHelper::SetConfirmedDateFormat(before);
@@ -208,7 +222,14 @@ public:
     }
 
 private:
-    static constexpr qsizetype kMaxWaiting = 4096; // a text without any confirmed order must not gather a file
+    struct Test
+    {
+        qsizetype line;
+        qsizetype cell;
+        bool key; // the test of cellKey(cell), not of the cell
+    };
+
+    static constexpr std::size_t kMaxWaiting = 4096; // a text without any confirmed order must not gather a file
 
     // no order has this name: a test that confirms one shows, even the order confirmed before
     static const QString &noOrderYet()
@@ -222,9 +243,20 @@ private:
         return std::any_of(cell.begin(), cell.end(), [](QChar c) { return c == u'/' || c == u'-'; });
     }
 
-    void confirmDateOrder(const QString &cell) const
+    void test(const Test &waiting)
     {
         try {
+            if (waiting.line != m_splitLine) {
+                m_splitLine = -1;
+                SplitCSVLine(m_lines[waiting.line], m_split, m_separator);
+                m_splitLine = waiting.line;
+            }
+            const QString &cell = m_split[waiting.cell];
+            if (waiting.key) {
+                TDate date = 0;
+                TDateHelper::ConvertDate(cellKey(cell), date, m_dateFormat, 0);
+                return;
+            }
             const QStringView t = rtl::trimView(cell);
             if (t.isEmpty())
                 return;
@@ -238,22 +270,26 @@ private:
         }
     }
 
-    void wait(const QString &cell, const QString &dateFormat)
+    void wait(Test test, const QString &dateFormat)
     {
-        if (!m_waiting.isEmpty() && dateFormat != m_dateFormat)
+        if (!m_waiting.empty() && dateFormat != m_dateFormat)
             settle();
-        if (m_waiting.isEmpty()) {
+        if (m_waiting.empty()) {
             m_dateFormat = dateFormat;
             m_dots = TDateHelper::IsDotConsideredAsSeparator();
         }
-        m_waiting.append(cell);
+        m_waiting.push_back(test);
         if (m_waiting.size() >= kMaxWaiting)
             settle();
     }
 
+    const QStringList &m_lines;
+    const QChar m_separator;
     QString m_dateFormat;
     bool m_dots = false;
-    QStringList m_waiting; // tests not made yet, oldest first
+    std::vector<Test> m_waiting; // tests not made yet, oldest first
+    qsizetype m_splitLine = -1;  // the line m_split holds
+    QStringList m_split;
 };
 
 // What the tests of one scan make of a cell text; the same text gives the same answers for the whole call, as long
@@ -330,6 +366,7 @@ struct ContentScan
     CellMemo memo;
     bool memoDots = true; // the dot rule the memo was made under
     ScanDateTests *dateTests = nullptr;
+    qsizetype line = 0; // of the cells being scanned
 
     void readNames()
     {
@@ -429,8 +466,7 @@ struct ContentScan
     {
         CellFacts facts;
         facts.text = text;
-        const QStringView trimmed = rtl::trimView(text); // split cells are trimmed: no copy then
-        facts.v = upperCell(trimmed.size() == text.size() ? text : trimmed.toString()); // "d\u00e9bit", "D\u00c9BIT"
+        facts.v = cellKey(text);
         facts.star = facts.v == u"*";
         facts.currency = isCurrencyCode(facts.v);
         return facts;
@@ -469,10 +505,10 @@ struct ContentScan
     }
 
     // The date test of a cell whose answer changes nothing: only the order it may confirm counts.
-    void confirmOnly(const CellFacts &facts)
+    void confirmOnly(qsizetype c, const CellFacts &facts)
     {
         if (facts.date < 0)
-            dateTests->later(facts.v, dateFormat);
+            dateTests->later(line, c, dateFormat);
         else if (!facts.confirms.isEmpty())
             dateTests->confirm(facts.confirms);
     }
@@ -524,7 +560,7 @@ struct ContentScan
             if (fresh.v.isEmpty())
                 return;
             if (!nonDateCounts(c, fresh)) {
-                confirmOnly(fresh);
+                confirmOnly(c, fresh);
                 return;
             }
         }
@@ -537,7 +573,7 @@ struct ContentScan
             return;
 
         if (!config.DateField.isEmpty() && !nonDateCounts(c, facts)) {
-            confirmOnly(facts);
+            confirmOnly(c, facts);
             return;
         }
 
@@ -665,13 +701,14 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
     // The dot rule's tests of a line, and the cell tests whose answers nothing reads, wait: only the last
     // confirmation of the call is made (the state it leaves is the same).
     {
-        ScanDateTests dateTests;
+        ScanDateTests dateTests(lines, config.CFieldSeparator);
         scan.dateTests = &dateTests;
         for (qsizetype i = first; i < lines.size(); ++i) {
             if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
                 continue;
             SplitCSVLine(lines[i], cells, config.CFieldSeparator);
-            dateTests.row(cells, cells.size());
+            dateTests.row(i, cells, cells.size());
+            scan.line = i;
             scan.checkDotRule();
             scan.rowMoney = false;
             const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty

@@ -24,6 +24,18 @@ bool nameContains(const QString &name, const QString &keyword)
     return TMatchHelper::Match(name, keyword, false, false);
 }
 
+// The longest marker word: a text without a comma that is longer is no marker word.
+qsizetype longestMarkerWord()
+{
+    static const qsizetype longest = [] {
+        qsizetype n = 0;
+        for (const QString &word : CSVLayoutKeywords::MarkerWords().split(u','))
+            n = std::max(n, word.size());
+        return n;
+    }();
+    return longest;
+}
+
 // Tails count as well: "EBIT" and "R" are marker words, since "DEBIT," and "CR," hold them.
 bool isMarkerWord(const QString &v)
 {
@@ -39,21 +51,15 @@ bool isMarkerWord(const QString &v)
         }
         return set;
     }();
-    // a text without a comma is a tail of one word, no longer than the longest
-    static const qsizetype longestWord = [] {
-        qsizetype longest = 0;
-        for (const QString &word : CSVLayoutKeywords::MarkerWords().split(u','))
-            longest = std::max(longest, word.size());
-        return longest;
-    }();
-    if (v.size() > longestWord && !v.contains(u','))
+    // a text without a comma is a tail of one word
+    if (v.size() > longestMarkerWord() && !v.contains(u','))
         return false;
     return v.size() < CSVLayoutKeywords::MarkerWords().size() && tails.contains(v);
 }
 
 // rtl::upperLocale, with Latin-1 texts (codes, numbers, references, most names) upper-cased in place, character by
 // character as QString::toUpper maps them.
-QString upperCell(QString text)
+const std::array<char16_t, 256> &latin1Upper()
 {
     static const auto upper = [] {
         std::array<char16_t, 256> table{}; // 0: the upper case is no single character ("\u00DF" gives "SS")
@@ -63,6 +69,12 @@ QString upperCell(QString text)
         }
         return table;
     }();
+    return upper;
+}
+
+QString upperCell(QString text)
+{
+    const std::array<char16_t, 256> &upper = latin1Upper();
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
     bool changes = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -366,6 +378,7 @@ struct ContentScan
     CellMemo memo;
     bool memoDots = true; // the dot rule the memo was made under
     ScanDateTests *dateTests = nullptr;
+    qsizetype markerLength = longestMarkerWord();
     qsizetype line = 0; // of the cells being scanned
 
     void readNames()
@@ -481,6 +494,34 @@ struct ContentScan
         return memo.keep(newFacts(text), hash);
     }
 
+    // Whether a cell, of a column without a role while the date role is taken, is tested only for the order its
+    // date test may confirm, told from its text alone (cellKey of it is made only if needed: the cell is then
+    // asked as a whole). Its key has the text's length where each character upper-cases to one ("\u00df" gives
+    // "SS", and outside Latin-1 the length may change); keys of up to three characters may be codes or marks.
+    bool onlyConfirms(qsizetype c, const QString &text) const
+    {
+        const qsizetype n = text.size();
+        if (n <= 3)
+            return false;
+        const auto *p = reinterpret_cast<const char16_t *>(text.constData());
+        if (p[0] <= u' ' || p[n - 1] <= u' ') // maybe not trimmed
+            return false;
+        const std::array<char16_t, 256> &upper = latin1Upper();
+        bool comma = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] > 0xFF || upper[p[i]] == 0)
+                return false;
+            comma = comma || p[i] == u',';
+        }
+        if (comma || n <= markerLength)
+            return false;
+        if (config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty()
+            && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney)
+            return false;
+        return !(config.MemoField.isEmpty() && config.NameField.isEmpty() && n > longestLength
+                 && (markerRejected || !nameHasType[c]) && !nameBarsText[c]);
+    }
+
     static bool isMarker(CellFacts &facts)
     {
         if (facts.marker < 0)
@@ -554,6 +595,10 @@ struct ContentScan
         if (text.isEmpty())
             return;
         if (!isClaimed[c] && !config.DateField.isEmpty()) {
+            if (onlyConfirms(c, text)) {
+                dateTests->later(line, c, dateFormat);
+                return;
+            }
             // Most cells are then tested only for the order their date test may confirm: no memo is needed,
             // and texts seen once (account numbers, references) are not kept.
             CellFacts fresh = newFacts(text);

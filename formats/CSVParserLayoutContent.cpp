@@ -133,9 +133,11 @@ void removeName(QStringList &claimed, const QString &name)
 class ScanDateTests
 {
 public:
-    ScanDateTests(const QStringList &lines, QChar separator)
+    // cells are tested under dateFormat
+    ScanDateTests(const QStringList &lines, QChar separator, const QString &dateFormat)
         : m_lines(lines)
         , m_separator(separator)
+        , m_cellFormat(dateFormat)
     {
     }
     ScanDateTests(const ScanDateTests &) = delete;
@@ -153,10 +155,10 @@ public:
     // as TRowDateTests::row, for the cells split from that line
     void row(qsizetype line, const QStringList &cells, qsizetype splitCount)
     {
-        if (!m_waiting.empty()
-            && (m_dots != TDateHelper::IsDotConsideredAsSeparator()
-                || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
+        m_lineFormat = TDateHelper::GetCurrentDateFormat();
+        if (!m_waiting.empty() && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != m_lineFormat))
             settle();
+        m_cellsAsLine = m_cellFormat == m_lineFormat;
         const QString *lastTested = nullptr;
         const auto repeats = [&lastTested](const QString &cell) {
             if (cell.isEmpty())
@@ -165,11 +167,10 @@ public:
             lastTested = &cell;
             return same;
         };
-        const QString dateFormat = TDateHelper::GetCurrentDateFormat();
         if (!TDateHelper::IsDotConsideredAsSeparator()) {
             for (qsizetype i = 0; i < cells.size(); ++i)
                 if (!repeats(cells[i]))
-                    wait({line, i, false}, dateFormat);
+                    add({line, i, false});
             return;
         }
         for (qsizetype i = 0; i < cells.size(); ++i) {
@@ -177,7 +178,7 @@ public:
             if (repeats(cell))
                 continue;
             if (!holdsSlashOrDash(cell)) {
-                wait({line, i, false}, dateFormat);
+                add({line, i, false});
                 continue;
             }
             bool date = false;
@@ -191,8 +192,14 @@ public:
         }
     }
 
-    // The test of cellKey of a cell, whose answer nothing reads.
-    void later(qsizetype line, qsizetype cell, const QString &dateFormat) { wait({line, cell, true}, dateFormat); }
+    // The test of cellKey of a cell of the last line, whose answer nothing reads.
+    void later(qsizetype line, qsizetype cell)
+    {
+        if (m_cellsAsLine)
+            add({line, cell, true});
+        else
+            wait({line, cell, true}, m_cellFormat);
+    }
 
     // A test whose answer is read, made now: an order it confirms overrides the waiting ones. Returns the order
     // it confirmed, empty for none.
@@ -250,9 +257,10 @@ private:
         return none;
     }
 
-    static bool holdsSlashOrDash(QStringView cell)
+    static bool holdsSlashOrDash(const QString &cell)
     {
-        return std::any_of(cell.begin(), cell.end(), [](QChar c) { return c == u'/' || c == u'-'; });
+        const auto *p = reinterpret_cast<const char16_t *>(cell.constData());
+        return std::any_of(p, p + cell.size(), [](char16_t c) { return c == u'/' || c == u'-'; });
     }
 
     void test(const Test &waiting)
@@ -282,6 +290,18 @@ private:
         }
     }
 
+    // a test under the date order of the line
+    void add(Test test)
+    {
+        if (m_waiting.empty()) {
+            m_dateFormat = m_lineFormat;
+            m_dots = TDateHelper::IsDotConsideredAsSeparator();
+        }
+        m_waiting.push_back(test);
+        if (m_waiting.size() >= kMaxWaiting)
+            settle();
+    }
+
     void wait(Test test, const QString &dateFormat)
     {
         if (!m_waiting.empty() && dateFormat != m_dateFormat)
@@ -297,7 +317,10 @@ private:
 
     const QStringList &m_lines;
     const QChar m_separator;
-    QString m_dateFormat;
+    const QString m_cellFormat;
+    QString m_lineFormat; // the date order when the last line came
+    bool m_cellsAsLine = true;
+    QString m_dateFormat; // of the waiting tests
     bool m_dots = false;
     std::vector<Test> m_waiting; // tests not made yet, oldest first
     qsizetype m_splitLine = -1;  // the line m_split holds
@@ -549,7 +572,7 @@ struct ContentScan
     void confirmOnly(qsizetype c, const CellFacts &facts)
     {
         if (facts.date < 0)
-            dateTests->later(line, c, dateFormat);
+            dateTests->later(line, c);
         else if (!facts.confirms.isEmpty())
             dateTests->confirm(facts.confirms);
     }
@@ -596,7 +619,7 @@ struct ContentScan
             return;
         if (!isClaimed[c] && !config.DateField.isEmpty()) {
             if (onlyConfirms(c, text)) {
-                dateTests->later(line, c, dateFormat);
+                dateTests->later(line, c);
                 return;
             }
             // Most cells are then tested only for the order their date test may confirm: no memo is needed,
@@ -746,7 +769,7 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
     // The dot rule's tests of a line, and the cell tests whose answers nothing reads, wait: only the last
     // confirmation of the call is made (the state it leaves is the same).
     {
-        ScanDateTests dateTests(lines, config.CFieldSeparator);
+        ScanDateTests dateTests(lines, config.CFieldSeparator, scan.dateFormat);
         scan.dateTests = &dateTests;
         for (qsizetype i = first; i < lines.size(); ++i) {
             if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"

@@ -229,8 +229,13 @@ public:
     {
         if (m_waiting.empty())
             return;
-        const std::vector<Test> waiting = std::exchange(m_waiting, {});
-        for (auto it = waiting.crbegin(); it != waiting.crend(); ++it) {
+        // the list keeps its room for the next tests; the tests made here add none
+        const struct Clear
+        {
+            std::vector<Test> &waiting;
+            ~Clear() { waiting.clear(); }
+        } clear{m_waiting};
+        for (auto it = m_waiting.crbegin(); it != m_waiting.crend(); ++it) {
             const QString before = TDateHelper::ConfirmedDateFormat();
             TDateHelper::SetConfirmedDateFormat(noOrderYet());
             test(*it);

@@ -299,22 +299,26 @@ public:
     {
         if (!m_pair[0])
             return true;
-        const Latin1Table &table = latin1Table();
         const char16_t *p = value.utf16();
         const qsizetype n = value.size();
-        char16_t seen = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = p[i];
-            seen |= c;
-            if ((c | 0x20) != m_pair[0])
-                continue;
-            qsizetype j = i + 1;
-            while (j < n && p[j] <= 0xFF && (table.ignored[p[j]] || p[j] == u' '))
-                ++j;
-            if (j < n && (p[j] | 0x20) == m_pair[1])
-                return true;
+        char16_t seen = 0; // a loop the compiler makes wide
+        for (qsizetype i = 0; i < n; ++i)
+            seen |= p[i];
+        if (seen > 0xFF)
+            return true;
+        const Latin1Table &table = latin1Table();
+        // each case of the first letter in turn: a character search is quicker than a walk
+        for (const char16_t first : {m_pair[0], char16_t(m_pair[0] - 0x20)}) {
+            for (const char16_t *at = QtPrivate::qustrchr(value, first); at != p + n;
+                 at = QtPrivate::qustrchr(QStringView(at + 1, p + n), first)) {
+                qsizetype j = at - p + 1;
+                while (j < n && (table.ignored[p[j]] || p[j] == u' '))
+                    ++j;
+                if (j < n && (p[j] | 0x20) == m_pair[1])
+                    return true;
+            }
         }
-        return seen > 0xFF;
+        return false;
     }
 
     // Whether an item equals the value (exact), begins it (startsWith) or occurs in it; an empty item only ever

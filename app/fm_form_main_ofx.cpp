@@ -14,6 +14,8 @@ namespace {
 const QString ofxExtension = u".OFX"_s;
 // Lines gathered before a drain takes them: large enough to encode in long pieces, small beside a whole document.
 constexpr qsizetype drainLines = 4096;
+// The same for a document written as one text, in UTF-16 units.
+constexpr qsizetype drainUnits = 64 * 1024;
 
 } // namespace
 
@@ -75,14 +77,20 @@ void ApplyOFXWriterOptions(const TOFXSaveOptions &options)
     TOFXParser::SetBalance(OFXBalanceValue(options.balance));
 }
 
-void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &transactions,
-                           std::span<const quint8> types, const TOFXLineSink &drain)
+namespace {
+
+// The bank or credit-card pass into any line target; drain runs after every transaction.
+template <typename Drain>
+void prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transactions, std::span<const quint8> types,
+                     const Drain &drain)
 {
     TParsedAccount *current = nullptr;
     bool messageSetOpen = false;
     bool statementOpen = false;
     int lastType = -1;
     const TSecurityList securities;
+    const TParsedAccount *applied = nullptr;
+    bool inPass = false;
 
     for (const auto &T : transactions) {
         if (T->AmountIn() == 0 && T->AmountOut() == 0)
@@ -90,12 +98,17 @@ void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &
         TParsedAccount *A = T->Account();
         if (!A)
             continue;
-        if (!A->TargetAccountRawType().isEmpty())
-            A->SetAccountType(TParsedAccount::GetAccountType(A->TargetAccountRawType()));
-        if (!A->TargetAccountID().isEmpty())
-            A->SetAccountID(A->TargetAccountID());
+        // applied again to the same account, the target type and number change nothing
+        if (A != applied) {
+            if (!A->TargetAccountRawType().isEmpty())
+                A->SetAccountType(TParsedAccount::GetAccountType(A->TargetAccountRawType()));
+            if (!A->TargetAccountID().isEmpty())
+                A->SetAccountID(A->TargetAccountID());
+            applied = A;
+            inPass = std::find(types.begin(), types.end(), A->AccountType()) != types.end();
+        }
         lastType = A->AccountType();
-        if (std::find(types.begin(), types.end(), A->AccountType()) == types.end())
+        if (!inPass)
             continue;
         if (!messageSetOpen) {
             TOFXParser::AddAccountTypeHeader(OFXLines, *A);
@@ -109,8 +122,7 @@ void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &
             statementOpen = true;
         }
         TOFXParser::AddTransaction(OFXLines, *T);
-        if (drain && OFXLines.size() >= drainLines)
-            drain(OFXLines);
+        drain();
     }
     if (statementOpen)
         TOFXParser::AddAccountFooter(OFXLines, *current);
@@ -121,16 +133,50 @@ void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &
     }
 }
 
-QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFXSaveOptions &options,
-                          const TOFXLineSink &drain)
+template <typename Drain>
+void buildDocument(TOFXLines OFXLines, const TParsedTransactionList &transactions, const TOFXSaveOptions &options,
+                   const Drain &drain)
 {
     const DecimalSeparatorScope dot(u'.'); // OFX amounts and the balance text use "." whatever the locale says
     ApplyOFXWriterOptions(options);
-    QStringList OFXLines;
     TOFXParser::AddOFXHeader(OFXLines, options.intuBid);
-    PrepareOFXAccountType(OFXLines, transactions, BankPassTypes, drain);
-    PrepareOFXAccountType(OFXLines, transactions, CreditCardPassTypes, drain);
+    prepareAccounts(OFXLines, transactions, BankPassTypes, drain);
+    prepareAccounts(OFXLines, transactions, CreditCardPassTypes, drain);
     TOFXParser::AddOFXFooter(OFXLines);
+}
+
+// The document as one text (LF after every line) handed to encode in pieces of about drainUnits; the last piece
+// is left in text.
+template <typename Encode>
+void buildDocumentText(QString &text, const TParsedTransactionList &transactions, const TOFXSaveOptions &options,
+                       const Encode &encode)
+{
+    text.reserve(drainUnits + 4096);
+    buildDocument(text, transactions, options, [&]() {
+        if (text.size() >= drainUnits)
+            encode(text);
+    });
+}
+
+} // namespace
+
+void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &transactions,
+                           std::span<const quint8> types, const TOFXLineSink &drain)
+{
+    prepareAccounts(OFXLines, transactions, types, [&]() {
+        if (drain && OFXLines.size() >= drainLines)
+            drain(OFXLines);
+    });
+}
+
+QStringList BuildOFXLines(const TParsedTransactionList &transactions, const TOFXSaveOptions &options,
+                          const TOFXLineSink &drain)
+{
+    QStringList OFXLines;
+    buildDocument(OFXLines, transactions, options, [&]() {
+        if (drain && OFXLines.size() >= drainLines)
+            drain(OFXLines);
+    });
     return OFXLines;
 }
 
@@ -138,10 +184,11 @@ std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transa
 {
     TLineEncoder encoder(OFXOutputEncoding(options.encoding));
     // the document is built even then: building applies the accounts' target types and numbers
-    QStringList rest = BuildOFXLines(transactions, options, [&encoder](QStringList &lines) { encoder.add(lines); });
+    QString text;
+    buildDocumentText(text, transactions, options, [&encoder](QString &piece) { encoder.addText(piece); });
     if (!encoder.isValid())
         return std::nullopt;
-    encoder.add(rest);
+    encoder.addText(text);
     return encoder.take();
 }
 
@@ -149,17 +196,18 @@ TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &tran
                          const TOFXSaveOptions &options)
 {
     TLineEncoder encoder(OFXOutputEncoding(options.encoding));
+    QString text;
     if (!encoder.isValid()) {
-        BuildOFXLines(transactions, options, [](QStringList &lines) { lines.clear(); });
+        buildDocumentText(text, transactions, options, [](QString &piece) { piece.resize(0); });
         return {TSaveResult::Step::Write, u"unknown text encoding"_s};
     }
     // written as it is built: a statement of a million rows is never held whole, neither as text nor as bytes
     TStreamedSave file(path);
-    QStringList rest = BuildOFXLines(transactions, options, [&](QStringList &lines) {
-        encoder.add(lines);
+    buildDocumentText(text, transactions, options, [&](QString &piece) {
+        encoder.addText(piece);
         file.write(encoder.takeEncoded());
     });
-    encoder.add(rest);
+    encoder.addText(text);
     file.write(encoder.take());
     return file.finish();
 }

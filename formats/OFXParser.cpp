@@ -1,8 +1,15 @@
 #include "OFXParser.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <QHash>
 
@@ -17,6 +24,48 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString TOFXParser::CREDITCARD = u"CREDITCARD"_s;
 const QString TOFXParser::INVESTMENT = u"INVESTMENT"_s;
+
+namespace {
+
+// The line and its LF at the end of the text, copied in place: a save writes millions of lines.
+void appendLine(QString &text, QStringView tag, QStringView value)
+{
+    const qsizetype at = text.size();
+    const qsizetype n = tag.size() + value.size() + 1;
+    if (text.capacity() - at < n)
+        text.reserve(std::max(2 * text.capacity(), at + n));
+    text.resize(at + n);
+    QChar *p = text.data() + at;
+    if (!tag.isEmpty())
+        std::memcpy(p, tag.data(), tag.size() * sizeof(QChar));
+    p += tag.size();
+    if (!value.isEmpty())
+        std::memcpy(p, value.data(), value.size() * sizeof(QChar));
+    p[value.size()] = u'\n';
+}
+
+} // namespace
+
+void TOFXLines::add(QStringView line)
+{
+    if (m_list)
+        m_list->append(line.toString());
+    else
+        appendLine(*m_text, line, QStringView());
+}
+
+void TOFXLines::add(QStringView tag, QStringView value)
+{
+    if (m_list) {
+        QString line;
+        line.reserve(tag.size() + value.size());
+        line.append(tag);
+        line.append(value);
+        m_list->append(line);
+        return;
+    }
+    appendLine(*m_text, tag, value);
+}
 
 namespace {
 
@@ -94,10 +143,12 @@ struct WriterOptions
     bool LimitMemo = true; // the unit's start sets it through SetLimitMemo(True, 255)
 };
 
-WriterOptions &options()
+WriterOptions writerOptions;
+
+// Read for every record: a plain object, no guard of a local static.
+inline WriterOptions &options()
 {
-    static WriterOptions o;
-    return o;
+    return writerOptions;
 }
 
 int &rowCounter()
@@ -178,11 +229,6 @@ QString escapeAmpersands(const QString &s)
     return out;
 }
 
-// An ID leaf: trimmed, without angle brackets, its "&" as entity.
-void writeIdItem(QStringList &lines, const QString &tag, const QString &value)
-{
-    TOFXParser::AddOFXTag(lines, tag, escapeAmpersands(removeAngleBrackets(rtl::trim(value))), false);
-}
 
 // The first count UTF-16 units, without a lone half of a surrogate pair at the cut (an emoji at position 32).
 QString cutText(const QString &s, qsizetype count)
@@ -193,9 +239,35 @@ QString cutText(const QString &s, qsizetype count)
     return out;
 }
 
+// Whether s holds one of the characters (c 0: only a or b); eight units at a time where the machine can.
+bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
+{
+    const char16_t *units = s.utf16();
+    const qsizetype size = s.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i second = _mm_set1_epi16(static_cast<short>(b));
+    const __m128i third = _mm_set1_epi16(static_cast<short>(c ? c : a));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, first), _mm_cmpeq_epi16(x, second)),
+                                         _mm_cmpeq_epi16(x, third));
+        if (_mm_movemask_epi8(hit))
+            return true;
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u == a || u == b || (c && u == c))
+            return true;
+    }
+    return false;
+}
+
 QString stripMarkup(const QString &s)
 {
-    if (!s.contains(u'<') && !s.contains(u'>'))
+    if (!hasAny(s, u'<', u'>'))
         return s;
     return removeAngleBrackets(rtl::replace(s, u"<br>"_s, QString(), rtl::ReplaceAll | rtl::IgnoreCase));
 }
@@ -222,10 +294,11 @@ struct DocumentMoment
     int zoneHours = 0;
 };
 
-DocumentMoment &documentMoment()
+DocumentMoment documentState;
+
+inline DocumentMoment &documentMoment()
 {
-    static DocumentMoment m;
-    return m;
+    return documentState;
 }
 
 TDate currentMoment()
@@ -238,54 +311,97 @@ int zoneHours()
     return documentMoment().active ? documentMoment().zoneHours : liveZoneHours();
 }
 
-void appendDigits(QString &out, int value, int width)
+// A case-insensitive comparison with a lower-case ASCII text; a text beyond ASCII is left to Qt's case folding
+// (the Kelvin sign folds to "k").
+bool sameLetters(const QString &text, QStringView lowerAscii)
 {
-    QString digits = QString::number(value);
-    if (digits.size() < width)
-        out += QString(width - digits.size(), u'0');
-    out += digits;
+    if (text.size() != lowerAscii.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return text.compare(lowerAscii, Qt::CaseInsensitive) == 0;
+        if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != lowerAscii.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
+enum class DateForm { Date, DateTime, DateTimeDotZero, DateTimeMillis };
+
+// As QString::number, padded with zeros in front (of the sign too) to the width.
+char16_t *putDigits(char16_t *out, int value, int width)
+{
+    char16_t digits[12];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    for (int i = n + (value < 0 ? 1 : 0); i < width; ++i)
+        *out++ = u'0';
+    if (value < 0)
+        *out++ = u'-';
+    while (n)
+        *out++ = digits[--n];
+    return out;
 }
 
 // The fixed patterns of the writer without the run-time formatter, which builds a local date-time (and so asks
-// for the zone) on every call. The day and the rounding to milliseconds are the run-time's.
-bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
+// for the zone) on every call. The day and the rounding to milliseconds are the run-time's. At most 24 units;
+// none where the run-time cannot name the day.
+int fixedFormText(DateForm form, TDate d, char16_t *out)
 {
-    enum class Form { Date, DateTime, DateTimeDotZero, DateTimeMillis };
-    Form form;
-    if (pattern.compare(u"yyyymmdd"_s, Qt::CaseInsensitive) == 0)
-        form = Form::Date;
-    else if (pattern.compare(u"yyyymmddhhnnss"_s, Qt::CaseInsensitive) == 0)
-        form = Form::DateTime;
-    else if (pattern.compare(u"yyyymmddhhnnss\".000\""_s, Qt::CaseInsensitive) == 0)
-        form = Form::DateTimeDotZero;
-    else if (pattern.compare(u"yyyymmddhhnnsszzz"_s, Qt::CaseInsensitive) == 0)
-        form = Form::DateTimeMillis;
-    else
-        return false;
-
     QDate day = rtl::toQDate(d);
     if (!day.isValid())
-        return false;
+        return 0;
     qint64 ms = std::llround(rtl::timeOf(d) * 86400000.0);
     if (ms >= 86400000) { // 23:59:59.9996 rounds into the next day
         ms = 0;
         day = day.addDays(1);
     }
-    out.clear();
-    out.reserve(22);
-    appendDigits(out, day.year(), 4);
-    appendDigits(out, day.month(), 2);
-    appendDigits(out, day.day(), 2);
-    if (form == Form::Date)
-        return true;
-    const int msOfDay = static_cast<int>(ms);
-    appendDigits(out, msOfDay / 3600000, 2);
-    appendDigits(out, msOfDay / 60000 % 60, 2);
-    appendDigits(out, msOfDay / 1000 % 60, 2);
-    if (form == Form::DateTimeDotZero)
-        out += u".000"_s;
-    else if (form == Form::DateTimeMillis)
-        appendDigits(out, msOfDay % 1000, 3);
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    char16_t *p = putDigits(out, year, 4);
+    p = putDigits(p, month, 2);
+    p = putDigits(p, dayOfMonth, 2);
+    if (form != DateForm::Date) {
+        const int msOfDay = static_cast<int>(ms);
+        p = putDigits(p, msOfDay / 3600000, 2);
+        p = putDigits(p, msOfDay / 60000 % 60, 2);
+        p = putDigits(p, msOfDay / 1000 % 60, 2);
+        if (form == DateForm::DateTimeDotZero) {
+            for (const char16_t c : u".000")
+                if (c)
+                    *p++ = c;
+        } else if (form == DateForm::DateTimeMillis) {
+            p = putDigits(p, msOfDay % 1000, 3);
+        }
+    }
+    return static_cast<int>(p - out);
+}
+
+bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
+{
+    DateForm form;
+    if (sameLetters(pattern, u"yyyymmdd"))
+        form = DateForm::Date;
+    else if (sameLetters(pattern, u"yyyymmddhhnnss"))
+        form = DateForm::DateTime;
+    else if (sameLetters(pattern, u"yyyymmddhhnnss\".000\""))
+        form = DateForm::DateTimeDotZero;
+    else if (sameLetters(pattern, u"yyyymmddhhnnsszzz"))
+        form = DateForm::DateTimeMillis;
+    else
+        return false;
+    char16_t text[32];
+    const int length = fixedFormText(form, d, text);
+    if (!length)
+        return false;
+    out = QString(reinterpret_cast<const QChar *>(text), length);
     return true;
 }
 
@@ -321,26 +437,254 @@ QString accountIdFor(const TParsedAccount &A)
     return DefaultAccountId;
 }
 
-QString fitidFor(const TParsedTransaction &T, const QString &datePosted, const QString &amount, const QString &name)
+// The value a TransactionItemToOFX leaf is written with: trimmed, without angle brackets, trimmed again. A view of
+// the value itself where nothing changes.
+QStringView itemValue(QStringView value, QString &buffer)
 {
-    const WriterOptions &o = options();
-    const QString reference = rtl::trim(removeAngleBrackets(rtl::trim(T.Reference())));
-    if (!reference.isEmpty() && !o.GenerateUniqueReference)
-        return reference;
-    if (o.DeterministicReference) {
-        const QString id = u'R' + FNV1aHash(datePosted + amount + rtl::upperAscii(rtl::copy(name, 1, 30)));
-        // Importers drop a second transaction with the same ID: a repeat in the same file gets "-2", "-3", ...
-        const int seen = ++deterministicIds()[id];
-        return seen == 1 ? id : id + u'-' + QString::number(seen);
-    }
-    return u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment()) + QString::number(RowCounter());
+    const QStringView trimmed = rtl::trimView(value);
+    if (!hasAny(trimmed, u'<', u'>'))
+        return trimmed;
+    buffer = rtl::trim(removeAngleBrackets(trimmed.toString()));
+    return buffer;
 }
 
-void writeRecord(QStringList &lines, TParsedTransaction &T)
+// The value an ID leaf is written with: also with every "&" as entity.
+QStringView idValue(QStringView value, QString &buffer)
+{
+    const QStringView trimmed = rtl::trimView(value);
+    if (!hasAny(trimmed, u'<', u'>', u'&'))
+        return trimmed;
+    buffer = rtl::trim(escapeAmpersands(removeAngleBrackets(trimmed.toString())));
+    return buffer;
+}
+
+// Texts that stay the same from record to record of one document, made once: the DTPOSTED value of a day and the
+// start of generated IDs. Valid for one moment, zone and target form.
+struct RecordMemo
+{
+    int form = -1;
+    quint64 moment = 0;
+    int zone = 0;
+    DateForm dateForm = DateForm::DateTimeDotZero; // OFXDateToStr's pattern for the target
+    QString zoneSuffix;
+    bool hasDay = false;
+    quint64 dayKey = 0;
+    QString dayText;
+    QString idStart;
+};
+
+// The memo of the document being written, which holds the moment and zone fixed; null outside a document.
+RecordMemo *documentMemo()
+{
+    const DocumentMoment &dm = documentMoment();
+    if (!dm.active)
+        return nullptr;
+    static RecordMemo m;
+    const bool peachTree = isTarget(Target::PeachTree);
+    const bool msMoney = isTarget(Target::MSMoney99);
+    const bool dominio = isTarget(Target::Dominio);
+    const int form = (peachTree ? 1 : 0) | (msMoney ? 2 : 0) | (dominio ? 4 : 0);
+    const quint64 moment = std::bit_cast<quint64>(dm.now);
+    if (m.form != form || m.moment != moment || m.zone != dm.zoneHours) {
+        m = RecordMemo();
+        m.form = form;
+        m.moment = moment;
+        m.zone = dm.zoneHours;
+        // as OFXDateToStr chooses them
+        m.dateForm = peachTree ? DateForm::Date : msMoney || dominio ? DateForm::DateTime : DateForm::DateTimeDotZero;
+        if (!peachTree && !msMoney)
+            m.zoneSuffix = u'[' + QString::number(dm.zoneHours) + u']';
+    }
+    return &m;
+}
+
+// The DTPOSTED value of a date (OFXDateToStr's text); statements hold runs of the same day.
+QStringView recordDate(RecordMemo *memo, TDate d, QString &buffer)
+{
+    if (!memo || d == 0)
+        return itemValue(buffer = TOFXParser::OFXDateToStr(d), buffer);
+    const quint64 key = std::bit_cast<quint64>(d);
+    if (memo->hasDay && memo->dayKey == key)
+        return memo->dayText;
+    char16_t text[64];
+    const int length = isFormattableDate(d) ? fixedFormText(memo->dateForm, d, text) : 0;
+    if (length) {
+        // digits, dot and the zone's hours: nothing to trim or remove
+        memo->dayText.resize(length + memo->zoneSuffix.size());
+        QChar *p = memo->dayText.data();
+        std::memcpy(static_cast<void *>(p), text, length * sizeof(QChar));
+        std::memcpy(static_cast<void *>(p + length), memo->zoneSuffix.constData(),
+                    memo->zoneSuffix.size() * sizeof(QChar));
+    } else {
+        const QString general = TOFXParser::OFXDateToStr(d);
+        QString written;
+        memo->dayText = itemValue(general, written).toString();
+    }
+    memo->hasDay = true;
+    memo->dayKey = key;
+    return memo->dayText;
+}
+
+// "R" and the moment, as every generated ID begins, followed by the number.
+void setGeneratedId(RecordMemo *memo, int number, QString &id)
+{
+    QString own;
+    if (!memo)
+        own = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
+    else if (memo->idStart.isEmpty())
+        memo->idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
+    const QString &start = memo ? memo->idStart : own;
+    char16_t digits[12];
+    int n = 0;
+    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    const int sign = number < 0 ? 1 : 0;
+    id.resize(start.size() + sign + n);
+    QChar *p = id.data();
+    std::memcpy(static_cast<void *>(p), start.constData(), start.size() * sizeof(QChar));
+    p += start.size();
+    if (sign)
+        *p++ = u'-';
+    while (n)
+        *p++ = QChar(digits[--n]);
+}
+
+// trim(cutText(trim(s), count)) as a view of s.
+QStringView cutTrimmed(QStringView s, qsizetype count)
+{
+    QStringView v = rtl::trimView(s);
+    if (count <= 0)
+        return {};
+    if (v.size() > count) {
+        v = v.first(count);
+        if (v.back().isHighSurrogate())
+            v.chop(1);
+    }
+    return rtl::trimView(v);
+}
+
+// TRNAMT: the run-time's "0.00;-0.00", without its general formatter for plain amounts of cents.
+struct AmountText
+{
+    explicit AmountText(double amount)
+    {
+        const QChar separator = FormatSettings().DecimalSeparator;
+        if (rtl::formatHundredths(amount, separator, buffer, size))
+            final = separator.unicode() > 0x20 && separator != u'<' && separator != u'>';
+        else
+            general = rtl::formatFloat(u"0.00;-0.00"_s, amount);
+    }
+    QStringView view() const { return general.isNull() ? QStringView(buffer, size) : QStringView(general); }
+
+    QChar buffer[rtl::HundredthsTextSize];
+    qsizetype size = 0;
+    QString general;
+    bool final = false; // digits, sign and separator: nothing to trim or remove
+};
+
+// The FITID value; a generated one is made in buffer.
+QStringView fitidFor(const TParsedTransaction &T, RecordMemo *memo, QStringView datePosted, QStringView amount,
+                     QStringView name, QString &buffer)
 {
     const WriterOptions &o = options();
+    const QString ownReference = T.Reference();
+    if (!ownReference.isEmpty() && !o.GenerateUniqueReference) {
+        const QStringView written = idValue(ownReference, buffer);
+        if (!written.isEmpty()) {
+            if (written.data() != buffer.constData()) {
+                buffer.resize(0); // a buffer of its own: no text per record
+                buffer.append(written);
+            }
+            return buffer;
+        }
+    }
+    if (o.DeterministicReference) {
+        const QString id = u'R'
+                           + FNV1aHash(datePosted.toString() + amount.toString()
+                                       + rtl::upperAscii(rtl::copy(name, 1, 30)));
+        // Importers drop a second transaction with the same ID: a repeat in the same file gets "-2", "-3", ...
+        const int seen = ++deterministicIds()[id];
+        buffer = seen == 1 ? id : id + u'-' + QString::number(seen);
+        return idValue(buffer, buffer);
+    }
+    // the moment's digits and the counter's: nothing to trim or escape
+    setGeneratedId(memo, RowCounter(), buffer);
+    return buffer;
+}
+
+struct Leaf
+{
+    QStringView tag;
+    QStringView value;
+};
+
+// A short text copied in place without a call: blocks of eight units, the last one overlapping the one before,
+// never past the end.
+Q_ALWAYS_INLINE QChar *putText(QChar *to, QStringView s)
+{
+    const size_t bytes = size_t(s.size()) * sizeof(QChar);
+    const char *from = reinterpret_cast<const char *>(s.data());
+    char *out = reinterpret_cast<char *>(to);
+    if (bytes >= 16) {
+        size_t k = 0;
+        for (; k + 16 <= bytes; k += 16)
+            std::memcpy(out + k, from + k, 16);
+        if (k < bytes)
+            std::memcpy(out + bytes - 16, from + bytes - 16, 16);
+    } else if (bytes >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + bytes - 8, from + bytes - 8, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + bytes - 4, from + bytes - 4, 4);
+    } else if (bytes) {
+        std::memcpy(out, from, 2);
+    }
+    return to + s.size();
+}
+
+// The record's lines; for a text, written in one piece.
+void addRecord(TOFXLines lines, const Leaf *leaves, int count)
+{
+    const bool close = options().CloseAllTags;
+    QString *text = lines.text();
+    if (!text) {
+        lines.add(u"<STMTTRN>");
+        for (int i = 0; i < count; ++i)
+            TOFXParser::AddOFXTag(lines, leaves[i].tag.toString(), leaves[i].value.toString(), false);
+        lines.add(u"</STMTTRN>");
+        return;
+    }
+    const QStringView start = u"<STMTTRN>\n";
+    const QStringView end = u"</STMTTRN>\n";
+    qsizetype size = start.size() + end.size();
+    for (int i = 0; i < count; ++i)
+        size += leaves[i].tag.size() + leaves[i].value.size() + 1 + (close ? leaves[i].tag.size() + 1 : 0);
+    const qsizetype at = text->size();
+    if (text->capacity() - at < size)
+        text->reserve(std::max(2 * text->capacity(), at + size));
+    text->resize(at + size);
+    QChar *p = putText(text->data() + at, start);
+    for (int i = 0; i < count; ++i) {
+        p = putText(p, leaves[i].tag);
+        p = putText(p, leaves[i].value);
+        if (close) {
+            p = putText(p, u"</");
+            p = putText(p, leaves[i].tag.sliced(1));
+        }
+        *p++ = u'\n';
+    }
+    putText(p, end);
+}
+
+void writeRecord(TOFXLines lines, TParsedTransaction &T)
+{
+    const WriterOptions &o = options();
+    RecordMemo *memo = documentMemo();
     const double amount = T.SplitPart() ? T.SplitAmount() : T.Amount();
-    lines.append(u"<STMTTRN>"_s);
 
     bool isCheck = !T.CheckNum().isEmpty() && T.AccountType() != 2;
     if (isCheck && !o.NonNumericChecks) {
@@ -348,46 +692,77 @@ void writeRecord(QStringList &lines, TParsedTransaction &T)
         isCheck = rtl::tryReadInt(T.CheckNum(), number) && number != 0;
     }
 
-    QString trnType = u"DEBIT"_s;
+    QStringView trnType = u"DEBIT";
     if (amount > 0)
-        trnType = u"CREDIT"_s;
+        trnType = u"CREDIT";
     else if (isCheck && !isTarget(Target::Xero))
-        trnType = u"CHECK"_s;
-    const QString datePosted = TOFXParser::OFXDateToStr(T.Date());
-    const QString amountText = rtl::formatFloat(u"0.00;-0.00"_s, amount);
+        trnType = u"CHECK";
+    QString dateBuffer;
+    const QStringView datePosted = recordDate(memo, T.Date(), dateBuffer);
+    const AmountText amountText(amount);
+    QString amountBuffer;
+    const QStringView amountValue = amountText.final ? amountText.view() : itemValue(amountText.view(), amountBuffer);
 
-    QString name = stripMarkup(T.MappedPayee());
-    QString memo = stripMarkup(T.Memo());
+    // Name and memo end trimmed, without angle brackets (escaped or removed) and cut before escaping, so no entity
+    // is split: "Smith &amp; Sons" never ends in "&am". Plain texts are written as views of the transaction's own.
+    const QString payee = T.MappedPayee();
+    const QString memoSource = T.Memo();
     T.SetCheckNum(stripMarkup(T.CheckNum()));
-    if (o.OutputEncoding == u"Western"_s) {
-        name = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(name), 1, 255));
-        memo = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(memo), 1, 255));
+    const qsizetype nameLimit = isYnabName() ? 255 : 32;
+    const bool western = o.OutputEncoding == u"Western"_s;
+    QString nameBuffer;
+    QString memoBuffer;
+    QStringView name;
+    QStringView memoText;
+    if (!western && !o.AddDescriptionToPayee && !hasAny(payee, u'<', u'>', u'&')
+        && !hasAny(memoSource, u'<', u'>', u'&')) {
+        name = cutTrimmed(payee, nameLimit);
+        memoText = cutTrimmed(memoSource, o.MemoLimit);
+    } else {
+        QString fullName = stripMarkup(payee);
+        QString fullMemo = stripMarkup(memoSource);
+        if (western) {
+            fullName = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(fullName), 1, 255));
+            fullMemo = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(fullMemo), 1, 255));
+        }
+        if (o.AddDescriptionToPayee)
+            fullName = fullName + u' ' + fullMemo;
+        nameBuffer = EscapeOFXString(cutTrimmed(fullName, nameLimit).toString());
+        memoBuffer = EscapeOFXString(cutTrimmed(fullMemo, o.MemoLimit).toString());
+        name = nameBuffer;
+        memoText = memoBuffer;
     }
-    if (o.AddDescriptionToPayee)
-        name = name + u' ' + memo;
-    // Cut before escaping, so no entity is split: "Smith &amp; Sons" never ends in "&am".
-    name = EscapeOFXString(rtl::trim(cutText(rtl::trim(name), isYnabName() ? 255 : 32)));
-    memo = EscapeOFXString(rtl::trim(cutText(rtl::trim(memo), o.MemoLimit)));
 
-    const QString fitid = fitidFor(T, datePosted, amountText, name);
+    static thread_local QString fitidBuffer;
+    const QStringView fitid = fitidFor(T, memo, datePosted, amountText.view(), name, fitidBuffer);
 
-    QString checkNumber;
+    QString checkBuffer;
+    QStringView checkNumber;
     if (isTarget(Target::Dominio))
-        checkNumber = formatDate(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row());
+        checkNumber = idValue(checkBuffer = formatDate(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row()),
+                              checkBuffer);
     else if (isCheck)
-        checkNumber = rtl::copy(T.CheckNum(), 1, 12);
+        checkNumber = idValue(checkBuffer = rtl::copy(T.CheckNum(), 1, 12), checkBuffer);
 
-    TOFXParser::TransactionItemToOFX(lines, u"<TRNTYPE>"_s, trnType);
-    TOFXParser::TransactionItemToOFX(lines, u"<DTPOSTED>"_s, datePosted);
-    TOFXParser::TransactionItemToOFX(lines, u"<TRNAMT>"_s, amountText);
-    writeIdItem(lines, u"<FITID>"_s, fitid);
-    writeIdItem(lines, u"<CHECKNUM>"_s, checkNumber);
+    const QString reference2 = T.Reference2();
+    QString reference2Buffer;
+    Leaf leaves[8];
+    int count = 0;
+    const auto leaf = [&](QStringView tag, QStringView value) {
+        if (!value.isEmpty())
+            leaves[count++] = {tag, value};
+    };
+    leaf(u"<TRNTYPE>", trnType);
+    leaf(u"<DTPOSTED>", datePosted);
+    leaf(u"<TRNAMT>", amountValue);
+    leaf(u"<FITID>", fitid);
+    leaf(u"<CHECKNUM>", checkNumber);
     // After CHECKNUM, as the OFX DTD orders STMTTRN: a REFNUM before FITID makes validating readers lose the FITID.
-    writeIdItem(lines, u"<REFNUM>"_s, T.Reference2());
-    if (!isTarget(Target::Dominio) || !memo.startsWith(name))
-        TOFXParser::TransactionItemToOFX(lines, u"<NAME>"_s, name);
-    TOFXParser::TransactionItemToOFX(lines, u"<MEMO>"_s, memo);
-    lines.append(u"</STMTTRN>"_s);
+    leaf(u"<REFNUM>", idValue(reference2, reference2Buffer));
+    if (!isTarget(Target::Dominio) || !memoText.startsWith(name))
+        leaf(u"<NAME>", name);
+    leaf(u"<MEMO>", memoText);
+    addRecord(lines, leaves, count);
 }
 
 } // namespace
@@ -598,7 +973,12 @@ QString TOFXParser::OFXDateToStr(TDate d, const QString &ADateFormat)
     if (!noZone) {
         if (d == 0)
             d = currentMoment();
-        suffix = u'[' + QString::number(zoneHours()) + u']';
+        // the same for every date of a document
+        static thread_local std::pair<int, QString> lastSuffix{0, u"[0]"_s};
+        const int hours = zoneHours();
+        if (lastSuffix.first != hours)
+            lastSuffix = {hours, u'[' + QString::number(hours) + u']'};
+        suffix = lastSuffix.second;
     }
     if (!isFormattableDate(d))
         return formatDate(defaultPattern, currentMoment()) + suffix;
@@ -612,7 +992,7 @@ QString TOFXParser::OFXDateToStrShort(TDate d)
 
 // ---- Document frame ----
 
-void TOFXParser::AddOFXTag(QStringList &OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag)
+void TOFXParser::AddOFXTag(TOFXLines OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag)
 {
     const QString trimmed = rtl::trim(value);
     if (trimmed.isEmpty())
@@ -620,63 +1000,63 @@ void TOFXParser::AddOFXTag(QStringList &OFXLines, const QString &OFXTag, const Q
     QString line = OFXTag + trimmed;
     if (CloseThisTag || options().CloseAllTags)
         line += u"</"_s + OFXTag.mid(1);
-    OFXLines.append(line);
+    OFXLines.add(line);
 }
 
-void TOFXParser::AddOFXHeader(QStringList &OFXLines, const QString &INTUBID)
+void TOFXParser::AddOFXHeader(TOFXLines OFXLines, const QString &INTUBID)
 {
     Q_UNUSED(INTUBID)
     deterministicIds().clear(); // a new document: deterministic IDs may repeat those of the last one
     documentMoment() = {true, rtl::now(), liveZoneHours()};
     const WriterOptions &o = options();
     const bool dominio = isTarget(Target::Dominio);
-    OFXLines.append(u"OFXHEADER:100"_s);
-    OFXLines.append(u"DATA:OFXSGML"_s);
-    OFXLines.append(u"VERSION:102"_s);
-    OFXLines.append(u"SECURITY:NONE"_s);
+    OFXLines.add(u"OFXHEADER:100"_s);
+    OFXLines.add(u"DATA:OFXSGML"_s);
+    OFXLines.add(u"VERSION:102"_s);
+    OFXLines.add(u"SECURITY:NONE"_s);
     if (o.OutputEncoding == u"Japanese"_s) {
-        OFXLines.append(u"ENCODING:USASCII"_s);
-        OFXLines.append(u"CHARSET:932"_s);
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:932"_s);
     } else if (o.OutputEncoding == u"Hebrew"_s) {
-        OFXLines.append(u"ENCODING:USASCII"_s);
-        OFXLines.append(u"CHARSET:1255"_s);
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:1255"_s);
     } else if (o.OutputEncoding == u"Unicode"_s || o.OutputEncoding == u"UTF8"_s) {
-        OFXLines.append(u"ENCODING:UTF-8"_s);
-        OFXLines.append(u"CHARSET:CSUNICODE"_s);
+        OFXLines.add(u"ENCODING:UTF-8"_s);
+        OFXLines.add(u"CHARSET:CSUNICODE"_s);
     } else {
-        OFXLines.append(u"ENCODING:USASCII"_s);
-        OFXLines.append(u"CHARSET:1252"_s);
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:1252"_s);
     }
-    OFXLines.append(u"COMPRESSION:NONE"_s);
-    OFXLines.append(u"OLDFILEUID:NONE"_s);
-    OFXLines.append(u"NEWFILEUID:NONE"_s);
-    OFXLines.append(QString());
-    OFXLines.append(u"<OFX>"_s);
-    OFXLines.append(u"<SIGNONMSGSRSV1>"_s);
-    OFXLines.append(u"<SONRS>"_s);
-    OFXLines.append(u"<STATUS>"_s);
+    OFXLines.add(u"COMPRESSION:NONE"_s);
+    OFXLines.add(u"OLDFILEUID:NONE"_s);
+    OFXLines.add(u"NEWFILEUID:NONE"_s);
+    OFXLines.add(QStringView());
+    OFXLines.add(u"<OFX>"_s);
+    OFXLines.add(u"<SIGNONMSGSRSV1>"_s);
+    OFXLines.add(u"<SONRS>"_s);
+    OFXLines.add(u"<STATUS>"_s);
     AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
     AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
     if (!dominio)
         AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
-    OFXLines.append(u"</STATUS>"_s);
+    OFXLines.add(u"</STATUS>"_s);
     AddOFXTag(OFXLines, u"<DTSERVER>"_s, OFXDateToStr(currentMoment()), false);
     AddOFXTag(OFXLines, u"<LANGUAGE>"_s, dominio ? u"POR"_s : u"ENG"_s, false);
-    OFXLines.append(u"</SONRS>"_s);
-    OFXLines.append(u"</SIGNONMSGSRSV1>"_s);
+    OFXLines.add(u"</SONRS>"_s);
+    OFXLines.add(u"</SIGNONMSGSRSV1>"_s);
 }
 
-void TOFXParser::AddAccountTypeHeader(QStringList &OFXLines, const TParsedAccount &A)
+void TOFXParser::AddAccountTypeHeader(TOFXLines OFXLines, const TParsedAccount &A)
 {
-    OFXLines.append(startTag(tagsFor(A.FinalAccountType()).messageSet));
+    OFXLines.add(startTag(tagsFor(A.FinalAccountType()).messageSet));
 }
 
-void TOFXParser::AddAccountTypeFooter(QStringList &OFXLines, const TParsedAccount &A)
+void TOFXParser::AddAccountTypeFooter(TOFXLines OFXLines, const TParsedAccount &A)
 {
-    OFXLines.append(endTag(tagsFor(A.FinalAccountType()).messageSet));
+    OFXLines.add(endTag(tagsFor(A.FinalAccountType()).messageSet));
 }
 
-void TOFXParser::AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A)
+void TOFXParser::AddAccountHeader(TOFXLines OFXLines, const TParsedAccount &A)
 {
     const WriterOptions &o = options();
     const int code = effectiveType(A.AccountType());
@@ -684,20 +1064,20 @@ void TOFXParser::AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A
     const bool investment = code == 4;
     const bool bank = code != 2 && !investment;
 
-    OFXLines.append(startTag(tags.response));
+    OFXLines.add(startTag(tags.response));
     AddOFXTag(OFXLines, u"<TRNUID>"_s, u"0"_s, false);
-    OFXLines.append(u"<STATUS>"_s);
+    OFXLines.add(u"<STATUS>"_s);
     AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
     AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
     if (!isTarget(Target::Dominio))
         AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
-    OFXLines.append(u"</STATUS>"_s);
-    OFXLines.append(startTag(tags.statement));
+    OFXLines.add(u"</STATUS>"_s);
+    OFXLines.add(startTag(tags.statement));
     if (investment)
         AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
     const QString currency = !A.Currency().isEmpty() && !o.ForceCurrency ? A.Currency() : o.DefaultCurrency;
     AddOFXTag(OFXLines, u"<CURDEF>"_s, EscapeOFXString(rtl::upperAscii(currency)), false);
-    OFXLines.append(startTag(tags.accountBlock));
+    OFXLines.add(startTag(tags.accountBlock));
     if (bank) {
         const QString ownBankId = rtl::trim(A.BankID());
         const QString bankId = !ownBankId.isEmpty() && o.KeepAsInSource ? ownBankId : o.DefaultBankID;
@@ -717,38 +1097,38 @@ void TOFXParser::AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A
             accountType = o.DefaultAccountType; // only when that text itself codes to 0
         AddOFXTag(OFXLines, u"<ACCTTYPE>"_s, EscapeOFXString(accountType), false);
     }
-    OFXLines.append(endTag(tags.accountBlock));
-    OFXLines.append(startTag(tags.transactionList));
+    OFXLines.add(endTag(tags.accountBlock));
+    OFXLines.add(startTag(tags.transactionList));
     AddOFXTag(OFXLines, u"<DTSTART>"_s, OFXDateToStr(A.MinDate()), false);
     AddOFXTag(OFXLines, u"<DTEND>"_s, OFXDateToStr(A.MaxDate()), false);
 }
 
-void TOFXParser::AddAccountFooter(QStringList &OFXLines, const TParsedAccount &A)
+void TOFXParser::AddAccountFooter(TOFXLines OFXLines, const TParsedAccount &A)
 {
     const WriterOptions &o = options();
     const int code = effectiveType(A.AccountType());
     const AccountTags tags = tagsFor(code);
-    OFXLines.append(endTag(tags.transactionList));
+    OFXLines.add(endTag(tags.transactionList));
     if (code != 4) {
         const double balance = o.HasBalance && o.LedgerBalance != 0 ? o.LedgerBalance : A.Balance();
-        OFXLines.append(u"<LEDGERBAL>"_s);
+        OFXLines.add(u"<LEDGERBAL>"_s);
         AddOFXTag(OFXLines, u"<BALAMT>"_s, rtl::formatFloat(u"0.00;-0.00"_s, balance), false);
         AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
-        OFXLines.append(u"</LEDGERBAL>"_s);
+        OFXLines.add(u"</LEDGERBAL>"_s);
     }
-    OFXLines.append(endTag(tags.statement));
-    OFXLines.append(endTag(tags.response));
+    OFXLines.add(endTag(tags.statement));
+    OFXLines.add(endTag(tags.response));
 }
 
-void TOFXParser::AddOFXFooter(QStringList &OFXLines)
+void TOFXParser::AddOFXFooter(TOFXLines OFXLines)
 {
-    OFXLines.append(u"</OFX>"_s);
+    OFXLines.add(u"</OFX>"_s);
     documentMoment().active = false;
 }
 
 // ---- Transactions and securities ----
 
-void TOFXParser::AddTransaction(QStringList &OFXLines, TParsedTransaction &T)
+void TOFXParser::AddTransaction(TOFXLines OFXLines, TParsedTransaction &T)
 {
     if (T.SplitParent() && options().SplitTransactionsSeparate) {
         for (const auto &part : T.Split()) {
@@ -767,34 +1147,34 @@ void TOFXParser::AddTransaction(QStringList &OFXLines, TParsedTransaction &T)
     writeRecord(OFXLines, T);
 }
 
-void TOFXParser::TransactionItemToOFX(QStringList &OFXLines, const QString &OFXType, const QString &OFXValue)
+void TOFXParser::TransactionItemToOFX(TOFXLines OFXLines, const QString &OFXType, const QString &OFXValue)
 {
     AddOFXTag(OFXLines, OFXType, removeAngleBrackets(rtl::trim(OFXValue)), false);
 }
 
-void TOFXParser::OFXSecurities(QStringList &OFXLines, const TSecurityList &LSecurities)
+void TOFXParser::OFXSecurities(TOFXLines OFXLines, const TSecurityList &LSecurities)
 {
-    OFXLines.append(u"<SECLISTMSGSRSV1>"_s);
-    OFXLines.append(u"<SECLIST>"_s);
+    OFXLines.add(u"<SECLISTMSGSRSV1>"_s);
+    OFXLines.add(u"<SECLIST>"_s);
     for (qsizetype i = 0; i < LSecurities.count(); ++i) {
         const TSecurity *security = LSecurities.at(i);
         if (!security)
             continue;
-        OFXLines.append(u"<MFINFO>"_s);
-        OFXLines.append(u"<SECINFO>"_s);
-        OFXLines.append(u"<SECID>"_s);
-        OFXLines.append(u"<UNIQUEID>"_s + EscapeOFXString(security->ID));
-        OFXLines.append(u"<UNIQUEIDTYPE>"_s + EscapeOFXString(security->TypeID));
-        OFXLines.append(u"</SECID>"_s);
-        OFXLines.append(u"<SECNAME>"_s + EscapeOFXString(cutText(security->Name, 255)));
+        OFXLines.add(u"<MFINFO>"_s);
+        OFXLines.add(u"<SECINFO>"_s);
+        OFXLines.add(u"<SECID>"_s);
+        OFXLines.add(u"<UNIQUEID>"_s + EscapeOFXString(security->ID));
+        OFXLines.add(u"<UNIQUEIDTYPE>"_s + EscapeOFXString(security->TypeID));
+        OFXLines.add(u"</SECID>"_s);
+        OFXLines.add(u"<SECNAME>"_s + EscapeOFXString(cutText(security->Name, 255)));
         if (!security->Ticker.isEmpty())
-            OFXLines.append(u"<TICKER>"_s + EscapeOFXString(security->Ticker));
-        OFXLines.append(u"</SECINFO>"_s);
-        OFXLines.append(u"<MFTYPE>OTHER"_s);
-        OFXLines.append(u"</MFINFO>"_s);
+            OFXLines.add(u"<TICKER>"_s + EscapeOFXString(security->Ticker));
+        OFXLines.add(u"</SECINFO>"_s);
+        OFXLines.add(u"<MFTYPE>OTHER"_s);
+        OFXLines.add(u"</MFINFO>"_s);
     }
-    OFXLines.append(u"</SECLIST>"_s);
-    OFXLines.append(u"</SECLISTMSGSRSV1>"_s);
+    OFXLines.add(u"</SECLIST>"_s);
+    OFXLines.add(u"</SECLISTMSGSRSV1>"_s);
 }
 
 QString TOFXParser::NormalizeASCII(const QString &s)

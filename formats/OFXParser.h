@@ -11,6 +11,30 @@ class TParsedAccount;
 class TParsedTransaction;
 class TSecurityList;
 
+// Where the writer puts its lines: a list with one item per line, or one text holding every line followed by LF
+// (the saver's form: no text of its own per line).
+class TOFXLines
+{
+public:
+    TOFXLines(QStringList &lines)
+        : m_list(&lines)
+    {
+    }
+    TOFXLines(QString &text)
+        : m_text(&text)
+    {
+    }
+    void add(QStringView line);
+    // One line: the tag followed by the value.
+    void add(QStringView tag, QStringView value);
+    // The text the lines go to; null for a list.
+    QString *text() const { return m_text; }
+
+private:
+    QStringList *m_list = nullptr;
+    QString *m_text = nullptr;
+};
+
 // What ParseFile read: the number of transactions, or why the file could not be read.
 struct OFXReadResult
 {
@@ -22,7 +46,8 @@ struct OFXReadResult
 
 // OFX 1.02 SGML: the writer of the program's output, with its process-wide options, and the reader.
 // A class of class methods; the options are its class state (in OFXParser.cpp), set before a save and kept
-// until they are set again. A document is a caller-owned list of lines, one element per line.
+// until they are set again. A document is a caller-owned list of lines, one element per line, or (as the save
+// writes it) one text of them.
 class TOFXParser final
 {
 public:
@@ -81,20 +106,20 @@ public:
     // From header to footer the date texts and generated IDs use the clock and zone read at the header.
     // The numbers are "." decimal: the caller holds a DecimalSeparatorScope(u'.') for the write.
 
-    static void AddOFXHeader(QStringList &OFXLines, const QString &INTUBID);
-    static void AddOFXTag(QStringList &OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag);
-    static void AddAccountTypeHeader(QStringList &OFXLines, const TParsedAccount &A);
-    static void AddAccountTypeFooter(QStringList &OFXLines, const TParsedAccount &A);
-    static void AddAccountHeader(QStringList &OFXLines, const TParsedAccount &A);
-    static void AddAccountFooter(QStringList &OFXLines, const TParsedAccount &A);
-    static void AddOFXFooter(QStringList &OFXLines);
+    static void AddOFXHeader(TOFXLines OFXLines, const QString &INTUBID);
+    static void AddOFXTag(TOFXLines OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag);
+    static void AddAccountTypeHeader(TOFXLines OFXLines, const TParsedAccount &A);
+    static void AddAccountTypeFooter(TOFXLines OFXLines, const TParsedAccount &A);
+    static void AddAccountHeader(TOFXLines OFXLines, const TParsedAccount &A);
+    static void AddAccountFooter(TOFXLines OFXLines, const TParsedAccount &A);
+    static void AddOFXFooter(TOFXLines OFXLines);
 
     // ---- Writer: transactions and securities ----
 
     // Changes T: its check number is stored cleaned, the parts of a split transaction get date, payee and memos.
-    static void AddTransaction(QStringList &OFXLines, TParsedTransaction &T);
-    static void TransactionItemToOFX(QStringList &OFXLines, const QString &OFXType, const QString &OFXValue);
-    static void OFXSecurities(QStringList &OFXLines, const TSecurityList &LSecurities);
+    static void AddTransaction(TOFXLines OFXLines, TParsedTransaction &T);
+    static void TransactionItemToOFX(TOFXLines OFXLines, const QString &OFXType, const QString &OFXValue);
+    static void OFXSecurities(TOFXLines OFXLines, const TSecurityList &LSecurities);
     static QString NormalizeASCII(const QString &s);
 
     // ---- Reader ----

@@ -214,12 +214,214 @@ struct AmountCache
 
 } // namespace
 
+namespace {
+
+enum class Quick {
+    Amount,
+    Refused,
+    Unknown, // left to tryConvertAmount
+};
+
+// rtl::tryReadFloat without its text for the number library: up to fifteen digits and 22 decimals, the digits
+// as an integer and the power of ten are exact doubles, so one division rounds as the library's reading does.
+bool readDecimal(QStringView s, double &value, QChar ds)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    qsizetype i = 0;
+    qsizetype n = s.size();
+    while (i < n && s[i] == u' ')
+        ++i;
+    while (n > i && s[n - 1] == u' ')
+        --n;
+    bool negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+    quint64 digits = 0;
+    int count = 0;
+    int decimals = 0;
+    while (i < n && isDigit(s[i]) && count < 16) {
+        digits = digits * 10 + (s[i++].unicode() - u'0');
+        ++count;
+    }
+    if (i < n && s[i] == ds && count < 16) {
+        ++i;
+        while (i < n && isDigit(s[i]) && count < 16) {
+            digits = digits * 10 + (s[i++].unicode() - u'0');
+            ++count;
+            ++decimals;
+        }
+    }
+    if (count > 15 || decimals > 22 || (i < n && isDigit(s[i])))
+        return rtl::tryReadFloat(s, value, ds);
+    if (count == 0 || i != n)
+        return false;
+    double v = double(digits);
+    if (decimals > 0)
+        v /= powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+// The last steps of tryConvertAmount on a text of at most one sign, digits and marks: what the locale's separator
+// makes of the points and commas left, and the conversion.
+Quick convertCleaned(QStringView t, double &value)
+{
+    const QChar ds = FormatSettings().DecimalSeparator;
+    char16_t buffer[48];
+    qsizetype n = 0;
+    bool pointMoved = false;
+    bool exponent = false;
+    for (const QChar c : t) {
+        if (c == u' ' && ds != u' ')
+            continue;
+        if (c == u',' && ds != u',')
+            continue;
+        QChar out = c;
+        if (c == u'.' && ds != u'.' && !pointMoved) {
+            out = ds;
+            pointMoved = true;
+        }
+        exponent = exponent || out == u'E' || out == u'e';
+        buffer[n++] = out.unicode();
+    }
+    const QStringView r(buffer, n);
+    if (r.isEmpty() || (r.size() == 1 && r[0] == ds) || exponent)
+        return Quick::Refused;
+    double v = 0;
+    if (!readDecimal(r, v, ds) || v > TAmountHelper::MaxAmount)
+        return Quick::Refused;
+    value = v;
+    return Quick::Amount;
+}
+
+// "-75,55", "924.45", "1234": a minus, digits and at most one point or comma between digits. Cleaning changes
+// nothing but a comma before two digits, which becomes a point; the separator rules make a point of a comma before
+// one or four digits too and leave the others to the locale's separator; no strip finds anything to cut.
+Quick plainAmount(QStringView s, double &value)
+{
+    constexpr qsizetype kMax = 40;
+    const qsizetype n = s.size();
+    if (n == 0 || n > kMax)
+        return Quick::Unknown;
+    qsizetype i = s[0] == u'-' ? 1 : 0;
+    const qsizetype firstDigit = i;
+    while (i < n && isDigit(s[i]))
+        ++i;
+    if (i == firstDigit)
+        return Quick::Unknown;
+    if (i == n)
+        return convertCleaned(s, value);
+    const qsizetype mark = i;
+    if (s[mark] != u'.' && s[mark] != u',')
+        return Quick::Unknown;
+    ++i;
+    while (i < n && isDigit(s[i]))
+        ++i;
+    const qsizetype after = n - mark - 1;
+    if (i != n || after == 0)
+        return Quick::Unknown;
+    if (s[mark] == u'.' || !(after == 1 || after == 2 || after == 4))
+        return convertCleaned(s, value);
+    char16_t buffer[kMax];
+    for (qsizetype k = 0; k < n; ++k)
+        buffer[k] = k == mark ? u'.' : s[k].unicode();
+    return convertCleaned(QStringView(buffer, n), value);
+}
+
+bool isAmountMark(char16_t c)
+{
+    switch (c) {
+    case u'\u00AF':
+    case u'$':
+    case u'_':
+    case u'\u0096':
+    case u'-':
+    case u'+':
+    case u'#':
+    case u'(':
+    case u')':
+    case u'U':
+    case u'S':
+    case u'D':
+    case u'G':
+    case u'B':
+    case u'P':
+    case u'E':
+    case u'A':
+    case u'O':
+    case u'R':
+    case u'\u00E2':
+    case u'\u201A':
+    case u'\u00AC':
+    case u'\u20AC':
+    case u'\u00A3':
+    case u'\u00A5':
+    case u'\u00C2':
+    case u'\u00A8':
+    case u'\u00A4':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True only when s cannot be an amount: it holds a letter that no cleaning step removes (F H I J L M N Q V W X Y
+// Z: in no currency mark, code word or debit marker) and that no currency code taken off the start or the end can
+// reach, as three characters that survive the marks stand on either side; the decimal comma step cannot overwrite
+// it (no comma, or three digits after it); the lenient strips stop at a digit before and after it. The letter then
+// stays in the number text, which the conversion refuses.
+bool holdsStrayLetter(QStringView s, bool strict)
+{
+    const QChar ds = FormatSettings().DecimalSeparator;
+    if (ds != u'.' && ds != u',')
+        return false;
+    const QStringView t = rtl::trimView(s);
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    qsizetype before = 0;
+    bool digitBefore = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = upper(t[i].unicode());
+        const bool stray = c == u'F' || c == u'H' || c == u'I' || c == u'J' || c == u'L' || c == u'M' || c == u'N'
+                           || c == u'Q' || c == u'V' || c == u'W' || c == u'X' || c == u'Y' || c == u'Z';
+        if (stray && before >= 3 && (strict || digitBefore)) {
+            qsizetype after = 0;
+            int digitsAfter = 0;
+            for (qsizetype k = i + 1; k < t.size(); ++k) {
+                const char16_t d = upper(t[k].unicode());
+                after += isAmountMark(d) ? 0 : 1;
+                digitsAfter += isDigit(QChar(d)) ? 1 : 0;
+            }
+            // the decimal comma step writes a point third from the end, where a comma stood before the points went
+            if (after >= 3 && (strict || digitsAfter > 0) && (digitsAfter >= 3 || !t.contains(u',')))
+                return true;
+        }
+        before += isAmountMark(c) ? 0 : 1;
+        digitBefore = digitBefore || isDigit(QChar(c));
+    }
+    return false;
+}
+
+} // namespace
+
 bool TAmountHelper::TryConvertAmount(const QString &s, double &value, bool strict)
 {
     if (s.size() > kMaxAmountText) { // not worth remembering
         value = 0;
         return false;
     }
+    value = 0;
+    switch (plainAmount(s, value)) {
+    case Quick::Amount:
+        return true;
+    case Quick::Refused:
+        value = 0;
+        return false;
+    case Quick::Unknown:
+        break;
+    }
+    if (holdsStrayLetter(s, strict)) // Ref 1234 Miete Wohnung 4
+        return false;
     if (s.size() > AmountCache::kMaxText)
         return tryConvertAmount(s, value, strict);
     thread_local AmountCache cache;

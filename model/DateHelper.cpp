@@ -1,5 +1,6 @@
 #include "DateHelper.h"
 
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,7 @@ struct DateState
     QString confirmed;
     bool dotIsSeparator = true;
     std::optional<QStringList> separators;
+    bool plainSeparators = false; // of separators: they hold no digit or letter
 };
 
 DateState &rawState()
@@ -277,18 +279,44 @@ bool isMonthAbbreviation(QStringView view)
     // 12, 2020, STORE 12: the month words hold no digit, and digits survive MonthToEnglish and normalisation
     if (!hasLetter(view) || hasDigit(view))
         return false;
+    // short words (REF, JAN, MIETE) first in a table of their own: no text is made to look them up
+    struct Short
+    {
+        char16_t text[12];
+        qsizetype length = -1;
+        bool result = false;
+    };
+    thread_local std::array<Short, 256> shortWords;
+    Short *entry = nullptr;
+    if (view.size() <= 12) {
+        std::size_t h = std::size_t(view.size());
+        for (const QChar c : view)
+            h = h * 31 + c.unicode();
+        entry = &shortWords[h % shortWords.size()];
+        if (entry->length == view.size()
+            && std::memcmp(entry->text, view.utf16(), std::size_t(view.size()) * sizeof(char16_t)) == 0)
+            return entry->result;
+    }
     const QString s = view.toString();
     // the answer depends on the text alone, and the first words of a statement's cells repeat (GROCER, CARD)
     constexpr qsizetype kMaxRemembered = 4096;
     thread_local QHash<QString, bool> remembered;
+    const auto keepShort = [entry, &view](bool result) {
+        if (entry) {
+            std::memcpy(entry->text, view.utf16(), std::size_t(view.size()) * sizeof(char16_t));
+            entry->length = view.size();
+            entry->result = result;
+        }
+        return result;
+    };
     const auto hit = remembered.constFind(s);
     if (hit != remembered.cend())
-        return *hit;
+        return keepShort(*hit);
     const bool result = abbreviations.contains(TMatchHelper::normalizedValue(TDateHelper::MonthToEnglish(s)));
     if (remembered.size() >= kMaxRemembered)
         remembered.clear();
     remembered.insert(s, result);
-    return result;
+    return keepShort(result);
 }
 
 // rtl::copy as a view into s: the rules below look at parts of every cell without copying them.
@@ -473,7 +501,6 @@ void cleanUpMarks(QString &t)
         QString pattern;
         QString with;
         bool every;
-        bool letters = hasLetter(pattern);
     };
     // ordinal suffixes (1ST, 2ND, 3RD, 4TH), Spanish "DE", apostrophe years (JAN '20), stray marks
     static const Replacement table[] = {
@@ -485,12 +512,45 @@ void cleanUpMarks(QString &t)
         {u"'"_s, u"/"_s, false},           {u"\u00C2"_s, QString(), true}, {u"\u00A0"_s, QString(), true},
         {u"*"_s, QString(), true},         {u", "_s, u","_s, true},
     };
-    // no replacement brings a letter in: a text without letters skips the letter patterns
-    const bool letters = hasLetter(t);
-    PairFilter filter(t, false);
+    // The ASCII characters the text holds: a pattern with one it lacks is not looked for (most cells hold none).
+    struct Present
+    {
+        quint64 bits[2] = {0, 0};
+        void build(QStringView s)
+        {
+            bits[0] = bits[1] = 0;
+            for (const QChar c : s)
+                if (c.unicode() < 128)
+                    bits[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63);
+        }
+        bool mayHold(QStringView pattern) const
+        {
+            for (const QChar c : pattern)
+                if (c.unicode() < 128 && !(bits[c.unicode() >> 6] & (quint64(1) << (c.unicode() & 63))))
+                    return false;
+            return true;
+        }
+    } present;
+    // QString::indexOf prepares a search of its own per call: the patterns are a few characters long
+    const auto find = [](QStringView text, QStringView pattern) -> qsizetype {
+        const qsizetype last = text.size() - pattern.size();
+        for (qsizetype i = 0; i <= last; ++i)
+            if (text[i] == pattern[0] && text.sliced(i, pattern.size()) == pattern)
+                return i;
+        return -1;
+    };
+    present.build(t);
     for (const Replacement &r : table) {
-        if (letters || !r.letters)
-            replaceText(t, filter, r.pattern, r.with, r.every);
+        if (!present.mayHold(r.pattern))
+            continue;
+        const qsizetype at = find(t, r.pattern);
+        if (at < 0)
+            continue;
+        if (r.every)
+            t.replace(r.pattern, r.with);
+        else
+            t.replace(at, r.pattern.size(), r.with);
+        present.build(t);
     }
 }
 
@@ -688,18 +748,26 @@ bool holdsNoDay(QStringView s, int year, bool plain)
 {
     if (!plain || (year >= 1 && year < 32))
         return false;
+    enum : quint8 { Digit = 1, Stop = 2, SlashMark = 4, Kept = 8, SignOrControl = 16 };
+    static const std::array<quint8, 128> kinds = [] {
+        std::array<quint8, 128> k{};
+        for (char16_t c = 0; c < 128; ++c) {
+            const QChar q(c);
+            k[c] = quint8((isDigit(q) ? Digit : 0) | (c == u':' || c == u'(' ? Stop : 0)
+                          | (c == u',' || c == u'/' ? SlashMark : 0) | (isKeptLetter(q) ? Kept : 0)
+                          | (c == u'+' || c == u'-' || c < 0x20 ? SignOrControl : 0));
+        }
+        return k;
+    }();
     qsizetype digits = 0;
-    bool slashMark = false;
-    bool keptLetter = false;
-    bool signOrControl = false;
+    quint8 seen = 0;
     for (qsizetype i = 0; i < s.size();) {
-        const QChar c = s[i];
-        if (c == u':' || c == u'(')
+        const char16_t u = s[i].unicode();
+        const quint8 kind = u < 128 ? kinds[u] : 0;
+        if (kind & Stop)
             return false;
-        if (!isDigit(c)) {
-            slashMark = slashMark || c == u',' || c == u'/';
-            keptLetter = keptLetter || isKeptLetter(c);
-            signOrControl = signOrControl || c == u'+' || c == u'-' || (c.unicode() < 0x20);
+        if (!(kind & Digit)) {
+            seen |= kind;
             ++i;
             continue;
         }
@@ -715,7 +783,7 @@ bool holdsNoDay(QStringView s, int year, bool plain)
         if (length < 3 && value != 0 && !(length == 2 && value >= 32))
             return false;
     }
-    return slashMark || keptLetter || digits >= 9 || (!signOrControl && digits != 6 && digits != 8);
+    return (seen & (SlashMark | Kept)) || digits >= 9 || (!(seen & SignOrControl) && digits != 6 && digits != 8);
 }
 
 // What a conversion did beyond its answer.
@@ -792,7 +860,7 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
 
 // Only a day that cannot be a month proves the order, and only for a recent year written with separators:
 // 13/01/2020 and 25/12/05 (in 2024) prove d/m/y, 25/12/04 and 010220 prove nothing.
-bool confirms(const OrderResult &r, const QString &t, const QString &input, bool monthNumeric, bool &clockRead)
+bool confirms(const OrderResult &r, QStringView t, QStringView input, bool monthNumeric, bool &clockRead)
 {
     if (!monthNumeric || r.day < 13 || r.day > 31)
         return false;
@@ -854,11 +922,276 @@ void TDateHelper::finalize()
 
 namespace {
 
+// An ASCII text in which none of the steps before the marks finds anything to do (no clock time, zone in
+// parentheses, day name or time zone: every day name holds MON, TUE, WED, THU, FRI, SAT or SUN, every time zone ST
+// or DT), and whether the marks step finds nothing either (no ordinal suffix, "DE", " - ", "/ ", apostrophe, "#"
+// or "*"; "ST" is a zone's already).
+enum class Quiet {
+    Not,
+    BeforeMarks, // only the marks step may find something
+    Wholly,
+};
+
+Quiet quietness(QStringView t)
+{
+    enum : quint8 { NotQuiet = 1, Mark = 2 };
+    struct Tables
+    {
+        std::array<quint8, 128> single{};
+        std::array<quint8, 128 * 128> pair{};
+        std::array<char, 128 * 128> dayStart{}; // the first letter of the day name a pair ends
+    };
+    static const Tables tables = [] {
+        Tables k;
+        k.single[u':'] = k.single[u'('] = NotQuiet;
+        k.single[u'#'] = k.single[u'-'] = k.single[u'\''] = k.single[u'*'] = Mark;
+        const auto at = [](char a, char b) { return std::size_t(a) * 128 + std::size_t(b); };
+        k.pair[at('S', 'T')] = k.pair[at('D', 'T')] = NotQuiet;
+        k.pair[at('N', 'D')] = k.pair[at('R', 'D')] = k.pair[at('T', 'H')] = k.pair[at('D', 'E')] = Mark;
+        k.pair[at('/', ' ')] = Mark;
+        for (const char *day : {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"})
+            k.dayStart[at(day[1], day[2])] = day[0];
+        return k;
+    }();
+    quint8 seen = 0;
+    char16_t previous = 0;
+    char16_t beforePrevious = 0;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 128)
+            return Quiet::Not;
+        const std::size_t pair = std::size_t(previous) * 128 + u;
+        const char day = tables.dayStart[pair];
+        if (day != 0 && beforePrevious == char16_t(day))
+            return Quiet::Not;
+        seen |= tables.single[u] | tables.pair[pair];
+        if (seen & NotQuiet)
+            return Quiet::Not;
+        beforePrevious = previous;
+        previous = u;
+    }
+    return (seen & Mark) ? Quiet::BeforeMarks : Quiet::Wholly;
+}
+
+// The slashes the working text will hold once letters and digits are split apart and every separator is a "/",
+// as splitLettersFromDigits and the separator steps make them; month words change neither count. -1 when the text
+// holds what the split at "/" reads as its own marks (quotes, blanks, control characters) or a separator is no
+// single character.
+qsizetype slashesToCome(QStringView t, const QStringList &separators)
+{
+    static const std::array<quint8, 128> classes = [] {
+        std::array<quint8, 128> k{};
+        for (char16_t c = 0; c < 128; ++c)
+            k[c] = quint8(charClass(QChar(c)));
+        return k;
+    }();
+    quint64 marks[2] = {0, 0};
+    const auto mark = [&marks](char16_t c) { marks[c >> 6] |= quint64(1) << (c & 63); };
+    mark(u'/');
+    mark(u',');
+    QChar wide[8]; // separators beyond ASCII
+    qsizetype wideCount = 0;
+    for (const QString &separator : separators) {
+        if (separator.size() != 1)
+            return -1;
+        const char16_t c = separator[0].unicode();
+        if (c < 128)
+            mark(c);
+        else if (wideCount < 8)
+            wide[wideCount++] = separator[0];
+        else
+            return -1;
+    }
+    qsizetype slashes = 0;
+    int previous = 0;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u == u'"')
+            return -1;
+        int current = 2;
+        if (u < 128) {
+            slashes += (marks[u >> 6] >> (u & 63)) & 1;
+            current = classes[u];
+        } else {
+            for (qsizetype k = 0; k < wideCount; ++k)
+                slashes += wide[k] == c ? 1 : 0;
+        }
+        slashes += previous != 0 && current != 0 && previous != current ? 1 : 0;
+        previous = current;
+    }
+    return slashes;
+}
+
+// The separators as read, when they are and hold no digit or letter; else none.
+const QStringList *plainSeparatorsRead()
+{
+    const DateState &st = rawState();
+    return st.separators && st.plainSeparators ? &*st.separators : nullptr;
+}
+
+// True only when the rest of convertDate is sure to refuse the text as the marks step left it: the part count it
+// comes to before the month words (slashesToCome) is four or more whether the blank rules turn every blank into a
+// slash or none (blanks then go; a slash for a blank never lowers the count), and neither way can a repeated month
+// cut the text short. Texts with a point are left to the rules. Only once the separators are read, so that reading
+// them changes nothing.
+bool noDateAhead(QStringView t, const QString &dateFormat)
+{
+    constexpr qsizetype kMax = 64;
+    if (t.size() > kMax || dateFormat.startsWith(u'Y'))
+        return false;
+    const QStringList *separators = plainSeparatorsRead();
+    if (!separators)
+        return false;
+    // slashesToCome of the text without its blanks, made in the same walk
+    static const std::array<quint8, 128> classes = [] {
+        std::array<quint8, 128> k{};
+        for (char16_t c = 0; c < 128; ++c)
+            k[c] = quint8(charClass(QChar(c)));
+        return k;
+    }();
+    quint64 marks[2] = {0, 0};
+    const auto mark = [&marks](char16_t c) { marks[c >> 6] |= quint64(1) << (c & 63); };
+    mark(u'/');
+    mark(u',');
+    for (const QString &separator : *separators) {
+        if (separator.size() != 1 || separator[0].unicode() >= 128)
+            return false;
+        mark(separator[0].unicode());
+    }
+    char16_t removed[kMax];
+    qsizetype n = 0;
+    qsizetype slashes = 0;
+    int previous = 0;
+    qsizetype firstSlashed = -1; // the first slash once every blank is one
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t u = t[i].unicode();
+        if (u == u' ' || u == u'/') {
+            if (firstSlashed < 0)
+                firstSlashed = i;
+            if (u == u' ')
+                continue;
+        }
+        if (u <= 0x20 || u == u'"' || u == u'.' || u >= 128)
+            return false;
+        removed[n++] = u;
+        const int current = classes[u];
+        slashes += qsizetype((marks[u >> 6] >> (u & 63)) & 1)
+                   + (previous != 0 && current != 0 && previous != current ? 1 : 0);
+        previous = current;
+    }
+    if (slashes < 3)
+        return false;
+    // a repeated month cuts the text before its first slash at 5 to 7: not when its three letters differ
+    const auto slashed = [&t](qsizetype i) { return t[i] == u' ' ? QChar(u'/') : t[i]; };
+    if (firstSlashed >= 4 && firstSlashed <= 6 && firstSlashed + 4 <= t.size()) {
+        bool same = true;
+        for (qsizetype k = 0; k < 3 && same; ++k)
+            same = slashed(k) == slashed(firstSlashed + 1 + k);
+        if (same)
+            return false;
+    }
+    const QStringView withoutBlanks(removed, n);
+    const qsizetype slash = withoutBlanks.indexOf(u'/');
+    return !(slash >= 4 && slash <= 6 && slash + 4 <= n
+             && withoutBlanks.first(3) == withoutBlanks.sliced(slash + 1, 3));
+}
+
+// cleanUpMarks on an ASCII text kept in a buffer: the same replacements in the same order (the two beyond ASCII
+// find nothing), each making the text shorter or leaving its length.
+void cleanUpMarksAscii(char16_t *text, qsizetype &n, bool commasOnly)
+{
+    struct Replacement
+    {
+        QStringView pattern;
+        QStringView with;
+        bool every;
+    };
+    static constexpr Replacement table[] = {
+        {u"#", u"", true},   {u" - ", u"/", false},     {u"-", u"/", false},   {u"/ ", u"/", false},
+        {u"ST", u"", false}, {u"DE C", u"DEC", true},   {u"DE ", u"", false},  {u"ND", u"", false},
+        {u"RD", u"", false}, {u"THURSDAY", u"", false}, {u"THUR", u"", false}, {u"THU", u"", false},
+        {u"TH", u"", false}, {u"' ", u"/", false},      {u"'", u"/", false},   {u"'", u"/", false},
+        {u"*", u"", true},   {u", ", u",", true},
+    };
+    quint64 present[2] = {0, 0};
+    const auto build = [&present, text, &n] {
+        present[0] = present[1] = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            present[text[i] >> 6] |= quint64(1) << (text[i] & 63);
+    };
+    const auto mayHold = [&present](QStringView pattern) {
+        for (const QChar c : pattern)
+            if (!(present[c.unicode() >> 6] & (quint64(1) << (c.unicode() & 63))))
+                return false;
+        return true;
+    };
+    const auto matchesAt = [text, &n](qsizetype i, QStringView pattern) {
+        if (i + pattern.size() > n)
+            return false;
+        for (qsizetype k = 0; k < pattern.size(); ++k)
+            if (text[i + k] != pattern[k].unicode())
+                return false;
+        return true;
+    };
+    build();
+    for (const Replacement &r : table) {
+        if ((commasOnly && &r != &table[std::size(table) - 1]) || !mayHold(r.pattern)) // ", " comes last
+            continue;
+        const char16_t first = r.pattern[0].unicode();
+        qsizetype at = 0;
+        while (at < n && (text[at] != first || !matchesAt(at, r.pattern)))
+            ++at;
+        if (at == n)
+            continue;
+        qsizetype out = at;
+        qsizetype in = at;
+        while (in < n) {
+            if (matchesAt(in, r.pattern) && (r.every || in == at)) {
+                for (const QChar c : r.with)
+                    text[out++] = c.unicode();
+                in += r.pattern.size();
+            } else {
+                text[out++] = text[in++];
+            }
+        }
+        n = out;
+        build();
+    }
+}
+
+// The start of convertDate for an ASCII text that no step before the marks changes but for its trim, made on a
+// copy of its own: true when noDateAhead refuses it, with no working text made at all.
+bool quietNoDate(QStringView s, const QString &dateFormat)
+{
+    constexpr qsizetype kMax = 64;
+    if (s.size() > kMax)
+        return false;
+    char16_t upper[kMax];
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 128)
+            return false;
+        upper[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    }
+    const QStringView t = rtl::trimView(QStringView(upper, s.size()));
+    const Quiet quiet = quietness(t);
+    if (quiet == Quiet::Not)
+        return false;
+    char16_t marked[kMax];
+    qsizetype n = t.size();
+    std::memcpy(marked, t.utf16(), std::size_t(n) * sizeof(char16_t));
+    cleanUpMarksAscii(marked, n, quiet == Quiet::Wholly); // wholly quiet: only ", " may be found
+    return noDateAhead(QStringView(marked, n), dateFormat);
+}
+
 bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse, ConvertTrace &trace)
 {
     aDate = 0;
+    // (the separators are read only once the unit has started: nothing here starts it)
+    if (rawState().separators && quietNoDate(s, aDateFormat.isEmpty() ? rawState().preferred : aDateFormat))
+        return false;
     QString t = upperCased(s);
-    if (t.contains(u"BALANCE"_s))
+    if (t.contains(u'B') && t.contains(u"BALANCE"_s))
         return false;
     if (YearToUse == 0)
         YearToUse = TDateHelper::StatementYear;
@@ -868,13 +1201,27 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
     if (!holdsDigitOneToNine(t))
         return false;
 
-    colonsOfAYearFirstDate(t);
-    trace.wholeCell = cutClockTime(t);
-    cutZoneInParentheses(t);
-    removeDayNames(t);
-    replaceSeconds(t);
-    replaceTimeZones(t);
-    cleanUpMarks(t);
+    const Quiet quiet = quietness(t);
+    if (quiet == Quiet::Wholly) {
+        // REF 1234 MIETE WOHNUNG 4: of the steps up to the marks only the trim and ", " change it
+        trimInPlace(t);
+        if (t.contains(u','))
+            t.replace(u", "_s, u","_s);
+    } else if (quiet == Quiet::BeforeMarks) {
+        // REF 1234 SUPERMARKT NORD 1234: no time, day name or zone to take off
+        trimInPlace(t);
+        cleanUpMarks(t);
+    } else {
+        colonsOfAYearFirstDate(t);
+        trace.wholeCell = cutClockTime(t);
+        cutZoneInParentheses(t);
+        removeDayNames(t);
+        replaceSeconds(t);
+        replaceTimeZones(t);
+        cleanUpMarks(t);
+    }
+    if (noDateAhead(t, dateFormat))
+        return false;
 
     dropClosingDot(t);
     dotRule(t);
@@ -888,6 +1235,16 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
         return false;
     if (t.startsWith(u"BALANCE"_s))
         return false;
+    // Month words change letters into letters, so the parts are counted here already: four or more are no date
+    // (read as a number of six or eight characters, parts with a slash in them are no day, month or year either).
+    if (!dateFormat.startsWith(u'Y')) {
+        if (t.contains(u'.') && !TDateHelper::IsDotConsideredAsSeparator())
+            return false;
+        trace.readSeparators = true;
+        const QStringList separators = TDateHelper::GetDateSeparators();
+        if (plainSeparators(separators) && slashesToCome(t, separators) >= 3)
+            return false;
+    }
 
     t = splitLettersFromDigits(TDateHelper::MonthToEnglish(t));
     if (t.contains(u'.') && !TDateHelper::IsDotConsideredAsSeparator())
@@ -955,6 +1312,219 @@ bool convertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int
 }
 
 
+// All convertDate reads of its order text: the order it tries first (the one the whole text names, m/d/y when none
+// does) and whether an eight-character number is read year first.
+struct OrderKey
+{
+    int first = 0;
+    bool yearFirst = false;
+    bool operator==(const OrderKey &) const = default;
+};
+
+OrderKey orderKeyOf(const QString &dateFormat)
+{
+    // the callers pass the same few texts over and over
+    struct Seen
+    {
+        QString text;
+        OrderKey key;
+    };
+    thread_local std::array<Seen, 4> seen;
+    thread_local std::size_t next = 0;
+    for (const Seen &k : seen)
+        if (dateFormat.size() == k.text.size()
+            && (dateFormat.constData() == k.text.constData() || dateFormat == k.text))
+            return k.key;
+    OrderKey key;
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        if (rtl::sameTextLocale(orders[i], dateFormat)) {
+            key.first = int(i);
+            break;
+        }
+    }
+    key.yearFirst = dateFormat.startsWith(u'Y');
+    seen[next] = {dateFormat, key};
+    next = (next + 1) % seen.size();
+    return key;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// rtl::encodeDate of a valid date (year 1 to 9999) without a QDate: days since 30 December 1899.
+TDate dayNumber(int year, int month, int day)
+{
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400; // y >= 0
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return double(era * 146097 + dayOfEra - 719468 + 25569);
+}
+
+// confirms() for a day of 13 to 31 in a text of digits and marks, whose working text has no integer value.
+bool confirmsNumeric(int w, bool separated, bool &clockRead)
+{
+    std::optional<int> clock;
+    const auto year = [&clock, &clockRead] {
+        clockRead = true;
+        if (!clock)
+            clock = clockYear();
+        return *clock;
+    };
+    if (!separated && !(w > 2000 && w < year() + 100))
+        return false;
+    if (w > 2000)
+        return true;
+    if (w >= 100)
+        return false;
+    const int full = w < 50 ? w + 2000 : w + 1900;
+    return year() - 20 < full && full <= year();
+}
+
+enum class Numeric {
+    Refused,
+    Date,
+    NotNumeric, // not such a text, or one left to convertDate
+};
+
+// Cells of digits and the marks . / - , alone ("01.02.2016", "12/31/2020", "-75,55", "924.45"), read as convertDate
+// reads them, without building its texts. For such a text none of its steps before the dot test changes anything
+// but the first "-" (it becomes "/") and a closing dot after two others (it goes); the dot rule only brings forward
+// what the separator list does later, as "." is in that list whenever dots count. Then every mark becomes "/".
+// Only while the separators are read and hold no digit or letter (plainSeparators), so reading them changes nothing.
+// What a reading of such a cell did besides its answer.
+struct NumericTrace
+{
+    int confirmed = -1; // index of the order it confirmed
+    bool clockRead = false;
+};
+
+Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, bool dotIsSeparator,
+                    NumericTrace &trace)
+{
+    constexpr qsizetype kMax = 32;
+    const qsizetype n = s.size();
+    if (n == 0 || n > kMax)
+        return Numeric::NotNumeric;
+    // one walk: the digit runs between the marks (parts beyond the third only counted) and what the rules ask of
+    // the marks
+    int values[4] = {0, 0, 0, 0};
+    qsizetype size[4] = {0, 0, 0, 0};
+    qsizetype marks = 0;
+    int dots = 0;
+    bool oneToNine = false;
+    bool separated = false; // the input holds "/", "." or "-"
+    bool otherMarks = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        const qsizetype part = marks < 3 ? marks : 3;
+        if (c >= u'0' && c <= u'9') {
+            oneToNine = oneToNine || c != u'0';
+            if (size[part] < 9)
+                values[part] = values[part] * 10 + (c - u'0');
+            ++size[part];
+        } else if (c == u'.' || c == u'/' || c == u',' || c == u'-') {
+            ++marks;
+            dots += c == u'.' ? 1 : 0;
+            separated = separated || c != u',';
+            otherMarks = otherMarks || c != u'.';
+        } else {
+            return Numeric::NotNumeric;
+        }
+    }
+    if (marks == 0) // digits alone: the compact forms
+        return Numeric::NotNumeric;
+    if (!oneToNine)
+        return Numeric::Refused;
+    qsizetype length = n;
+    // 2019.04.19. and 19.04.2019.: the closing dot goes, with the empty part after it
+    if (n >= 6 && s[n - 1] == u'.' && !otherMarks && dots == 3) {
+        --length;
+        --marks;
+        --dots;
+    }
+    if (dots > 0 && !dotIsSeparator)
+        return Numeric::Refused;
+    if (marks != 1 && marks != 2) {
+        if (length != 6 && length != 8)
+            return Numeric::Refused;
+        return Numeric::NotNumeric;
+    }
+    for (qsizetype p = 0; p <= marks; ++p)
+        if (size[p] > 9) // past what an int holds: a month word is looked for
+            return Numeric::NotNumeric;
+    if (marks == 1) { // 1/15: the year is always the last part
+        if (year < 1)
+            return Numeric::Refused;
+        values[2] = year; // its decimal text: also a day under y/m/d
+        size[2] = 1;
+        for (int v = year; v >= 10; v /= 10)
+            ++size[2];
+    }
+    const int cy = TDateHelper::CurrentYear();
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
+    for (int k = 0; k < 3; ++k) {
+        const int index = (key.first + k) % 3;
+        // m/d/y, d/m/y, y/m/d
+        const int dayAt = index == 0 ? 1 : index == 1 ? 0 : 2;
+        const int monthAt = index == 0 ? 0 : 1;
+        const int yearAt = index == 2 ? 0 : 2;
+        const int d = values[dayAt];
+        if (size[dayAt] > 2 || size[dayAt] == 0 || d < 1)
+            continue;
+        const int w = size[yearAt] == 0 || size[yearAt] >= 5 ? -1 : values[yearAt];
+        if (w < 0 || w > 9998)
+            continue;
+        if (!(w > 1901 || (w < 70 && w + 2000 < cy + 30) || (w >= 70 && w <= 1901 && w + 1900 < cy + 30)))
+            continue;
+        const int fullYear = w >= 100 ? w : w < 50 ? w + 2000 : w + 1900;
+        const int month = values[monthAt];
+        if (size[monthAt] == 0 || month < 1)
+            continue;
+        if (fullYear < 1 || month > 12 || d > daysInMonth(fullYear, month))
+            continue;
+        // as confirms() decides for a text with separators and numeric parts
+        if (d >= 13 && d <= 31 && confirmsNumeric(w, separated, trace.clockRead)) {
+            TDateHelper::SetConfirmedDateFormat(orders[index]);
+            trace.confirmed = index;
+        }
+        const TDate date = dayNumber(fullYear, month, d);
+        aDate = date > 0 ? date + 780.0 / 1440.0 : date;
+        return Numeric::Date;
+    }
+    return Numeric::Refused;
+}
+
+// Equal lists; a list found equal by its items is shared from then on, so the next test compares one address (a
+// list held here cannot change in place without leaving this one its own copy).
+bool sameItems(QStringList &kept, const QStringList &now)
+{
+    if (kept != now)
+        return false;
+    kept = now;
+    return true;
+}
+
+inline bool sameList(QStringList &kept, const QStringList &now)
+{
+    return (kept.constData() == now.constData() && kept.size() == now.size()) || sameItems(kept, now);
+}
+
+size_t textHash(QStringView s, const OrderKey &order, int year)
+{
+    size_t h = 0x9E3779B97F4A7C15ull ^ size_t(order.first * 2 + (order.yearFirst ? 1 : 0))
+               ^ (size_t(unsigned(year)) << 8);
+    for (const QChar c : s)
+        h = (h ^ c.unicode()) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+}
+
 // Answers of ConvertDate per text, order and year. Cells repeat in a statement (dates, payees, amounts) and
 // every cell is tried as a date several times while a file is detected and scanned. Besides its arguments, the
 // answer depends on the state below: when any of it differs from what the answers were made under, they are all
@@ -986,24 +1556,23 @@ struct ConvertCache
         size_t hash = 0;
         qsizetype length = 0;
         int year = 0;
+        OrderKey order;
         char16_t text[kMaxText] = {};
-        QString format;
         Result result;
 
-        bool holds(size_t h, QStringView t, const QString &f, int y) const
+        bool holds(size_t h, QStringView t, const OrderKey &k, int y) const
         {
-            return hash == h && length == t.size() && year == y
-                   && (length == 0 || std::memcmp(text, t.utf16(), std::size_t(length) * sizeof(char16_t)) == 0)
-                   && format == f;
+            return hash == h && length == t.size() && year == y && order == k
+                   && (length == 0 || std::memcmp(text, t.utf16(), std::size_t(length) * sizeof(char16_t)) == 0);
         }
-        void keep(size_t h, QStringView t, const QString &f, int y)
+        void keep(size_t h, QStringView t, const OrderKey &k, int y)
         {
             hash = h;
             length = t.size();
             year = y;
+            order = k;
             if (length > 0)
                 std::memcpy(text, t.utf16(), std::size_t(length) * sizeof(char16_t));
-            format = f;
         }
     };
     // One long text besides: a header cell of megabytes is tried again and again while a layout is detected.
@@ -1052,8 +1621,8 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     } report{trace, wholeCell};
     DateState &st = rawState();
     thread_local ConvertCache cache;
-    const TFormatSettings &fs = FormatSettings();
     if (st.started && s.size() >= ConvertCache::kMinLong) {
+        const TFormatSettings &fs = FormatSettings();
         // The separators a call would read, also before it has read them: the dot rule's switch forgets them,
         // and a long cell must not be worked on whole again for that.
         const ConvertCache::Inputs now{st.currentYear, st.dotIsSeparator,
@@ -1089,24 +1658,76 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         return convertDate(s, aDate, aDateFormat, YearToUse, trace);
 
     ConvertCache::Inputs &in = cache.inputs;
-    if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator || in.separators != *st.separators
-        || in.shortMonthNames != fs.ShortMonthNames || in.longMonthNames != fs.LongMonthNames) {
+    if (!sameList(in.separators, *st.separators)) {
         ++cache.generation; // every slot is out of date at once
-        in = {st.currentYear, st.dotIsSeparator, *st.separators, fs.ShortMonthNames, fs.LongMonthNames};
+        in.separators = *st.separators;
         cache.plainSeparators = plainSeparators(in.separators);
     }
-    const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
+    const OrderKey order = orderKeyOf(aDateFormat.isEmpty() ? st.preferred : aDateFormat);
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
-    // AT1234567890, -75,55: distinct texts that miss below and would go through every step to no date
+    // 01.02.2016, 12/31/2020, -75,55: dates and amounts, read at once
+    if (cache.plainSeparators) {
+        // The last such cell read, with all its answer depends on besides the clock: the two date columns of a row
+        // and the rows of a day repeat it.
+        struct Last
+        {
+            char16_t text[32];
+            qsizetype length = -1;
+            OrderKey order;
+            int year = 0;
+            int currentYear = 0;
+            bool dotIsSeparator = false;
+            Numeric answer = Numeric::NotNumeric;
+            TDate date = 0;
+            int confirmed = -1;
+        };
+        thread_local Last last;
+        if (last.length == s.size() && last.order == order && last.year == year && last.currentYear == st.currentYear
+            && last.dotIsSeparator == st.dotIsSeparator
+            && std::memcmp(last.text, s.utf16(), std::size_t(s.size()) * sizeof(char16_t)) == 0) {
+            if (last.confirmed >= 0)
+                SetConfirmedDateFormat(GetDefaultDateFormats()[last.confirmed]);
+            aDate = last.date;
+            return last.answer == Numeric::Date;
+        }
+        NumericTrace numericTrace;
+        const Numeric numeric = numericDate(s, aDate, order, year, st.dotIsSeparator, numericTrace);
+        if (numeric != Numeric::NotNumeric) {
+            if (numeric == Numeric::Refused)
+                aDate = 0;
+            if (!numericTrace.clockRead && s.size() <= qsizetype(std::size(last.text))) {
+                std::memcpy(last.text, s.utf16(), std::size_t(s.size()) * sizeof(char16_t));
+                last.length = s.size();
+                last.order = order;
+                last.year = year;
+                last.currentYear = st.currentYear;
+                last.dotIsSeparator = st.dotIsSeparator;
+                last.answer = numeric;
+                last.date = aDate;
+                last.confirmed = numericTrace.confirmed;
+            }
+            return numeric == Numeric::Date;
+        }
+    }
+    const TFormatSettings &fs = FormatSettings();
+    if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator
+        || !sameList(in.shortMonthNames, fs.ShortMonthNames) || !sameList(in.longMonthNames, fs.LongMonthNames)) {
+        ++cache.generation;
+        in.currentYear = st.currentYear;
+        in.dotIsSeparator = st.dotIsSeparator;
+        in.shortMonthNames = fs.ShortMonthNames;
+        in.longMonthNames = fs.LongMonthNames;
+    }
+    // AT1234567890: distinct texts that miss below and would go through every step to no date
     if (holdsNoDay(s, year, cache.plainSeparators)) {
         aDate = 0;
         return false;
     }
     if (s.size() > ConvertCache::kMaxText)
         return convertDate(s, aDate, aDateFormat, YearToUse, trace);
-    const size_t hash = qHashMulti(0, QStringView(s), format, year);
+    const size_t hash = textHash(s, order, year);
     ConvertCache::Slot &slot = cache.slots[hash % ConvertCache::kSlots];
-    if (slot.generation == cache.generation && slot.holds(hash, s, format, year)) {
+    if (slot.generation == cache.generation && slot.holds(hash, s, order, year)) {
         aDate = slot.result.date;
         trace.wholeCell = slot.result.wholeCell;
         if (slot.result.confirmed >= 0)
@@ -1116,22 +1737,41 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
     if (!trace.clockRead) {
         slot.generation = cache.generation;
-        slot.keep(hash, s, format, year);
+        slot.keep(hash, s, order, year);
         slot.result = {ok, aDate, trace.confirmed, trace.wholeCell};
     }
     return ok;
 }
 
+namespace {
+
+// GetCurrentDateFormat without a new text per call: the item of the order list is looked up again only when the
+// preferred order is another text (the one kept here cannot change in place).
+const QString &currentDateFormat()
+{
+    const QString &preferred = state().preferred;
+    thread_local QString seen;
+    thread_local const QString *answer = nullptr;
+    if (!answer || preferred.constData() != seen.constData() || preferred.size() != seen.size()) {
+        const int index = TDateHelper::GetDateFormatIndex(preferred);
+        answer = &TDateHelper::GetDefaultDateFormats()[index < 0 ? 0 : index];
+        seen = preferred;
+    }
+    return *answer;
+}
+
+} // namespace
+
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, int YearToUse)
 {
-    return ConvertDate(s, aDate, GetCurrentDateFormat(), YearToUse);
+    return ConvertDate(s, aDate, currentDateFormat(), YearToUse);
 }
 
 bool TDateHelper::IsDateCell(const QString &s)
 {
     TDate d = 0;
     bool wholeCell = true;
-    return convertDateCell(s, d, GetCurrentDateFormat(), 0, wholeCell) && wholeCell;
+    return convertDateCell(s, d, currentDateFormat(), 0, wholeCell) && wholeCell;
 }
 
 bool TDateHelper::IsDate(const QString &s, bool ignorealphas)
@@ -1234,7 +1874,7 @@ QString TDateHelper::GetDateFormatByIndex(int i, const QStringList *list)
 
 QString TDateHelper::GetCurrentDateFormat()
 {
-    return GetDateFormatByIndex(GetDateFormatIndex(state().preferred));
+    return currentDateFormat();
 }
 
 QString TDateHelper::PreferredDateFormat()
@@ -1278,8 +1918,10 @@ bool TDateHelper::RescanNeeded()
 QStringList TDateHelper::GetDateSeparators()
 {
     DateState &st = state();
-    if (!st.separators)
+    if (!st.separators) {
         st.separators = dateSeparatorsFor(st.dotIsSeparator);
+        st.plainSeparators = plainSeparators(*st.separators);
+    }
     return *st.separators;
 }
 

@@ -370,6 +370,34 @@ QString formatFloat(const QString &pattern, double value, const TFormatSettings 
     return (useMinus ? QStringLiteral("-") : QString()) + sec.prefix + number + sec.suffix;
 }
 
+bool formatHundredths(double value, QChar decimalSeparator, QChar (&out)[HundredthsTextSize], qsizetype &size)
+{
+    // Such a value has at most 15 significant digits as a decimal, so the run-time's 15-digit form of it is that
+    // decimal exactly and rounding to two places leaves it alone.
+    if (!(std::fabs(value) < 1e12))
+        return false;
+    const long long hundredths = std::llround(value * 100.0);
+    if (static_cast<double>(hundredths) / 100.0 != value)
+        return false;
+    unsigned long long magnitude = hundredths < 0 ? 0ull - static_cast<unsigned long long>(hundredths)
+                                                  : static_cast<unsigned long long>(hundredths);
+    char16_t digits[HundredthsTextSize];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude || n < 3);
+    size = 0;
+    if (hundredths < 0)
+        out[size++] = u'-';
+    while (n > 2)
+        out[size++] = QChar(digits[--n]);
+    out[size++] = decimalSeparator;
+    out[size++] = QChar(digits[1]);
+    out[size++] = QChar(digits[0]);
+    return true;
+}
+
 QString floatToStr(double value, const TFormatSettings &fs)
 {
     if (!std::isfinite(value))

@@ -29,6 +29,11 @@ bool tryReadInt64(QStringView s, qint64 &value, bool allowHex = false);
 // 15-digit decimal form (0.125 -> "0.13", 1.005 -> "1.01"); never prints "-0.00".
 QString formatFloat(const QString &pattern, double value, const TFormatSettings &fs = FormatSettings());
 
+// formatFloat("0.00;-0.00", value) without the general formatter, for amounts as statements hold them: the nearest
+// double to a whole number of hundredths, below 10^12 in size. False (and nothing written) for any other value.
+inline constexpr int HundredthsTextSize = 24;
+bool formatHundredths(double value, QChar decimalSeparator, QChar (&out)[HundredthsTextSize], qsizetype &size);
+
 // Shortest text of up to 15 significant digits: "1234.5", "0.3", "1E20", "1.5E-7".
 QString floatToStr(double value, const TFormatSettings &fs = FormatSettings());
 

@@ -1,7 +1,17 @@
 #include "TextEncode.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -14,6 +24,65 @@ constexpr qsizetype chunkSize = 64 * 1024;
 // Below this size a piece that does not survive the round trip is taken character by character.
 constexpr qsizetype smallPiece = 32;
 
+// ICU writes its own substitute (0x1A, FC FC) or a look-alike for a character the code page lacks: only bytes that
+// decode back to the very text are kept, the rest becomes "?".
+bool roundTrip(QStringEncoder &encoder, QStringDecoder &decoder, QStringView text, QByteArray &bytes)
+{
+    bytes = encoder.encode(text);
+    encoder.resetState();
+    const QString back = decoder.decode(bytes);
+    decoder.resetState();
+    return back == text;
+}
+
+// The byte of every character of the basic plane in a single-byte code page, "?" where the round trip fails.
+using ByteTable = std::array<char, 0x10000>;
+
+// Null where the code page is no single-byte one. Only a character that some byte decodes to can survive the round
+// trip, so the bytes' characters are all there is to try; ICU writes "?" look-alikes, substitutes or nothing at all
+// (U+034F) for the rest.
+std::shared_ptr<const ByteTable> makeByteTable(const QString &name)
+{
+    QStringEncoder encoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!encoder.isValid() || !decoder.isValid())
+        return nullptr;
+    QByteArray all(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        all[b] = static_cast<char>(b);
+    // single-byte: every byte is one character of its own, whatever stands beside it
+    const QString forward = decoder.decode(all);
+    decoder.resetState();
+    std::reverse(all.begin(), all.end());
+    const QString backward = decoder.decode(all);
+    decoder.resetState();
+    if (forward.size() != 256 || backward.size() != 256)
+        return nullptr;
+    auto table = std::make_shared<ByteTable>();
+    table->fill('?');
+    for (int b = 0; b < 256; ++b) {
+        const QChar c = forward.at(b);
+        if (backward.at(255 - b) != c || c.isSurrogate())
+            return nullptr;
+        const QByteArray bytes = encoder.encode(QStringView(&c, 1));
+        encoder.resetState();
+        if (bytes.size() == 1 && static_cast<unsigned char>(bytes.at(0)) == b)
+            (*table)[c.unicode()] = bytes.at(0);
+    }
+    return table;
+}
+
+// Made once per code page for the process.
+std::shared_ptr<const ByteTable> byteTable(const QString &name)
+{
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<const ByteTable>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto it = tables.constFind(name); it != tables.cend())
+        return *it;
+    return *tables.insert(name, makeByteTable(name));
+}
+
 class CheckedEncoder
 {
 public:
@@ -22,34 +91,97 @@ public:
         , m_decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless)
         , m_unicode(name.compare(u"UTF-8"_s, Qt::CaseInsensitive) == 0)
     {
+        if (isValid() && !m_unicode)
+            m_table = byteTable(name);
+        if (m_table) {
+            m_asciiSame = true;
+            for (char16_t c = 0; c < 0x80; ++c)
+                m_asciiSame = m_asciiSame && (*m_table)[c] == static_cast<char>(c);
+        }
     }
 
     bool isValid() const { return m_encoder.isValid() && m_decoder.isValid(); }
 
     void encode(QStringView text, QByteArray &out)
     {
-        if (m_unicode)
-            out += m_encoder.encode(text);
-        else
+        if (m_unicode) {
+            const qsizetype start = out.size();
+            out.resize(start + m_encoder.requiredSpace(text.size()));
+            char *end = m_encoder.appendToBuffer(out.data() + start, text);
+            out.resize(end - out.constData());
+        } else if (m_table) {
+            encodeSingleBytes(text, out);
+        } else {
             encodeChecked(text, out);
+        }
     }
 
 private:
-    // ICU writes its own substitute (0x1A, FC FC) or a look-alike for a character the code page lacks; only bytes
-    // that decode back to the very text are kept, the rest becomes "?".
-    bool roundTrip(QStringView text, QByteArray &bytes)
+    // The table gives what the round trip of each character gives; characters outside the basic plane (and lone
+    // halves of a pair) take the round trip itself.
+    void encodeSingleBytes(QStringView text, QByteArray &out)
     {
-        bytes = m_encoder.encode(text);
-        m_encoder.resetState();
-        const QString back = m_decoder.decode(bytes);
-        m_decoder.resetState();
-        return back == text;
+        const ByteTable &table = *m_table;
+        qsizetype at = out.size();
+        out.resize(at + text.size());
+        const char16_t *units = text.utf16();
+        const qsizetype size = text.size();
+        char *p = out.data() + at;
+        for (qsizetype i = 0; i < size;) {
+            if (m_asciiSame) {
+                // runs of ASCII, sixteen and then four units at a time
+#ifdef __SSE2__
+                const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+                while (i + 16 <= size) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+                    const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), high);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
+                        break;
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(a, b));
+                    p += 16;
+                    i += 16;
+                }
+#endif
+                quint64 four = 0;
+                while (i + 4 <= size
+                       && (std::memcpy(&four, units + i, sizeof four), (four & 0xFF80FF80FF80FF80ull) == 0)) {
+                    p[0] = static_cast<char>(four);
+                    p[1] = static_cast<char>(four >> 16);
+                    p[2] = static_cast<char>(four >> 32);
+                    p[3] = static_cast<char>(four >> 48);
+                    p += 4;
+                    i += 4;
+                }
+                if (i >= size)
+                    break;
+            }
+            const char16_t c = units[i];
+            if (!QChar::isSurrogate(c)) {
+                *p++ = table[c];
+                ++i;
+                continue;
+            }
+            const qsizetype n = QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]) ? 2
+                                                                                                                 : 1;
+            QByteArray bytes;
+            if (!roundTrip(m_encoder, m_decoder, text.sliced(i, n), bytes))
+                bytes = QByteArrayLiteral("?");
+            at = p - out.constData();
+            if (bytes.size() > n) {
+                out.resize(out.size() + bytes.size() - n);
+                p = out.data() + at;
+            }
+            p = std::copy(bytes.cbegin(), bytes.cend(), p);
+            i += n;
+        }
+        out.resize(p - out.constData());
     }
 
     void encodeChecked(QStringView text, QByteArray &out)
     {
         QByteArray bytes;
-        if (roundTrip(text, bytes)) {
+        if (roundTrip(m_encoder, m_decoder, text, bytes)) {
             out += bytes;
             return;
         }
@@ -59,7 +191,7 @@ private:
                                             && text.at(i + 1).isLowSurrogate()
                                         ? 2
                                         : 1;
-                if (roundTrip(text.mid(i, n), bytes))
+                if (roundTrip(m_encoder, m_decoder, text.mid(i, n), bytes))
                     out += bytes;
                 else
                     out += '?';
@@ -77,6 +209,8 @@ private:
     QStringEncoder m_encoder;
     QStringDecoder m_decoder;
     bool m_unicode;
+    std::shared_ptr<const ByteTable> m_table;
+    bool m_asciiSame = false; // the table keeps every ASCII unit as its own byte
 };
 
 } // namespace
@@ -131,6 +265,19 @@ void TLineEncoder::add(QStringList &lines)
         }
     }
     lines.clear();
+}
+
+void TLineEncoder::addText(QString &text)
+{
+    if (isValid()) {
+        QString &piece = m_impl->piece;
+        if (!piece.isEmpty()) {
+            m_impl->encoder.encode(piece, m_impl->out);
+            piece.resize(0);
+        }
+        m_impl->encoder.encode(text, m_impl->out);
+    }
+    text.resize(0); // keeps the capacity
 }
 
 QByteArray TLineEncoder::takeEncoded()

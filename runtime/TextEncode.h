@@ -33,6 +33,8 @@ public:
 
     bool isValid() const;
     void add(QStringList &lines);
+    // A text whose lines each end with LF already, as add would take them; left empty, its capacity kept.
+    void addText(QString &text);
     // The bytes encoded so far (lines still gathered into a piece are not yet among them).
     QByteArray takeEncoded();
     // Every byte, the last piece included.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include "OfxCheck.h"
@@ -214,4 +216,78 @@ TEST_F(ConvertPasses, WrittenFileIsEncodedAndWhole)
         EXPECT_TRUE(testsupport::runOfxdump(bytes).errors.isEmpty());
     }
     EXPECT_FALSE(WriteOFXFile(dir.filePath(u"missing/x.OFX"_s), list, {}).ok());
+}
+
+// The save writes the document as one text straight into the encoding; its bytes must be those of the lines that
+// BuildOFXLines gives, encoded, whatever the rows, the target and the encoding.
+TEST_F(ConvertPasses, SavedBytesAreTheDocumentsLinesEncoded)
+{
+    QStringList targets;
+    TOFXParser::FillOFXVersions(targets);
+    const auto fill = [this]() {
+        list.clear();
+        TParsedAccount *bank = account(u"12-34"_s, u"CHECKING"_s, u"eur"_s);
+        TParsedAccount *card = account(u"4111"_s, u"CREDITCARD"_s);
+        add(bank, {day(2024, 1, 2), -10.5, u"Smith & Sons <br>Ltd"_s, u"a<b>c & d"_s, u" <R1> "_s, {}, u"X&<Y>"_s});
+        add(bank, {day(2024, 1, 2),
+                   0.125,
+                   QString(31, u'x') + u"\U0001F600tail"_s,
+                   u"\tmemo\t"_s,
+                   u"A&B"_s,
+                   u"<12>345678901234"_s,
+                   {}});
+        add(card, {day(2024, 1, 3), -2.675, u"Łódź שלום 日本 €"_s, u"Łódź market"_s, {}, u"0042"_s, {}});
+        add(bank, {0, 1e13, u"   "_s, QString(300, u'm'), {}, {}, {}});
+        add(bank, {day(1900, 3, 1), -1e-7, u"Cafe"_s, u"Cafe au lait"_s, {}, u"7"_s, {}});
+        add(bank, {-700000, 12.5, u"Far"_s, {}, {}, {}, {}});
+        add(bank, {day(2024, 1, 4), -1, u"Long"_s, {}, {}, {}, QString(70000, u'r')});
+        addSplit(bank, {day(2024, 1, 4), -30, u"Market"_s, u"week"_s, {}, {}, {}},
+                 {{u"Food"_s, -20}, {u"Home"_s, -10}});
+        for (int i = 0; i < 500; ++i)
+            add(i % 3 ? bank : card, {day(2024, 1 + i % 12, 1 + i % 28),
+                                      (i % 2 ? -1 : 1) * (i * 1.37 + 0.01),
+                                      u"Payee %1 ß"_s.arg(i),
+                                      u"Memo %1"_s.arg(i),
+                                      {},
+                                      {},
+                                      {}});
+    };
+    // generated IDs hold a counter that goes on from one build to the next
+    const auto sameIds = [](QString text) {
+        return text.replace(QRegularExpression(u"(<FITID>R\\d{17})\\d+"_s), u"\\1#"_s);
+    };
+    for (const QString &encoding : {u"UTF8"_s, u"Western (ANSI)"_s, u"Western"_s, u"Japanese"_s, u"Hebrew"_s}) {
+        for (const int target : {0, 2, 7, 8}) {
+            for (const bool deterministic : {false, true}) {
+                SCOPED_TRACE(encoding.toStdString() + " " + std::to_string(target) + " "
+                             + std::to_string(deterministic));
+                TOFXSaveOptions options;
+                options.encoding = encoding;
+                options.ofxVersion = target;
+                options.deterministicReference = deterministic;
+                fill();
+                const std::optional<QByteArray> saved = EncodeOFXDocument(list, options);
+                ASSERT_TRUE(saved.has_value());
+                fill();
+                const QStringList lines = BuildOFXLines(list, options);
+                const QByteArray expected = encodeLines(lines, OFXOutputEncoding(encoding)).value();
+                const QStringDecoder::Flag flag = QStringDecoder::Flag::Stateless;
+                const QString savedText = QStringDecoder(OFXOutputEncoding(encoding).name.toLatin1().constData(), flag)
+                                              .decode(*saved);
+                const QString expectedText =
+                    QStringDecoder(OFXOutputEncoding(encoding).name.toLatin1().constData(), flag).decode(expected);
+                if (deterministic)
+                    EXPECT_EQ(*saved, expected);
+                else
+                    EXPECT_EQ(sameIds(savedText), sameIds(expectedText));
+            }
+        }
+    }
+    TOFXParser::SetCloseAllTags(true);
+    fill();
+    const std::optional<QByteArray> saved = EncodeOFXDocument(list, {});
+    fill();
+    EXPECT_EQ(sameIds(QString::fromLatin1(*saved)),
+              sameIds(QString::fromLatin1(encodeLines(BuildOFXLines(list, {}), ansiTextEncoding()).value())));
+    TOFXParser::initOptions();
 }

@@ -121,6 +121,35 @@ TEST(AmountHelper, ReadsBankNotationsUnderCommaSeparator)
     checkBothWays({u"1,234.56"_s, 1234.56, 1234.56});
 }
 
+// Statement cells as they come in thousands: plain signed numbers, and memo texts whose letters stay in the number.
+TEST(AmountHelper, PlainNumbersAndMemoTexts)
+{
+    const AmountCase anySeparator[] = {
+        {u"-75,55"_s, -75.55, -75.55},
+        {u"202,39"_s, 202.39, 202.39},
+        {u"924.45"_s, 924.45, 924.45},
+        {u"-1234.56"_s, -1234.56, -1234.56},
+        {u"1234"_s, 1234, 1234},
+        {u"12,5"_s, 12.5, 12.5},
+        {u"1,2345"_s, 1.2345, 1.2345},
+        {u"-0,05"_s, -0.05, -0.05},
+        {u"1000000000000"_s, std::nullopt, std::nullopt},
+        {u"100.00 EUR"_s, 100, 100},
+        {u"Ref 1234 Miete Wohnung 4"_s, std::nullopt, std::nullopt},
+        {u"Gehalt Muster GmbH, ref 1234"_s, std::nullopt, std::nullopt},
+        {u"12 MXN 5"_s, std::nullopt, std::nullopt},
+        {u"5 Fee 10"_s, std::nullopt, std::nullopt},
+        {u"1234M,EUR0."_s, 1234, 1234}, // the decimal comma step writes its point over the M
+    };
+    for (const auto &c : anySeparator)
+        checkBothWays(c);
+    checkBothWays({u"1,23456"_s, 123456, 123456});
+    const DecimalSeparatorScope comma(u',');
+    for (const auto &c : anySeparator)
+        checkBothWays(c);
+    checkBothWays({u"1,23456"_s, 1.23456, 1.23456});
+}
+
 TEST(AmountHelper, CleanupNormalisesText)
 {
     const struct

@@ -409,3 +409,112 @@ TEST_F(DateHelperTest, LaterAnswersAreTheFirstOnes)
         ASSERT_EQ(confirmed[0], confirmed[1]);
     }
 }
+
+// Cells as statements hold them by the thousand (dates, amounts, memos) and near misses of them: each is answered
+// the same whether the separators were read before the call or are read by it, under every order, year and dot
+// switch.
+TEST_F(DateHelperTest, StatementCellsAnswerAsOnFirstReading)
+{
+    check({u"01.02.2016"_s, Ymd{2016, 1, 2}, mdy});
+    check({u"31.12.2016"_s, Ymd{2016, 12, 31}, dmy});
+    check({u"-75,55"_s, std::nullopt, mdy});
+    check({u"13,05"_s, Ymd{2024, 5, 13}, dmy}); // an amount can prove an order
+    check({u"2019.04.19."_s, Ymd{2019, 4, 19}, ymd});
+    check({u"1-15"_s, Ymd{2024, 1, 15}, mdy});
+    check({u"Ref 1234 Miete Wohnung 4"_s, std::nullopt, mdy});
+    check({u"JAN5 JAN $"_s, Ymd{2024, 1, 5}, mdy}); // the repeated month is cut before the parts are counted
+
+    const QStringList cells{
+        u"01.02.2016"_s,
+        u"31.12.2016"_s,
+        u"29.02.2023"_s,
+        u"2019.04.19."_s,
+        u"19.04.2019."_s,
+        u"12/31/2020"_s,
+        u"13/01/20"_s,
+        u"2020-01-31"_s,
+        u"1-15"_s,
+        u"3.25"_s,
+        u"12.50"_s,
+        u"-75,55"_s,
+        u"202,39"_s,
+        u"13,05"_s,
+        u"-12,05"_s,
+        u"924.45"_s,
+        u"-1234.56"_s,
+        u"1,234.56"_s,
+        u"0.00"_s,
+        u"1/2/3/4"_s,
+        u"12/3/4/5"_s,
+        u"1//2"_s,
+        u"01/02/10000"_s,
+        u"5/6/0102"_s,
+        u"1234567890/1/2"_s,
+        u"Ref 1234 Miete Wohnung 4"_s,
+        u"REF 1234 SUPERMARKT NORD 1234"_s,
+        u"Miete Wohnung 4, ref 1234"_s,
+        u"Ref 5 Tankstelle Sued"_s,
+        u"JAN 5 2020"_s,
+        u"5 JAN"_s,
+        u"JAN5 JAN $"_s,
+        u"DEC05/DEC06"_s,
+        u"Online-Versand S.a r.l., ref 7"_s,
+        u"4TH OF JULY 2020"_s,
+        u"1ST 2ND 3RD"_s,
+    };
+    const QString orders[] = {QString(), mdy, dmy, ymd, u"Y/M/D"_s};
+    for (const bool dots : {true, false}) {
+        for (const QString &order : orders) {
+            for (const int year : {0, -1, 5, 2019}) {
+                for (const QString &cell : cells) {
+                    SCOPED_TRACE((cell + u" | "_s + order + u" | "_s + QString::number(year)).toStdString());
+                    TDate answers[2] = {42, 42};
+                    bool ok[2] = {false, false};
+                    QString confirmed[2];
+                    for (int call = 0; call < 2; ++call) {
+                        TDateHelper::ConsiderDotAsSeparator(dots); // forgets the separators
+                        if (call == 1)
+                            TDateHelper::GetDateSeparators();
+                        TDateHelper::SetConfirmedDateFormat(mdy);
+                        ok[call] = TDateHelper::ConvertDate(cell, answers[call], order, year);
+                        confirmed[call] = TDateHelper::ConfirmedDateFormat();
+                    }
+                    ASSERT_EQ(ok[0], ok[1]);
+                    ASSERT_EQ(answers[0], answers[1]);
+                    ASSERT_EQ(confirmed[0], confirmed[1]);
+                }
+            }
+        }
+    }
+}
+
+// The same cell read again right after a change of the state its answer depends on.
+TEST_F(DateHelperTest, RepeatedCellFollowsTheState)
+{
+    TDateHelper::GetDateSeparators();
+    TDate d = 0;
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"1/2/55"_s, d, mdy, 0)); // 2055 is past the window in 2024
+    TDateHelper::SetCurrentYear(2030);
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"1/2/55"_s, d, mdy, 0));
+    EXPECT_DOUBLE_EQ(d, at13({1955, 1, 2}));
+
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"1/15"_s, d, mdy, 0));
+    EXPECT_DOUBLE_EQ(d, at13({2024, 1, 15}));
+    TDateHelper::StatementYear = 2025;
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"1/15"_s, d, mdy, 0));
+    EXPECT_DOUBLE_EQ(d, at13({2025, 1, 15}));
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"1/15"_s, d, mdy, -1));
+
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"01.02.2016"_s, d, mdy, 0));
+    EXPECT_TRUE(TDateHelper::ConvertDate(u"01.02.2016"_s, d, dmy, 0));
+    EXPECT_DOUBLE_EQ(d, at13({2016, 2, 1}));
+    TDateHelper::ConsiderDotAsSeparator(false);
+    TDateHelper::GetDateSeparators();
+    EXPECT_FALSE(TDateHelper::ConvertDate(u"01.02.2016"_s, d, dmy, 0));
+
+    for (int call = 0; call < 2; ++call) { // the confirmation comes with every reading
+        TDateHelper::SetConfirmedDateFormat(mdy);
+        EXPECT_TRUE(TDateHelper::ConvertDate(u"31/12/2016"_s, d, mdy, 0));
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), dmy);
+    }
+}

@@ -1,4 +1,9 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
+
+#include <QRandomGenerator>
 
 #include "TestSupport.h"
 #include "runtime/RtlNumbers.h"
@@ -79,6 +84,69 @@ TEST(RtlNumbers, PatternFormattingRoundsHalfAwayFromZero)
     }
     testsupport::useGermanFormatSettings();
     EXPECT_EQ(rtl::formatFloat(u",0.00;-,0.00"_s, 1234.5), u"1.234,50"_s);
+}
+
+// The fast path for amounts must give the general formatter's text wherever it gives one, and give one for plain
+// amounts of cents.
+TEST(RtlNumbers, HundredthsAgreeWithTheGeneralFormatter)
+{
+    const auto check = [](double value, bool plain) {
+        QChar buffer[rtl::HundredthsTextSize];
+        qsizetype size = 0;
+        const bool fast = rtl::formatHundredths(value, FormatSettings().DecimalSeparator, buffer, size);
+        if (plain) {
+            EXPECT_TRUE(fast) << value;
+        }
+        if (fast) {
+            EXPECT_EQ(QStringView(buffer, size).toString(), rtl::formatFloat(u"0.00;-0.00"_s, value)) << value;
+        }
+    };
+    testsupport::useUsFormatSettings();
+    const double plain[] = {0,       -0.0,       0.01,      -0.01,           0.1,
+                            1,       -1,         12.5,      -12.5,           75.55,
+                            -408.44, 1234567.89, -99999.99, 999999999999.99, -999999999999.99,
+                            0.07,    100,        1e11};
+    for (const double v : plain)
+        check(v, true);
+    const double other[] = {0.125,
+                            -0.125,
+                            1.005,
+                            2.675,
+                            -2.675,
+                            0.001,
+                            -0.001,
+                            0.005,
+                            -0.005,
+                            0.0049999999,
+                            1e12,
+                            -1e12,
+                            1e15,
+                            123456789012345.67,
+                            1e-300,
+                            -1e-300,
+                            5e-324,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            0.1 + 0.2,
+                            1.0 / 3,
+                            -2.0 / 3};
+    for (const double v : other)
+        check(v, false);
+    // cents of every size, and their neighbouring doubles, which are no plain amounts
+    QRandomGenerator random(11);
+    for (int i = 0; i < 20000; ++i) {
+        const qint64 limit = qint64(1) << random.bounded(1, 47);
+        const qint64 cents = random.bounded(-limit, limit);
+        const double v = double(cents) / 100.0;
+        check(v, std::fabs(v) < 1e12);
+        check(std::nextafter(v, 1e300), false);
+        check(std::nextafter(v, -1e300), false);
+        check(double(cents) / 1000.0, false);
+    }
+    testsupport::useGermanFormatSettings();
+    check(-1234.5, true);
+    check(0.125, false);
 }
 
 TEST(RtlNumbers, FloatToStrGivesFifteenDigits)

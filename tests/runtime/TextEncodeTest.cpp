@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include "OfxCheck.h"
 #include "TestSupport.h"
@@ -122,4 +124,60 @@ TEST(TextEncode, LinesAddedInBatchesGiveTheSameBytes)
         EXPECT_EQ(encoder.take(), encoded(lines, c.name, c.bom));
     }
     EXPECT_FALSE(TLineEncoder({u"no-such-code-page"_s, false}).isValid());
+}
+
+// Single-byte code pages go through a table: every character must come out as its own round trip gives it.
+TEST(TextEncode, EveryCharacterOfSingleByteCodePagesFollowsTheRoundTrip)
+{
+    QString text;
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (!QChar::isSurrogate(c))
+            text += QChar(c);
+    text += u"\U0001F600 \xD800 x \xDC00 \xD83D"_s;
+    for (const QString &name : {u"windows-1252"_s, u"windows-1255"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        QStringEncoder encoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        QByteArray expected;
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                                    ? 2
+                                    : 1;
+            const QStringView unit = QStringView(text).sliced(i, n);
+            const QByteArray bytes = encoder.encode(unit);
+            encoder.resetState();
+            const bool same = QString(decoder.decode(bytes)) == unit;
+            decoder.resetState();
+            expected += same ? bytes : QByteArray("?");
+            i += n;
+        }
+        expected += '\n';
+        EXPECT_EQ(encoded({text}, name), expected);
+    }
+}
+
+// The writer may hand over one text of lines (each with its LF) between lists of lines.
+TEST(TextEncode, TextAddedBetweenLinesGivesTheSameBytes)
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.append(u"<MEMO>Zażółć %1 € \U0001F600"_s.arg(i) + QString(i % 70, u'y'));
+    for (const QString &name : {u"windows-1252"_s, u"UTF-8"_s, u"windows-31j"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        TLineEncoder encoder({name, name == u"UTF-8"_s});
+        QByteArray streamed;
+        for (qsizetype at = 0; at < lines.size(); at += 100) {
+            if (at % 200 == 0) {
+                QStringList part = lines.mid(at, 100);
+                encoder.add(part);
+            } else {
+                QString text = lines.mid(at, 100).join(u'\n') + u'\n';
+                encoder.addText(text);
+                EXPECT_TRUE(text.isEmpty());
+            }
+            streamed += encoder.takeEncoded();
+        }
+        streamed += encoder.take();
+        EXPECT_EQ(streamed, encoded(lines, name, name == u"UTF-8"_s));
+    }
 }

@@ -256,7 +256,8 @@ private:
             if (c == m_separator && !m_inQuotes)
                 return i;
             const qsizetype from = i;
-            while (i < m_n) {
+            // only a separator, a quote or a no-break space can end the run
+            while ((i = nextMark(m_d, i, m_n, m_separator)) < m_n) {
                 const char16_t next = walked(m_d[i]);
                 if (next == Quote || (next == m_separator && !m_inQuotes))
                     break;
@@ -291,19 +292,27 @@ private:
     }
 
     // An empty view here still points into a text: the cell is then empty, not null, as a trimmed text is.
-    void put(QStringView v)
+    [[gnu::always_inline]] void put(QStringView v)
     {
-        if (m_count == m_cells.size()) {
-            m_cells.append(v.toString());
-        } else {
+        if (m_count < m_cells.size()) {
             QString &cell = m_written[m_count];
             if (cell.isDetached() && cell.capacity() >= v.size()) {
                 cell.resize(v.size());
                 std::copy(v.begin(), v.end(), cell.data());
-            } else {
-                cell = v.toString();
+                ++m_count;
+                return;
             }
         }
+        putNew(v);
+    }
+
+    // A cell the list does not have yet, or one its caller kept: a text of its own.
+    [[gnu::noinline]] void putNew(QStringView v)
+    {
+        if (m_count == m_cells.size())
+            m_cells.append(v.toString());
+        else
+            m_written[m_count] = v.toString();
         ++m_count;
     }
 
@@ -447,9 +456,45 @@ void confirmDateOrder(const QString &cell, const QString &dateFormat)
     }
 }
 
-bool holdsSlashOrDash(QStringView cell)
+// Two texts alike, inline: most cells beside each other differ in length, and the rest are short.
+inline bool sameText(const QString &a, const QString &b)
 {
-    return std::any_of(cell.begin(), cell.end(), [](QChar c) { return c == u'/' || c == u'-'; });
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *p = a.constData();
+    const QChar *q = b.constData();
+    if (p == q)
+        return true;
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool holdsSlashOrDash(QStringView cell)
+{
+    const char16_t *d = cell.utf16();
+    const qsizetype n = cell.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi16(short(u'/'));
+    const __m128i dash = _mm_set1_epi16(short(u'-'));
+    const auto holds = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + at));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dash))) != 0;
+    };
+    if (n >= 8) {
+        for (; i + 8 <= n; i += 8)
+            if (holds(i))
+                return true;
+        return i < n && holds(n - 8); // the last eight, again in part
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u'/' || d[i] == u'-')
+            return true;
+    return false;
 }
 
 } // namespace
@@ -469,7 +514,7 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
     const auto repeats = [&lastTested](const QString &cell) {
         if (cell.isEmpty())
             return true; // no test at all
-        const bool same = lastTested && *lastTested == cell;
+        const bool same = lastTested && sameText(*lastTested, cell);
         lastTested = &cell;
         return same;
     };
@@ -511,7 +556,27 @@ const QString &noOrderYet()
     return none;
 }
 
-constexpr qsizetype kMaxWaiting = 4096; // a text without any confirmed order must not gather a whole file
+// a text without any confirmed order must not gather a whole file
+constexpr std::size_t kMaxWaiting = 4096;
+
+// The cells of a row that wait, in order: those the row's tests leave to settle(). The same walk as row()'s: a cell
+// right after the same text is no test; with dots on, a cell with "/" or "-" was tested at once, and only the cells
+// after from wait (a test before them confirmed an order, overriding the rest).
+template <typename Visit>
+void visitWaitingCells(const QStringList &cells, qsizetype from, bool dots, Visit visit)
+{
+    const QString *lastTested = nullptr;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString &cell = cells[i];
+        if (cell.isEmpty())
+            continue;
+        const bool same = lastTested && sameText(*lastTested, cell);
+        lastTested = &cell;
+        if (same || i < from || (dots && holdsSlashOrDash(cell)))
+            continue;
+        visit(i);
+    }
+}
 
 } // namespace
 
@@ -536,76 +601,95 @@ TRowDateTests::Live::~Live()
     if (TDateHelper::ConfirmedDateFormat() == noOrderYet())
         TDateHelper::SetConfirmedDateFormat(m_before);
     else
-        m_tests.m_waiting.clear(); // overridden
+        m_tests.dropWaiting(); // overridden
 }
 
-void TRowDateTests::wait(const QString &cell)
+void TRowDateTests::dropWaiting()
 {
-    if (m_waiting.isEmpty()) {
-        m_dateFormat = TDateHelper::GetCurrentDateFormat();
-        m_dots = TDateHelper::IsDotConsideredAsSeparator();
-    }
-    m_waiting.append(cell);
-    if (m_waiting.size() >= kMaxWaiting)
-        settle();
+    m_waiting.clear();
+    ++m_drops;
 }
 
 void TRowDateTests::settle()
 {
-    if (m_waiting.isEmpty())
+    if (m_waiting.empty())
         return;
     // Made last first: the first that confirms an order is the one that counts, and the others cannot change
     // the state any more (a test does not depend on the order confirmed, and reading the separators once is
     // reading them). No test confirming anything: all are made, and nothing is left out.
-    const QStringList waiting = std::exchange(m_waiting, QStringList());
-    for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
-        const Live live(*this);
-        confirmDateOrder(waiting[i], m_dateFormat);
-        if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
-            return;
+    std::vector<Waiting> waiting = std::exchange(m_waiting, {});
+    QStringList cells;
+    std::vector<qsizetype> picked;
+    for (std::size_t e = waiting.size(); e-- > 0;) {
+        const Waiting &row = waiting[e];
+        SplitCSVLine(row.line, cells, row.separator);
+        picked.clear();
+        visitWaitingCells(cells, row.from, m_dots, [&picked](qsizetype i) { picked.push_back(i); });
+        for (std::size_t k = picked.size(); k-- > 0;) {
+            const Live live(*this);
+            confirmDateOrder(cells[picked[k]], m_dateFormat);
+            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+                return;
+        }
     }
+    waiting.clear();
+    if (m_waiting.empty())
+        m_waiting = std::move(waiting); // its room is kept for the next rows
 }
 
-void TRowDateTests::row(const QStringList &cells, qsizetype splitCount)
+void TRowDateTests::row(const QStringList &cells, qsizetype splitCount, const QString &line, QChar separator)
 {
     // waiting tests were made under the date order and dot switch of their time
-    if (!m_waiting.isEmpty()
-        && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != TDateHelper::GetCurrentDateFormat()))
+    if (!m_waiting.empty()
+        && (m_dots != TDateHelper::IsDotConsideredAsSeparator()
+            || !sameText(m_dateFormat, TDateHelper::GetCurrentDateFormat())))
         settle();
-    const QString *lastTested = nullptr;
-    const auto repeats = [&lastTested](const QString &cell) {
-        if (cell.isEmpty())
-            return true;
-        const bool same = lastTested && *lastTested == cell;
-        lastTested = &cell;
-        return same;
-    };
-    if (!TDateHelper::IsDotConsideredAsSeparator()) {
-        for (const QString &cell : cells)
-            if (!repeats(cell))
-                wait(cell);
-        return;
+    const bool dots = TDateHelper::IsDotConsideredAsSeparator();
+    qsizetype from = 0;
+    bool waits = false;
+    if (!dots) {
+        visitWaitingCells(cells, 0, false, [&waits](qsizetype) { waits = true; });
+    } else {
+        // as ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule
+        const QString *lastTested = nullptr;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString &cell = cells[i];
+            if (cell.isEmpty())
+                continue;
+            const bool same = lastTested && sameText(*lastTested, cell);
+            lastTested = &cell;
+            if (same)
+                continue;
+            if (!holdsSlashOrDash(cell)) {
+                waits = true;
+                continue;
+            }
+            bool date = false;
+            const quint64 drops = m_drops;
+            {
+                const Live live(*this);
+                date = TDateHelper::IsDateCell(cell);
+            }
+            if (m_drops != drops) { // it confirmed an order: the cells before it are overridden
+                from = i + 1;
+                waits = false;
+            }
+            if (!date || i >= splitCount)
+                continue;
+            settle();
+            for (qsizetype k = 0; k < splitCount; ++k)
+                applyDotRule(cells[k]);
+            ConfirmDateOrders(cells);
+            return;
+        }
     }
-    // as ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QString &cell = cells[i];
-        if (repeats(cell))
-            continue;
-        if (!holdsSlashOrDash(cell)) {
-            wait(cell);
-            continue;
-        }
-        bool date = false;
-        {
-            const Live live(*this);
-            date = TDateHelper::IsDateCell(cell);
-        }
-        if (!date || i >= splitCount)
-            continue;
+    if (!waits)
+        return;
+    if (m_waiting.empty()) {
+        m_dateFormat = TDateHelper::GetCurrentDateFormat();
+        m_dots = dots;
+    }
+    m_waiting.push_back({line, from, separator});
+    if (m_waiting.size() >= kMaxWaiting)
         settle();
-        for (qsizetype k = 0; k < splitCount; ++k)
-            applyDotRule(cells[k]);
-        ConfirmDateOrders(cells);
-        return;
-    }
 }

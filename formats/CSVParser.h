@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -52,8 +54,9 @@ public:
     TRowDateTests &operator=(const TRowDateTests &) = delete;
     ~TRowDateTests();
 
-    // cells as for ApplyDotRuleAndConfirmDates
-    void row(const QStringList &cells, qsizetype splitCount);
+    // cells as for ApplyDotRuleAndConfirmDates, split by SplitCSVLine from line: the cells that wait are split
+    // from it again when they are tested
+    void row(const QStringList &cells, qsizetype splitCount, const QString &line, QChar separator);
     void settle();
 
     class Live
@@ -70,11 +73,18 @@ public:
     };
 
 private:
-    void wait(const QString &cell);
+    void dropWaiting();
 
+    struct Waiting
+    {
+        QString line;   // shared with the caller's line, not copied
+        qsizetype from; // the first cell that may wait
+        QChar separator;
+    };
     QString m_dateFormat;
     bool m_dots = false;
-    QStringList m_waiting; // cells whose confirmation has not been made, oldest first
+    std::vector<Waiting> m_waiting; // rows whose cells' confirmations have not been made, oldest first
+    quint64 m_drops = 0;            // times the waiting tests were overridden
 };
 
 // Layout detection and row scanning complete the module.

@@ -719,7 +719,7 @@ qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVCo
         if (TMatchHelper::Match(lines[i], u"\"OPENING BALANCE\""_s, false, false))
             continue;
         SplitCSVLine(lines[i], cells, config.CFieldSeparator);
-        dateTests.row(cells, cells.size());
+        dateTests.row(cells, cells.size(), lines[i], config.CFieldSeparator);
         double balance = 0;
         if (!readMoney(cells, b, balance))
             continue;

@@ -68,6 +68,17 @@ namespace {
 
 const QString kInvestmentWords = u"BUY,SELL,PURCHASE,SALE,"_s;
 
+// Two texts alike, inline: the texts compared row by row are short, and often one text shared.
+inline bool sameText(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *p = a.constData();
+    const QChar *q = b.constData();
+    return p == q || std::equal(p, p + n, q);
+}
+
 // A cell as the roles read it: trimmed. Split cells are trimmed already and are then shared, not copied.
 QString trimmedCell(const QString &cell)
 {
@@ -119,6 +130,21 @@ public:
         QString v;
         field(name, row, v);
         return v;
+    }
+
+    // The trimmed cell without a copy where the row's own is trimmed (split cells are), else in scratch; empty
+    // when no column has the name. Valid while the row and scratch stay as they are.
+    const QString &ref(const QString &name, const QStringList &row, QString &scratch) const
+    {
+        static const QString none;
+        const qsizetype i = find(name);
+        if (i < 0 || i >= row.size())
+            return none;
+        const QString &cell = row[i];
+        if (cell.isEmpty() || (cell.front().unicode() > 0x20 && cell.back().unicode() > 0x20))
+            return cell;
+        scratch = rtl::trim(cell);
+        return scratch;
     }
 
     // The columns that continue a memo spread over numbered columns: "Details2", "Details3" after "Details1".
@@ -178,11 +204,80 @@ void bookSigned(TParsedTransaction &T, double v)
     }
 }
 
+// The date reading of a row, for a next row with the same date text ("01.01.2016" on a day's many rows): within a
+// scan without a row callback nothing that reading depends on changes from row to row but the dot switch, so the
+// same text gives the same date and confirms the same order. The order it confirmed is confirmed again.
+class RepeatedDateReading
+{
+public:
+    bool read(const QString &text, const QString &dateFormat, TDate &d)
+    {
+        const bool dots = TDateHelper::IsDotConsideredAsSeparator();
+        if (m_valid && m_dots == dots && sameText(m_text, text)) {
+            if (!m_confirmed.isEmpty())
+                TDateHelper::SetConfirmedDateFormat(m_confirmed);
+            d = m_date;
+            return m_ok;
+        }
+        m_valid = false;
+        // what the reading confirms shows against a name no order has
+        static const QString none = u"\u0002"_s;
+        struct Watch
+        {
+            QString before = TDateHelper::ConfirmedDateFormat();
+            QString confirmed;
+            Watch() { TDateHelper::SetConfirmedDateFormat(none); }
+            ~Watch()
+            {
+                if (TDateHelper::ConfirmedDateFormat() == none)
+                    TDateHelper::SetConfirmedDateFormat(before);
+            }
+        };
+        TDate date = 0;
+        bool ok = false;
+        QString confirmed;
+        {
+            const Watch watch;
+            ok = TDateHelper::ConvertDate(text, date, dateFormat, 0);
+            if (TDateHelper::ConfirmedDateFormat() != none)
+                confirmed = TDateHelper::ConfirmedDateFormat();
+        }
+        m_text = text;
+        m_dots = dots;
+        m_ok = ok;
+        m_date = date;
+        m_confirmed = confirmed;
+        m_valid = true;
+        d = date;
+        return ok;
+    }
+
+private:
+    bool m_valid = false;
+    QString m_text;
+    bool m_dots = false;
+    bool m_ok = false;
+    TDate m_date = 0;
+    QString m_confirmed; // empty: none
+};
+
+// The account of a row, for a next row with the same label: while no label in the registry changed since the
+// look-up found it, the look-up would find it again.
+struct LastAccount
+{
+    QString label;
+    quint64 labelsVersion = 0;
+    TParsedAccount *account = nullptr;
+};
+
 // One data row as the roles of its layout see it.
 struct RowCells
 {
     const ColumnIndex &columns;
     const QStringList &row;
+    RepeatedDateReading *dates = nullptr; // given by a scan without a row callback
+    LastAccount *accounts = nullptr;      // given by a scan
+    mutable QString scratch;              // a cell trimmed here
 
     // The trimmed cell of the column named field; a role without a column, or an empty cell, gives false.
     bool cell(const QString &field, QString &value) const
@@ -192,9 +287,25 @@ struct RowCells
         value = columns.field(field, row);
         return !value.isEmpty();
     }
+    // The same without a copy: nullptr for false; valid until the next look-up. Most roles have no column.
+    [[gnu::always_inline]] const QString *cell(const QString &field) const
+    {
+        return field.isEmpty() ? nullptr : lookUp(field);
+    }
+    [[gnu::noinline]] const QString *lookUp(const QString &field) const
+    {
+        const QString &v = columns.ref(field, row, scratch);
+        return v.isEmpty() ? nullptr : &v;
+    }
+    // The cell of a role, empty for a role without a column; valid until the next look-up.
+    const QString &text(const QString &field) const
+    {
+        static const QString none;
+        return field.isEmpty() ? none : columns.ref(field, row, scratch);
+    }
     // The cell of a role, empty for a role without a column.
-    QString optional(const QString &field) const { return field.isEmpty() ? QString() : columns.field(field, row); }
-    double number(const QString &field) const { return TAmountHelper::ConvertAmount(columns.field(field, row)); }
+    QString optional(const QString &field) const { return text(field); }
+    double number(const QString &field) const { return TAmountHelper::ConvertAmount(text(field)); }
 };
 
 bool readAmount(const QString &text, double &v)
@@ -208,12 +319,12 @@ void readDate(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
         T.SetDate(rtl::today());
         return;
     }
-    QString v;
-    if (!r.cell(config.DateField, v))
+    const QString *v = r.cell(config.DateField);
+    if (!v)
         return;
-    T.SetRawDate(v);
+    T.SetRawDate(*v);
     TDate d = 0;
-    if (TDateHelper::ConvertDate(v, d, config.CDateFormat, 0))
+    if (r.dates ? r.dates->read(*v, config.CDateFormat, d) : TDateHelper::ConvertDate(*v, d, config.CDateFormat, 0))
         T.SetDate(d);
 }
 
@@ -221,11 +332,11 @@ void readDate(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
 // decides.
 bool readTypeWord(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
 {
-    QString v;
-    if (!r.cell(config.ColumnTypeField, v))
+    const QString *v = r.cell(config.ColumnTypeField);
+    if (!v)
         return false;
-    T.SetTransType(v);
-    const QString w = rtl::upperAscii(v);
+    T.SetTransType(*v);
+    const QString w = rtl::upperAscii(*v);
     const QString key = u',' + w + u',';
     int number = 0;
     if (!isWholeNumber(w, number))
@@ -250,25 +361,25 @@ void readCheckAndReferences(const RowCells &r, const TCSVConfig &config, TParsed
         const QString found = ExtractCheckFromMemo(v);
         T.SetCheckNum(found.isEmpty() ? v : found);
     }
-    if (r.cell(config.ReferenceField, v))
-        T.SetReference(v);
-    if (r.cell(config.Reference2Field, v))
-        T.SetReference2(v);
+    if (const QString *p = r.cell(config.ReferenceField))
+        T.SetReference(*p);
+    if (const QString *p = r.cell(config.Reference2Field))
+        T.SetReference2(*p);
 }
 
 void readAmounts(const RowCells &r, const TCSVConfig &config, bool unknownTypeWord, TParsedTransaction &T)
 {
-    QString v;
+    const QString *v = nullptr;
     double amount = 0;
     if (!config.AmountField.isEmpty()) {
-        if (r.cell(config.AmountField, v) && readAmount(v, amount))
+        if ((v = r.cell(config.AmountField)) && readAmount(*v, amount))
             bookSigned(T, signedByType(amount, T.TransactionType()));
     } else if (config.AmountInField != config.AmountOutField) {
-        if (r.cell(config.AmountInField, v) && readAmount(v, amount))
+        if ((v = r.cell(config.AmountInField)) && readAmount(*v, amount))
             T.SetAmountIn(std::fabs(amount));
-        if (r.cell(config.AmountOutField, v) && readAmount(v, amount))
+        if ((v = r.cell(config.AmountOutField)) && readAmount(*v, amount))
             T.SetAmountOut(std::fabs(amount));
-    } else if (r.cell(config.AmountInField, v) && readAmount(v, amount)) {
+    } else if ((v = r.cell(config.AmountInField)) && readAmount(*v, amount)) {
         // one signed column: a debit word forces money out, a credit word keeps the sign as written
         bookSigned(T, T.TransactionType() == TransactionSide::Debit ? -std::fabs(amount) : amount);
     }
@@ -286,7 +397,7 @@ void readName(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
 {
     if (config.NameField.isEmpty())
         return;
-    const QString name = r.columns.field(config.NameField, r.row);
+    const QString &name = r.text(config.NameField);
     if (!name.isEmpty())
         T.SetRawName(name);
     if (T.CheckNum().isEmpty() || isNotApplicable(T.CheckNum()))
@@ -297,11 +408,9 @@ void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
 {
     if (config.MemoField.isEmpty())
         return;
-    const QString memo = r.columns.field(config.MemoField, r.row);
-    if (!memo.isEmpty()) {
-        T.SetMemo(memo);
-        T.SetRawMemo(memo);
-    }
+    const QString &memo = r.text(config.MemoField);
+    if (!memo.isEmpty())
+        T.SetMemoAndRawMemo(memo);
     // "Details1", "Details2", "Details3": one memo spread over numbered columns
     const QString &memoName = config.MemoField;
     if (memoName.endsWith(u'1') && !memoName.startsWith(u"Field"_s)) {
@@ -320,25 +429,25 @@ void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T
 
 void readBookkeeping(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
 {
-    QString v;
-    if (r.cell(config.CategoryField, v))
-        T.SetRawCategory(v);
-    if (r.cell(config.TagField, v))
-        T.SetRawTag(v);
-    if (r.cell(config.ParentClassField, v))
-        T.SetParentClass(v);
-    if (r.cell(config.ClassField, v))
-        T.SetRawClass(v);
-    if (r.cell(config.IIFTypeField, v))
-        T.SetIIFType(v);
-    if (r.cell(config.InvItemFIeld, v))
-        T.SetInvItem(v);
-    if (r.cell(config.AddressField, v))
-        T.SetAddress(v);
-    if (r.cell(config.ClearedField, v))
-        T.SetCleared(v);
-    if (r.cell(config.ReimbursedField, v))
-        T.SetReimbursed(v);
+    const QString *v = nullptr;
+    if ((v = r.cell(config.CategoryField)))
+        T.SetRawCategory(*v);
+    if ((v = r.cell(config.TagField)))
+        T.SetRawTag(*v);
+    if ((v = r.cell(config.ParentClassField)))
+        T.SetParentClass(*v);
+    if ((v = r.cell(config.ClassField)))
+        T.SetRawClass(*v);
+    if ((v = r.cell(config.IIFTypeField)))
+        T.SetIIFType(*v);
+    if ((v = r.cell(config.InvItemFIeld)))
+        T.SetInvItem(*v);
+    if ((v = r.cell(config.AddressField)))
+        T.SetAddress(*v);
+    if ((v = r.cell(config.ClearedField)))
+        T.SetCleared(*v);
+    if ((v = r.cell(config.ReimbursedField)))
+        T.SetReimbursed(*v);
 }
 
 void readInvestment(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
@@ -377,8 +486,20 @@ void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString
     if (currency.size() != 3 || isWholeNumber(currency, currencyNumber)) // "840" is no currency code
         currency.clear();
     const QString rawType = r.optional(config.AccountTypeField);
-    TParsedAccount *account = T.AssignAccount(TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType),
-                                              label);
+    const QString accountLabel = TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType);
+    LastAccount *last = r.accounts;
+    TParsedAccount *account = nullptr;
+    if (last && last->account && last->labelsVersion == AccountRegistry().labelsVersion()
+        && sameText(last->label, accountLabel)) {
+        account = T.SwitchAccount(last->account);
+    } else {
+        account = T.AssignAccount(accountLabel, label);
+        if (last) {
+            // a new account does not always carry the label asked for
+            const bool found = account && AccountRegistry().findByLabel(accountLabel) == account;
+            *last = {accountLabel, AccountRegistry().labelsVersion(), found ? account : nullptr};
+        }
+    }
     if (!account
         || (bankId.isEmpty() && accountName.isEmpty() && accountNumber.isEmpty() && currency.isEmpty()
             && rawType.isEmpty()))
@@ -407,9 +528,9 @@ void readSplitParts(const RowCells &r, const TCSVConfig &config, TParsedTransact
         part->SetCategory(k);
         part->SetRawCategory(field);
         part->SetRawName(T.RawName());
-        QString v;
+        const QString *v = r.cell(field);
         double amount = 0;
-        if (r.cell(field, v) && readAmount(v, amount))
+        if (v && readAmount(*v, amount))
             part->SetSplitAmount(amount);
         T.AddSplitTransaction(std::move(part));
     }
@@ -447,20 +568,47 @@ void completeInvestment(TParsedTransaction &T)
     T.SetPrice(std::fabs(T.Price()));
 }
 
-bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
-                      const QString &label, TParsedTransaction &T)
+// Which groups of roles a layout has any column for: most have none of the bookkeeping, investment or split ones.
+struct RoleGroups
 {
-    const RowCells r{columns, row};
+    bool bookkeeping = true;
+    bool investment = true;
+    bool splits = true;
+
+    static RoleGroups of(const TCSVConfig &c)
+    {
+        const auto any = [](std::initializer_list<const QString *> fields) {
+            return std::any_of(fields.begin(), fields.end(), [](const QString *f) { return !f->isEmpty(); });
+        };
+        RoleGroups g;
+        g.bookkeeping = any({&c.CategoryField, &c.TagField, &c.ParentClassField, &c.ClassField, &c.IIFTypeField,
+                             &c.InvItemFIeld, &c.AddressField, &c.ClearedField, &c.ReimbursedField});
+        g.investment = any({&c.InvestmentActionField, &c.SecurityNameField, &c.TickerField, &c.PriceField,
+                            &c.QuantityField, &c.CommissionField, &c.AmountTransferredField, &c.BalanceField});
+        g.splits = any({&c.Split1Field, &c.Split2Field, &c.Split3Field, &c.Split4Field, &c.Split5Field, &c.Split6Field,
+                        &c.Split7Field, &c.Split8Field});
+        return g;
+    }
+};
+
+bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
+                      const QString &label, TParsedTransaction &T, RepeatedDateReading *dates = nullptr,
+                      LastAccount *accounts = nullptr, const RoleGroups &groups = {})
+{
+    const RowCells r{columns, row, dates, accounts, {}};
     readDate(r, config, T);
     const bool unknownTypeWord = readTypeWord(r, config, T);
     readCheckAndReferences(r, config, T);
     readAmounts(r, config, unknownTypeWord, T);
     readName(r, config, T);
     readMemo(r, config, T);
-    readBookkeeping(r, config, T);
-    readInvestment(r, config, T);
+    if (groups.bookkeeping)
+        readBookkeeping(r, config, T);
+    if (groups.investment)
+        readInvestment(r, config, T);
     assignRowAccount(r, config, label, T);
-    readSplitParts(r, config, T);
+    if (groups.splits)
+        readSplitParts(r, config, T);
     completeInvestment(T);
     return T.isTouched() && (T.Date() != 0 || T.Amount() != 0 || T.Quantity() != 0);
 }
@@ -595,6 +743,9 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
 
     const OpeningBalanceTest isOpeningBalance;
     TRowDateTests dateTests;
+    RepeatedDateReading dates;
+    LastAccount lastAccount;
+    const RoleGroups groups = RoleGroups::of(config);
     int added = 0;
     QString debitWord;
     QString creditWord;
@@ -612,7 +763,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
             ParseCSVLine(line, row, config.CFieldSeparator); // for its dot rule alone: rare, and plainly the same
             continue;
         }
-        dateTests.row(row, splitCount);
+        dateTests.row(row, splitCount, line, config.CFieldSeparator);
         if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
             break; // "Total:,,1234.56" closing a statement that had a preamble
         if (rowCallback)
@@ -623,7 +774,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         const TRowDateTests::Live live(dateTests);
 
         auto T = std::make_unique<TParsedTransaction>();
-        if (!rowToTransaction(columns, row, config, label, *T))
+        if (!rowToTransaction(columns, row, config, label, *T, rowCallback ? nullptr : &dates, &lastAccount, groups))
             continue;
         if (T->Date() == 0 && T->Amount() == 0
             && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
@@ -662,10 +813,21 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     // Also when an earlier file made the proven order preferred, or the user chose another one to read in.
     if (TDateHelper::RescanNeeded() || TDateHelper::ConfirmedDateFormat() != readOrder) {
         TDateHelper::SetConfirmedAsPreferredDateFormat();
+        // a reading right after the same one gives the same date and leaves the same state
+        QString lastText;
+        bool lastOk = false;
+        TDate lastDate = 0;
+        bool first = true;
         for (auto &T : appended()) {
-            TDate d = 0;
-            if (TDateHelper::ConvertDate(T->RawDate(), d, 0))
-                T->SetDate(d);
+            const QString text = T->RawDate();
+            if (first || text != lastText) {
+                first = false;
+                lastText = text;
+                lastDate = 0;
+                lastOk = TDateHelper::ConvertDate(text, lastDate, 0);
+            }
+            if (lastOk)
+                T->SetDate(lastDate);
         }
     }
     // In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it.

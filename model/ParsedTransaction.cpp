@@ -1,5 +1,7 @@
 #include "ParsedTransaction.h"
 
+#include <bit>
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -144,6 +146,10 @@ void TParsedTransaction::SetRawDate(const QString &value)
 
 void TParsedTransaction::SetDate(TDate value)
 {
+    if (std::bit_cast<quint64>(value) == std::bit_cast<quint64>(FDate) && (FInitiatedDate != 0 || value == 0)) {
+        touch(); // the same date: its account's range stands
+        return;
+    }
     const TDate old = FDate;
     FDate = value;
     if (FInitiatedDate == 0)
@@ -341,7 +347,8 @@ void TParsedTransaction::SetReference2(const QString &value)
 
 void TParsedTransaction::SetCheckNum(const QString &value)
 {
-    FCheckNum = CleanupText(value);
+    if (!(value.isNull() && FCheckNum.isNull())) // most rows find no check number, again and again
+        FCheckNum = CleanupText(value);
     touch();
 }
 
@@ -361,6 +368,14 @@ void TParsedTransaction::SetMemo(const QString &value)
 {
     FMemo = CleanupText(value);
     FHasMemo = true;
+    touch();
+}
+
+void TParsedTransaction::SetMemoAndRawMemo(const QString &value)
+{
+    FMemo = CleanupText(value);
+    FHasMemo = true;
+    FRawMemo = FMemo;
     touch();
 }
 
@@ -558,9 +573,12 @@ void TParsedTransaction::SetSecurityType(const QString &value)
 
 double TParsedTransaction::Price() const
 {
+    const Rare &r = rare();
+    if (r.Price != 0 || r.Quantity == 0)
+        return r.Price;
     const double amount = Amount();
-    if (rare().Price != 0 || rare().Quantity == 0 || amount == 0)
-        return rare().Price;
+    if (amount == 0)
+        return r.Price;
     // nearbyint under the default rounding mode sends a half to the even neighbour
     const double price = (std::fabs(amount) - std::fabs(rare().Commission)) / std::fabs(rare().Quantity);
     return std::nearbyint(price * 10000) / 10000;
@@ -1229,6 +1247,7 @@ std::unique_ptr<TParsedAccount> TAccountRegistry::take(TParsedAccount *A)
 
 void TAccountRegistry::indexLabel(TParsedAccount *A, const QString &label)
 {
+    ++m_labelsVersion;
     std::vector<TParsedAccount *> &bucket = m_byLabel[label];
     const auto at = std::lower_bound(bucket.begin(), bucket.end(), A,
                                      [](const TParsedAccount *a, const TParsedAccount *b) {
@@ -1239,6 +1258,7 @@ void TAccountRegistry::indexLabel(TParsedAccount *A, const QString &label)
 
 void TAccountRegistry::unindexLabel(TParsedAccount *A, const QString &label)
 {
+    ++m_labelsVersion;
     const auto it = m_byLabel.find(label);
     if (it == m_byLabel.end())
         return;
@@ -1329,5 +1349,6 @@ void finalizeTransactionModel()
     while (registry.count() > 0)
         TParsedAccount::Destroy(registry.at(registry.count() - 1));
     registry.m_byLabel.clear();
+    ++registry.m_labelsVersion;
     registry.m_nextSerial = 1;
 }

@@ -138,6 +138,8 @@ public:
     void SetAddress2(const QString &value);
     QString Memo() const { return FMemo; }
     void SetMemo(const QString &value);
+    // SetMemo and SetRawMemo of one text, cleaned up once
+    void SetMemoAndRawMemo(const QString &value);
     QString MappedCategory() const { return rare().MappedCategory; }
     void SetMappedCategory(const QString &value);
     int AlreadyAdded() const { return FAlreadyAdded; }
@@ -502,6 +504,8 @@ public:
     TParsedAccount *findByLabel(const QString &label) const;
     // findByLabel, else TParsedAccount::Create(AFileName).
     TParsedAccount *findOrCreate(const QString &label, const QString &AFileName);
+    // Changes whenever an account's label is indexed or dropped: while it stays, findByLabel gives the same.
+    quint64 labelsVersion() const { return m_labelsVersion; }
 
 private:
     friend class TParsedAccount;
@@ -515,6 +519,7 @@ private:
     std::vector<std::unique_ptr<TParsedAccount>> m_accounts;
     QHash<QString, std::vector<TParsedAccount *>> m_byLabel; // each vector in creation order
     quint64 m_nextSerial = 1;
+    quint64 m_labelsVersion = 0;
 };
 
 TAccountRegistry &AccountRegistry();

@@ -5,6 +5,10 @@
 #include <bit>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "DateHelper.h"
 #include "MatchHelper.h"
 #include "runtime/RtlNumbers.h"
@@ -18,7 +22,17 @@ QString CleanupText(const QString &s)
     const auto marked = [](QChar c) {
         return c.unicode() >= 0x00B7 && (c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018));
     };
-    const auto first = std::find_if(s.cbegin(), s.cend(), marked);
+    auto from = s.cbegin();
+#if defined(__SSE2__)
+    // eight characters at a time up to the first block with one from U+00B7 up
+    const __m128i below = _mm_set1_epi16(short(0x00B6));
+    for (; s.cend() - from >= 8; from += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, below), _mm_setzero_si128())) != 0xFFFF)
+            break;
+    }
+#endif
+    const auto first = std::find_if(from, s.cend(), marked);
     if (first == s.cend())
         return s; // shared, not copied: most texts hold no such mark
     QString r = s;

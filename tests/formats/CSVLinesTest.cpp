@@ -271,7 +271,7 @@ TEST_F(CSVLines, DotRuleWithConfirmationsLeavesTheStateOfBothInTurn)
                 const qsizetype split = cells.size();
                 while (cells.size() < columns)
                     cells << QString();
-                tests.row(cells, split);
+                tests.row(cells, split, lines[i], u';');
                 const TRowDateTests::Live live(tests);
                 roleTest(cells);
                 ASSERT_EQ(TDateHelper::IsDotConsideredAsSeparator(), expected[i].first) << i;
@@ -291,6 +291,50 @@ TEST_F(CSVLines, DotRuleWithConfirmationsLeavesTheStateOfBothInTurn)
             ASSERT_EQ(TDateHelper::IsDotConsideredAsSeparator(), expected[i].first) << i;
             ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expected[i].second) << i;
         }
+    }
+}
+
+TEST_F(CSVLines, WaitingRowTestsSettleAsEveryTestInTurn)
+{
+    // No date test between the rows: what waits in the last rows decides, a text that confirms an order without
+    // being a date cell among them.
+    const QString pieces[] = {u"13/01/2020"_s, u"01/13/2020"_s, u"2020-01-31"_s, u"31.01.2020"_s,
+                              u"-75,55"_s,     u"Ref 1"_s,      u"x-y"_s,        u"2018-03-30T17:47:21 card"_s,
+                              u"13.01.2020"_s, u"2020.01.31"_s, QString()};
+    const QString orders[] = {u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s};
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 2000; ++round) {
+        QStringList lines;
+        for (int r = 0; r < 2; ++r) {
+            QStringList cells;
+            for (int j = 0, count = 1 + int(random() % 6); j < count; ++j)
+                cells << pieces[random() % std::size(pieces)];
+            lines << cells.join(u';');
+        }
+        const QString preferred = orders[random() % 3];
+        const bool dots = random() % 4 != 0;
+        SCOPED_TRACE(lines.join(u" | ").toStdString());
+        const auto start = [&] {
+            TDateHelper::SetPreferredDateFormat(preferred);
+            TDateHelper::ConsiderDotAsSeparator(dots);
+        };
+        start();
+        for (const QString &line : lines) {
+            QStringList cells;
+            ParseCSVLine(line, cells, u';');
+            ConfirmDateOrders(cells);
+        }
+        const QString expected = TDateHelper::ConfirmedDateFormat();
+        start();
+        {
+            TRowDateTests tests;
+            for (const QString &line : lines) {
+                QStringList cells;
+                SplitCSVLine(line, cells, u';');
+                tests.row(cells, cells.size(), line, u';');
+            }
+        }
+        ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expected);
     }
 }
 

@@ -142,9 +142,10 @@ TEST_F(CSVScan, AccountsByTheirColumns)
                                  {kAccountId, u"Acct"_s},
                                  {kAccountName, u"Name"_s}});
     ASSERT_EQ(scan({u"Date,Amount,Cur,Acct,Name"_s, u"01/02/2024,-5,USD,,"_s, u"01/03/2024,-6,840,,"_s,
-                    u"01/04/2024,-7,EUR,123,Chk"_s, u"01/05/2024,-8,,123,Chk"_s},
+                    u"01/04/2024,-7,EUR,123,Chk"_s, u"01/05/2024,-8,,123,Chk"_s, u"01/06/2024,-9,,,"_s,
+                    u"01/07/2024,-1,,123,Chk"_s},
                    c),
-              4);
+              6);
     TParsedAccount *def = list[0]->Account();
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->AccountLabel(), u"Default"_s);
@@ -155,7 +156,10 @@ TEST_F(CSVScan, AccountsByTheirColumns)
     EXPECT_EQ(list[3]->Account(), chk);
     EXPECT_EQ(chk->Currency(), QString());
     EXPECT_EQ(chk->FileName(), u"statement.csv"_s);
-    EXPECT_EQ(chk->transactionCount(), 2);
+    // labels taking turns find their accounts again
+    EXPECT_EQ(list[4]->Account(), def);
+    EXPECT_EQ(list[5]->Account(), chk);
+    EXPECT_EQ(chk->transactionCount(), 3);
 }
 
 TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include <QHash>
 #include <QSet>
@@ -73,6 +74,108 @@ bool looksNumeric(const QString &cell)
     return (first == u'(' || first == u'-' || isDigit09(first))
            && (last == u'(' || last == u')' || last == u'-' || isDigit09(last));
 }
+
+// The dot rule of ParseCSVLine, with the tests of cells that cannot turn dots off (no "/" or "-") waiting: only
+// the order they may confirm counts, and only the last order confirmed. Tests made meanwhile go inside a Live
+// scope, where an order they confirm overrides the waiting ones; settle() makes, from the last one back, only those
+// no later confirmation overrides. The state is then that of ParseCSVLine's tests in turn.
+class DotRuleTests
+{
+public:
+    DotRuleTests() = default;
+    DotRuleTests(const DotRuleTests &) = delete;
+    DotRuleTests &operator=(const DotRuleTests &) = delete;
+
+    ~DotRuleTests()
+    {
+        try {
+            settle();
+        } catch (...) {
+            // out of memory while a failure leaves the search: the failure is what the caller gets
+        }
+    }
+
+    void apply(const QStringList &cells)
+    {
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (!TDateHelper::IsDotConsideredAsSeparator())
+                return;
+            const QString &cell = cells[i];
+            if (i > 0 && cell == cells[i - 1])
+                continue;
+            if (!holdsSlashOrDash(cell)) {
+                m_waiting.append(cell);
+                if (m_waiting.size() >= kMaxWaiting)
+                    settle();
+                continue;
+            }
+            bool date = false;
+            {
+                const Live live(*this);
+                date = TDateHelper::IsDateCell(cell);
+            }
+            if (date) {
+                settle(); // made while dots were on
+                TDateHelper::ConsiderDotAsSeparator(false);
+            }
+        }
+    }
+
+    void settle()
+    {
+        if (m_waiting.isEmpty())
+            return;
+        const QStringList waiting = std::exchange(m_waiting, QStringList());
+        for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+            const Live live(*this);
+            TDateHelper::IsDateCell(waiting[i]);
+            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+                return;
+        }
+    }
+
+    class Live
+    {
+    public:
+        explicit Live(DotRuleTests &tests)
+            : m_tests(tests)
+            , m_before(TDateHelper::ConfirmedDateFormat())
+        {
+            TDateHelper::SetConfirmedDateFormat(noOrderYet());
+        }
+        Live(const Live &) = delete;
+        Live &operator=(const Live &) = delete;
+        ~Live()
+        {
+            if (TDateHelper::ConfirmedDateFormat() == noOrderYet())
+                TDateHelper::SetConfirmedDateFormat(m_before);
+            else
+                m_tests.m_waiting.clear(); // overridden
+        }
+
+    private:
+        DotRuleTests &m_tests;
+        QString m_before;
+    };
+
+private:
+    static constexpr qsizetype kMaxWaiting = 4096;
+
+    // no order has this name: a test that confirms one shows, even the order confirmed before
+    static const QString &noOrderYet()
+    {
+        static const QString none = u"\u0001"_s;
+        return none;
+    }
+
+    static bool holdsSlashOrDash(const QString &cell)
+    {
+        const auto *p = reinterpret_cast<const char16_t *>(cell.constData());
+        return std::any_of(p, p + cell.size(), [](char16_t c) { return c == u'/' || c == u'-'; });
+    }
+
+    QStringList m_waiting; // cells whose test has not been made, oldest first
+};
 
 QString fieldName(qsizetype oneBased)
 {
@@ -177,6 +280,7 @@ int DetectBody(const QStringList &lines, QChar separator)
     bool preamblePending = true;
     QStringList cells;
     QStringList previousCells;
+    DotRuleTests dotRule;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
         if (TMatchHelper::Match(line, openingBalance(), false, true)) // "Opening balance,,,1000.00"
@@ -185,7 +289,14 @@ int DetectBody(const QStringList &lines, QChar separator)
             && TMatchHelper::Match(line, totalWord(), false, true)) // "Total: 3 items", not "TOTALS"
             continue;
 
-        ParseCSVLine(line, cells, separator);
+        if (preamblePending) {
+            dotRule.settle(); // the preamble's tests below are made in turn
+            ParseCSVLine(line, cells, separator);
+        } else {
+            SplitCSVLine(line, cells, separator);
+            dotRule.apply(cells);
+        }
+        const DotRuleTests::Live live(dotRule);
 
         if (preamblePending && i > 0) {
             ParseCSVLine(lines[i - 1], previousCells, separator);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <QSet>
@@ -23,6 +24,18 @@ bool nameContains(const QString &name, const QString &keyword)
     return TMatchHelper::Match(name, keyword, false, false);
 }
 
+// The longest marker word: a text without a comma that is longer is no marker word.
+qsizetype longestMarkerWord()
+{
+    static const qsizetype longest = [] {
+        qsizetype n = 0;
+        for (const QString &word : CSVLayoutKeywords::MarkerWords().split(u','))
+            n = std::max(n, word.size());
+        return n;
+    }();
+    return longest;
+}
+
 // Tails count as well: "EBIT" and "R" are marker words, since "DEBIT," and "CR," hold them.
 bool isMarkerWord(const QString &v)
 {
@@ -38,12 +51,15 @@ bool isMarkerWord(const QString &v)
         }
         return set;
     }();
+    // a text without a comma is a tail of one word
+    if (v.size() > longestMarkerWord() && !v.contains(u','))
+        return false;
     return v.size() < CSVLayoutKeywords::MarkerWords().size() && tails.contains(v);
 }
 
 // rtl::upperLocale, with Latin-1 texts (codes, numbers, references, most names) upper-cased in place, character by
 // character as QString::toUpper maps them.
-QString upperCell(QString text)
+const std::array<char16_t, 256> &latin1Upper()
 {
     static const auto upper = [] {
         std::array<char16_t, 256> table{}; // 0: the upper case is no single character ("\u00DF" gives "SS")
@@ -53,6 +69,12 @@ QString upperCell(QString text)
         }
         return table;
     }();
+    return upper;
+}
+
+QString upperCell(QString text)
+{
+    const std::array<char16_t, 256> &upper = latin1Upper();
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
     bool changes = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -67,6 +89,14 @@ QString upperCell(QString text)
     for (qsizetype i = 0; i < text.size(); ++i)
         out[i] = upper[out[i]];
     return text;
+}
+
+// A cell as the content tests read it: trimmed (split cells are: no copy then), upper-cased, "d\u00e9bit" and
+// "D\u00c9BIT" alike.
+QString cellKey(const QString &text)
+{
+    const QStringView trimmed = rtl::trimView(text);
+    return upperCell(trimmed.size() == text.size() ? text : trimmed.toString());
 }
 
 bool isCurrencyCode(const QString &v)
@@ -94,6 +124,214 @@ void removeName(QStringList &claimed, const QString &name)
     }
 }
 
+// The date tests of the content scan, in the order the scan makes them: for each line the dot rule and order
+// confirmations of TRowDateTests::row, then the tests of its cells. As there, only the last order confirmed
+// counts and nothing reads it during the scan: tests made only for their confirmation wait, in one list with the
+// line's, and settle() makes from the last one back only those no later confirmation overrides. A waiting test
+// names its line and cell: the line is split again for the few tests settle() makes, and the split cells are not
+// held (they are then written over in place by the next split).
+class ScanDateTests
+{
+public:
+    // cells are tested under dateFormat
+    ScanDateTests(const QStringList &lines, QChar separator, const QString &dateFormat)
+        : m_lines(lines)
+        , m_separator(separator)
+        , m_cellFormat(dateFormat)
+    {
+    }
+    ScanDateTests(const ScanDateTests &) = delete;
+    ScanDateTests &operator=(const ScanDateTests &) = delete;
+
+    ~ScanDateTests()
+    {
+        try {
+            settle();
+        } catch (...) {
+            // out of memory while a failure leaves the scan: the failure is what the caller gets
+        }
+    }
+
+    // as TRowDateTests::row, for the cells split from that line
+    void row(qsizetype line, const QStringList &cells, qsizetype splitCount)
+    {
+        m_lineFormat = TDateHelper::GetCurrentDateFormat();
+        if (!m_waiting.empty() && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != m_lineFormat))
+            settle();
+        m_cellsAsLine = m_cellFormat == m_lineFormat;
+        const QString *lastTested = nullptr;
+        const auto repeats = [&lastTested](const QString &cell) {
+            if (cell.isEmpty())
+                return true;
+            const bool same = lastTested && *lastTested == cell;
+            lastTested = &cell;
+            return same;
+        };
+        if (!TDateHelper::IsDotConsideredAsSeparator()) {
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                if (!repeats(cells[i]))
+                    add({line, i, false});
+            return;
+        }
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString &cell = cells[i];
+            if (repeats(cell))
+                continue;
+            if (!holdsSlashOrDash(cell)) {
+                add({line, i, false});
+                continue;
+            }
+            bool date = false;
+            now([&cell, &date] { date = TDateHelper::IsDateCell(cell); });
+            if (!date || i >= splitCount)
+                continue;
+            settle();
+            // its first cells are tested again, under the same state: the last order they confirm is the same
+            ApplyDotRuleAndConfirmDates(cells, splitCount);
+            return;
+        }
+    }
+
+    // The test of cellKey of a cell of the last line, whose answer nothing reads.
+    void later(qsizetype line, qsizetype cell)
+    {
+        if (m_cellsAsLine)
+            add({line, cell, true});
+        else
+            wait({line, cell, true}, m_cellFormat);
+    }
+
+    // A test whose answer is read, made now: an order it confirms overrides the waiting ones. Returns the order
+    // it confirmed, empty for none.
+    template <typename Test>
+    QString now(Test test)
+    {
+        const QString before = TDateHelper::ConfirmedDateFormat();
+        TDateHelper::SetConfirmedDateFormat(noOrderYet());
+        test();
+        QString after = TDateHelper::ConfirmedDateFormat();
+        if (after == noOrderYet()) {
+            TDateHelper::SetConfirmedDateFormat(before);
+            return {};
+        }
+        m_waiting.clear(); // overridden
+        return after;
+    }
+
+    // An order a remembered test confirmed, confirmed again now.
+    void confirm(const QString &order)
+    {
+        TDateHelper::SetConfirmedDateFormat(order);
+        m_waiting.clear();
+    }
+
+    void settle()
+    {
+        if (m_waiting.empty())
+            return;
+        // the list keeps its room for the next tests; the tests made here add none
+        const struct Clear
+        {
+            std::vector<Test> &waiting;
+            ~Clear() { waiting.clear(); }
+        } clear{m_waiting};
+        for (auto it = m_waiting.crbegin(); it != m_waiting.crend(); ++it) {
+            const QString before = TDateHelper::ConfirmedDateFormat();
+            TDateHelper::SetConfirmedDateFormat(noOrderYet());
+            test(*it);
+            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+                return;
+            TDateHelper::SetConfirmedDateFormat(before);
+        }
+    }
+
+private:
+    struct Test
+    {
+        qsizetype line;
+        qsizetype cell;
+        bool key; // the test of cellKey(cell), not of the cell
+    };
+
+    static constexpr std::size_t kMaxWaiting = 4096; // a text without any confirmed order must not gather a file
+
+    // no order has this name: a test that confirms one shows, even the order confirmed before
+    static const QString &noOrderYet()
+    {
+        static const QString none = u"\u0001"_s;
+        return none;
+    }
+
+    static bool holdsSlashOrDash(const QString &cell)
+    {
+        const auto *p = reinterpret_cast<const char16_t *>(cell.constData());
+        return std::any_of(p, p + cell.size(), [](char16_t c) { return c == u'/' || c == u'-'; });
+    }
+
+    void test(const Test &waiting)
+    {
+        try {
+            if (waiting.line != m_splitLine) {
+                m_splitLine = -1;
+                SplitCSVLine(m_lines[waiting.line], m_split, m_separator);
+                m_splitLine = waiting.line;
+            }
+            const QString &cell = m_split[waiting.cell];
+            if (waiting.key) {
+                TDate date = 0;
+                TDateHelper::ConvertDate(cellKey(cell), date, m_dateFormat, 0);
+                return;
+            }
+            const QStringView t = rtl::trimView(cell);
+            if (t.isEmpty())
+                return;
+            TDate date = 0;
+            if (t.size() == cell.size())
+                TDateHelper::ConvertDate(cell, date, m_dateFormat, 0);
+            else
+                TDateHelper::ConvertDate(t.toString(), date, m_dateFormat, 0);
+        } catch (...) {
+            // running out of memory only leaves this cell unconfirmed
+        }
+    }
+
+    // a test under the date order of the line
+    void add(Test test)
+    {
+        if (m_waiting.empty()) {
+            m_dateFormat = m_lineFormat;
+            m_dots = TDateHelper::IsDotConsideredAsSeparator();
+        }
+        m_waiting.push_back(test);
+        if (m_waiting.size() >= kMaxWaiting)
+            settle();
+    }
+
+    void wait(Test test, const QString &dateFormat)
+    {
+        if (!m_waiting.empty() && dateFormat != m_dateFormat)
+            settle();
+        if (m_waiting.empty()) {
+            m_dateFormat = dateFormat;
+            m_dots = TDateHelper::IsDotConsideredAsSeparator();
+        }
+        m_waiting.push_back(test);
+        if (m_waiting.size() >= kMaxWaiting)
+            settle();
+    }
+
+    const QStringList &m_lines;
+    const QChar m_separator;
+    const QString m_cellFormat;
+    QString m_lineFormat; // the date order when the last line came
+    bool m_cellsAsLine = true;
+    QString m_dateFormat; // of the waiting tests
+    bool m_dots = false;
+    std::vector<Test> m_waiting; // tests not made yet, oldest first
+    qsizetype m_splitLine = -1;  // the line m_split holds
+    QStringList m_split;
+};
+
 // What the tests of one scan make of a cell text; the same text gives the same answers for the whole call, as long
 // as the dot rule stands (ParseCSVLine may switch dots off, and the date test reads it). The date test may also
 // confirm an order: the order it confirmed is kept, and confirmed again for each repeat, as the call would.
@@ -105,7 +343,7 @@ struct CellFacts
     QString confirms; // the order the date test confirmed; empty: none
     bool star = false;
     bool currency = false;
-    bool marker = false;
+    int marker = -1; // unknown until asked: 0 or 1
     int number = -1; // unknown until asked: 0 or 1
     QString cleaned;
     int eAmount = -1;
@@ -167,6 +405,9 @@ struct ContentScan
     std::vector<char> isTypeColumn; // header[c] == config.ColumnTypeField
     CellMemo memo;
     bool memoDots = true; // the dot rule the memo was made under
+    ScanDateTests *dateTests = nullptr;
+    qsizetype markerLength = longestMarkerWord();
+    qsizetype line = 0; // of the cells being scanned
 
     void readNames()
     {
@@ -247,10 +488,10 @@ struct ContentScan
         rowMoney = true;
     }
 
-    void markerCheck(qsizetype c, const QString &name, const CellFacts &facts)
+    void markerCheck(qsizetype c, const QString &name, CellFacts &facts)
     {
         // A "Type" column that holds "POS" is no debit/credit marker; a "BAI Code" column keeps its role.
-        if (!isClaimed[c] || !isTypeColumn[c] || facts.marker)
+        if (!isClaimed[c] || !isTypeColumn[c] || isMarker(facts))
             return;
         const QString upperName = rtl::upperLocale(name);
         if (upperName.contains(u"BAI") || upperName.contains(u"CODE"))
@@ -262,42 +503,98 @@ struct ContentScan
         markerRejected = true;
     }
 
-    // The facts of a cell text, from the column's memo or made now.
+    static CellFacts newFacts(const QString &text)
+    {
+        CellFacts facts;
+        facts.text = text;
+        facts.v = cellKey(text);
+        facts.star = facts.v == u"*";
+        facts.currency = isCurrencyCode(facts.v);
+        return facts;
+    }
+
+    // The facts of a cell text, from the memo or made now.
     CellFacts &factsOf(const QString &text)
     {
         const std::size_t hash = qHash(QStringView(text));
         if (CellFacts *known = memo.find(text, hash))
             return *known;
-        CellFacts facts;
-        facts.text = text;
-        facts.v = upperCell(rtl::trim(text)); // "d\u00e9bit" and "D\u00c9BIT" alike
-        facts.star = facts.v == u"*";
-        facts.currency = isCurrencyCode(facts.v);
-        facts.marker = isMarkerWord(facts.v);
-        return memo.keep(std::move(facts), hash);
+        return memo.keep(newFacts(text), hash);
+    }
+
+    // Whether a cell, of a column without a role while the date role is taken, is tested only for the order its
+    // date test may confirm, told from its text alone (cellKey of it is made only if needed: the cell is then
+    // asked as a whole). Its key has the text's length where each character upper-cases to one ("\u00df" gives
+    // "SS", and outside Latin-1 the length may change); keys of up to three characters may be codes or marks.
+    bool onlyConfirms(qsizetype c, const QString &text) const
+    {
+        const qsizetype n = text.size();
+        if (n <= 3)
+            return false;
+        const auto *p = reinterpret_cast<const char16_t *>(text.constData());
+        if (p[0] <= u' ' || p[n - 1] <= u' ') // maybe not trimmed
+            return false;
+        const std::array<char16_t, 256> &upper = latin1Upper();
+        bool comma = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] > 0xFF || upper[p[i]] == 0)
+                return false;
+            comma = comma || p[i] == u',';
+        }
+        if (comma || n <= markerLength)
+            return false;
+        if (config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty()
+            && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney)
+            return false;
+        return !(config.MemoField.isEmpty() && config.NameField.isEmpty() && n > longestLength
+                 && (markerRejected || !nameHasType[c]) && !nameBarsText[c]);
+    }
+
+    static bool isMarker(CellFacts &facts)
+    {
+        if (facts.marker < 0)
+            facts.marker = isMarkerWord(facts.v) ? 1 : 0;
+        return facts.marker == 1;
     }
 
     // The date test of a cell. Made or remembered, its effect on the confirmed order is the one the test itself
     // has: the order it confirms is confirmed again at every repeat.
-    bool isDate(CellFacts &facts) const
+    bool isDate(CellFacts &facts)
     {
         if (facts.date >= 0) {
             if (!facts.confirms.isEmpty())
-                TDateHelper::SetConfirmedDateFormat(facts.confirms);
+                dateTests->confirm(facts.confirms);
             return facts.date == 1;
         }
-        // the order a test confirms shows as the confirmed order it leaves in place of a mark
-        static const QString mark = u"?"_s;
-        const QString before = TDateHelper::ConfirmedDateFormat();
-        TDateHelper::SetConfirmedDateFormat(mark);
-        TDate date = 0;
-        facts.date = TDateHelper::ConvertDate(facts.v, date, dateFormat, 0) ? 1 : 0;
-        const QString after = TDateHelper::ConfirmedDateFormat();
-        if (after == mark)
-            TDateHelper::SetConfirmedDateFormat(before);
-        else
-            facts.confirms = after;
+        facts.confirms = dateTests->now([this, &facts] {
+            TDate date = 0;
+            facts.date = TDateHelper::ConvertDate(facts.v, date, dateFormat, 0) ? 1 : 0;
+        });
         return facts.date == 1;
+    }
+
+    // The date test of a cell whose answer changes nothing: only the order it may confirm counts.
+    void confirmOnly(qsizetype c, const CellFacts &facts)
+    {
+        if (facts.date < 0)
+            dateTests->later(line, c);
+        else if (!facts.confirms.isEmpty())
+            dateTests->confirm(facts.confirms);
+    }
+
+    // Whether a cell that is no date could still change a role: when not, and the date role is taken, the
+    // answer of its date test changes nothing. The conditions of the tests in cell(), each one's or wider.
+    bool nonDateCounts(qsizetype c, CellFacts &facts)
+    {
+        if (config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty()
+            && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney && isNumber(facts))
+            return true;
+        if ((facts.star && config.ClearedField.isEmpty()) || (facts.currency && config.CurrencyField.isEmpty()))
+            return true;
+        if (someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected && isMarker(facts))
+            return true;
+        return config.MemoField.isEmpty() && config.NameField.isEmpty() && facts.v.size() > longestLength
+               && (markerRejected || !nameHasType[c]) && !nameBarsText[c] && !isNumber(facts) && !isEAmount(facts);
     }
 
     // The number test is pure, so it runs only where its answer is needed, once per distinct text.
@@ -325,6 +622,21 @@ struct ContentScan
             return;
         if (text.isEmpty())
             return;
+        if (!isClaimed[c] && !config.DateField.isEmpty()) {
+            if (onlyConfirms(c, text)) {
+                dateTests->later(line, c);
+                return;
+            }
+            // Most cells are then tested only for the order their date test may confirm: no memo is needed,
+            // and texts seen once (account numbers, references) are not kept.
+            CellFacts fresh = newFacts(text);
+            if (fresh.v.isEmpty())
+                return;
+            if (!nonDateCounts(c, fresh)) {
+                confirmOnly(c, fresh);
+                return;
+            }
+        }
         CellFacts &facts = factsOf(text);
         if (facts.v.isEmpty())
             return;
@@ -332,6 +644,11 @@ struct ContentScan
         markerCheck(c, name, facts);
         if (isClaimed[c])
             return;
+
+        if (!config.DateField.isEmpty() && !nonDateCounts(c, facts)) {
+            confirmOnly(c, facts);
+            return;
+        }
 
         if (isDate(facts)) {
             if (config.DateField.isEmpty())
@@ -349,7 +666,7 @@ struct ContentScan
             give(&TCSVConfig::ClearedField, name);
         } else if (facts.currency && config.CurrencyField.isEmpty()) {
             give(&TCSVConfig::CurrencyField, name);
-        } else if (facts.marker && someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected) {
+        } else if (someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected && isMarker(facts)) {
             give(&TCSVConfig::ColumnTypeField, name); // "DR", "CR" beside an amount
         } else if (config.MemoField.isEmpty() && config.NameField.isEmpty() && facts.v.size() > longestLength
                    && (markerRejected || !nameHasType[c]) && !nameBarsText[c] && !isNumber(facts)
@@ -454,19 +771,20 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
 
     const QString openingBalance = u"\"OPENING BALANCE\""_s;
     QStringList cells;
-    // The dot rule's tests of a line confirm orders that the line's own date tests mostly confirm again: they
-    // wait, and only the last confirmation of the call is made (the state it leaves is the same).
+    // The dot rule's tests of a line, and the cell tests whose answers nothing reads, wait: only the last
+    // confirmation of the call is made (the state it leaves is the same).
     {
-        TRowDateTests dateTests;
+        ScanDateTests dateTests(lines, config.CFieldSeparator, scan.dateFormat);
+        scan.dateTests = &dateTests;
         for (qsizetype i = first; i < lines.size(); ++i) {
             if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
                 continue;
             SplitCSVLine(lines[i], cells, config.CFieldSeparator);
-            dateTests.row(cells, cells.size(), lines[i], config.CFieldSeparator);
+            dateTests.row(i, cells, cells.size());
+            scan.line = i;
             scan.checkDotRule();
             scan.rowMoney = false;
             const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty
-            const TRowDateTests::Live live(dateTests);
             for (qsizetype c = 0; c < filled; ++c)
                 scan.cell(c, cells[c]);
             if (scan.claimed.size() >= header.size())

@@ -289,6 +289,36 @@ public:
         std::sort(m_byPair.begin(), m_byPair.end());
         for (const auto &entry : m_byPair)
             m_pairSeen[entry.first] = true;
+        if (m_items.size() == 1)
+            choosePair(m_items.front());
+    }
+
+    // False when a Latin-1 value cannot hold the one item, told from the raw value: the item's rarest pair of
+    // letters is not in it, ignored marks and spaces aside. True when it may (or the value is no Latin-1 text).
+    bool mayHold(QStringView value) const
+    {
+        if (!m_pair[0])
+            return true;
+        const char16_t *p = value.utf16();
+        const qsizetype n = value.size();
+        char16_t seen = 0; // a loop the compiler makes wide
+        for (qsizetype i = 0; i < n; ++i)
+            seen |= p[i];
+        if (seen > 0xFF)
+            return true;
+        const Latin1Table &table = latin1Table();
+        // each case of the first letter in turn: a character search is quicker than a walk
+        for (const char16_t first : {m_pair[0], char16_t(m_pair[0] - 0x20)}) {
+            for (const char16_t *at = QtPrivate::qustrchr(value, first); at != p + n;
+                 at = QtPrivate::qustrchr(QStringView(at + 1, p + n), first)) {
+                qsizetype j = at - p + 1;
+                while (j < n && (table.ignored[p[j]] || p[j] == u' '))
+                    ++j;
+                if (j < n && (p[j] | 0x20) == m_pair[1])
+                    return true;
+            }
+        }
+        return false;
     }
 
     // Whether an item equals the value (exact), begins it (startsWith) or occurs in it; an empty item only ever
@@ -330,7 +360,32 @@ public:
     }
 
 private:
+    // In a Latin-1 value the upper-case letters other than S come from themselves and their lower case alone
+    // ("\u00df" gives "SS"): a pair of them is in the normalised value only where the raw value holds them, with
+    // nothing between but ignored marks and spaces (a space read as "_" only parts them more).
+    void choosePair(const QString &item)
+    {
+        static constexpr char16_t byUse[] = u"ETAOINHRDLCUMWFGYPBVKJXQZ"; // most used first
+        const auto rank = [](char16_t c) -> int {
+            for (int k = 0; byUse[k]; ++k)
+                if (byUse[k] == c)
+                    return k;
+            return -1; // S, or no letter
+        };
+        int best = -1;
+        for (qsizetype i = 0; i + 1 < item.size(); ++i) {
+            const int a = rank(item[i].unicode());
+            const int b = rank(item[i + 1].unicode());
+            if (a < 0 || b < 0 || a + b <= best)
+                continue;
+            best = a + b;
+            m_pair[0] = char16_t(item[i].unicode() | 0x20);
+            m_pair[1] = char16_t(item[i + 1].unicode() | 0x20);
+        }
+    }
+
     QStringList m_items;
+    char16_t m_pair[2] = {0, 0}; // lower case; none: 0
     std::vector<quint64> m_masks;
     qsizetype m_longest = 0;
     QSet<QString> m_exact;
@@ -479,6 +534,8 @@ bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, 
 {
     const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
     if (sValue.size() < LongTextMemo::kMinLength) {
+        if (!HasToBeExact && !matcher.mayHold(sValue))
+            return false; // "OPENING BALANCE" in most lines
         quint64 mask = 0;
         if (latin1ValueMask(sValue, mask) && !matcher.admits(mask))
             return false; // a character of every item is missing: "OPENING BALANCE" in most lines

@@ -229,3 +229,41 @@ TEST_F(CSVLayoutDetect, RandomTextsGiveConsistentLayouts)
 }
 
 } // namespace
+
+// Date tests whose answers no role needs (a second date column, account numbers, texts) still confirm their order:
+// the last date that proves one decides, as does a date that turns dots off, wherever it stands.
+TEST_F(CSVLayoutDetect, LastProvingDateDecidesTheOrderWhereverItStands)
+{
+    const struct
+    {
+        QStringList lines;
+        QString order;
+        bool dots;
+    } cases[] = {
+        {{u"Datum;Valuta;Text"_s, u"01.02.2024;13.01.2024;RENT"_s, u"02.02.2024;01.03.2024;PAY"_s}, u"d/m/y"_s, true},
+        {{u"Datum;Valuta;Text"_s, u"01.13.2024;13.01.2024;RENT"_s, u"01.02.2024;01.03.2024;PAY"_s}, u"d/m/y"_s, true},
+        {{u"Datum;Valuta;Text"_s, u"01.13.2024;13.01.2024;RENT"_s, u"01.14.2024;01.02.2024;PAY"_s}, u"m/d/y"_s, true},
+        {{u"Datum;Valuta;Text"_s, u"13.01.2024;01.02.2024;RENT"_s, u"01.02.2024;01.14.2024;Ref 2024-01-13"_s,
+          u"03.02.2024;01.02.2024;PAY"_s},
+         u"m/d/y"_s,
+         true},
+        {{u"Datum;Valuta;Text"_s, u"01.14.2024;01.02.2024;RENT"_s, u"01.02.2024;01.03.2024;2024-01-13"_s,
+          u"13.02.2024;01.02.2024;PAY"_s},
+         u"y/m/d"_s,
+         false},
+        {{u"Datum;Betrag;Konto;Text"_s, u"01.02.2024;-1,00;AT12;Ref 13.01.2024"_s,
+          u"02.02.2024;-2,00;AT13;Ref 01.14.2024"_s},
+         u"y/m/d"_s,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines.join(u" / "_s).toStdString());
+        TDateHelper::SetPreferredDateFormat(u"d/m/y"_s);
+        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
+        TCSVConfig config;
+        DetectCSVConfig(c.lines, u"d/m/y"_s, config);
+        EXPECT_EQ(config.DateField, u"Datum"_s);
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), c.order);
+        EXPECT_EQ(TDateHelper::IsDotConsideredAsSeparator(), c.dots);
+    }
+}

@@ -101,6 +101,33 @@ TEST(MatchHelper, ValuesNormaliseAsTheRulesSay)
     EXPECT_TRUE(match(u"Payment Sent"_s, u"\"PAYMENT_SENT\""_s, Mode::Exact));
 }
 
+// A list of one item rules most values out from their raw text: the answers stay those of the normalised value.
+TEST(MatchHelper, OneItemListsAnswerAsTheNormalisedValue)
+{
+    const QString pieces[] = {u"open"_s, u"ING"_s, u"g"_s,      u" "_s,      u"bal"_s,   u"ance"_s, u"."_s,
+                              u"-"_s,    u"b"_s,   u"\u00DF"_s, u"\u20AC"_s, u"x"_s,     u"to"_s,   u"TAL"_s,
+                              u"A"_s,    u"L"_s,   u"gb"_s,     u"#"_s,      u"\u00C2"_s};
+    const QString lists[] = {u"\"OPENING BALANCE\""_s, u"\"TOTAL\""_s, u"\"GB\""_s};
+    quint32 seed = 4711;
+    for (int n = 0; n < 4000; ++n) {
+        QString value;
+        const int length = int(seed % 12);
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            value += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        seed = seed * 1103515245u + 12345u;
+        const QString normalised = TMatchHelper::normalizedValue(value);
+        for (const QString &list : lists) {
+            const QString item = QString(list).remove(u'"').remove(u' ');
+            ASSERT_EQ(match(value, list, Mode::Contains), normalised.contains(item)) << value.toStdString();
+            ASSERT_EQ(match(value, list, Mode::StartsWith), normalised.startsWith(item)) << value.toStdString();
+        }
+    }
+    EXPECT_TRUE(match(u"01.02.2024,Opening -Bal.ance,,10"_s, u"\"OPENING BALANCE\""_s, Mode::Contains));
+    EXPECT_FALSE(match(u"01.02.2024,Opening Balanc,,10"_s, u"\"OPENING BALANCE\""_s, Mode::Contains));
+}
+
 TEST(MatchHelper, ExtraValueIsOneMoreItemWithoutNormalisation)
 {
     EXPECT_TRUE(match(u"Memo"_s, u"\"NOTE\""_s, Mode::Exact, u"memo"_s));

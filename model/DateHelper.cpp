@@ -1817,7 +1817,8 @@ const QString &currentDateFormat()
 
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, int YearToUse)
 {
-    return ConvertDate(s, aDate, currentDateFormat(), YearToUse);
+    bool wholeCell = true;
+    return convertDateCell(s, aDate, currentDateFormat(), YearToUse, wholeCell);
 }
 
 bool TDateHelper::IsDateCell(const QString &s)
@@ -1831,7 +1832,8 @@ bool TDateHelper::IsDate(const QString &s, bool ignorealphas)
 {
     Q_UNUSED(ignorealphas);
     TDate d = 0;
-    return ConvertDate(s, d, 0);
+    bool wholeCell = true;
+    return convertDateCell(s, d, currentDateFormat(), 0, wholeCell);
 }
 
 bool TDateHelper::FindDate(const QString &s, TDate &d1)
@@ -1951,9 +1953,12 @@ void TDateHelper::SetConfirmedDateFormat(const QString &s)
 {
     DateState &st = state();
     // the same text again, as a repeated cell confirms its order, costs one comparison
-    if ((st.confirmed.constData() == s.constData() && st.confirmed.size() == s.size()) || st.confirmed == s)
+    if (st.confirmed.size() == s.size()
+        && (st.confirmed.constData() == s.constData()
+            || std::memcmp(st.confirmed.constData(), s.constData(), std::size_t(s.size()) * sizeof(QChar)) == 0))
         return;
-    st.confirmed = s;
+    QString next(s); // shared, not copied
+    st.confirmed.swap(next);
 }
 
 void TDateHelper::SetConfirmedAsPreferredDateFormat()

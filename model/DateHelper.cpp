@@ -1498,12 +1498,16 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
     }
     const int cy = TDateHelper::CurrentYear();
     const QStringList &orders = TDateHelper::GetDefaultDateFormats();
+    static constexpr int following[5] = {0, 1, 2, 0, 1};
+    // the places of day, month and year under m/d/y, d/m/y, y/m/d
+    static constexpr int dayAts[3] = {1, 0, 2};
+    static constexpr int monthAts[3] = {0, 1, 1};
+    static constexpr int yearAts[3] = {2, 2, 0};
     for (int k = 0; k < 3; ++k) {
-        const int index = (key.first + k) % 3;
-        // m/d/y, d/m/y, y/m/d
-        const int dayAt = index == 0 ? 1 : index == 1 ? 0 : 2;
-        const int monthAt = index == 0 ? 0 : 1;
-        const int yearAt = index == 2 ? 0 : 2;
+        const int index = following[key.first + k];
+        const int dayAt = dayAts[index];
+        const int monthAt = monthAts[index];
+        const int yearAt = yearAts[index];
         const int d = int(values[dayAt]);
         if (size[dayAt] > 2 || size[dayAt] == 0 || d < 1)
             continue;
@@ -1901,7 +1905,11 @@ bool TDateHelper::TwoDatesTogether(const QString &s, QString &d1, QString &d2)
 
 const QStringList &TDateHelper::GetDefaultDateFormats()
 {
+    static constinit const QStringList *known = nullptr; // asked for at every recognised date: no guard once made
+    if (known)
+        return *known;
     static const QStringList formats = rtl::splitDelimited(u"m/d/y,d/m/y,y/m/d", u',');
+    known = &formats;
     return formats;
 }
 

@@ -1349,7 +1349,9 @@ OrderKey orderKeyOf(const QString &dateFormat)
     thread_local std::size_t next = 0;
     for (const Seen &k : seen)
         if (dateFormat.size() == k.text.size()
-            && (dateFormat.constData() == k.text.constData() || dateFormat == k.text))
+            && (dateFormat.constData() == k.text.constData()
+                || std::memcmp(dateFormat.constData(), k.text.constData(), std::size_t(k.text.size()) * sizeof(QChar))
+                       == 0))
             return k.key;
     OrderKey key;
     const QStringList &orders = TDateHelper::GetDefaultDateFormats();

@@ -263,33 +263,32 @@ bool readDecimal(QStringView s, double &value, QChar ds)
     return true;
 }
 
-// The last steps of tryConvertAmount on a text of at most one sign, digits and marks: what the locale's separator
-// makes of the points and commas left, and the conversion.
-Quick convertCleaned(QStringView t, double &value)
+// The last steps of tryConvertAmount on a text of a sign, digits and at most one point or comma between digits (at
+// mark, -1 when none; point: it reads as a decimal point): what the locale's separator makes of the mark, and the
+// conversion. A point becomes the separator, a comma goes unless it is the separator; digits and the sign stay.
+Quick convertCleaned(QStringView t, qsizetype mark, bool point, double &value)
 {
-    const QChar ds = FormatSettings().DecimalSeparator;
+    static const TFormatSettings *const settings = &FormatSettings(); // replaced in place, never moved
+    const char16_t ds = settings->DecimalSeparator.unicode();
+    const char16_t c = point ? u'.' : u',';
     char16_t buffer[48];
-    qsizetype n = 0;
-    bool pointMoved = false;
-    bool exponent = false;
-    for (const QChar c : t) {
-        if (c == u' ' && ds != u' ')
-            continue;
-        if (c == u',' && ds != u',')
-            continue;
-        QChar out = c;
-        if (c == u'.' && ds != u'.' && !pointMoved) {
-            out = ds;
-            pointMoved = true;
-        }
-        exponent = exponent || out == u'E' || out == u'e';
-        buffer[n++] = out.unicode();
+    QStringView r = t;
+    if (mark >= 0 && !(c == ds && t[mark] == ds)) {
+        const char16_t *const text = t.utf16();
+        qsizetype n = 0;
+        for (qsizetype k = 0; k < mark; ++k)
+            buffer[n++] = text[k];
+        if (c == u'.' || ds == u',')
+            buffer[n++] = ds;
+        for (qsizetype k = mark + 1; k < t.size(); ++k)
+            buffer[n++] = text[k];
+        r = QStringView(buffer, n);
     }
-    const QStringView r(buffer, n);
+    const bool exponent = mark >= 0 && c == u'.' && (ds | 0x20) == u'e'; // the point became an E or e
     if (r.isEmpty() || (r.size() == 1 && r[0] == ds) || exponent)
         return Quick::Refused;
     double v = 0;
-    if (!readDecimal(r, v, ds) || v > TAmountHelper::MaxAmount)
+    if (!readDecimal(r, v, QChar(ds)) || v > TAmountHelper::MaxAmount)
         return Quick::Refused;
     value = v;
     return Quick::Amount;
@@ -304,29 +303,25 @@ Quick plainAmount(QStringView s, double &value)
     const qsizetype n = s.size();
     if (n == 0 || n > kMax)
         return Quick::Unknown;
-    qsizetype i = s[0] == u'-' ? 1 : 0;
+    const char16_t *const text = s.utf16();
+    qsizetype i = text[0] == u'-' ? 1 : 0;
     const qsizetype firstDigit = i;
-    while (i < n && isDigit(s[i]))
+    while (i < n && unsigned(text[i]) - u'0' <= 9)
         ++i;
     if (i == firstDigit)
         return Quick::Unknown;
     if (i == n)
-        return convertCleaned(s, value);
+        return convertCleaned(s, -1, false, value);
     const qsizetype mark = i;
-    if (s[mark] != u'.' && s[mark] != u',')
+    if (text[mark] != u'.' && text[mark] != u',')
         return Quick::Unknown;
     ++i;
-    while (i < n && isDigit(s[i]))
+    while (i < n && unsigned(text[i]) - u'0' <= 9)
         ++i;
     const qsizetype after = n - mark - 1;
     if (i != n || after == 0)
         return Quick::Unknown;
-    if (s[mark] == u'.' || !(after == 1 || after == 2 || after == 4))
-        return convertCleaned(s, value);
-    char16_t buffer[kMax];
-    for (qsizetype k = 0; k < n; ++k)
-        buffer[k] = k == mark ? u'.' : s[k].unicode();
-    return convertCleaned(QStringView(buffer, n), value);
+    return convertCleaned(s, mark, text[mark] == u'.' || after == 1 || after == 2 || after == 4, value);
 }
 
 bool isAmountMark(char16_t c)

@@ -31,10 +31,12 @@ struct DateState
     bool plainSeparators = false; // of separators: they hold no digit or letter
 };
 
-DateState &rawState()
+// Constant-initialised, so usable before any dynamic initialisation, and read without a guard at every call.
+constinit DateState theState;
+
+inline DateState &rawState()
 {
-    static DateState s;
-    return s;
+    return theState;
 }
 
 void startUnit(bool withStatementYear);
@@ -56,7 +58,7 @@ QStringList dateSeparatorsFor(bool dotIsSeparator)
     return list;
 }
 
-DateState &state()
+inline DateState &state()
 {
     DateState &s = rawState();
     if (!s.started)
@@ -761,23 +763,27 @@ bool holdsNoDay(QStringView s, int year, bool plain)
     }();
     qsizetype digits = 0;
     quint8 seen = 0;
-    for (qsizetype i = 0; i < s.size();) {
-        const char16_t u = s[i].unicode();
+    const char16_t *const text = s.utf16();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t u = text[i];
         const quint8 kind = u < 128 ? kinds[u] : 0;
-        if (kind & Stop)
-            return false;
-        if (!(kind & Digit)) {
+        if (!(kind & (Stop | Digit))) {
             seen |= kind;
             ++i;
             continue;
         }
+        if (kind & Stop)
+            return false;
         const qsizetype start = i;
-        int value = 0;
-        while (i < s.size() && isDigit(s[i])) {
-            if (i - start < 2)
-                value = value * 10 + (s[i].unicode() - u'0');
+        int value = u - u'0';
+        ++i;
+        if (i < n && unsigned(text[i]) - u'0' <= 9) {
+            value = value * 10 + (text[i] - u'0');
             ++i;
         }
+        while (i < n && unsigned(text[i]) - u'0' <= 9)
+            ++i;
         const qsizetype length = i - start;
         digits += length;
         if (length < 3 && value != 0 && !(length == 2 && value >= 32))
@@ -1113,6 +1119,16 @@ void cleanUpMarksAscii(char16_t *text, qsizetype &n, bool commasOnly)
         {u"TH", u"", false}, {u"' ", u"/", false},      {u"'", u"/", false},   {u"'", u"/", false},
         {u"*", u"", true},   {u", ", u",", true},
     };
+    if (commasOnly) { // every ", " becomes ",": one walk
+        qsizetype out = 0;
+        for (qsizetype in = 0; in < n; ++in) {
+            text[out++] = text[in];
+            if (text[in] == u',' && in + 1 < n && text[in + 1] == u' ')
+                ++in;
+        }
+        n = out;
+        return;
+    }
     quint64 present[2] = {0, 0};
     const auto build = [&present, text, &n] {
         present[0] = present[1] = 0;
@@ -1333,7 +1349,9 @@ OrderKey orderKeyOf(const QString &dateFormat)
     thread_local std::size_t next = 0;
     for (const Seen &k : seen)
         if (dateFormat.size() == k.text.size()
-            && (dateFormat.constData() == k.text.constData() || dateFormat == k.text))
+            && (dateFormat.constData() == k.text.constData()
+                || std::memcmp(dateFormat.constData(), k.text.constData(), std::size_t(k.text.size()) * sizeof(QChar))
+                       == 0))
             return k.key;
     OrderKey key;
     const QStringList &orders = TDateHelper::GetDefaultDateFormats();
@@ -1414,30 +1432,43 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
         return Numeric::NotNumeric;
     // one walk: the digit runs between the marks (parts beyond the third only counted) and what the rules ask of
     // the marks
-    int values[4] = {0, 0, 0, 0};
+    // a part's value is read only while it has nine digits at most: unsigned, the longer ones may wrap
+    unsigned values[4] = {0, 0, 0, 0};
     qsizetype size[4] = {0, 0, 0, 0};
     qsizetype marks = 0;
     int dots = 0;
-    bool oneToNine = false;
+    unsigned digitsOr = 0;  // any digit 1 to 9 leaves a bit here
     bool separated = false; // the input holds "/", "." or "-"
     bool otherMarks = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i].unicode();
+    const char16_t *const text = s.utf16();
+    qsizetype i = 0;
+    while (true) {
         const qsizetype part = marks < 3 ? marks : 3;
-        if (c >= u'0' && c <= u'9') {
-            oneToNine = oneToNine || c != u'0';
-            if (size[part] < 9)
-                values[part] = values[part] * 10 + (c - u'0');
-            ++size[part];
-        } else if (c == u'.' || c == u'/' || c == u',' || c == u'-') {
-            ++marks;
-            dots += c == u'.' ? 1 : 0;
-            separated = separated || c != u',';
-            otherMarks = otherMarks || c != u'.';
-        } else {
-            return Numeric::NotNumeric;
+        const qsizetype start = i;
+        unsigned value = values[part];
+        unsigned digit = 0;
+        while (i < n && (digit = unsigned(text[i]) - u'0') <= 9) {
+            value = value * 10 + digit;
+            digitsOr |= digit;
+            ++i;
         }
+        values[part] = value;
+        size[part] += i - start;
+        if (i == n)
+            break;
+        const char16_t c = text[i++];
+        if (c == u'.')
+            ++dots;
+        else if (c == u'/' || c == u'-')
+            separated = otherMarks = true;
+        else if (c == u',')
+            otherMarks = true;
+        else
+            return Numeric::NotNumeric;
+        ++marks;
     }
+    separated = separated || dots > 0;
+    const bool oneToNine = digitsOr != 0;
     if (marks == 0) // digits alone: the compact forms
         return Numeric::NotNumeric;
     if (!oneToNine)
@@ -1462,29 +1493,33 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
     if (marks == 1) { // 1/15: the year is always the last part
         if (year < 1)
             return Numeric::Refused;
-        values[2] = year; // its decimal text: also a day under y/m/d
+        values[2] = unsigned(year); // its decimal text: also a day under y/m/d
         size[2] = 1;
         for (int v = year; v >= 10; v /= 10)
             ++size[2];
     }
     const int cy = TDateHelper::CurrentYear();
     const QStringList &orders = TDateHelper::GetDefaultDateFormats();
+    static constexpr int following[5] = {0, 1, 2, 0, 1};
+    // the places of day, month and year under m/d/y, d/m/y, y/m/d
+    static constexpr int dayAts[3] = {1, 0, 2};
+    static constexpr int monthAts[3] = {0, 1, 1};
+    static constexpr int yearAts[3] = {2, 2, 0};
     for (int k = 0; k < 3; ++k) {
-        const int index = (key.first + k) % 3;
-        // m/d/y, d/m/y, y/m/d
-        const int dayAt = index == 0 ? 1 : index == 1 ? 0 : 2;
-        const int monthAt = index == 0 ? 0 : 1;
-        const int yearAt = index == 2 ? 0 : 2;
-        const int d = values[dayAt];
+        const int index = following[key.first + k];
+        const int dayAt = dayAts[index];
+        const int monthAt = monthAts[index];
+        const int yearAt = yearAts[index];
+        const int d = int(values[dayAt]);
         if (size[dayAt] > 2 || size[dayAt] == 0 || d < 1)
             continue;
-        const int w = size[yearAt] == 0 || size[yearAt] >= 5 ? -1 : values[yearAt];
+        const int w = size[yearAt] == 0 || size[yearAt] >= 5 ? -1 : int(values[yearAt]);
         if (w < 0 || w > 9998)
             continue;
         if (!(w > 1901 || (w < 70 && w + 2000 < cy + 30) || (w >= 70 && w <= 1901 && w + 1900 < cy + 30)))
             continue;
         const int fullYear = w >= 100 ? w : w < 50 ? w + 2000 : w + 1900;
-        const int month = values[monthAt];
+        const int month = int(values[monthAt]);
         if (size[monthAt] == 0 || month < 1)
             continue;
         if (fullYear < 1 || month > 12 || d > daysInMonth(fullYear, month))
@@ -1594,9 +1629,24 @@ struct ConvertCache
                    && (text.constData() == t.constData() || text == t);
         }
     };
+    // the answer of the call before, whatever way it was found
+    struct Last
+    {
+        quint64 generation = 0; // valid while equal to the cache's
+        qsizetype length = -1;
+        int year = 0;
+        OrderKey order;
+        char16_t text[32] = {};
+        bool ok = false;
+        TDate date = 0;
+        int confirmed = -1;
+        bool wholeCell = true;
+    };
     Inputs inputs;
-    bool plainSeparators = false; // of inputs.separators
+    const TFormatSettings *formatSettings = &FormatSettings(); // replaced in place, never moved
+    bool plainSeparators = false;                              // of inputs.separators
     quint64 generation = 1;
+    Last last;
     std::vector<Slot> slots = std::vector<Slot>(kSlots);
     LongSlot longSlot;
 };
@@ -1612,16 +1662,10 @@ bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, const QString &aDa
 bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse,
                                   bool &wholeCell)
 {
-    ConvertTrace trace;
-    struct Report // every return below tells the caller what the trace found
-    {
-        const ConvertTrace &trace;
-        bool &wholeCell;
-        ~Report() { wholeCell = trace.wholeCell; }
-    } report{trace, wholeCell};
     DateState &st = rawState();
     thread_local ConvertCache cache;
     if (st.started && s.size() >= ConvertCache::kMinLong) {
+        ConvertTrace trace;
         const TFormatSettings &fs = FormatSettings();
         // The separators a call would read, also before it has read them: the dot rule's switch forgets them,
         // and a long cell must not be worked on whole again for that.
@@ -1635,7 +1679,7 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
             && slot.inputs.separators == now.separators && slot.inputs.shortMonthNames == now.shortMonthNames
             && slot.inputs.longMonthNames == now.longMonthNames && slot.holds(s, format, year)) {
             aDate = slot.result.date;
-            trace.wholeCell = slot.result.wholeCell;
+            wholeCell = slot.result.wholeCell;
             if (slot.result.readSeparators)
                 GetDateSeparators(); // as the call would have: the same list, now kept
             if (slot.result.confirmed >= 0)
@@ -1643,6 +1687,7 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
             return slot.result.ok;
         }
         const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
+        wholeCell = trace.wholeCell;
         if (!trace.clockRead) {
             slot.used = true;
             slot.inputs = now;
@@ -1654,107 +1699,121 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         return ok;
     }
     // before the unit starts or the separators are read, a call may set them up: it runs as it always did
-    if (!st.started || !st.separators)
-        return convertDate(s, aDate, aDateFormat, YearToUse, trace);
+    if (!st.started || !st.separators) {
+        ConvertTrace trace;
+        const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
+        wholeCell = trace.wholeCell;
+        return ok;
+    }
 
+    // the state the answers depend on: when any of it differs from what they were made under, they all go
     ConvertCache::Inputs &in = cache.inputs;
     if (!sameList(in.separators, *st.separators)) {
         ++cache.generation; // every slot is out of date at once
         in.separators = *st.separators;
         cache.plainSeparators = plainSeparators(in.separators);
     }
-    const OrderKey order = orderKeyOf(aDateFormat.isEmpty() ? st.preferred : aDateFormat);
-    const int year = YearToUse == 0 ? StatementYear : YearToUse;
-    // 01.02.2016, 12/31/2020, -75,55: dates and amounts, read at once
-    if (cache.plainSeparators) {
-        // The last such cell read, with all its answer depends on besides the clock: the two date columns of a row
-        // and the rows of a day repeat it.
-        struct Last
-        {
-            char16_t text[32];
-            qsizetype length = -1;
-            OrderKey order;
-            int year = 0;
-            int currentYear = 0;
-            bool dotIsSeparator = false;
-            Numeric answer = Numeric::NotNumeric;
-            TDate date = 0;
-            int confirmed = -1;
-        };
-        thread_local Last last;
-        if (last.length == s.size() && last.order == order && last.year == year && last.currentYear == st.currentYear
-            && last.dotIsSeparator == st.dotIsSeparator
-            && std::memcmp(last.text, s.utf16(), std::size_t(s.size()) * sizeof(char16_t)) == 0) {
-            if (last.confirmed >= 0)
-                SetConfirmedDateFormat(GetDefaultDateFormats()[last.confirmed]);
-            aDate = last.date;
-            return last.answer == Numeric::Date;
-        }
-        NumericTrace numericTrace;
-        const Numeric numeric = numericDate(s, aDate, order, year, st.dotIsSeparator, numericTrace);
-        if (numeric != Numeric::NotNumeric) {
-            if (numeric == Numeric::Refused)
-                aDate = 0;
-            if (!numericTrace.clockRead && s.size() <= qsizetype(std::size(last.text))) {
-                std::memcpy(last.text, s.utf16(), std::size_t(s.size()) * sizeof(char16_t));
-                last.length = s.size();
-                last.order = order;
-                last.year = year;
-                last.currentYear = st.currentYear;
-                last.dotIsSeparator = st.dotIsSeparator;
-                last.answer = numeric;
-                last.date = aDate;
-                last.confirmed = numericTrace.confirmed;
-            }
-            return numeric == Numeric::Date;
-        }
-    }
-    const TFormatSettings &fs = FormatSettings();
+    const TFormatSettings *const fs = cache.formatSettings;
     if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator
-        || !sameList(in.shortMonthNames, fs.ShortMonthNames) || !sameList(in.longMonthNames, fs.LongMonthNames)) {
+        || !sameList(in.shortMonthNames, fs->ShortMonthNames) || !sameList(in.longMonthNames, fs->LongMonthNames)) {
         ++cache.generation;
         in.currentYear = st.currentYear;
         in.dotIsSeparator = st.dotIsSeparator;
-        in.shortMonthNames = fs.ShortMonthNames;
-        in.longMonthNames = fs.LongMonthNames;
+        in.shortMonthNames = fs->ShortMonthNames;
+        in.longMonthNames = fs->LongMonthNames;
+    }
+    const OrderKey order = orderKeyOf(aDateFormat.isEmpty() ? st.preferred : aDateFormat);
+    const int year = YearToUse == 0 ? StatementYear : YearToUse;
+    const qsizetype n = s.size();
+    const char16_t *const text = reinterpret_cast<const char16_t *>(s.constData());
+
+    // The last cell read, with all its answer depends on besides the clock: the two date columns of a row, the rows
+    // of a day and the tests made of one cell one after the other repeat it.
+    ConvertCache::Last &last = cache.last;
+    if (last.generation == cache.generation && last.length == n && last.year == year && last.order == order
+        && std::memcmp(last.text, text, std::size_t(n) * sizeof(char16_t)) == 0) {
+        if (last.confirmed >= 0)
+            SetConfirmedDateFormat(GetDefaultDateFormats()[last.confirmed]);
+        aDate = last.date;
+        wholeCell = last.wholeCell;
+        return last.ok;
+    }
+    const auto keep = [&](bool ok, int confirmed, bool whole) {
+        if (n > qsizetype(std::size(last.text)))
+            return;
+        std::memcpy(last.text, text, std::size_t(n) * sizeof(char16_t));
+        last.generation = cache.generation;
+        last.length = n;
+        last.order = order;
+        last.year = year;
+        last.ok = ok;
+        last.date = aDate;
+        last.confirmed = confirmed;
+        last.wholeCell = whole;
+    };
+
+    wholeCell = true;
+    // 01.02.2016, 12/31/2020, -75,55: dates and amounts, read at once
+    if (cache.plainSeparators) {
+        NumericTrace numericTrace;
+        const Numeric numeric = numericDate(QStringView(text, n), aDate, order, year, st.dotIsSeparator, numericTrace);
+        if (numeric != Numeric::NotNumeric) {
+            if (numeric == Numeric::Refused)
+                aDate = 0;
+            if (!numericTrace.clockRead)
+                keep(numeric == Numeric::Date, numericTrace.confirmed, true);
+            return numeric == Numeric::Date;
+        }
     }
     // AT1234567890: distinct texts that miss below and would go through every step to no date
-    if (holdsNoDay(s, year, cache.plainSeparators)) {
+    if (holdsNoDay(QStringView(text, n), year, cache.plainSeparators)) {
         aDate = 0;
         return false;
     }
-    if (s.size() > ConvertCache::kMaxText)
-        return convertDate(s, aDate, aDateFormat, YearToUse, trace);
-    const size_t hash = textHash(s, order, year);
+    ConvertTrace trace;
+    if (n > ConvertCache::kMaxText) {
+        const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
+        wholeCell = trace.wholeCell;
+        return ok;
+    }
+    const size_t hash = textHash(QStringView(text, n), order, year);
     ConvertCache::Slot &slot = cache.slots[hash % ConvertCache::kSlots];
-    if (slot.generation == cache.generation && slot.holds(hash, s, order, year)) {
+    if (slot.generation == cache.generation && slot.holds(hash, QStringView(text, n), order, year)) {
         aDate = slot.result.date;
-        trace.wholeCell = slot.result.wholeCell;
+        wholeCell = slot.result.wholeCell;
         if (slot.result.confirmed >= 0)
             SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
+        keep(slot.result.ok, int(slot.result.confirmed), slot.result.wholeCell);
         return slot.result.ok;
     }
     const bool ok = convertDate(s, aDate, aDateFormat, YearToUse, trace);
+    wholeCell = trace.wholeCell;
     if (!trace.clockRead) {
         slot.generation = cache.generation;
-        slot.keep(hash, s, order, year);
+        slot.keep(hash, QStringView(text, n), order, year);
         slot.result = {ok, aDate, trace.confirmed, trace.wholeCell};
+        keep(ok, int(trace.confirmed), trace.wholeCell);
     }
     return ok;
 }
 
 namespace {
 
-// GetCurrentDateFormat without a new text per call: the item of the order list is looked up again only when the
-// preferred order is another text (the one kept here cannot change in place).
+// GetCurrentDateFormat without a new text per call: the preferred order is mostly an item of the order list itself,
+// which its address tells; else the item is looked up again only when the preferred order is another text (the one
+// kept here cannot change in place).
 const QString &currentDateFormat()
 {
     const QString &preferred = state().preferred;
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
+    for (const QString &order : orders)
+        if (preferred.constData() == order.constData() && preferred.size() == order.size())
+            return order;
     thread_local QString seen;
     thread_local const QString *answer = nullptr;
     if (!answer || preferred.constData() != seen.constData() || preferred.size() != seen.size()) {
         const int index = TDateHelper::GetDateFormatIndex(preferred);
-        answer = &TDateHelper::GetDefaultDateFormats()[index < 0 ? 0 : index];
+        answer = &orders[index < 0 ? 0 : index];
         seen = preferred;
     }
     return *answer;
@@ -1764,7 +1823,8 @@ const QString &currentDateFormat()
 
 bool TDateHelper::ConvertDate(const QString &s, TDate &aDate, int YearToUse)
 {
-    return ConvertDate(s, aDate, currentDateFormat(), YearToUse);
+    bool wholeCell = true;
+    return convertDateCell(s, aDate, currentDateFormat(), YearToUse, wholeCell);
 }
 
 bool TDateHelper::IsDateCell(const QString &s)
@@ -1778,7 +1838,8 @@ bool TDateHelper::IsDate(const QString &s, bool ignorealphas)
 {
     Q_UNUSED(ignorealphas);
     TDate d = 0;
-    return ConvertDate(s, d, 0);
+    bool wholeCell = true;
+    return convertDateCell(s, d, currentDateFormat(), 0, wholeCell);
 }
 
 bool TDateHelper::FindDate(const QString &s, TDate &d1)
@@ -1846,7 +1907,11 @@ bool TDateHelper::TwoDatesTogether(const QString &s, QString &d1, QString &d2)
 
 const QStringList &TDateHelper::GetDefaultDateFormats()
 {
+    static constinit const QStringList *known = nullptr; // asked for at every recognised date: no guard once made
+    if (known)
+        return *known;
     static const QStringList formats = rtl::splitDelimited(u"m/d/y,d/m/y,y/m/d", u',');
+    known = &formats;
     return formats;
 }
 
@@ -1897,8 +1962,13 @@ void TDateHelper::SetPreferredDateFormat(const QString &s)
 void TDateHelper::SetConfirmedDateFormat(const QString &s)
 {
     DateState &st = state();
-    if (st.confirmed != s)
-        st.confirmed = s;
+    // the same text again, as a repeated cell confirms its order, costs one comparison
+    if (st.confirmed.size() == s.size()
+        && (st.confirmed.constData() == s.constData()
+            || std::memcmp(st.confirmed.constData(), s.constData(), std::size_t(s.size()) * sizeof(QChar)) == 0))
+        return;
+    QString next(s); // shared, not copied
+    st.confirmed.swap(next);
 }
 
 void TDateHelper::SetConfirmedAsPreferredDateFormat()

@@ -517,4 +517,15 @@ TEST_F(DateHelperTest, RepeatedCellFollowsTheState)
         EXPECT_TRUE(TDateHelper::ConvertDate(u"31/12/2016"_s, d, mdy, 0));
         EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), dmy);
     }
+
+    // a cell of words: whether it is a whole date cell comes back with its answer, and the month names count
+    const QString carded = u"2018-03-30T17:47:21 card"_s;
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_FALSE(TDateHelper::IsDateCell(carded));
+        EXPECT_TRUE(TDateHelper::ConvertDate(carded, d, 0));
+    }
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"1 OKT 2020"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"1 OKT 2020"_s));
+    testsupport::useGermanFormatSettings();
+    EXPECT_TRUE(TDateHelper::IsDateCell(u"1 OKT 2020"_s));
 }

@@ -308,22 +308,26 @@ private:
     }
 
     // As the walk ends a field: a field that received no character is a null text, as is the empty cell above.
-    void endField(qsizetype start, qsizetype end, bool builtUp)
+    [[gnu::always_inline]] void endField(qsizetype start, qsizetype end, bool builtUp)
     {
-        if (builtUp) {
-            if (m_field.isEmpty()) {
-                putNull();
-                return;
-            }
-            QStringView f = trimmed(m_field);
-            while (f.size() >= 3 && f.front() == Quote && f.back() == Quote) // ""x"" -> x
-                f = f.sliced(1, f.size() - 2);
-            put(trimmed(f));
-        } else if (end == start) {
+        if (builtUp)
+            endBuiltUp();
+        else if (end == start)
             putNull();
-        } else {
+        else
             put(trimmed(m_s.sliced(start, end - start)));
+    }
+
+    [[gnu::noinline]] void endBuiltUp()
+    {
+        if (m_field.isEmpty()) {
+            putNull();
+            return;
         }
+        QStringView f = trimmed(m_field);
+        while (f.size() >= 3 && f.front() == Quote && f.back() == Quote) // ""x"" -> x
+            f = f.sliced(1, f.size() - 2);
+        put(trimmed(f));
     }
 
     // An empty view here still points into a text: the cell is then empty, not null, as a trimmed text is.
@@ -359,7 +363,7 @@ private:
         ++m_count;
     }
 
-    void putNull()
+    [[gnu::noinline]] void putNull()
     {
         if (m_count == m_cells.size())
             m_cells.append(QString());

@@ -106,6 +106,23 @@ void TParsedTransaction::setRare(Value Rare::*field, const Value &value)
     rareForWrite().*field = value;
 }
 
+const TParsedTransaction::Refs &TParsedTransaction::refs() const
+{
+    static const Refs none;
+    return m_refs ? *m_refs : none;
+}
+
+void TParsedTransaction::setRef(QString Refs::*field, const QString &value)
+{
+    // a null text is what the getters give without a record; an empty one is kept as it is
+    if (!m_refs) {
+        if (value.isNull())
+            return;
+        m_refs = std::make_unique<Refs>();
+    }
+    (*m_refs).*field = value;
+}
+
 TParsedTransaction::~TParsedTransaction()
 {
     FSplit.clear();
@@ -276,7 +293,7 @@ QString TParsedTransaction::ClassTag() const
 
 QString TParsedTransaction::Notes() const
 {
-    return rtl::trim(QString(FMemo + u' ' + FReference2));
+    return rtl::trim(QString(FMemo + u' ' + refs().Reference2));
 }
 
 void TParsedTransaction::SetInvItem(const QString &value)
@@ -335,20 +352,20 @@ void TParsedTransaction::SetRawMemo(const QString &value)
 
 void TParsedTransaction::SetReference(const QString &value)
 {
-    FReference = CleanupText(value);
+    setRef(&Refs::Reference, CleanupText(value));
     touch();
 }
 
 void TParsedTransaction::SetReference2(const QString &value)
 {
-    FReference2 = CleanupText(value);
+    setRef(&Refs::Reference2, CleanupText(value));
     touch();
 }
 
 void TParsedTransaction::SetCheckNum(const QString &value)
 {
-    if (!(value.isNull() && FCheckNum.isNull())) // most rows find no check number, again and again
-        FCheckNum = CleanupText(value);
+    if (!(value.isNull() && refs().CheckNum.isNull())) // most rows find no check number, again and again
+        setRef(&Refs::CheckNum, CleanupText(value));
     touch();
 }
 

@@ -125,7 +125,8 @@ void TParsedTransaction::setRef(QString Refs::*field, const QString &value)
 
 TParsedTransaction::~TParsedTransaction()
 {
-    FSplit.clear();
+    if (m_rare)
+        m_rare->Split.clear();
     if (FAccount && m_accountSlot >= 0)
         FAccount->RemoveTransaction(this);
 }
@@ -654,13 +655,13 @@ double TParsedTransaction::SplitAmount() const
     if (FSplitParent)
         return 0;
     if (FSplitPart)
-        return FSplitAmount;
+        return rare().SplitAmount;
     return Amount();
 }
 
 void TParsedTransaction::SetSplitAmount(double value)
 {
-    FSplitAmount = value;
+    setRare(&Rare::SplitAmount, value);
     touch();
 }
 
@@ -685,22 +686,23 @@ int TParsedTransaction::AddSplitTransaction(std::unique_ptr<TParsedTransaction> 
         return -1;
     SetSplitParent(true);
     T->SetSplitPart(true);
-    FSplit.push_back(std::move(T));
-    return int(FSplit.size()) - 1;
+    TParsedTransactionList &split = rareForWrite().Split;
+    split.push_back(std::move(T));
+    return int(split.size()) - 1;
 }
 
 double TParsedTransaction::GetSplitAmounts(int part) const
 {
-    if (part < 0 || size_t(part) >= FSplit.size())
+    if (part < 0 || size_t(part) >= Split().size())
         return 0;
-    return FSplit[size_t(part)]->SplitAmount();
+    return Split()[size_t(part)]->SplitAmount();
 }
 
 QString TParsedTransaction::GetSplitCategory(int part) const
 {
-    if (part < 0 || size_t(part) >= FSplit.size())
+    if (part < 0 || size_t(part) >= Split().size())
         return QString();
-    return FSplit[size_t(part)]->RawCategory();
+    return Split()[size_t(part)]->RawCategory();
 }
 
 TParsedAccount *TParsedTransaction::AssignAccount(const QString &anAccountLabel, const QString &AFileName)

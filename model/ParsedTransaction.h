@@ -213,7 +213,7 @@ public:
     double Markup() const { return rare().Markup; }
     void SetMarkup(double value);
 
-    const TParsedTransactionList &Split() const { return FSplit; }
+    const TParsedTransactionList &Split() const { return rare().Split; }
     bool SplitPart() const { return FSplitPart; }
     void SetSplitPart(bool value);
     bool SplitParent() const { return FSplitParent; }
@@ -273,8 +273,6 @@ private:
     QString FRawName;
     TParsedAccount *FAccount = nullptr;
     double FBalance = 0;
-    TParsedTransactionList FSplit;
-    double FSplitAmount = 0;
     QString FMappedPayee;
     QString FCurrency;
     int FRow = 0;
@@ -302,7 +300,7 @@ private:
     void setRef(QString Refs::*field, const QString &value);
     std::unique_ptr<Refs> m_refs;
 
-    // The fields of investments, addresses and bookkeeping that most statements never set: made on first write.
+    // The fields of investments, addresses, bookkeeping and splits that most statements never set: made on first write.
     struct Rare
     {
         QString RawClass;
@@ -335,6 +333,8 @@ private:
         double AmountTransferred = 0;
         double Fees = 0;
         double Markup = 0;
+        double SplitAmount = 0;
+        TParsedTransactionList Split;
     };
     const Rare &rare() const;
     Rare &rareForWrite();

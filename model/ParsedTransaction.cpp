@@ -365,7 +365,7 @@ void TParsedTransaction::SetReference2(const QString &value)
 
 void TParsedTransaction::SetCheckNum(const QString &value)
 {
-    if (!(value.isNull() && refs().CheckNum.isNull())) // most rows find no check number, again and again
+    if (!value.isNull() || (m_refs && !m_refs->CheckNum.isNull())) // most rows find no check number, again and again
         setRef(&Refs::CheckNum, CleanupText(value));
     touch();
 }

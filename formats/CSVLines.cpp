@@ -85,10 +85,18 @@ qsizetype quoteCount(QStringView s)
     qsizetype count = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
+    // counted in eight lanes and summed now and then: without -mpopcnt each std::popcount is a call
     const __m128i quote = _mm_set1_epi16(short(u'"'));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        count += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, quote)))) / 2;
+    while (i + 8 <= n) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int k = 0; k < 30000 && i + 8 <= n; ++k, i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, quote));
+        }
+        alignas(16) quint16 sum[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(sum), lanes);
+        for (const quint16 c : sum)
+            count += c;
     }
 #endif
     for (; i < n; ++i)
@@ -186,6 +194,20 @@ qsizetype nextMark(const char16_t *d, qsizetype i, qsizetype n, char16_t separat
     while (i < n && d[i] != separator && d[i] != u'"' && d[i] != NoBreakSpace)
         ++i;
     return i;
+}
+
+// Two texts alike, inline: a kept cell is mostly short, and mostly differs from the next row's in length.
+inline bool sameView(const QString &a, QStringView b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *p = a.constData();
+    const QChar *q = b.data();
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
 }
 
 // Where fields with quotes are built up: kept from line to line for its capacity, unless a long line made it big.
@@ -286,22 +308,26 @@ private:
     }
 
     // As the walk ends a field: a field that received no character is a null text, as is the empty cell above.
-    void endField(qsizetype start, qsizetype end, bool builtUp)
+    [[gnu::always_inline]] void endField(qsizetype start, qsizetype end, bool builtUp)
     {
-        if (builtUp) {
-            if (m_field.isEmpty()) {
-                putNull();
-                return;
-            }
-            QStringView f = trimmed(m_field);
-            while (f.size() >= 3 && f.front() == Quote && f.back() == Quote) // ""x"" -> x
-                f = f.sliced(1, f.size() - 2);
-            put(trimmed(f));
-        } else if (end == start) {
+        if (builtUp)
+            endBuiltUp();
+        else if (end == start)
             putNull();
-        } else {
+        else
             put(trimmed(m_s.sliced(start, end - start)));
+    }
+
+    [[gnu::noinline]] void endBuiltUp()
+    {
+        if (m_field.isEmpty()) {
+            putNull();
+            return;
         }
+        QStringView f = trimmed(m_field);
+        while (f.size() >= 3 && f.front() == Quote && f.back() == Quote) // ""x"" -> x
+            f = f.sliced(1, f.size() - 2);
+        put(trimmed(f));
     }
 
     // An empty view here still points into a text: the cell is then empty, not null, as a trimmed text is.
@@ -309,9 +335,17 @@ private:
     {
         if (m_count < m_cells.size()) {
             QString &cell = m_written[m_count];
-            if (cell.isDetached() && cell.capacity() >= v.size()) {
-                cell.resize(v.size());
-                std::copy(v.begin(), v.end(), cell.data());
+            if (cell.isDetached() && cell.capacity() - cell.data_ptr().freeSpaceAtBegin() >= v.size()) {
+                // the size set in place: resize() is a call with tests this cell does not need
+                QString::DataPointer &d = cell.data_ptr();
+                std::copy(v.utf16(), v.utf16() + v.size(), d.data());
+                d.data()[v.size()] = u'\0';
+                d.size = v.size();
+                ++m_count;
+                return;
+            }
+            // a kept cell that already holds the text (a currency, a date like the row before's) stays shared
+            if (!cell.isNull() && sameView(cell, v)) {
                 ++m_count;
                 return;
             }
@@ -329,7 +363,7 @@ private:
         ++m_count;
     }
 
-    void putNull()
+    [[gnu::noinline]] void putNull()
     {
         if (m_count == m_cells.size())
             m_cells.append(QString());

@@ -106,9 +106,27 @@ void TParsedTransaction::setRare(Value Rare::*field, const Value &value)
     rareForWrite().*field = value;
 }
 
+const TParsedTransaction::Refs &TParsedTransaction::refs() const
+{
+    static const Refs none;
+    return m_refs ? *m_refs : none;
+}
+
+void TParsedTransaction::setRef(QString Refs::*field, const QString &value)
+{
+    // a null text is what the getters give without a record; an empty one is kept as it is
+    if (!m_refs) {
+        if (value.isNull())
+            return;
+        m_refs = std::make_unique<Refs>();
+    }
+    (*m_refs).*field = value;
+}
+
 TParsedTransaction::~TParsedTransaction()
 {
-    FSplit.clear();
+    if (m_rare)
+        m_rare->Split.clear();
     if (FAccount && m_accountSlot >= 0)
         FAccount->RemoveTransaction(this);
 }
@@ -276,7 +294,7 @@ QString TParsedTransaction::ClassTag() const
 
 QString TParsedTransaction::Notes() const
 {
-    return rtl::trim(QString(FMemo + u' ' + FReference2));
+    return rtl::trim(QString(FMemo + u' ' + refs().Reference2));
 }
 
 void TParsedTransaction::SetInvItem(const QString &value)
@@ -335,20 +353,20 @@ void TParsedTransaction::SetRawMemo(const QString &value)
 
 void TParsedTransaction::SetReference(const QString &value)
 {
-    FReference = CleanupText(value);
+    setRef(&Refs::Reference, CleanupText(value));
     touch();
 }
 
 void TParsedTransaction::SetReference2(const QString &value)
 {
-    FReference2 = CleanupText(value);
+    setRef(&Refs::Reference2, CleanupText(value));
     touch();
 }
 
 void TParsedTransaction::SetCheckNum(const QString &value)
 {
-    if (!(value.isNull() && FCheckNum.isNull())) // most rows find no check number, again and again
-        FCheckNum = CleanupText(value);
+    if (!value.isNull() || (m_refs && !m_refs->CheckNum.isNull())) // most rows find no check number, again and again
+        setRef(&Refs::CheckNum, CleanupText(value));
     touch();
 }
 
@@ -637,13 +655,13 @@ double TParsedTransaction::SplitAmount() const
     if (FSplitParent)
         return 0;
     if (FSplitPart)
-        return FSplitAmount;
+        return rare().SplitAmount;
     return Amount();
 }
 
 void TParsedTransaction::SetSplitAmount(double value)
 {
-    FSplitAmount = value;
+    setRare(&Rare::SplitAmount, value);
     touch();
 }
 
@@ -668,22 +686,23 @@ int TParsedTransaction::AddSplitTransaction(std::unique_ptr<TParsedTransaction> 
         return -1;
     SetSplitParent(true);
     T->SetSplitPart(true);
-    FSplit.push_back(std::move(T));
-    return int(FSplit.size()) - 1;
+    TParsedTransactionList &split = rareForWrite().Split;
+    split.push_back(std::move(T));
+    return int(split.size()) - 1;
 }
 
 double TParsedTransaction::GetSplitAmounts(int part) const
 {
-    if (part < 0 || size_t(part) >= FSplit.size())
+    if (part < 0 || size_t(part) >= Split().size())
         return 0;
-    return FSplit[size_t(part)]->SplitAmount();
+    return Split()[size_t(part)]->SplitAmount();
 }
 
 QString TParsedTransaction::GetSplitCategory(int part) const
 {
-    if (part < 0 || size_t(part) >= FSplit.size())
+    if (part < 0 || size_t(part) >= Split().size())
         return QString();
-    return FSplit[size_t(part)]->RawCategory();
+    return Split()[size_t(part)]->RawCategory();
 }
 
 TParsedAccount *TParsedTransaction::AssignAccount(const QString &anAccountLabel, const QString &AFileName)

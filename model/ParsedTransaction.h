@@ -126,11 +126,11 @@ public:
     void SetNameType(const QString &value);
     QString RawMemo() const { return FRawMemo; }
     void SetRawMemo(const QString &value);
-    QString Reference() const { return FReference; }
+    QString Reference() const { return refs().Reference; }
     void SetReference(const QString &value);
-    QString Reference2() const { return FReference2; }
+    QString Reference2() const { return refs().Reference2; }
     void SetReference2(const QString &value);
-    QString CheckNum() const { return FCheckNum; }
+    QString CheckNum() const { return refs().CheckNum; }
     void SetCheckNum(const QString &value);
     QString Address() const { return rare().Address; }
     void SetAddress(const QString &value);
@@ -213,7 +213,7 @@ public:
     double Markup() const { return rare().Markup; }
     void SetMarkup(double value);
 
-    const TParsedTransactionList &Split() const { return FSplit; }
+    const TParsedTransactionList &Split() const { return rare().Split; }
     bool SplitPart() const { return FSplitPart; }
     void SetSplitPart(bool value);
     bool SplitParent() const { return FSplitParent; }
@@ -260,40 +260,47 @@ private:
     void touch() { FTouched = true; }
     void detachFromAccount();
 
-    int FRow = 0;
-    int FId = 0;
+    // Widest first, so that a statement's many transactions carry no padding.
     QString FRawDate;
     TDate FDate = 0;
     TDate FInitiatedDate = 0;
-    int FTransactionType = TransactionSide::None;
     double FAmountIn = 0;
     double FAmountOut = 0;
-    int FCategory = 0;
     double FRate = 1.0;
     QString FRawMemo;
     QString FMemo;
     QString FPayee;
     QString FRawName;
-    QString FReference;
-    QString FReference2;
-    QString FCheckNum;
-    int FAlreadyAdded = 0;
     TParsedAccount *FAccount = nullptr;
     double FBalance = 0;
+    QString FMappedPayee;
+    QString FCurrency;
+    int FRow = 0;
+    int FId = 0;
+    int FTransactionType = TransactionSide::None;
+    int FCategory = 0;
+    int FAlreadyAdded = 0;
     bool FTouched = false;
-    TParsedTransactionList FSplit;
     bool FSplitPart = false;
     bool FSplitParent = false;
-    double FSplitAmount = 0;
     bool FIsAdjustment = false;
     bool FBillable = false;
     bool FHasCategory = false;
     bool FHasMemo = false;
     bool FHasAmount = false;
-    QString FMappedPayee;
-    QString FCurrency;
 
-    // The fields of investments, addresses and bookkeeping that most statements never set: made on first write.
+    // References and check numbers: many statements have none, so they are made on the first text given.
+    struct Refs
+    {
+        QString Reference;
+        QString Reference2;
+        QString CheckNum;
+    };
+    const Refs &refs() const;
+    void setRef(QString Refs::*field, const QString &value);
+    std::unique_ptr<Refs> m_refs;
+
+    // The fields of investments, addresses, bookkeeping and splits that most statements never set: made on first write.
     struct Rare
     {
         QString RawClass;
@@ -326,6 +333,8 @@ private:
         double AmountTransferred = 0;
         double Fees = 0;
         double Markup = 0;
+        double SplitAmount = 0;
+        TParsedTransactionList Split;
     };
     const Rare &rare() const;
     Rare &rareForWrite();

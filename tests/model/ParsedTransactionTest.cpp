@@ -235,6 +235,28 @@ TEST_F(ParsedTransactionTest, CleanedSettersNormaliseTheText)
     EXPECT_EQ(t.TransType(), u"\u2022"_s);
 }
 
+// References and check numbers live apart until the first text: an empty text stays empty, not null, and a
+// text can be taken back.
+TEST_F(ParsedTransactionTest, ReferenceTextsKeepWhatWasGiven)
+{
+    TParsedTransaction t;
+    t.SetCheckNum(QString());
+    t.SetReference(QString());
+    EXPECT_TRUE(t.CheckNum().isNull());
+    EXPECT_TRUE(t.Reference().isNull());
+    t.SetReference2(u""_s);
+    EXPECT_TRUE(t.Reference2().isEmpty());
+    EXPECT_FALSE(t.Reference2().isNull());
+    EXPECT_TRUE(t.Reference().isNull());
+    t.SetCheckNum(u"1234"_s);
+    t.SetReference(u"R\u2022 1"_s);
+    EXPECT_EQ(t.CheckNum(), u"1234"_s);
+    EXPECT_EQ(t.Reference(), u"R- 1"_s);
+    t.SetCheckNum(QString());
+    EXPECT_TRUE(t.CheckNum().isNull());
+    EXPECT_EQ(t.Reference(), u"R- 1"_s);
+}
+
 TEST_F(ParsedTransactionTest, DerivedTexts)
 {
     TParsedTransaction t;

@@ -165,6 +165,10 @@ TEST_F(ParserCommons, ExtractCheckFromMemoFindsTheNumberAfterACheckWord)
         {u"CHECK NO5"_s, u"5"_s},
         // a word that fails leaves the text shortened for the next: "CHEQUE" is looked for after "CHECK"
         {u"CHECK X CHQ 9"_s, u"9"_s},
+        // the word anywhere in a longer memo, across a block of eight characters, or after a lone "c"
+        {u"Rent acc 12, check 4471"_s, u"4471"_s},
+        {u"1234567Check 88"_s, u"88"_s},
+        {u"cc ac Ac \u0143H \u0163h cH"_s, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString());

@@ -128,6 +128,39 @@ void removeName(QStringList &claimed, const QString &name)
     }
 }
 
+// Whether a text holds one of four characters, or (wide) one above Latin-1: eight characters at a time.
+inline bool holdsAny(QStringView text, bool wide, char16_t a, char16_t b, char16_t c, char16_t d)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i va = _mm_set1_epi16(short(a));
+        const __m128i vb = _mm_set1_epi16(short(b));
+        const __m128i vc = _mm_set1_epi16(short(c));
+        const __m128i vd = _mm_set1_epi16(short(d));
+        const __m128i high = _mm_set1_epi16(wide ? short(0xFF00) : short(0));
+        const auto block = [&](const char16_t *at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
+                                             _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
+            const __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());
+            return _mm_movemask_epi8(hit) != 0 || _mm_movemask_epi8(narrow) != 0xFFFF;
+        };
+        for (qsizetype i = 0; i + 8 <= n; i += 8)
+            if (block(p + i))
+                return true;
+        return n % 8 != 0 && block(p + n - 8); // the last eight, some seen already
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = p[i];
+        if (ch == a || ch == b || ch == c || ch == d || (wide && ch > 0xFF))
+            return true;
+    }
+    return false;
+}
+
 // The date tests of the content scan, in the order the scan makes them: for each line the dot rule and order
 // confirmations of TRowDateTests::row, then the tests of its cells. As there, only the last order confirmed
 // counts and nothing reads it during the scan: tests made only for their confirmation wait, in one list with the
@@ -566,11 +599,7 @@ struct ContentScan
                     return false;
             return true;
         }
-        unsigned refused = 0; // a loop the compiler makes wide
-        for (qsizetype i = 0; i < n; ++i)
-            refused |= unsigned(p[i] > 0xFF) | unsigned(p[i] == multi.one[0]) | unsigned(p[i] == multi.one[1])
-                       | unsigned(p[i] == u',');
-        return refused == 0;
+        return !holdsAny(text, true, multi.one[0], multi.one[1], u',', u',');
     }
 
     // The Latin-1 characters latin1Upper has no single upper case for ("\u00df", the null character), when
@@ -747,6 +776,22 @@ bool isOpeningBalance(const QString &line)
     unsigned seen = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
+    if (n >= 8) { // most lines hold no "b" at all
+        __m128i bs = _mm_setzero_si128();
+        __m128i all = _mm_setzero_si128();
+        const auto block = [&](const char16_t *at) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            all = _mm_or_si128(all, c);
+            bs = _mm_or_si128(bs, _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'b')));
+        };
+        for (qsizetype k = 0; k + 8 <= n; k += 8)
+            block(p + k);
+        if (n % 8 != 0)
+            block(p + n - 8);
+        const __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(all, _mm_set1_epi16(short(0xFF00))), _mm_setzero_si128());
+        if (_mm_movemask_epi8(bs) == 0 && _mm_movemask_epi8(narrow) == 0xFFFF)
+            return false;
+    }
     __m128i pairs = _mm_setzero_si128();
     __m128i wide = _mm_setzero_si128();
     const __m128i lower = _mm_set1_epi16(0x20);

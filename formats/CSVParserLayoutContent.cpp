@@ -128,29 +128,33 @@ void removeName(QStringList &claimed, const QString &name)
     }
 }
 
-// Whether a text holds one of four characters, or (wide) one above Latin-1: eight characters at a time.
+// Whether a text holds one of four characters, or (wide) one above Latin-1: eight characters at a time, the
+// last block overlapping the one before (four at a time for shorter texts).
 inline bool holdsAny(QStringView text, bool wide, char16_t a, char16_t b, char16_t c, char16_t d)
 {
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
 #if defined(__SSE2__)
-    if (n >= 8) {
+    if (n >= 4) {
         const __m128i va = _mm_set1_epi16(short(a));
         const __m128i vb = _mm_set1_epi16(short(b));
         const __m128i vc = _mm_set1_epi16(short(c));
         const __m128i vd = _mm_set1_epi16(short(d));
         const __m128i high = _mm_set1_epi16(wide ? short(0xFF00) : short(0));
-        const auto block = [&](const char16_t *at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const auto found = [&](__m128i v) {
             const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
                                              _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
             const __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());
-            return _mm_movemask_epi8(hit) != 0 || _mm_movemask_epi8(narrow) != 0xFFFF;
+            return _mm_movemask_epi8(_mm_or_si128(hit, _mm_xor_si128(narrow, _mm_set1_epi16(-1)))) != 0;
         };
+        const auto load = [p](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)); };
+        if (n < 8) // both halves of one vector: the first four and the last four
+            return found(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + n - 4))));
         for (qsizetype i = 0; i + 8 <= n; i += 8)
-            if (block(p + i))
+            if (found(load(i)))
                 return true;
-        return n % 8 != 0 && block(p + n - 8); // the last eight, some seen already
+        return n % 8 != 0 && found(load(n - 8));
     }
 #endif
     for (qsizetype i = 0; i < n; ++i) {
@@ -290,7 +294,7 @@ private:
         bool key; // the test of cellKey(cell), not of the cell
     };
 
-    static constexpr std::size_t kMaxWaiting = 4096; // a text without any confirmed order must not gather a file
+    static constexpr std::size_t kMaxWaiting = 16384; // a text without any confirmed order must not gather a file
 
     // no order has this name: a test that confirms one shows, even the order confirmed before
     static const QString &noOrderYet()
@@ -299,25 +303,7 @@ private:
         return none;
     }
 
-    static bool holdsSlashOrDash(const QString &cell)
-    {
-        const auto *p = reinterpret_cast<const char16_t *>(cell.constData());
-        const qsizetype n = cell.size();
-        qsizetype i = 0;
-#if defined(__SSE2__)
-        for (; i + 8 <= n; i += 8) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(u'/')),
-                                             _mm_cmpeq_epi16(c, _mm_set1_epi16(u'-')));
-            if (_mm_movemask_epi8(hit) != 0)
-                return true;
-        }
-#endif
-        for (; i < n; ++i)
-            if (p[i] == u'/' || p[i] == u'-')
-                return true;
-        return false;
-    }
+    static bool holdsSlashOrDash(const QString &cell) { return holdsAny(cell, false, u'/', u'-', u'/', u'-'); }
 
     void test(const Test &waiting)
     {

@@ -129,8 +129,9 @@ void removeName(QStringList &claimed, const QString &name)
 }
 
 // Whether a text holds one of four characters, or (wide) one above Latin-1: eight characters at a time, the
-// last block overlapping the one before (four at a time for shorter texts).
-inline bool holdsAny(QStringView text, bool wide, char16_t a, char16_t b, char16_t c, char16_t d)
+// last block overlapping the one before (four at a time for shorter texts). Inlined: for a short cell the call
+// would cost as much as the search.
+[[gnu::always_inline]] inline bool holdsAny(QStringView text, bool wide, char16_t a, char16_t b, char16_t c, char16_t d)
 {
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();

@@ -8,6 +8,10 @@
 
 #include <QSet>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "CSVParser.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -122,6 +126,44 @@ void removeName(QStringList &claimed, const QString &name)
             return;
         }
     }
+}
+
+// Whether a text holds one of four characters, or (wide) one above Latin-1: eight characters at a time, the
+// last block overlapping the one before (four at a time for shorter texts). Inlined: for a short cell the call
+// would cost as much as the search.
+[[gnu::always_inline]] inline bool holdsAny(QStringView text, bool wide, char16_t a, char16_t b, char16_t c, char16_t d)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i va = _mm_set1_epi16(short(a));
+        const __m128i vb = _mm_set1_epi16(short(b));
+        const __m128i vc = _mm_set1_epi16(short(c));
+        const __m128i vd = _mm_set1_epi16(short(d));
+        const __m128i high = _mm_set1_epi16(wide ? short(0xFF00) : short(0));
+        const auto found = [&](__m128i v) {
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
+                                             _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
+            const __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());
+            return _mm_movemask_epi8(_mm_or_si128(hit, _mm_xor_si128(narrow, _mm_set1_epi16(-1)))) != 0;
+        };
+        const auto load = [p](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)); };
+        if (n < 8) // both halves of one vector: the first four and the last four
+            return found(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + n - 4))));
+        for (qsizetype i = 0; i + 8 <= n; i += 8)
+            if (found(load(i)))
+                return true;
+        return n % 8 != 0 && found(load(n - 8));
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = p[i];
+        if (ch == a || ch == b || ch == c || ch == d || (wide && ch > 0xFF))
+            return true;
+    }
+    return false;
 }
 
 // The date tests of the content scan, in the order the scan makes them: for each line the dot rule and order
@@ -253,7 +295,7 @@ private:
         bool key; // the test of cellKey(cell), not of the cell
     };
 
-    static constexpr std::size_t kMaxWaiting = 4096; // a text without any confirmed order must not gather a file
+    static constexpr std::size_t kMaxWaiting = 16384; // a text without any confirmed order must not gather a file
 
     // no order has this name: a test that confirms one shows, even the order confirmed before
     static const QString &noOrderYet()
@@ -262,11 +304,7 @@ private:
         return none;
     }
 
-    static bool holdsSlashOrDash(const QString &cell)
-    {
-        const auto *p = reinterpret_cast<const char16_t *>(cell.constData());
-        return std::any_of(p, p + cell.size(), [](char16_t c) { return c == u'/' || c == u'-'; });
-    }
+    static bool holdsSlashOrDash(const QString &cell) { return holdsAny(cell, false, u'/', u'-', u'/', u'-'); }
 
     void test(const Test &waiting)
     {
@@ -529,25 +567,51 @@ struct ContentScan
     bool onlyConfirms(qsizetype c, const QString &text) const
     {
         const qsizetype n = text.size();
-        if (n <= 3)
-            return false;
-        const auto *p = reinterpret_cast<const char16_t *>(text.constData());
-        if (p[0] <= u' ' || p[n - 1] <= u' ') // maybe not trimmed
-            return false;
-        const std::array<char16_t, 256> &upper = latin1Upper();
-        bool comma = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (p[i] > 0xFF || upper[p[i]] == 0)
-                return false;
-            comma = comma || p[i] == u',';
-        }
-        if (comma || n <= markerLength)
+        if (n <= 3 || n <= markerLength)
             return false;
         if (config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty()
             && (candidate1.isEmpty() || candidate2.isEmpty()) && !rowMoney)
             return false;
-        return !(config.MemoField.isEmpty() && config.NameField.isEmpty() && n > longestLength
-                 && (markerRejected || !nameHasType[c]) && !nameBarsText[c]);
+        if (config.MemoField.isEmpty() && config.NameField.isEmpty() && n > longestLength
+            && (markerRejected || !nameHasType[c]) && !nameBarsText[c])
+            return false;
+        const auto *p = reinterpret_cast<const char16_t *>(text.constData());
+        if (p[0] <= u' ' || p[n - 1] <= u' ') // maybe not trimmed
+            return false;
+        const Multi &multi = latin1Multi();
+        if (!multi.fits) {
+            const std::array<char16_t, 256> &upper = latin1Upper();
+            for (qsizetype i = 0; i < n; ++i)
+                if (p[i] > 0xFF || upper[p[i]] == 0 || p[i] == u',')
+                    return false;
+            return true;
+        }
+        return !holdsAny(text, true, multi.one[0], multi.one[1], u',', u',');
+    }
+
+    // The Latin-1 characters latin1Upper has no single upper case for ("\u00df", the null character), when
+    // there are at most two.
+    struct Multi
+    {
+        bool fits = true;
+        std::array<char16_t, 2> one{u',', u','}; // a comma is refused anyway
+    };
+    static const Multi &latin1Multi()
+    {
+        static const Multi multi = [] {
+            const std::array<char16_t, 256> &upper = latin1Upper();
+            Multi found;
+            std::size_t count = 0;
+            for (int ch = 0; ch < 256; ++ch) {
+                if (upper[ch] != 0)
+                    continue;
+                if (count == found.one.size())
+                    return Multi{false, {}};
+                found.one[count++] = char16_t(ch);
+            }
+            return found;
+        }();
+        return multi;
     }
 
     static bool isMarker(CellFacts &facts)
@@ -684,6 +748,72 @@ qsizetype firstDataLine(const TCSVConfig &config)
     return config.StartLine <= 1 ? header : config.StartLine + header - 1;
 }
 
+// Whether a line is an "OPENING BALANCE" line, most lines ruled out in one pass: in the matched text every item
+// character is upper-cased and marks and spaces are dropped, so a Latin-1 line holding the keyword holds a "b"
+// or "B" followed by an "a", an "A", a space or a mark (all of them below 'A', above 'z', '\\' or '`').
+bool isOpeningBalance(const QString &line)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(line.constData());
+    const qsizetype n = line.size();
+    const auto pairAt = [](unsigned c, unsigned next) {
+        return (c | 0x20) == u'b'
+               && ((next | 0x20) == u'a' || next < u'A' || next > u'z' || next == u'\\' || next == u'`');
+    };
+    bool pair = false;
+    unsigned seen = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) { // most lines hold no "b" at all
+        __m128i bs = _mm_setzero_si128();
+        __m128i all = _mm_setzero_si128();
+        const auto block = [&](const char16_t *at) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            all = _mm_or_si128(all, c);
+            bs = _mm_or_si128(bs, _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'b')));
+        };
+        for (qsizetype k = 0; k + 8 <= n; k += 8)
+            block(p + k);
+        if (n % 8 != 0)
+            block(p + n - 8);
+        const __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(all, _mm_set1_epi16(short(0xFF00))), _mm_setzero_si128());
+        if (_mm_movemask_epi8(bs) == 0 && _mm_movemask_epi8(narrow) == 0xFFFF)
+            return false;
+    }
+    __m128i pairs = _mm_setzero_si128();
+    __m128i wide = _mm_setzero_si128();
+    const __m128i lower = _mm_set1_epi16(0x20);
+    const __m128i letterA = _mm_set1_epi16(u'A');
+    const __m128i span = _mm_set1_epi16(u'z' - u'A');
+    for (; i + 9 <= n; i += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+        wide = _mm_or_si128(wide, c);
+        const __m128i b = _mm_cmpeq_epi16(_mm_or_si128(c, lower), _mm_set1_epi16(u'b'));
+        const __m128i a = _mm_cmpeq_epi16(_mm_or_si128(next, lower), _mm_set1_epi16(u'a'));
+        // outside 'A'..'z': next - 'A' above the span, as unsigned
+        const __m128i inside = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(next, letterA), span), _mm_setzero_si128());
+        const __m128i mark = _mm_or_si128(_mm_cmpeq_epi16(next, _mm_set1_epi16(u'\\')),
+                                          _mm_cmpeq_epi16(next, _mm_set1_epi16(u'`')));
+        pairs = _mm_or_si128(pairs, _mm_and_si128(b, _mm_or_si128(_mm_or_si128(a, mark), _mm_andnot_si128(inside, b))));
+    }
+    pair = _mm_movemask_epi8(pairs) != 0;
+    seen = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(wide, _mm_set1_epi16(short(0xFF00))), _mm_setzero_si128()))
+                   == 0xFFFF
+               ? 0
+               : 0x100;
+#endif
+    for (; i + 1 < n; ++i) {
+        seen |= p[i];
+        pair = pair || pairAt(p[i], p[i + 1]);
+    }
+    if (i < n)
+        seen |= p[i];
+    if (!pair && seen <= 0xFF)
+        return false;
+    static const QString openingBalance = u"\"OPENING BALANCE\""_s;
+    return TMatchHelper::Match(line, openingBalance, false, false);
+}
+
 bool readMoney(const QStringList &cells, qsizetype c, double &v)
 {
     return c < cells.size() && !rtl::trim(cells[c]).isEmpty() && TAmountHelper::TryConvertAmount(cells[c], v, false);
@@ -716,7 +846,7 @@ qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVCo
     QStringList cells;
     TRowDateTests dateTests; // the dot rule of each line, its confirmations settled at the end
     for (qsizetype i = first; i < lines.size(); ++i) {
-        if (TMatchHelper::Match(lines[i], u"\"OPENING BALANCE\""_s, false, false))
+        if (isOpeningBalance(lines[i]))
             continue;
         SplitCSVLine(lines[i], cells, config.CFieldSeparator);
         dateTests.row(cells, cells.size(), lines[i], config.CFieldSeparator);
@@ -769,7 +899,6 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
     GetConfigStrings(config, scan.claimed);
     scan.readNames();
 
-    const QString openingBalance = u"\"OPENING BALANCE\""_s;
     QStringList cells;
     // The dot rule's tests of a line, and the cell tests whose answers nothing reads, wait: only the last
     // confirmation of the call is made (the state it leaves is the same).
@@ -777,7 +906,7 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
         ScanDateTests dateTests(lines, config.CFieldSeparator, scan.dateFormat);
         scan.dateTests = &dateTests;
         for (qsizetype i = first; i < lines.size(); ++i) {
-            if (TMatchHelper::Match(lines[i], openingBalance, false, false)) // "01/31/2020,Opening Balance,,1000.00"
+            if (isOpeningBalance(lines[i])) // "01/31/2020,Opening Balance,,1000.00"
                 continue;
             SplitCSVLine(lines[i], cells, config.CFieldSeparator);
             dateTests.row(i, cells, cells.size());

@@ -181,10 +181,15 @@ TEST_F(CSVLayoutContent, TypeColumnWithoutMarkerWordsLosesItsRole)
 
 TEST_F(CSVLayoutContent, OpeningBalanceLinesAreSkipped)
 {
-    TCSVConfig config = withoutHeader();
-    // Skipped whole: its "1000.00" would otherwise make Field4 the first money column.
-    GuessColumnsByContent({u"01/01/2024,OPENINGBALANCE,,1000.00"_s, u"01/02/2024,RENT,750.00,"_s}, config);
-    EXPECT_EQ(config.AmountField, u"Field3"_s);
+    TCSVConfig config;
+    // Skipped whole: its "1000.00" would otherwise make Field4 the first money column. Marks and spaces in the
+    // words do not count, whatever the characters around them.
+    for (const QString &opening : {u"OPENINGBALANCE"_s, u"Opening b-alance"_s, u"opening B\\Alance"_s,
+                                   u"Opening Balance \u20ac"_s, u"Opening B`al.ance"_s}) {
+        config = withoutHeader();
+        GuessColumnsByContent({u"01/01/2024,"_s + opening + u",,1000.00"_s, u"01/02/2024,RENT,750.00,"_s}, config);
+        EXPECT_EQ(config.AmountField, u"Field3"_s) << qPrintable(opening);
+    }
 
     // Split by the separator the words do not skip the line.
     config = withoutHeader();

@@ -1405,6 +1405,19 @@ bool confirmsNumeric(int w, bool separated, bool &clockRead)
     return year() - 20 < full && full <= year();
 }
 
+// SetConfirmedDateFormat of an item of the order list, once the unit has started: mostly the one confirmed already.
+inline void confirmOrder(const QString &order)
+{
+    const QString &confirmed = rawState().confirmed;
+    if (confirmed.constData() != order.constData() || confirmed.size() != order.size())
+        TDateHelper::SetConfirmedDateFormat(order);
+}
+
+inline void confirmOrder(int index)
+{
+    confirmOrder(TDateHelper::GetDefaultDateFormats()[index]);
+}
+
 enum class Numeric {
     Refused,
     Date,
@@ -1487,9 +1500,15 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
             return Numeric::Refused;
         return Numeric::NotNumeric;
     }
-    for (qsizetype p = 0; p <= marks; ++p)
+    bool emptyPart = false;
+    for (qsizetype p = 0; p <= marks; ++p) {
         if (size[p] > 9) // past what an int holds: a month word is looked for
             return Numeric::NotNumeric;
+        emptyPart = emptyPart || size[p] == 0;
+    }
+    // -75,55: every order reads each of the written parts as a day, a month or a year, and none of them is empty
+    if (emptyPart)
+        return Numeric::Refused;
     if (marks == 1) { // 1/15: the year is always the last part
         if (year < 1)
             return Numeric::Refused;
@@ -1526,7 +1545,7 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
             continue;
         // as confirms() decides for a text with separators and numeric parts
         if (d >= 13 && d <= 31 && confirmsNumeric(w, separated, trace.clockRead)) {
-            TDateHelper::SetConfirmedDateFormat(orders[index]);
+            confirmOrder(orders[index]);
             trace.confirmed = index;
         }
         const TDate date = dayNumber(fullYear, month, d);
@@ -1733,7 +1752,7 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     if (last.generation == cache.generation && last.length == n && last.year == year && last.order == order
         && std::memcmp(last.text, text, std::size_t(n) * sizeof(char16_t)) == 0) {
         if (last.confirmed >= 0)
-            SetConfirmedDateFormat(GetDefaultDateFormats()[last.confirmed]);
+            confirmOrder(last.confirmed);
         aDate = last.date;
         wholeCell = last.wholeCell;
         return last.ok;
@@ -1782,7 +1801,7 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         aDate = slot.result.date;
         wholeCell = slot.result.wholeCell;
         if (slot.result.confirmed >= 0)
-            SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
+            confirmOrder(int(slot.result.confirmed));
         keep(slot.result.ok, int(slot.result.confirmed), slot.result.wholeCell);
         return slot.result.ok;
     }

@@ -1777,11 +1777,14 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         NumericTrace numericTrace;
         const Numeric numeric = numericDate(QStringView(text, n), aDate, order, year, st.dotIsSeparator, numericTrace);
         if (numeric != Numeric::NotNumeric) {
-            if (numeric == Numeric::Refused)
+            // a refusal is cheaper to make again than to keep: -75,55 comes once
+            if (numeric == Numeric::Refused) {
                 aDate = 0;
+                return false;
+            }
             if (!numericTrace.clockRead)
-                keep(numeric == Numeric::Date, numericTrace.confirmed, true);
-            return numeric == Numeric::Date;
+                keep(true, numericTrace.confirmed, true);
+            return true;
         }
     }
     // AT1234567890: distinct texts that miss below and would go through every step to no date

@@ -1824,6 +1824,8 @@ namespace {
 // GetCurrentDateFormat without a new text per call: the preferred order is mostly an item of the order list itself,
 // which its address tells; else the item is looked up again only when the preferred order is another text (the one
 // kept here cannot change in place).
+const QString &otherDateFormat(const QString &preferred);
+
 const QString &currentDateFormat()
 {
     const QString &preferred = state().preferred;
@@ -1831,6 +1833,12 @@ const QString &currentDateFormat()
     for (const QString &order : orders)
         if (preferred.constData() == order.constData() && preferred.size() == order.size())
             return order;
+    return otherDateFormat(preferred);
+}
+
+[[gnu::noinline]] const QString &otherDateFormat(const QString &preferred)
+{
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
     thread_local QString seen;
     thread_local const QString *answer = nullptr;
     if (!answer || preferred.constData() != seen.constData() || preferred.size() != seen.size()) {

@@ -270,6 +270,30 @@ Quick convertCleaned(QStringView t, qsizetype mark, bool point, double &value)
 {
     static const TFormatSettings *const settings = &FormatSettings(); // replaced in place, never moved
     const char16_t ds = settings->DecimalSeparator.unicode();
+    if (ds == u'.' || ds == u',') {
+        // what readDecimal makes of the text below, read from t at once: the mark is the separator, or it goes
+        static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char16_t *const text = t.utf16();
+        const qsizetype n = t.size();
+        const bool negative = n > 0 && text[0] == u'-';
+        const qsizetype count = n - (negative ? 1 : 0) - (mark >= 0 ? 1 : 0);
+        if (count >= 1 && count <= 15) {
+            quint64 digits = 0;
+            for (qsizetype k = negative ? 1 : 0; k < n; ++k)
+                if (k != mark)
+                    digits = digits * 10 + (text[k] - u'0');
+            const int decimals = mark >= 0 && (point || ds == u',') ? int(n - mark - 1) : 0;
+            double v = double(digits);
+            if (decimals > 0)
+                v /= powers[decimals];
+            v = negative ? -v : v;
+            if (v > TAmountHelper::MaxAmount)
+                return Quick::Refused;
+            value = v;
+            return Quick::Amount;
+        }
+    }
     const char16_t c = point ? u'.' : u',';
     char16_t buffer[48];
     QStringView r = t;

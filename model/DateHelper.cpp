@@ -1405,6 +1405,19 @@ bool confirmsNumeric(int w, bool separated, bool &clockRead)
     return year() - 20 < full && full <= year();
 }
 
+// SetConfirmedDateFormat of an item of the order list, once the unit has started: mostly the one confirmed already.
+inline void confirmOrder(const QString &order)
+{
+    const QString &confirmed = rawState().confirmed;
+    if (confirmed.constData() != order.constData() || confirmed.size() != order.size())
+        TDateHelper::SetConfirmedDateFormat(order);
+}
+
+inline void confirmOrder(int index)
+{
+    confirmOrder(TDateHelper::GetDefaultDateFormats()[index]);
+}
+
 enum class Numeric {
     Refused,
     Date,
@@ -1487,9 +1500,15 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
             return Numeric::Refused;
         return Numeric::NotNumeric;
     }
-    for (qsizetype p = 0; p <= marks; ++p)
+    bool emptyPart = false;
+    for (qsizetype p = 0; p <= marks; ++p) {
         if (size[p] > 9) // past what an int holds: a month word is looked for
             return Numeric::NotNumeric;
+        emptyPart = emptyPart || size[p] == 0;
+    }
+    // -75,55: every order reads each of the written parts as a day, a month or a year, and none of them is empty
+    if (emptyPart)
+        return Numeric::Refused;
     if (marks == 1) { // 1/15: the year is always the last part
         if (year < 1)
             return Numeric::Refused;
@@ -1526,7 +1545,7 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
             continue;
         // as confirms() decides for a text with separators and numeric parts
         if (d >= 13 && d <= 31 && confirmsNumeric(w, separated, trace.clockRead)) {
-            TDateHelper::SetConfirmedDateFormat(orders[index]);
+            confirmOrder(orders[index]);
             trace.confirmed = index;
         }
         const TDate date = dayNumber(fullYear, month, d);
@@ -1733,7 +1752,7 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     if (last.generation == cache.generation && last.length == n && last.year == year && last.order == order
         && std::memcmp(last.text, text, std::size_t(n) * sizeof(char16_t)) == 0) {
         if (last.confirmed >= 0)
-            SetConfirmedDateFormat(GetDefaultDateFormats()[last.confirmed]);
+            confirmOrder(last.confirmed);
         aDate = last.date;
         wholeCell = last.wholeCell;
         return last.ok;
@@ -1758,11 +1777,14 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         NumericTrace numericTrace;
         const Numeric numeric = numericDate(QStringView(text, n), aDate, order, year, st.dotIsSeparator, numericTrace);
         if (numeric != Numeric::NotNumeric) {
-            if (numeric == Numeric::Refused)
+            // a refusal is cheaper to make again than to keep: -75,55 comes once
+            if (numeric == Numeric::Refused) {
                 aDate = 0;
+                return false;
+            }
             if (!numericTrace.clockRead)
-                keep(numeric == Numeric::Date, numericTrace.confirmed, true);
-            return numeric == Numeric::Date;
+                keep(true, numericTrace.confirmed, true);
+            return true;
         }
     }
     // AT1234567890: distinct texts that miss below and would go through every step to no date
@@ -1782,7 +1804,7 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         aDate = slot.result.date;
         wholeCell = slot.result.wholeCell;
         if (slot.result.confirmed >= 0)
-            SetConfirmedDateFormat(GetDefaultDateFormats()[slot.result.confirmed]);
+            confirmOrder(int(slot.result.confirmed));
         keep(slot.result.ok, int(slot.result.confirmed), slot.result.wholeCell);
         return slot.result.ok;
     }
@@ -1802,6 +1824,8 @@ namespace {
 // GetCurrentDateFormat without a new text per call: the preferred order is mostly an item of the order list itself,
 // which its address tells; else the item is looked up again only when the preferred order is another text (the one
 // kept here cannot change in place).
+const QString &otherDateFormat(const QString &preferred);
+
 const QString &currentDateFormat()
 {
     const QString &preferred = state().preferred;
@@ -1809,6 +1833,12 @@ const QString &currentDateFormat()
     for (const QString &order : orders)
         if (preferred.constData() == order.constData() && preferred.size() == order.size())
             return order;
+    return otherDateFormat(preferred);
+}
+
+[[gnu::noinline]] const QString &otherDateFormat(const QString &preferred)
+{
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
     thread_local QString seen;
     thread_local const QString *answer = nullptr;
     if (!answer || preferred.constData() != seen.constData() || preferred.size() != seen.size()) {

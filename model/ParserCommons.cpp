@@ -791,13 +791,48 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             return 0;
         };
         const std::array<quint64, 9> *byPair = pairs.byPair.data();
-        char16_t previous = look(m[0]);
-        for (qsizetype i = 1; i < m.size(); ++i) {
-            const char16_t c = look(m[i]);
-            const std::array<quint64, 9> &e = byPair[PhraseTable::pairCode(previous, c)];
-            previous = c;
+        const auto add = [&seen, byPair](quint16 code) {
+            const std::array<quint64, 9> &e = byPair[code];
             for (int k = 0; k < 9; ++k)
                 seen[k] |= e[k];
+        };
+        char16_t previous = look(m[0]);
+        qsizetype i = 1;
+#if defined(__SSE2__)
+        // eight ASCII characters at a time: upper-cased, marks found and pair codes made side by side
+        const __m128i ascii = _mm_set1_epi16(short(0x7F));
+        for (; i + 8 <= m.size(); i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m.utf16() + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, ascii), _mm_setzero_si128())) != 0xFFFF) {
+                for (qsizetype j = i; j < i + 8; ++j) {
+                    const char16_t c = look(m[j]);
+                    add(PhraseTable::pairCode(previous, c));
+                    previous = c;
+                }
+                continue;
+            }
+            const __m128i fromA = _mm_sub_epi16(v, _mm_set1_epi16(short(u'a')));
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(fromA, _mm_set1_epi16(-1)),
+                                                _mm_cmpgt_epi16(_mm_set1_epi16(26), fromA));
+            const __m128i up = _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(32)));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'^'))),
+                                               _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'#')))))
+                != 0)
+                marks |= PayeePairs::kMark;
+            const __m128i before = _mm_or_si128(_mm_slli_si128(up, 2), _mm_cvtsi32_si128(previous));
+            const __m128i codes = _mm_and_si128(_mm_xor_si128(_mm_mullo_epi16(before, _mm_set1_epi16(37)), up),
+                                                _mm_set1_epi16(1023));
+            alignas(16) quint16 code[8];
+            _mm_store_si128(reinterpret_cast<__m128i *>(code), codes);
+            for (int k = 0; k < 8; ++k)
+                add(code[k]);
+            previous = char16_t(_mm_extract_epi16(up, 7));
+        }
+#endif
+        for (; i < m.size(); ++i) {
+            const char16_t c = look(m[i]);
+            add(PhraseTable::pairCode(previous, c));
+            previous = c;
         }
         if (cleanupText && textMarks)
             return memoForPayee(CleanupText(memo), holder, tails, false);

@@ -739,7 +739,11 @@ bool mayBeDate(QStringView s)
 struct PayeePairs
 {
     // lead-in phrases at the three places, then the tail phrases (two words) at the three places
-    std::vector<std::array<quint64, 9>> byPair = std::vector<std::array<quint64, 9>>(1024);
+    // (a tenth word of nothing, so that five aligned blocks of two words take them)
+    struct alignas(16) Entry : std::array<quint64, 10>
+    {
+    };
+    std::vector<Entry> byPair = std::vector<Entry>(1024);
     // ASCII characters upper-cased; kMark on "^" and "#"
     static constexpr quint16 kMark = 0x100;
     std::array<quint16, 128> character{};
@@ -775,7 +779,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
     const QStringView m(memo);
     bool changed = false;
     if (!m.isEmpty()) {
-        quint64 seen[9] = {};
+        alignas(16) quint64 seen[10] = {};
         quint16 marks = 0;
         bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
         bool textMarks = false;
@@ -790,12 +794,20 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             foldsToAscii = foldsToAscii || FoldedKey::fold(ch) != 0;
             return 0;
         };
-        const std::array<quint64, 9> *byPair = pairs.byPair.data();
-        const auto add = [&seen, byPair](quint16 code) {
-            const std::array<quint64, 9> &e = byPair[code];
-            for (int k = 0; k < 9; ++k)
-                seen[k] |= e[k];
+        const PayeePairs::Entry *byPair = pairs.byPair.data();
+#if defined(__SSE2__)
+        __m128i acc[5] = {};
+        const auto add = [&acc, byPair](quint16 code) {
+            const __m128i *e = reinterpret_cast<const __m128i *>(byPair[code].data());
+            for (int k = 0; k < 5; ++k)
+                acc[k] = _mm_or_si128(acc[k], _mm_load_si128(e + k));
         };
+#else
+        const auto add = [&seen, byPair](quint16 code) {
+            for (int k = 0; k < 9; ++k)
+                seen[k] |= byPair[code][k];
+        };
+#endif
         char16_t previous = look(m[0]);
         qsizetype i = 1;
 #if defined(__SSE2__)
@@ -834,6 +846,10 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             add(PhraseTable::pairCode(previous, c));
             previous = c;
         }
+#if defined(__SSE2__)
+        for (int k = 0; k < 5; ++k)
+            _mm_store_si128(reinterpret_cast<__m128i *>(seen) + k, acc[k]);
+#endif
         if (cleanupText && textMarks)
             return memoForPayee(CleanupText(memo), holder, tails, false);
         PhraseTable::Set leadCandidates{seen[0] & seen[1] & seen[2], 0};

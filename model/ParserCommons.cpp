@@ -449,13 +449,31 @@ qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
 {
     const qsizetype m = phrase.size();
     const char16_t first = phrase[0].unicode();
-    for (qsizetype i = 0; i + m <= t.size(); ++i) {
-        if (upperAsciiOrZero(t[i]) != first)
-            continue;
+    const auto holdsAt = [&](qsizetype i) {
         qsizetype k = 1;
         while (k < m && upperAsciiOrZero(t[i + k]) == phrase[k].unicode())
             ++k;
-        if (k == m)
+        return k == m;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // eight places at a time for the first character, in either case
+    const char16_t lower = first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
+    const __m128i a = _mm_set1_epi16(short(first));
+    const __m128i b = _mm_set1_epi16(short(lower));
+    for (; i + 8 <= t.size() - m + 1; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + i));
+        for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b))));
+             hits; hits &= hits - 1) {
+            const qsizetype at = i + std::countr_zero(hits) / 2;
+            hits &= hits - 1; // two bits a place
+            if (holdsAt(at))
+                return at;
+        }
+    }
+#endif
+    for (; i + m <= t.size(); ++i) {
+        if (upperAsciiOrZero(t[i]) == first && holdsAt(i))
             return i;
     }
     return -1;
@@ -917,7 +935,19 @@ QString ExtractCheckFromMemo(const QString &text)
 {
     // Every check word begins with "CH": most memos hold none and need no upper-cased copy.
     bool mayHoldCheckWord = false;
-    for (qsizetype i = 0; i + 1 < text.size() && !mayHoldCheckWord; ++i)
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // eight pairs at a time: a character and the one after it, each with the lower-case bit set
+    const __m128i blank = _mm_set1_epi16(0x20);
+    for (; i + 9 <= text.size() && !mayHoldCheckWord; i += 8) {
+        const __m128i c = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text.utf16() + i)), blank);
+        const __m128i h = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text.utf16() + i + 1)), blank);
+        mayHoldCheckWord = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(short(u'c'))),
+                                                           _mm_cmpeq_epi16(h, _mm_set1_epi16(short(u'h')))))
+                           != 0;
+    }
+#endif
+    for (; i + 1 < text.size() && !mayHoldCheckWord; ++i)
         mayHoldCheckWord = (text[i] == u'C' || text[i] == u'c') && (text[i + 1] == u'H' || text[i + 1] == u'h');
     if (!mayHoldCheckWord)
         return QString();

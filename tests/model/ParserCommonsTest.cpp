@@ -165,6 +165,13 @@ TEST_F(ParserCommons, ExtractCheckFromMemoFindsTheNumberAfterACheckWord)
         {u"CHECK NO5"_s, u"5"_s},
         // a word that fails leaves the text shortened for the next: "CHEQUE" is looked for after "CHECK"
         {u"CHECK X CHQ 9"_s, u"9"_s},
+        // the word at every place of a longer memo, across blocks of eight characters, and "C" at the end
+        {u"Paid to ACME Chk 31"_s, u"31"_s},
+        {u"Paid to ACMEX Chk 31"_s, u"31"_s},
+        {u"Paid: ACME GmbH Berlin CHQ 8"_s, u"8"_s},
+        {u"Paid to ACME, Hamburg, C"_s, QString()},
+        {u"ABCDEFGCHQ 5"_s, u"5"_s},
+        {u"ABCDEFGHIJKLMNOcHQ 6"_s, u"6"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString());

@@ -938,13 +938,19 @@ QString ExtractCheckFromMemo(const QString &text)
     qsizetype i = 0;
 #if defined(__SSE2__)
     // eight pairs at a time: a character and the one after it, each with the lower-case bit set
-    const __m128i blank = _mm_set1_epi16(0x20);
-    for (; i + 9 <= text.size() && !mayHoldCheckWord; i += 8) {
-        const __m128i c = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text.utf16() + i)), blank);
-        const __m128i h = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text.utf16() + i + 1)), blank);
-        mayHoldCheckWord = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(short(u'c'))),
-                                                           _mm_cmpeq_epi16(h, _mm_set1_epi16(short(u'h')))))
-                           != 0;
+    const auto pairsAt = [units = text.constData(), blank = _mm_set1_epi16(0x20)](qsizetype at) {
+        const __m128i c = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at)), blank);
+        const __m128i h = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 1)), blank);
+        return _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(short(u'c'))),
+                                               _mm_cmpeq_epi16(h, _mm_set1_epi16(short(u'h')))))
+               != 0;
+    };
+    for (; i + 9 <= text.size() && !mayHoldCheckWord; i += 8)
+        mayHoldCheckWord = pairsAt(i);
+    if (!mayHoldCheckWord && i + 1 < text.size() && text.size() >= 9) {
+        // the last eight pairs, some of them looked at already
+        mayHoldCheckWord = pairsAt(text.size() - 9);
+        i = text.size();
     }
 #endif
     for (; i + 1 < text.size() && !mayHoldCheckWord; ++i)

@@ -786,14 +786,15 @@ bool isTextMark(char16_t u)
     return u == 0x00B7 || u == 0x2022 || u == 0x2018;
 }
 
-// The stages of CleanupMemoForPayee; the result is a view of holder. One walk over the memo finds the lead-in and
-// the tail phrases it may hold, and its marks; tails receives those tail phrases when the result is a part of the
-// memo as it came (else the tail stage looks again). With cleanupText, the memo is taken through CleanupText first.
+// The stages of CleanupMemoForPayee; the result is a view of the memo, or of holder when the memo had to change. One
+// walk over the memo finds the lead-in and the tail phrases it may hold, and its marks; tails receives those tail
+// phrases when the result is a part of the memo as it came (else the tail stage looks again). With cleanupText, the
+// memo is taken through CleanupText first.
 QStringView memoForPayee(const QString &memo, QString &holder, std::optional<PhraseTable::Set> *tails, bool cleanupText)
 {
     const PhraseTable &leadIns = leadInTable();
     static const PayeePairs pairs(leadIns, tailTable());
-    holder = memo;
+    const QString *base = &memo; // no copy of the memo (and no count on its shared data) while nothing changes
     const QStringView m(memo);
     bool changed = false;
     if (!m.isEmpty()) {
@@ -868,14 +869,17 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
         for (int k = 0; k < 5; ++k)
             _mm_store_si128(reinterpret_cast<__m128i *>(seen) + k, acc[k]);
 #endif
-        if (cleanupText && textMarks)
-            return memoForPayee(CleanupText(memo), holder, tails, false);
+        if (cleanupText && textMarks) {
+            holder = CleanupText(memo);
+            return memoForPayee(holder, holder, tails, false);
+        }
         PhraseTable::Set leadCandidates{seen[0] & seen[1] & seen[2], 0};
         if (foldsToAscii)
             leadCandidates = leadIns.candidatesOf(m, FoldedKey::fold);
         for (qsizetype i = PhraseTable::next(leadCandidates, 0); i >= 0; i = PhraseTable::next(leadCandidates, i + 1)) {
             if (holdsFolded(m, leadIns.upper[i])) {
                 holder = removeTablePhrases(memo, leadIns);
+                base = &holder;
                 changed = true;
                 break;
             }
@@ -884,6 +888,10 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
         if (changed)
             hasMarks = std::any_of(holder.cbegin(), holder.cend(), [](QChar c) { return c == u'^' || c == u'#'; });
         if (hasMarks) {
+            if (base != &holder) {
+                holder = memo;
+                base = &holder;
+            }
             holder.remove(u'^');
             holder.replace(u'#', u' ');
             changed = true;
@@ -891,7 +899,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
         if (tails && !changed)
             *tails = PhraseTable::Set{seen[3] & seen[5] & seen[7], seen[4] & seen[6] & seen[8]};
     }
-    QStringView t = rtl::trimView(holder);
+    QStringView t = rtl::trimView(*base);
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
     const qsizetype space = std::find(t.begin(), t.end(), u' ') - t.begin();
@@ -911,7 +919,9 @@ QString CleanupMemoForPayee(const QString &memo)
 {
     QString holder;
     const QStringView t = memoForPayee(memo, holder, nullptr, false);
-    return t.size() == holder.size() ? holder : t.toString();
+    if (t.data() == memo.constData() && t.size() == memo.size())
+        return memo;
+    return t.data() == holder.constData() && t.size() == holder.size() ? holder : t.toString();
 }
 
 QString CleanupPayee(const QString &memo)

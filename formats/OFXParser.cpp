@@ -256,6 +256,13 @@ bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
         if (_mm_movemask_epi8(hit))
             return true;
     }
+    if (i < size && size >= 8) {
+        // the last eight units, some of them looked at already
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + size - 8));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, first), _mm_cmpeq_epi16(x, second)),
+                                              _mm_cmpeq_epi16(x, third)))
+               != 0;
+    }
 #endif
     for (; i < size; ++i) {
         const char16_t u = units[i];
@@ -555,6 +562,8 @@ void setGeneratedId(RecordMemo *memo, int number, QString &id)
 // trim(cutText(trim(s), count)) as a view of s.
 QStringView cutTrimmed(QStringView s, qsizetype count)
 {
+    if (s.size() <= count && !s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
+        return s; // most names and memos: nothing to trim or cut
     QStringView v = rtl::trimView(s);
     if (count <= 0)
         return {};

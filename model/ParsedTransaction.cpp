@@ -384,7 +384,11 @@ void TParsedTransaction::SetAddress2(const QString &value)
 
 void TParsedTransaction::SetMemo(const QString &value)
 {
-    FMemo = CleanupText(value);
+    // The raw memo is kept cleaned, and a text that shares its own (allocated, so unchanged) data with it holds
+    // the same characters: cleaning it again would give it back.
+    const bool sharesRawMemo = value.isSharedWith(FRawMemo) && value.constData() == FRawMemo.constData()
+                               && value.size() == FRawMemo.size();
+    FMemo = sharesRawMemo ? value : CleanupText(value);
     FHasMemo = true;
     touch();
 }

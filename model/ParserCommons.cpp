@@ -449,13 +449,31 @@ qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
 {
     const qsizetype m = phrase.size();
     const char16_t first = phrase[0].unicode();
-    for (qsizetype i = 0; i + m <= t.size(); ++i) {
-        if (upperAsciiOrZero(t[i]) != first)
-            continue;
+    const auto holdsAt = [&](qsizetype i) {
         qsizetype k = 1;
         while (k < m && upperAsciiOrZero(t[i + k]) == phrase[k].unicode())
             ++k;
-        if (k == m)
+        return k == m;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // eight places at a time for the first character, in either case
+    const char16_t lower = first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
+    const __m128i a = _mm_set1_epi16(short(first));
+    const __m128i b = _mm_set1_epi16(short(lower));
+    for (; i + 8 <= t.size() - m + 1; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + i));
+        for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b))));
+             hits; hits &= hits - 1) {
+            const qsizetype at = i + std::countr_zero(hits) / 2;
+            hits &= hits - 1; // two bits a place
+            if (holdsAt(at))
+                return at;
+        }
+    }
+#endif
+    for (; i + m <= t.size(); ++i) {
+        if (upperAsciiOrZero(t[i]) == first && holdsAt(i))
             return i;
     }
     return -1;
@@ -739,7 +757,11 @@ bool mayBeDate(QStringView s)
 struct PayeePairs
 {
     // lead-in phrases at the three places, then the tail phrases (two words) at the three places
-    std::vector<std::array<quint64, 9>> byPair = std::vector<std::array<quint64, 9>>(1024);
+    // (a tenth word of nothing, so that five aligned blocks of two words take them)
+    struct alignas(16) Entry : std::array<quint64, 10>
+    {
+    };
+    std::vector<Entry> byPair = std::vector<Entry>(1024);
     // ASCII characters upper-cased; kMark on "^" and "#"
     static constexpr quint16 kMark = 0x100;
     std::array<quint16, 128> character{};
@@ -764,18 +786,19 @@ bool isTextMark(char16_t u)
     return u == 0x00B7 || u == 0x2022 || u == 0x2018;
 }
 
-// The stages of CleanupMemoForPayee; the result is a view of holder. One walk over the memo finds the lead-in and
-// the tail phrases it may hold, and its marks; tails receives those tail phrases when the result is a part of the
-// memo as it came (else the tail stage looks again). With cleanupText, the memo is taken through CleanupText first.
+// The stages of CleanupMemoForPayee; the result is a view of the memo, or of holder when the memo had to change. One
+// walk over the memo finds the lead-in and the tail phrases it may hold, and its marks; tails receives those tail
+// phrases when the result is a part of the memo as it came (else the tail stage looks again). With cleanupText, the
+// memo is taken through CleanupText first.
 QStringView memoForPayee(const QString &memo, QString &holder, std::optional<PhraseTable::Set> *tails, bool cleanupText)
 {
     const PhraseTable &leadIns = leadInTable();
     static const PayeePairs pairs(leadIns, tailTable());
-    holder = memo;
+    const QString *base = &memo; // no copy of the memo (and no count on its shared data) while nothing changes
     const QStringView m(memo);
     bool changed = false;
     if (!m.isEmpty()) {
-        quint64 seen[9] = {};
+        alignas(16) quint64 seen[10] = {};
         quint16 marks = 0;
         bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
         bool textMarks = false;
@@ -790,23 +813,73 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             foldsToAscii = foldsToAscii || FoldedKey::fold(ch) != 0;
             return 0;
         };
-        const std::array<quint64, 9> *byPair = pairs.byPair.data();
-        char16_t previous = look(m[0]);
-        for (qsizetype i = 1; i < m.size(); ++i) {
-            const char16_t c = look(m[i]);
-            const std::array<quint64, 9> &e = byPair[PhraseTable::pairCode(previous, c)];
-            previous = c;
+        const PayeePairs::Entry *byPair = pairs.byPair.data();
+#if defined(__SSE2__)
+        __m128i acc[5] = {};
+        const auto add = [&acc, byPair](quint16 code) {
+            const __m128i *e = reinterpret_cast<const __m128i *>(byPair[code].data());
+            for (int k = 0; k < 5; ++k)
+                acc[k] = _mm_or_si128(acc[k], _mm_load_si128(e + k));
+        };
+#else
+        const auto add = [&seen, byPair](quint16 code) {
             for (int k = 0; k < 9; ++k)
-                seen[k] |= e[k];
+                seen[k] |= byPair[code][k];
+        };
+#endif
+        char16_t previous = look(m[0]);
+        qsizetype i = 1;
+#if defined(__SSE2__)
+        // eight ASCII characters at a time: upper-cased, marks found and pair codes made side by side
+        const __m128i ascii = _mm_set1_epi16(short(0x7F));
+        for (; i + 8 <= m.size(); i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m.utf16() + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, ascii), _mm_setzero_si128())) != 0xFFFF) {
+                for (qsizetype j = i; j < i + 8; ++j) {
+                    const char16_t c = look(m[j]);
+                    add(PhraseTable::pairCode(previous, c));
+                    previous = c;
+                }
+                continue;
+            }
+            const __m128i fromA = _mm_sub_epi16(v, _mm_set1_epi16(short(u'a')));
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(fromA, _mm_set1_epi16(-1)),
+                                                _mm_cmpgt_epi16(_mm_set1_epi16(26), fromA));
+            const __m128i up = _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(32)));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'^'))),
+                                               _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'#')))))
+                != 0)
+                marks |= PayeePairs::kMark;
+            const __m128i before = _mm_or_si128(_mm_slli_si128(up, 2), _mm_cvtsi32_si128(previous));
+            const __m128i codes = _mm_and_si128(_mm_xor_si128(_mm_mullo_epi16(before, _mm_set1_epi16(37)), up),
+                                                _mm_set1_epi16(1023));
+            alignas(16) quint16 code[8];
+            _mm_store_si128(reinterpret_cast<__m128i *>(code), codes);
+            for (int k = 0; k < 8; ++k)
+                add(code[k]);
+            previous = char16_t(_mm_extract_epi16(up, 7));
         }
-        if (cleanupText && textMarks)
-            return memoForPayee(CleanupText(memo), holder, tails, false);
+#endif
+        for (; i < m.size(); ++i) {
+            const char16_t c = look(m[i]);
+            add(PhraseTable::pairCode(previous, c));
+            previous = c;
+        }
+#if defined(__SSE2__)
+        for (int k = 0; k < 5; ++k)
+            _mm_store_si128(reinterpret_cast<__m128i *>(seen) + k, acc[k]);
+#endif
+        if (cleanupText && textMarks) {
+            holder = CleanupText(memo);
+            return memoForPayee(holder, holder, tails, false);
+        }
         PhraseTable::Set leadCandidates{seen[0] & seen[1] & seen[2], 0};
         if (foldsToAscii)
             leadCandidates = leadIns.candidatesOf(m, FoldedKey::fold);
         for (qsizetype i = PhraseTable::next(leadCandidates, 0); i >= 0; i = PhraseTable::next(leadCandidates, i + 1)) {
             if (holdsFolded(m, leadIns.upper[i])) {
                 holder = removeTablePhrases(memo, leadIns);
+                base = &holder;
                 changed = true;
                 break;
             }
@@ -815,6 +888,10 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
         if (changed)
             hasMarks = std::any_of(holder.cbegin(), holder.cend(), [](QChar c) { return c == u'^' || c == u'#'; });
         if (hasMarks) {
+            if (base != &holder) {
+                holder = memo;
+                base = &holder;
+            }
             holder.remove(u'^');
             holder.replace(u'#', u' ');
             changed = true;
@@ -822,7 +899,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
         if (tails && !changed)
             *tails = PhraseTable::Set{seen[3] & seen[5] & seen[7], seen[4] & seen[6] & seen[8]};
     }
-    QStringView t = rtl::trimView(holder);
+    QStringView t = rtl::trimView(*base);
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
     const qsizetype space = std::find(t.begin(), t.end(), u' ') - t.begin();
@@ -842,7 +919,9 @@ QString CleanupMemoForPayee(const QString &memo)
 {
     QString holder;
     const QStringView t = memoForPayee(memo, holder, nullptr, false);
-    return t.size() == holder.size() ? holder : t.toString();
+    if (t.data() == memo.constData() && t.size() == memo.size())
+        return memo;
+    return t.data() == holder.constData() && t.size() == holder.size() ? holder : t.toString();
 }
 
 QString CleanupPayee(const QString &memo)

@@ -169,6 +169,13 @@ TEST_F(ParserCommons, ExtractCheckFromMemoFindsTheNumberAfterACheckWord)
         {u"Rent acc 12, check 4471"_s, u"4471"_s},
         {u"1234567Check 88"_s, u"88"_s},
         {u"cc ac Ac \u0143H \u0163h cH"_s, QString()},
+        // the word at every place of a longer memo, across blocks of eight characters, and "C" at the end
+        {u"Paid to ACME Chk 31"_s, u"31"_s},
+        {u"Paid to ACMEX Chk 31"_s, u"31"_s},
+        {u"Paid: ACME GmbH Berlin CHQ 8"_s, u"8"_s},
+        {u"Paid to ACME, Hamburg, C"_s, QString()},
+        {u"ABCDEFGCHQ 5"_s, u"5"_s},
+        {u"ABCDEFGHIJKLMNOcHQ 6"_s, u"6"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input.toStdString());

@@ -18,6 +18,7 @@
 #include "model/ParsedTransaction.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/TextFile.h"
+#include "runtime/TickCount.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,7 +68,16 @@ int main(int argc, char **argv)
     phase("detect");
     TParsedTransactionList list;
     QStringList header;
-    const int added = ScanCSV(lines, config, &header, u"bench.csv"_s, {}, {}, &list);
+    // the window's row callback, less the painting it asks for once a second
+    quint32 lastTick = tickCount();
+    const auto progress = [&lastTick](quint32, const QStringList &, const QStringList &, const TCSVConfig &,
+                                      const QString &) {
+        const quint32 now = tickCount();
+        if (quint32(now - lastTick) > 1000)
+            lastTick = now;
+        return true;
+    };
+    const int added = ScanCSV(lines, config, &header, u"bench.csv"_s, progress, {}, &list);
     phase("scan");
     PostParseTransactions(list, false);
     phase("post");

@@ -195,6 +195,11 @@ private:
     mutable std::vector<qsizetype> m_continuations;
 };
 
+inline bool isAsciiLetter(char16_t c)
+{
+    return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+}
+
 bool isWholeNumber(const QString &s, int &value)
 {
     return rtl::tryReadInt(s, value, true);
@@ -500,7 +505,8 @@ void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString
     const QString accountNumber = r.optional(config.AccountIDField);
     QString currency = r.optional(config.CurrencyField);
     int currencyNumber = 0;
-    if (currency.size() != 3 || isWholeNumber(currency, currencyNumber)) // "840" is no currency code
+    // "840" is no currency code; a text starting with a letter is read as no number ("EUR")
+    if (currency.size() != 3 || (!isAsciiLetter(currency.at(0).unicode()) && isWholeNumber(currency, currencyNumber)))
         currency.clear();
     const QString rawType = r.optional(config.AccountTypeField);
     const QString accountLabel = TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType);

@@ -1,6 +1,7 @@
 #include "CSVParserScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -105,9 +106,16 @@ public:
     // text, mostly by the very text of the layout's field.
     qsizetype find(const QString &name) const
     {
+        // a slot by the text's address: m_known holds that text, so the address cannot come back as another
+        const QChar *p = name.constData();
+        Slot &slot = m_slots[(reinterpret_cast<quintptr>(p) >> 4) % kSlots];
+        if (slot.data == p && slot.size == name.size() && p)
+            return slot.index;
         for (const Known &k : m_known)
-            if (k.name.constData() == name.constData() && k.name.size() == name.size())
+            if (k.name.constData() == p && k.name.size() == name.size()) {
+                slot = {p, name.size(), k.index};
                 return k.index;
+            }
         for (const Known &k : m_known)
             if (k.name == name)
                 return k.index;
@@ -174,10 +182,23 @@ private:
     static constexpr std::size_t kMaxKnown = 64; // the layout's roles, with room to spare
     QHash<QString, qsizetype> m_index;
     mutable std::vector<Known> m_known;
+    struct Slot
+    {
+        const QChar *data = nullptr;
+        qsizetype size = 0;
+        qsizetype index = -1;
+    };
+    static constexpr std::size_t kSlots = 16;
+    mutable std::array<Slot, kSlots> m_slots{};
     mutable bool m_continued = false;
     mutable QString m_continuedOf;
     mutable std::vector<qsizetype> m_continuations;
 };
+
+inline bool isAsciiLetter(char16_t c)
+{
+    return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+}
 
 bool isWholeNumber(const QString &s, int &value)
 {
@@ -484,7 +505,8 @@ void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString
     const QString accountNumber = r.optional(config.AccountIDField);
     QString currency = r.optional(config.CurrencyField);
     int currencyNumber = 0;
-    if (currency.size() != 3 || isWholeNumber(currency, currencyNumber)) // "840" is no currency code
+    // "840" is no currency code; a text starting with a letter is read as no number ("EUR")
+    if (currency.size() != 3 || (!isAsciiLetter(currency.at(0).unicode()) && isWholeNumber(currency, currencyNumber)))
         currency.clear();
     const QString rawType = r.optional(config.AccountTypeField);
     const QString accountLabel = TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType);
@@ -753,10 +775,11 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     QStringList row;
     for (qsizetype i = firstDataLine; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        if (!line.contains(config.CFieldSeparator))
-            continue;
         SplitCSVLine(line, row, config.CFieldSeparator);
         const qsizetype splitCount = row.size();
+        // a line without the separator splits into one cell at most (a no-break space splits as a space)
+        if ((splitCount < 2 || config.CFieldSeparator == u' ') && !line.contains(config.CFieldSeparator))
+            continue;
         while (row.size() < header.size())
             row.append(QString());
         if (allEmpty(row)) {

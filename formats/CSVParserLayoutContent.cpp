@@ -248,16 +248,12 @@ public:
     template <typename Test>
     QString now(Test test)
     {
-        const QString before = TDateHelper::ConfirmedDateFormat();
-        TDateHelper::SetConfirmedDateFormat(noOrderYet());
+        const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
         test();
-        QString after = TDateHelper::ConfirmedDateFormat();
-        if (after == noOrderYet()) {
-            TDateHelper::SetConfirmedDateFormat(before);
+        if (TDateHelper::ConfirmedDateFormatCalls() == calls)
             return {};
-        }
         m_waiting.clear(); // overridden
-        return after;
+        return TDateHelper::ConfirmedDateFormat();
     }
 
     // An order a remembered test confirmed, confirmed again now.
@@ -278,12 +274,10 @@ public:
             ~Clear() { waiting.clear(); }
         } clear{m_waiting};
         for (auto it = m_waiting.crbegin(); it != m_waiting.crend(); ++it) {
-            const QString before = TDateHelper::ConfirmedDateFormat();
-            TDateHelper::SetConfirmedDateFormat(noOrderYet());
+            const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
             test(*it);
-            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+            if (TDateHelper::ConfirmedDateFormatCalls() != calls)
                 return;
-            TDateHelper::SetConfirmedDateFormat(before);
         }
     }
 
@@ -296,13 +290,6 @@ private:
     };
 
     static constexpr std::size_t kMaxWaiting = 16384; // a text without any confirmed order must not gather a file
-
-    // no order has this name: a test that confirms one shows, even the order confirmed before
-    static const QString &noOrderYet()
-    {
-        static const QString none = u"\u0001"_s;
-        return none;
-    }
 
     static bool holdsSlashOrDash(const QString &cell) { return holdsAny(cell, false, u'/', u'-', u'/', u'-'); }
 

@@ -142,7 +142,8 @@ void removeName(QStringList &claimed, const QString &name)
         const __m128i vc = _mm_set1_epi16(short(c));
         const __m128i vd = _mm_set1_epi16(short(d));
         const __m128i high = _mm_set1_epi16(wide ? short(0xFF00) : short(0));
-        const auto found = [&](__m128i v) {
+        const auto found = [&](__m128i v) __attribute__((always_inline))
+        {
             const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
                                              _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
             const __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());

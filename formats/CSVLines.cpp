@@ -630,14 +630,6 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
 
 namespace {
 
-// Stands for the confirmed order while a Live scope runs: no order has this name, so a test that confirms one
-// shows, even when it confirms the order that was confirmed before.
-const QString &noOrderYet()
-{
-    static const QString none = u"\u0001"_s;
-    return none;
-}
-
 // a text without any confirmed order must not gather a whole file
 constexpr std::size_t kMaxWaiting = 4096;
 
@@ -673,16 +665,14 @@ TRowDateTests::~TRowDateTests()
 
 TRowDateTests::Live::Live(TRowDateTests &tests)
     : m_tests(tests)
-    , m_before(TDateHelper::ConfirmedDateFormat())
+    , m_calls(TDateHelper::ConfirmedDateFormatCalls())
 {
-    TDateHelper::SetConfirmedDateFormat(noOrderYet());
 }
 
 TRowDateTests::Live::~Live()
 {
-    if (TDateHelper::ConfirmedDateFormat() == noOrderYet())
-        TDateHelper::SetConfirmedDateFormat(m_before);
-    else
+    // a test that confirms an order shows, even when it confirms the order that was confirmed before
+    if (TDateHelper::ConfirmedDateFormatCalls() != m_calls)
         m_tests.dropWaiting(); // overridden
 }
 
@@ -708,9 +698,10 @@ void TRowDateTests::settle()
         picked.clear();
         visitWaitingCells(cells, row.from, m_dots, [&picked](qsizetype i) { picked.push_back(i); });
         for (std::size_t k = picked.size(); k-- > 0;) {
+            const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
             const Live live(*this);
             confirmDateOrder(cells[picked[k]], m_dateFormat);
-            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+            if (TDateHelper::ConfirmedDateFormatCalls() != calls)
                 return;
         }
     }

@@ -84,7 +84,7 @@ public:
 
     private:
         TRowDateTests &m_tests;
-        QString m_before;
+        quint64 m_calls; // of SetConfirmedDateFormat when the scope began
     };
 
 private:

@@ -127,9 +127,10 @@ public:
             return;
         const QStringList waiting = std::exchange(m_waiting, QStringList());
         for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+            const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
             const Live live(*this);
             TDateHelper::IsDateCell(waiting[i]);
-            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+            if (TDateHelper::ConfirmedDateFormatCalls() != calls)
                 return;
         }
     }
@@ -139,34 +140,25 @@ public:
     public:
         explicit Live(DotRuleTests &tests)
             : m_tests(tests)
-            , m_before(TDateHelper::ConfirmedDateFormat())
+            , m_calls(TDateHelper::ConfirmedDateFormatCalls())
         {
-            TDateHelper::SetConfirmedDateFormat(noOrderYet());
         }
         Live(const Live &) = delete;
         Live &operator=(const Live &) = delete;
         ~Live()
         {
-            if (TDateHelper::ConfirmedDateFormat() == noOrderYet())
-                TDateHelper::SetConfirmedDateFormat(m_before);
-            else
+            // a test that confirms an order shows, even when it confirms the order that was confirmed before
+            if (TDateHelper::ConfirmedDateFormatCalls() != m_calls)
                 m_tests.m_waiting.clear(); // overridden
         }
 
     private:
         DotRuleTests &m_tests;
-        QString m_before;
+        quint64 m_calls; // of SetConfirmedDateFormat when the scope began
     };
 
 private:
     static constexpr qsizetype kMaxWaiting = 4096;
-
-    // no order has this name: a test that confirms one shows, even the order confirmed before
-    static const QString &noOrderYet()
-    {
-        static const QString none = u"\u0001"_s;
-        return none;
-    }
 
     static bool holdsSlashOrDash(const QString &cell)
     {

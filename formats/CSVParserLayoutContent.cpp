@@ -142,7 +142,8 @@ void removeName(QStringList &claimed, const QString &name)
         const __m128i vc = _mm_set1_epi16(short(c));
         const __m128i vd = _mm_set1_epi16(short(d));
         const __m128i high = _mm_set1_epi16(wide ? short(0xFF00) : short(0));
-        const auto found = [&](__m128i v) {
+        const auto found = [&](__m128i v) __attribute__((always_inline))
+        {
             const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
                                              _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
             const __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());
@@ -248,16 +249,12 @@ public:
     template <typename Test>
     QString now(Test test)
     {
-        const QString before = TDateHelper::ConfirmedDateFormat();
-        TDateHelper::SetConfirmedDateFormat(noOrderYet());
+        const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
         test();
-        QString after = TDateHelper::ConfirmedDateFormat();
-        if (after == noOrderYet()) {
-            TDateHelper::SetConfirmedDateFormat(before);
+        if (TDateHelper::ConfirmedDateFormatCalls() == calls)
             return {};
-        }
         m_waiting.clear(); // overridden
-        return after;
+        return TDateHelper::ConfirmedDateFormat();
     }
 
     // An order a remembered test confirmed, confirmed again now.
@@ -278,12 +275,10 @@ public:
             ~Clear() { waiting.clear(); }
         } clear{m_waiting};
         for (auto it = m_waiting.crbegin(); it != m_waiting.crend(); ++it) {
-            const QString before = TDateHelper::ConfirmedDateFormat();
-            TDateHelper::SetConfirmedDateFormat(noOrderYet());
+            const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
             test(*it);
-            if (TDateHelper::ConfirmedDateFormat() != noOrderYet())
+            if (TDateHelper::ConfirmedDateFormatCalls() != calls)
                 return;
-            TDateHelper::SetConfirmedDateFormat(before);
         }
     }
 
@@ -296,13 +291,6 @@ private:
     };
 
     static constexpr std::size_t kMaxWaiting = 16384; // a text without any confirmed order must not gather a file
-
-    // no order has this name: a test that confirms one shows, even the order confirmed before
-    static const QString &noOrderYet()
-    {
-        static const QString none = u"\u0001"_s;
-        return none;
-    }
 
     static bool holdsSlashOrDash(const QString &cell) { return holdsAny(cell, false, u'/', u'-', u'/', u'-'); }
 

@@ -242,28 +242,13 @@ public:
             return m_ok;
         }
         m_valid = false;
-        // what the reading confirms shows against a name no order has
-        static const QString none = u"\u0002"_s;
-        struct Watch
-        {
-            QString before = TDateHelper::ConfirmedDateFormat();
-            QString confirmed;
-            Watch() { TDateHelper::SetConfirmedDateFormat(none); }
-            ~Watch()
-            {
-                if (TDateHelper::ConfirmedDateFormat() == none)
-                    TDateHelper::SetConfirmedDateFormat(before);
-            }
-        };
+        // what the reading confirms shows, also the order confirmed already
         TDate date = 0;
-        bool ok = false;
         QString confirmed;
-        {
-            const Watch watch;
-            ok = TDateHelper::ConvertDate(text, date, dateFormat, 0);
-            if (TDateHelper::ConfirmedDateFormat() != none)
-                confirmed = TDateHelper::ConfirmedDateFormat();
-        }
+        const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
+        const bool ok = TDateHelper::ConvertDate(text, date, dateFormat, 0);
+        if (TDateHelper::ConfirmedDateFormatCalls() != calls)
+            confirmed = TDateHelper::ConfirmedDateFormat();
         m_text = text;
         m_dots = dots;
         m_ok = ok;

@@ -33,6 +33,8 @@ struct DateState
 
 // Constant-initialised, so usable before any dynamic initialisation, and read without a guard at every call.
 constinit DateState theState;
+// not part of the state: a unit's start or end must not make two counts look alike
+constinit quint64 confirmedCalls = 0;
 
 inline DateState &rawState()
 {
@@ -1411,6 +1413,8 @@ inline void confirmOrder(const QString &order)
     const QString &confirmed = rawState().confirmed;
     if (confirmed.constData() != order.constData() || confirmed.size() != order.size())
         TDateHelper::SetConfirmedDateFormat(order);
+    else
+        ++confirmedCalls; // counted as the call it stands for
 }
 
 inline void confirmOrder(int index)
@@ -1989,9 +1993,16 @@ void TDateHelper::SetPreferredDateFormat(const QString &s)
     st.confirmed = st.preferred;
 }
 
+quint64 TDateHelper::ConfirmedDateFormatCalls()
+{
+    state(); // the unit starts before a watch, not inside it
+    return confirmedCalls;
+}
+
 void TDateHelper::SetConfirmedDateFormat(const QString &s)
 {
     DateState &st = state();
+    ++confirmedCalls;
     // the same text again, as a repeated cell confirms its order, costs one comparison
     if (st.confirmed.size() == s.size()
         && (st.confirmed.constData() == s.constData()

@@ -61,6 +61,9 @@ public:
     // Preferred := the list text of the order s names ("m/d/y" when none); confirmed := preferred.
     static void SetPreferredDateFormat(const QString &s);
     static void SetConfirmedDateFormat(const QString &s);
+    // Calls of SetConfirmedDateFormat so far, also those that set the text already confirmed: a watch of whether
+    // a test confirmed an order compares two of them.
+    static quint64 ConfirmedDateFormatCalls();
     static void SetConfirmedAsPreferredDateFormat();
     // True when the confirmed order differs from the preferred one.
     static bool RescanNeeded();

@@ -107,6 +107,25 @@ TEST_F(DateStateTest, PreferredConfirmedAndRescan)
     EXPECT_EQ(rtl::toQDate(d), QDate(2024, 2, 1));
 }
 
+// Watches of whether a test confirmed an order compare these counts: a test confirming the order confirmed already
+// must show too, and one confirming nothing must not.
+TEST_F(DateStateTest, EveryConfirmationIsCounted)
+{
+    TDateHelper::SetPreferredDateFormat(u"m/d/y"_s);
+    quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(TDateHelper::IsDate(u"31/01/2024"_s));
+        EXPECT_GT(TDateHelper::ConfirmedDateFormatCalls(), calls);
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
+        calls = TDateHelper::ConfirmedDateFormatCalls();
+        EXPECT_FALSE(TDateHelper::IsDate(u"hello"_s));
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormatCalls(), calls);
+    }
+    TDateHelper::SetConfirmedDateFormat(u"d/m/y"_s);
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormatCalls(), calls + 1);
+}
+
 TEST_F(DateStateTest, SeparatorsFollowTheDotSwitch)
 {
     TDateHelper::ConsiderDotAsSeparator(false);

@@ -538,22 +538,6 @@ void confirmDateOrder(const QString &cell, const QString &dateFormat)
     }
 }
 
-// Two texts alike, inline: most cells beside each other differ in length, and the rest are short.
-inline bool sameText(const QString &a, const QString &b)
-{
-    const qsizetype n = a.size();
-    if (n != b.size())
-        return false;
-    const QChar *p = a.constData();
-    const QChar *q = b.constData();
-    if (p == q)
-        return true;
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i] != q[i])
-            return false;
-    return true;
-}
-
 [[gnu::always_inline]] inline bool holdsSlashOrDash(QStringView cell)
 {
     const char16_t *d = cell.utf16();

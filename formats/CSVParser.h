@@ -50,6 +50,22 @@ void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);
 // The date tests of ParseTypes alone, for the day-month order they confirm: the same state after it.
 void ConfirmDateOrders(const QStringList &cells);
+// Two texts alike, inline: cells compared row by row are short, differ in length, or share one text.
+inline bool sameText(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *p = a.constData();
+    const QChar *q = b.constData();
+    if (p == q)
+        return true;
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+
 // ParseCSVLine without the dot rule, for a caller that applies it with ApplyDotRuleAndConfirmDates.
 void SplitCSVLine(const QString &line, QStringList &cells, QChar separator);
 // For cells from SplitCSVLine (its first splitCount cells; any after them empty): the dot rule of ParseCSVLine, then

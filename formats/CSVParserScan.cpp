@@ -69,17 +69,6 @@ namespace {
 
 const QString kInvestmentWords = u"BUY,SELL,PURCHASE,SALE,"_s;
 
-// Two texts alike, inline: the texts compared row by row are short, and often one text shared.
-inline bool sameText(const QString &a, const QString &b)
-{
-    const qsizetype n = a.size();
-    if (n != b.size())
-        return false;
-    const QChar *p = a.constData();
-    const QChar *q = b.constData();
-    return p == q || std::equal(p, p + n, q);
-}
-
 // A cell as the roles read it: trimmed. Split cells are trimmed already and are then shared, not copied.
 QString trimmedCell(const QString &cell)
 {

@@ -542,21 +542,11 @@ void setGeneratedId(RecordMemo *memo, int number, QString &id)
         memo->idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
     const QString &start = memo ? memo->idStart : own;
     char16_t digits[12];
-    int n = 0;
-    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    const int sign = number < 0 ? 1 : 0;
-    id.resize(start.size() + sign + n);
+    const qsizetype n = putDigits(digits, number, 0) - digits;
+    id.resize(start.size() + n);
     QChar *p = id.data();
     std::memcpy(static_cast<void *>(p), start.constData(), start.size() * sizeof(QChar));
-    p += start.size();
-    if (sign)
-        *p++ = u'-';
-    while (n)
-        *p++ = QChar(digits[--n]);
+    std::memcpy(static_cast<void *>(p + start.size()), digits, std::size_t(n) * sizeof(char16_t));
 }
 
 // trim(cutText(trim(s), count)) as a view of s.

@@ -981,11 +981,8 @@ Quiet quietness(QStringView t)
     return (seen & Mark) ? Quiet::BeforeMarks : Quiet::Wholly;
 }
 
-// The slashes the working text will hold once letters and digits are split apart and every separator is a "/",
-// as splitLettersFromDigits and the separator steps make them; month words change neither count. -1 when the text
-// holds what the split at "/" reads as its own marks (quotes, blanks, control characters) or a separator is no
-// single character.
-qsizetype slashesToCome(QStringView t, const QStringList &separators)
+// charClass of every ASCII character, for walks that look at each character of a cell
+const std::array<quint8, 128> &asciiClasses()
 {
     static const std::array<quint8, 128> classes = [] {
         std::array<quint8, 128> k{};
@@ -993,10 +990,27 @@ qsizetype slashesToCome(QStringView t, const QStringList &separators)
             k[c] = quint8(charClass(QChar(c)));
         return k;
     }();
-    quint64 marks[2] = {0, 0};
-    const auto mark = [&marks](char16_t c) { marks[c >> 6] |= quint64(1) << (c & 63); };
-    mark(u'/');
-    mark(u',');
+    return classes;
+}
+
+// A set of ASCII characters, one bit each.
+struct AsciiMarks
+{
+    quint64 bits[2] = {0, 0};
+    void add(char16_t c) { bits[c >> 6] |= quint64(1) << (c & 63); }
+    qsizetype has(char16_t c) const { return qsizetype((bits[c >> 6] >> (c & 63)) & 1); }
+};
+
+// The slashes the working text will hold once letters and digits are split apart and every separator is a "/",
+// as splitLettersFromDigits and the separator steps make them; month words change neither count. -1 when the text
+// holds what the split at "/" reads as its own marks (quotes, blanks, control characters) or a separator is no
+// single character.
+qsizetype slashesToCome(QStringView t, const QStringList &separators)
+{
+    const std::array<quint8, 128> &classes = asciiClasses();
+    AsciiMarks marks;
+    marks.add(u'/');
+    marks.add(u',');
     QChar wide[8]; // separators beyond ASCII
     qsizetype wideCount = 0;
     for (const QString &separator : separators) {
@@ -1004,7 +1018,7 @@ qsizetype slashesToCome(QStringView t, const QStringList &separators)
             return -1;
         const char16_t c = separator[0].unicode();
         if (c < 128)
-            mark(c);
+            marks.add(c);
         else if (wideCount < 8)
             wide[wideCount++] = separator[0];
         else
@@ -1018,7 +1032,7 @@ qsizetype slashesToCome(QStringView t, const QStringList &separators)
             return -1;
         int current = 2;
         if (u < 128) {
-            slashes += (marks[u >> 6] >> (u & 63)) & 1;
+            slashes += marks.has(u);
             current = classes[u];
         } else {
             for (qsizetype k = 0; k < wideCount; ++k)
@@ -1051,20 +1065,14 @@ bool noDateAhead(QStringView t, const QString &dateFormat)
     if (!separators)
         return false;
     // slashesToCome of the text without its blanks, made in the same walk
-    static const std::array<quint8, 128> classes = [] {
-        std::array<quint8, 128> k{};
-        for (char16_t c = 0; c < 128; ++c)
-            k[c] = quint8(charClass(QChar(c)));
-        return k;
-    }();
-    quint64 marks[2] = {0, 0};
-    const auto mark = [&marks](char16_t c) { marks[c >> 6] |= quint64(1) << (c & 63); };
-    mark(u'/');
-    mark(u',');
+    const std::array<quint8, 128> &classes = asciiClasses();
+    AsciiMarks marks;
+    marks.add(u'/');
+    marks.add(u',');
     for (const QString &separator : *separators) {
         if (separator.size() != 1 || separator[0].unicode() >= 128)
             return false;
-        mark(separator[0].unicode());
+        marks.add(separator[0].unicode());
     }
     char16_t removed[kMax];
     qsizetype n = 0;
@@ -1083,8 +1091,7 @@ bool noDateAhead(QStringView t, const QString &dateFormat)
             return false;
         removed[n++] = u;
         const int current = classes[u];
-        slashes += qsizetype((marks[u >> 6] >> (u & 63)) & 1)
-                   + (previous != 0 && current != 0 && previous != current ? 1 : 0);
+        slashes += marks.has(u) + (previous != 0 && current != 0 && previous != current ? 1 : 0);
         previous = current;
     }
     if (slashes < 3)

@@ -2,6 +2,7 @@
 // OFX bytes out. Every phase calls the window's own functions.
 // usage: bench_road FILE [ENCODING] [DATEORDER] [KEEP.OFX]
 #include <cstdio>
+#include <cstdlib>
 
 #include <sys/resource.h>
 
@@ -90,6 +91,9 @@ int main(int argc, char **argv)
     phase("write+save");
     std::printf("rows %d, OFX %lld bytes, total %.3f s, peak %ld MiB\n", added, (long long)QFileInfo(target).size(),
                 double(all.nsecsElapsed()) / 1e9, peakMiB());
-    clearTransactionList(list);
-    return 0;
+    // The road ends with the OFX saved. Taking a million transactions down again is the window's work when it
+    // closes or loads another file, not the conversion's: the process ends here, its temporary file removed.
+    std::fflush(stdout);
+    dir.remove();
+    std::_Exit(0);
 }

@@ -1,6 +1,13 @@
 #include "fm_form_main_ofx.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "formats/OFXParser.h"
 #include "runtime/FormatSettings.h"
@@ -192,6 +199,120 @@ std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transa
     return encoder.take();
 }
 
+namespace {
+
+// The pieces of a long document encoded and written on a second thread while the next ones are built. The thread
+// starts with the first piece: a short document is written where it is built.
+class PieceWriter
+{
+public:
+    PieceWriter(TLineEncoder &encoder, TStreamedSave &file)
+        : m_encoder(encoder)
+        , m_file(file)
+    {
+    }
+    PieceWriter(const PieceWriter &) = delete;
+    PieceWriter &operator=(const PieceWriter &) = delete;
+    ~PieceWriter() { stop(); }
+
+    // Takes the piece, leaving an empty text with room in its place.
+    void hand(QString &piece)
+    {
+        if (!m_started) {
+            m_started = true;
+            try {
+                m_thread = std::thread(&PieceWriter::run, this);
+            } catch (const std::system_error &) {
+                m_inline = true;
+            }
+        }
+        if (m_inline) {
+            write(piece);
+            return;
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_full.size() < kInFlight || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        m_full.push_back(std::move(piece));
+        if (!m_spare.empty()) {
+            piece = std::move(m_spare.back());
+            m_spare.pop_back();
+        } else {
+            piece = QString();
+            piece.reserve(drainUnits + 4096);
+        }
+        m_changed.notify_all();
+    }
+
+    // Every piece handed is written once this returns.
+    void finish()
+    {
+        stop();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    static constexpr std::size_t kInFlight = 4;
+
+    void write(QString &piece)
+    {
+        m_encoder.addText(piece);
+        m_file.write(m_encoder.takeEncoded());
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_changed.wait(lock, [this] { return !m_full.empty() || m_done; });
+            if (m_full.empty())
+                return;
+            QString piece = std::move(m_full.front());
+            lock.unlock();
+            try {
+                write(piece);
+            } catch (...) {
+                lock.lock();
+                m_failure = std::current_exception();
+                m_changed.notify_all();
+                return;
+            }
+            lock.lock();
+            m_full.pop_front();
+            m_spare.push_back(std::move(piece));
+            m_changed.notify_all();
+        }
+    }
+
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    TLineEncoder &m_encoder;
+    TStreamedSave &m_file;
+    bool m_started = false;
+    bool m_inline = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QString> m_full; // the front one is being written
+    std::vector<QString> m_spare;
+    bool m_done = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+} // namespace
+
 TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &transactions,
                          const TOFXSaveOptions &options)
 {
@@ -203,10 +324,9 @@ TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &tran
     }
     // written as it is built: a statement of a million rows is never held whole, neither as text nor as bytes
     TStreamedSave file(path);
-    buildDocumentText(text, transactions, options, [&](QString &piece) {
-        encoder.addText(piece);
-        file.write(encoder.takeEncoded());
-    });
+    PieceWriter writer(encoder, file);
+    buildDocumentText(text, transactions, options, [&writer](QString &piece) { writer.hand(piece); });
+    writer.finish();
     encoder.addText(text);
     file.write(encoder.take());
     return file.finish();

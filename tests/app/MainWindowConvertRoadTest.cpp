@@ -276,9 +276,17 @@ TEST_F(ConvertPasses, SavedBytesAreTheDocumentsLinesEncoded)
                                               .decode(*saved);
                 const QString expectedText =
                     QStringDecoder(OFXOutputEncoding(encoding).name.toLatin1().constData(), flag).decode(expected);
-                if (deterministic)
+                if (deterministic) {
                     EXPECT_EQ(*saved, expected);
-                else
+                    // the file is written in pieces, on a second thread, as it is built
+                    fill();
+                    QTemporaryDir dir;
+                    const QString path = dir.filePath(u"saved.OFX"_s);
+                    ASSERT_TRUE(WriteOFXFile(path, list, options).ok());
+                    QFile file(path);
+                    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                    EXPECT_EQ(file.readAll(), expected);
+                } else
                     EXPECT_EQ(sameIds(savedText), sameIds(expectedText));
             }
         }

@@ -1566,6 +1566,30 @@ Numeric numericDate(QStringView s, TDate &aDate, const OrderKey &key, int year, 
     return Numeric::Refused;
 }
 
+// A text numericDate refuses for its empty first part, told without the state it reads: "-" first (so the closing
+// dot rule never applies), then digits and the marks . , / - alone, two marks at most and runs of nine digits at most
+// (so it neither counts parts beyond the third nor leaves a long run to the month words).
+bool emptyFirstPart(QStringView s)
+{
+    const qsizetype n = s.size();
+    if (n < 2 || n > 32 || s[0] != u'-')
+        return false;
+    int marks = 1;
+    int run = 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++run > 9)
+                return false;
+            continue;
+        }
+        if ((c != u'.' && c != u',' && c != u'/' && c != u'-') || ++marks > 2)
+            return false;
+        run = 0;
+    }
+    return true;
+}
+
 // Equal lists; a list found equal by its items is shared from then on, so the next test compares one address (a
 // list held here cannot change in place without leaving this one its own copy).
 bool sameItems(QStringList &kept, const QStringList &now)
@@ -1743,6 +1767,15 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
         in.separators = *st.separators;
         cache.plainSeparators = plainSeparators(in.separators);
     }
+    const qsizetype n = s.size();
+    const char16_t *const text = reinterpret_cast<const char16_t *>(s.constData());
+    // -75,55: refused by the numeric reading below whatever the order, the year and the rest of the state, with no
+    // trace (its first part is empty), so refused here before any of it is looked at
+    if (cache.plainSeparators && emptyFirstPart(QStringView(text, n))) {
+        wholeCell = true;
+        aDate = 0;
+        return false;
+    }
     const TFormatSettings *const fs = cache.formatSettings;
     if (in.currentYear != st.currentYear || in.dotIsSeparator != st.dotIsSeparator
         || !sameList(in.shortMonthNames, fs->ShortMonthNames) || !sameList(in.longMonthNames, fs->LongMonthNames)) {
@@ -1754,8 +1787,6 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     }
     const OrderKey order = orderKeyOf(aDateFormat.isEmpty() ? st.preferred : aDateFormat);
     const int year = YearToUse == 0 ? StatementYear : YearToUse;
-    const qsizetype n = s.size();
-    const char16_t *const text = reinterpret_cast<const char16_t *>(s.constData());
 
     // The last cell read, with all its answer depends on besides the clock: the two date columns of a row, the rows
     // of a day and the tests made of one cell one after the other repeat it.

@@ -58,6 +58,32 @@ const QString ymd = u"y/m/d"_s;
 
 } // namespace
 
+// Amounts with a sign ("-75,55", the dot rule tests them as cells with a dash) are no dates under any order, year or
+// dot switch and confirm nothing, as are the texts just past the shortcut that refuses them at once.
+TEST_F(DateHelperTest, SignedNumbersAreNoDatesAndConfirmNothing)
+{
+    const QString texts[] = {u"-75,55"_s,     u"-1"_s,          u"-0"_s,          u"--"_s,         u"-13/01"_s,
+                             u"-1.5"_s,       u"-2020-01-31"_s, u"-12/31/2020"_s, u"-1,2,3"_s,     u"-1,234,56"_s,
+                             u"-123456789"_s, u"-1234567890"_s, u"-31.12.2020"_s, u"-13-1-2020"_s, u"-,5"_s};
+    for (const bool dots : {true, false}) {
+        for (const QString &order : {QString(), mdy, dmy, ymd}) {
+            for (const int year : {0, 2019}) {
+                TDateHelper::ConsiderDotAsSeparator(dots);
+                for (const QString &text : texts) {
+                    SCOPED_TRACE((text + u' ' + order).toStdString());
+                    const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
+                    TDate d = 42;
+                    EXPECT_FALSE(TDateHelper::ConvertDate(text, d, order, year));
+                    EXPECT_EQ(d, 0);
+                    EXPECT_FALSE(TDateHelper::IsDateCell(text));
+                    EXPECT_EQ(TDateHelper::ConfirmedDateFormatCalls(), calls);
+                    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), mdy);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DateHelperTest, NumericDatesAndConfirmation)
 {
     const Case cases[] = {

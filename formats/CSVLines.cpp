@@ -475,8 +475,9 @@ void NormalizeLines(QStringList &lines)
 
 void TrimStrings(QStringList &lines)
 {
+    // read through the list as it is: a list shared with its caller's is copied only when a line goes
     qsizetype blank = 0;
-    while (blank < lines.size() && rtl::trimView(lines[blank]).isEmpty())
+    while (blank < lines.size() && rtl::trimView(lines.at(blank)).isEmpty())
         ++blank;
     lines.remove(0, blank);
 }

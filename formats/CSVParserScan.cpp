@@ -723,8 +723,10 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     // Only this file's dates prove an order; until one does, the rows stand as read.
     const QString readOrder = readingOrder(config.CDateFormat);
     TDateHelper::SetConfirmedDateFormat(readOrder);
-    QStringList lines = sourceLines;
-    TrimStrings(lines);
+    QStringList trimmed = sourceLines;
+    TrimStrings(trimmed);
+    // read only from here: a non-const look-up would copy a list still shared with the caller's, line by line
+    const QStringList &lines = trimmed;
 
     QStringList localNames;
     QStringList &header = names ? *names : localNames;

@@ -746,6 +746,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
     LastAccount lastAccount;
     const RoleGroups groups = RoleGroups::of(config);
     int added = 0;
+    qsizetype undated = 0; // rows added without a date
     QString debitWord;
     QString creditWord;
     QStringList row;
@@ -786,6 +787,7 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
         ++added;
         added_T->SetRow(int(transactions->size()));
         if (added_T->Date() == 0) {
+            ++undated;
             // not stored: this only lets the text confirm its day-month order
             TDate ignored = 0;
             TDateHelper::ConvertDate(added_T->RawDate(), ignored, 0);
@@ -811,7 +813,8 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
                 T->SetAmount(-T->Amount());
     }
     // Also when an earlier file made the proven order preferred, or the user chose another one to read in.
-    if (TDateHelper::RescanNeeded() || TDateHelper::ConfirmedDateFormat() != readOrder) {
+    const bool rescan = TDateHelper::RescanNeeded() || TDateHelper::ConfirmedDateFormat() != readOrder;
+    if (rescan) {
         TDateHelper::SetConfirmedAsPreferredDateFormat();
         // a reading right after the same one gives the same date and leaves the same state
         QString lastText;
@@ -830,7 +833,10 @@ int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringLis
                 T->SetDate(lastDate);
         }
     }
-    // In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it.
+    // In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it. When
+    // every row was read with a date and none was read again, none goes and the rows keep their numbers.
+    if (undated == 0 && !rescan)
+        return added;
     const auto dated = [](const std::unique_ptr<TParsedTransaction> &T) { return T->Date() != 0; };
     if (!config.DateField.isEmpty() && std::any_of(appended().begin(), appended().end(), dated)) {
         const auto kept = std::stable_partition(transactions->begin() + firstAppended, transactions->end(), dated);

@@ -1832,6 +1832,7 @@ bool TDateHelper::convertDateCell(const QString &s, TDate &aDate, const QString 
     // AT1234567890: distinct texts that miss below and would go through every step to no date
     if (holdsNoDay(QStringView(text, n), year, cache.plainSeparators)) {
         aDate = 0;
+        keep(false, -1, true); // a payee tested in two columns of a row is refused once
         return false;
     }
     ConvertTrace trace;

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
 #ifdef __SSE2__
@@ -478,6 +480,8 @@ struct RecordMemo
     quint64 dayKey = 0;
     QString dayText;
     QString idStart;
+    QString idText; // idStart and the number idNumber, made for the last generated ID
+    qint64 idNumber = -1;
 };
 
 // The memo of the document being written, which holds the moment and zone fixed; null outside a document.
@@ -532,6 +536,20 @@ QStringView recordDate(RecordMemo *memo, TDate d, QString &buffer)
     return memo->dayText;
 }
 
+// The number after the last one in text's digits from position start, in place; false where it needs one more digit.
+bool countUp(QString &text, qsizetype start)
+{
+    QChar *p = text.data();
+    for (qsizetype i = text.size() - 1; i >= start; --i) {
+        if (p[i] != u'9') {
+            p[i] = QChar(char16_t(p[i].unicode() + 1));
+            return true;
+        }
+        p[i] = u'0';
+    }
+    return false;
+}
+
 // "R" and the moment, as every generated ID begins, followed by the number.
 void setGeneratedId(RecordMemo *memo, int number, QString &id)
 {
@@ -547,6 +565,23 @@ void setGeneratedId(RecordMemo *memo, int number, QString &id)
     QChar *p = id.data();
     std::memcpy(static_cast<void *>(p), start.constData(), start.size() * sizeof(QChar));
     std::memcpy(static_cast<void *>(p + start.size()), digits, std::size_t(n) * sizeof(char16_t));
+}
+
+// The generated ID of a number; the counter gives the next number record after record, so the last ID counts up.
+QStringView generatedId(RecordMemo *memo, int number, QString &buffer)
+{
+    if (!memo) {
+        setGeneratedId(memo, number, buffer);
+        return buffer;
+    }
+    if (number > 0 && memo->idNumber >= 0 && number == memo->idNumber + 1
+        && countUp(memo->idText, memo->idStart.size())) {
+        memo->idNumber = number;
+        return memo->idText;
+    }
+    setGeneratedId(memo, number, memo->idText);
+    memo->idNumber = number;
+    return memo->idText;
 }
 
 // trim(cutText(trim(s), count)) as a view of s.
@@ -589,7 +624,7 @@ QStringView fitidFor(const TParsedTransaction &T, RecordMemo *memo, QStringView 
                      QStringView name, QString &buffer)
 {
     const WriterOptions &o = options();
-    const QString ownReference = T.Reference();
+    const QString &ownReference = T.Reference();
     if (!ownReference.isEmpty() && !o.GenerateUniqueReference) {
         const QStringView written = idValue(ownReference, buffer);
         if (!written.isEmpty()) {
@@ -610,15 +645,8 @@ QStringView fitidFor(const TParsedTransaction &T, RecordMemo *memo, QStringView 
         return idValue(buffer, buffer);
     }
     // the moment's digits and the counter's: nothing to trim or escape
-    setGeneratedId(memo, RowCounter(), buffer);
-    return buffer;
+    return generatedId(memo, RowCounter(), buffer);
 }
-
-struct Leaf
-{
-    QStringView tag;
-    QStringView value;
-};
 
 // A short text copied in place without a call: blocks of eight units, the last one overlapping the one before,
 // never past the end.
@@ -645,38 +673,57 @@ Q_ALWAYS_INLINE QChar *putText(QChar *to, QStringView s)
     return to + s.size();
 }
 
-// The record's lines; for a text, written in one piece.
-void addRecord(TOFXLines lines, const Leaf *leaves, int count)
+// A text known when compiling, without its closing zero.
+template <std::size_t N>
+Q_ALWAYS_INLINE QChar *putFixed(QChar *to, const char16_t (&s)[N])
+{
+    std::memcpy(static_cast<void *>(to), s, (N - 1) * sizeof(QChar));
+    return to + (N - 1);
+}
+
+// The record's lines; for a text, written in one piece. leaves(leaf) calls leaf(tag, value) for every leaf in order,
+// twice for a text: inlined, the tags are copied as the constants they are.
+template <typename Leaves>
+Q_ALWAYS_INLINE void addRecord(TOFXLines lines, const Leaves &leaves)
 {
     const bool close = options().CloseAllTags;
     QString *text = lines.text();
     if (!text) {
         lines.add(u"<STMTTRN>");
-        for (int i = 0; i < count; ++i)
-            TOFXParser::AddOFXTag(lines, leaves[i].tag.toString(), leaves[i].value.toString(), false);
+        leaves([&](const auto &tag, QStringView value) {
+            if (!value.isEmpty())
+                TOFXParser::AddOFXTag(lines, QStringView(tag).toString(), value.toString(), false);
+        });
         lines.add(u"</STMTTRN>");
         return;
     }
-    const QStringView start = u"<STMTTRN>\n";
-    const QStringView end = u"</STMTTRN>\n";
-    qsizetype size = start.size() + end.size();
-    for (int i = 0; i < count; ++i)
-        size += leaves[i].tag.size() + leaves[i].value.size() + 1 + (close ? leaves[i].tag.size() + 1 : 0);
+    static constexpr char16_t start[] = u"<STMTTRN>\n";
+    static constexpr char16_t end[] = u"</STMTTRN>\n";
+    qsizetype size = std::size(start) - 1 + std::size(end) - 1;
+    leaves([&](const auto &tag, QStringView value) __attribute__((always_inline)) {
+        constexpr qsizetype tagSize = std::extent_v<std::remove_cvref_t<decltype(tag)>> - 1;
+        if (!value.isEmpty())
+            size += tagSize + value.size() + 1 + (close ? tagSize + 1 : 0);
+    });
     const qsizetype at = text->size();
     if (text->capacity() - at < size)
         text->reserve(std::max(2 * text->capacity(), at + size));
     text->resize(at + size);
-    QChar *p = putText(text->data() + at, start);
-    for (int i = 0; i < count; ++i) {
-        p = putText(p, leaves[i].tag);
-        p = putText(p, leaves[i].value);
+    QChar *p = putFixed(text->data() + at, start);
+    leaves([&](const auto &tag, QStringView value) __attribute__((always_inline)) {
+        if (value.isEmpty())
+            return;
+        p = putFixed(p, tag);
+        p = putText(p, value);
         if (close) {
-            p = putText(p, u"</");
-            p = putText(p, leaves[i].tag.sliced(1));
+            p = putFixed(p, u"</");
+            constexpr std::size_t nameSize = std::extent_v<std::remove_cvref_t<decltype(tag)>> - 2;
+            std::memcpy(static_cast<void *>(p), tag + 1, nameSize * sizeof(QChar));
+            p += nameSize;
         }
         *p++ = u'\n';
-    }
-    putText(p, end);
+    });
+    putFixed(p, end);
 }
 
 void writeRecord(TOFXLines lines, TParsedTransaction &T)
@@ -704,9 +751,12 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
 
     // Name and memo end trimmed, without angle brackets (escaped or removed) and cut before escaping, so no entity
     // is split: "Smith &amp; Sons" never ends in "&am". Plain texts are written as views of the transaction's own.
-    const QString payee = T.MappedPayee();
-    const QString memoSource = T.Memo();
-    T.SetCheckNum(stripMarkup(T.CheckNum()));
+    const QString &payee = T.MappedPayee();
+    const QString &memoSource = T.Memo();
+    if (T.CheckNum().isNull())
+        T.SetTouched(); // all that cleaning no check number does
+    else
+        T.SetCheckNum(stripMarkup(T.CheckNum()));
     const qsizetype nameLimit = isYnabName() ? 255 : 32;
     const bool western = o.OutputEncoding == u"Western"_s;
     QString nameBuffer;
@@ -743,25 +793,24 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
     else if (isCheck)
         checkNumber = idValue(checkBuffer = rtl::copy(T.CheckNum(), 1, 12), checkBuffer);
 
-    const QString reference2 = T.Reference2();
+    const QString &reference2 = T.Reference2();
     QString reference2Buffer;
-    Leaf leaves[8];
-    int count = 0;
-    const auto leaf = [&](QStringView tag, QStringView value) {
-        if (!value.isEmpty())
-            leaves[count++] = {tag, value};
-    };
-    leaf(u"<TRNTYPE>", trnType);
-    leaf(u"<DTPOSTED>", datePosted);
-    leaf(u"<TRNAMT>", amountValue);
-    leaf(u"<FITID>", fitid);
-    leaf(u"<CHECKNUM>", checkNumber);
-    // After CHECKNUM, as the OFX DTD orders STMTTRN: a REFNUM before FITID makes validating readers lose the FITID.
-    leaf(u"<REFNUM>", idValue(reference2, reference2Buffer));
-    if (!isTarget(Target::Dominio) || !memoText.startsWith(name))
-        leaf(u"<NAME>", name);
-    leaf(u"<MEMO>", memoText);
-    addRecord(lines, leaves, count);
+    const QStringView reference2Value = reference2.isEmpty() ? QStringView() : idValue(reference2, reference2Buffer);
+    const bool withName = !isTarget(Target::Dominio) || !memoText.startsWith(name);
+    addRecord(
+        lines, [&](const auto &leaf) __attribute__((always_inline)) {
+            leaf(u"<TRNTYPE>", trnType);
+            leaf(u"<DTPOSTED>", datePosted);
+            leaf(u"<TRNAMT>", amountValue);
+            leaf(u"<FITID>", fitid);
+            leaf(u"<CHECKNUM>", checkNumber);
+            // After CHECKNUM, as the OFX DTD orders STMTTRN: a REFNUM before FITID makes validating readers lose the
+            // FITID.
+            leaf(u"<REFNUM>", reference2Value);
+            if (withName)
+                leaf(u"<NAME>", name);
+            leaf(u"<MEMO>", memoText);
+        });
 }
 
 } // namespace

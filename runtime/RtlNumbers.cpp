@@ -1,5 +1,6 @@
 #include "RtlNumbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -381,20 +382,31 @@ bool formatHundredths(double value, QChar decimalSeparator, QChar (&out)[Hundred
         return false;
     unsigned long long magnitude = hundredths < 0 ? 0ull - static_cast<unsigned long long>(hundredths)
                                                   : static_cast<unsigned long long>(hundredths);
-    char16_t digits[HundredthsTextSize];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude || n < 3);
-    size = 0;
+    // written from the end, two digits a step: a save formats an amount for every transaction
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    QChar text[HundredthsTextSize];
+    int at = HundredthsTextSize;
+    const auto putPair = [&](unsigned pair) {
+        text[--at] = QChar(char16_t(pairs[2 * pair + 1]));
+        text[--at] = QChar(char16_t(pairs[2 * pair]));
+    };
+    putPair(unsigned(magnitude % 100));
+    magnitude /= 100;
+    text[--at] = decimalSeparator;
+    while (magnitude >= 100) {
+        putPair(unsigned(magnitude % 100));
+        magnitude /= 100;
+    }
+    if (magnitude >= 10)
+        putPair(unsigned(magnitude));
+    else
+        text[--at] = QChar(char16_t(u'0' + magnitude));
     if (hundredths < 0)
-        out[size++] = u'-';
-    while (n > 2)
-        out[size++] = QChar(digits[--n]);
-    out[size++] = decimalSeparator;
-    out[size++] = QChar(digits[1]);
-    out[size++] = QChar(digits[0]);
+        text[--at] = u'-';
+    size = HundredthsTextSize - at;
+    std::copy(text + at, text + HundredthsTextSize, out);
     return true;
 }
 

@@ -603,20 +603,38 @@ QStringView cutTrimmed(QStringView s, qsizetype count)
 // TRNAMT: the run-time's "0.00;-0.00", without its general formatter for plain amounts of cents.
 struct AmountText
 {
-    explicit AmountText(double amount)
+    // general holds the text the run-time's formatter makes where the plain form does not serve
+    AmountText(double amount, QString &general)
+        : general(general)
     {
         const QChar separator = FormatSettings().DecimalSeparator;
-        if (rtl::formatHundredths(amount, separator, buffer, size))
+        plain = rtl::formatHundredths(amount, separator, buffer, size);
+        if (plain)
             final = separator.unicode() > 0x20 && separator != u'<' && separator != u'>';
         else
             general = rtl::formatFloat(u"0.00;-0.00"_s, amount);
     }
-    QStringView view() const { return general.isNull() ? QStringView(buffer, size) : QStringView(general); }
+    QStringView view() const { return plain ? QStringView(buffer, size) : QStringView(general); }
 
     QChar buffer[rtl::HundredthsTextSize];
     qsizetype size = 0;
-    QString general;
+    const QString &general;
+    bool plain = false;
     bool final = false; // digits, sign and separator: nothing to trim or remove
+};
+
+// The texts a record is made in where it cannot be written as views of the transaction's own; kept from record
+// to record, so that most records free none.
+struct RecordBuffers
+{
+    QString date;
+    QString amount;
+    QString amountItem;
+    QString name;
+    QString memo;
+    QString fitid;
+    QString check;
+    QString reference2;
 };
 
 // The FITID value; a generated one is made in buffer.
@@ -743,11 +761,11 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
         trnType = u"CREDIT";
     else if (isCheck && !isTarget(Target::Xero))
         trnType = u"CHECK";
-    QString dateBuffer;
-    const QStringView datePosted = recordDate(memo, T.Date(), dateBuffer);
-    const AmountText amountText(amount);
-    QString amountBuffer;
-    const QStringView amountValue = amountText.final ? amountText.view() : itemValue(amountText.view(), amountBuffer);
+    static thread_local RecordBuffers buffers;
+    const QStringView datePosted = recordDate(memo, T.Date(), buffers.date);
+    const AmountText amountText(amount, buffers.amount);
+    const QStringView amountValue = amountText.final ? amountText.view()
+                                                     : itemValue(amountText.view(), buffers.amountItem);
 
     // Name and memo end trimmed, without angle brackets (escaped or removed) and cut before escaping, so no entity
     // is split: "Smith &amp; Sons" never ends in "&am". Plain texts are written as views of the transaction's own.
@@ -759,8 +777,6 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
         T.SetCheckNum(stripMarkup(T.CheckNum()));
     const qsizetype nameLimit = isYnabName() ? 255 : 32;
     const bool western = o.OutputEncoding == u"Western"_s;
-    QString nameBuffer;
-    QString memoBuffer;
     QStringView name;
     QStringView memoText;
     if (!western && !o.AddDescriptionToPayee && !hasAny(payee, u'<', u'>', u'&')
@@ -776,16 +792,15 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
         }
         if (o.AddDescriptionToPayee)
             fullName = fullName + u' ' + fullMemo;
-        nameBuffer = EscapeOFXString(cutTrimmed(fullName, nameLimit).toString());
-        memoBuffer = EscapeOFXString(cutTrimmed(fullMemo, o.MemoLimit).toString());
-        name = nameBuffer;
-        memoText = memoBuffer;
+        buffers.name = EscapeOFXString(cutTrimmed(fullName, nameLimit).toString());
+        buffers.memo = EscapeOFXString(cutTrimmed(fullMemo, o.MemoLimit).toString());
+        name = buffers.name;
+        memoText = buffers.memo;
     }
 
-    static thread_local QString fitidBuffer;
-    const QStringView fitid = fitidFor(T, memo, datePosted, amountText.view(), name, fitidBuffer);
+    const QStringView fitid = fitidFor(T, memo, datePosted, amountText.view(), name, buffers.fitid);
 
-    QString checkBuffer;
+    QString &checkBuffer = buffers.check;
     QStringView checkNumber;
     if (isTarget(Target::Dominio))
         checkNumber = idValue(checkBuffer = formatDate(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row()),
@@ -794,8 +809,7 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
         checkNumber = idValue(checkBuffer = rtl::copy(T.CheckNum(), 1, 12), checkBuffer);
 
     const QString &reference2 = T.Reference2();
-    QString reference2Buffer;
-    const QStringView reference2Value = reference2.isEmpty() ? QStringView() : idValue(reference2, reference2Buffer);
+    const QStringView reference2Value = reference2.isEmpty() ? QStringView() : idValue(reference2, buffers.reference2);
     const bool withName = !isTarget(Target::Dominio) || !memoText.startsWith(name);
     addRecord(
         lines, [&](const auto &leaf) __attribute__((always_inline)) {

@@ -532,6 +532,20 @@ TEST_F(OFXWriter, NumbersNeedTheCallersDotScope)
     EXPECT_EQ(FormatSettings().DecimalSeparator, u','); // given back after the write
 }
 
+TEST_F(OFXWriter, AmountsOfEveryFormInOneDocument)
+{
+    // cents written directly and amounts only the run-time's formatter rounds, in turn
+    const double amounts[] = {-1, 0.125, 12.5, -2.675, 1e13 + 0.25, -408.44, 999999999999.99, -0.005};
+    TParsedAccount *a = account(u"1"_s, u"CHECKING"_s);
+    for (const double amount : amounts)
+        add(a, {day(2024, 3, 1), amount, u"A"_s, {}, {}, {}, {}});
+    const QList<QStringList> recs = records(document());
+    ASSERT_EQ(recs.size(), qsizetype(std::size(amounts)));
+    const DecimalSeparatorScope dot(u'.');
+    for (qsizetype i = 0; i < recs.size(); ++i)
+        EXPECT_EQ(leaf(recs.value(i), u"<TRNAMT>"_s), rtl::formatFloat(u"0.00;-0.00"_s, amounts[i])) << amounts[i];
+}
+
 // ---- Transactions ----
 
 TEST_F(OFXWriter, RecordElementOrderFollowsTheDtd)

@@ -242,7 +242,7 @@ QString cutText(const QString &s, qsizetype count)
 }
 
 // Whether s holds one of the characters (c 0: only a or b); eight units at a time where the machine can.
-bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
+Q_ALWAYS_INLINE bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
 {
     const char16_t *units = s.utf16();
     const qsizetype size = s.size();

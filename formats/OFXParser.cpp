@@ -584,11 +584,8 @@ QStringView generatedId(RecordMemo *memo, int number, QString &buffer)
     return memo->idText;
 }
 
-// trim(cutText(trim(s), count)) as a view of s.
-QStringView cutTrimmed(QStringView s, qsizetype count)
+QStringView cutTrimmedSlow(QStringView s, qsizetype count)
 {
-    if (s.size() <= count && !s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
-        return s; // most names and memos: nothing to trim or cut
     QStringView v = rtl::trimView(s);
     if (count <= 0)
         return {};
@@ -598,6 +595,14 @@ QStringView cutTrimmed(QStringView s, qsizetype count)
             v.chop(1);
     }
     return rtl::trimView(v);
+}
+
+// trim(cutText(trim(s), count)) as a view of s.
+Q_ALWAYS_INLINE QStringView cutTrimmed(QStringView s, qsizetype count)
+{
+    if (s.size() <= count && !s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
+        return s; // most names and memos: nothing to trim or cut
+    return cutTrimmedSlow(s, count);
 }
 
 // TRNAMT: the run-time's "0.00;-0.00", without its general formatter for plain amounts of cents.

@@ -86,10 +86,12 @@ void ApplyOFXWriterOptions(const TOFXSaveOptions &options)
 
 namespace {
 
-// The bank or credit-card pass into any line target; drain runs after every transaction.
+// The bank or credit-card pass into any line target; drain runs after every transaction. Whether an account the
+// pass met has one of laterTypes, which a later pass writes: every account with a transaction is met, its target
+// type applied.
 template <typename Drain>
-void prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transactions, std::span<const quint8> types,
-                     const Drain &drain)
+bool prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transactions, std::span<const quint8> types,
+                     const Drain &drain, std::span<const quint8> laterTypes = {})
 {
     TParsedAccount *current = nullptr;
     bool messageSetOpen = false;
@@ -98,6 +100,7 @@ void prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transacti
     const TSecurityList securities;
     const TParsedAccount *applied = nullptr;
     bool inPass = false;
+    bool laterMet = false;
 
     for (const auto &T : transactions) {
         if (T->AmountIn() == 0 && T->AmountOut() == 0)
@@ -113,6 +116,8 @@ void prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transacti
                 A->SetAccountID(A->TargetAccountID());
             applied = A;
             inPass = std::find(types.begin(), types.end(), A->AccountType()) != types.end();
+            laterMet = laterMet
+                       || std::find(laterTypes.begin(), laterTypes.end(), A->AccountType()) != laterTypes.end();
         }
         lastType = A->AccountType();
         if (!inPass)
@@ -138,6 +143,7 @@ void prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transacti
         if (lastType == TParsedAccount::Investment)
             TOFXParser::OFXSecurities(OFXLines, securities);
     }
+    return laterMet;
 }
 
 template <typename Drain>
@@ -147,8 +153,9 @@ void buildDocument(TOFXLines OFXLines, const TParsedTransactionList &transaction
     const DecimalSeparatorScope dot(u'.'); // OFX amounts and the balance text use "." whatever the locale says
     ApplyOFXWriterOptions(options);
     TOFXParser::AddOFXHeader(OFXLines, options.intuBid);
-    prepareAccounts(OFXLines, transactions, BankPassTypes, drain);
-    prepareAccounts(OFXLines, transactions, CreditCardPassTypes, drain);
+    // without a card account the card pass would write nothing and apply the same target types again
+    if (prepareAccounts(OFXLines, transactions, BankPassTypes, drain, CreditCardPassTypes))
+        prepareAccounts(OFXLines, transactions, CreditCardPassTypes, drain);
     TOFXParser::AddOFXFooter(OFXLines);
 }
 

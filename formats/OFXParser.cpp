@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
 #ifdef __SSE2__
@@ -240,7 +242,7 @@ QString cutText(const QString &s, qsizetype count)
 }
 
 // Whether s holds one of the characters (c 0: only a or b); eight units at a time where the machine can.
-bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
+Q_ALWAYS_INLINE bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
 {
     const char16_t *units = s.utf16();
     const qsizetype size = s.size();
@@ -478,6 +480,8 @@ struct RecordMemo
     quint64 dayKey = 0;
     QString dayText;
     QString idStart;
+    QString idText; // idStart and the number idNumber, made for the last generated ID
+    qint64 idNumber = -1;
 };
 
 // The memo of the document being written, which holds the moment and zone fixed; null outside a document.
@@ -532,6 +536,20 @@ QStringView recordDate(RecordMemo *memo, TDate d, QString &buffer)
     return memo->dayText;
 }
 
+// The number after the last one in text's digits from position start, in place; false where it needs one more digit.
+bool countUp(QString &text, qsizetype start)
+{
+    QChar *p = text.data();
+    for (qsizetype i = text.size() - 1; i >= start; --i) {
+        if (p[i] != u'9') {
+            p[i] = QChar(char16_t(p[i].unicode() + 1));
+            return true;
+        }
+        p[i] = u'0';
+    }
+    return false;
+}
+
 // "R" and the moment, as every generated ID begins, followed by the number.
 void setGeneratedId(RecordMemo *memo, int number, QString &id)
 {
@@ -549,11 +567,25 @@ void setGeneratedId(RecordMemo *memo, int number, QString &id)
     std::memcpy(static_cast<void *>(p + start.size()), digits, std::size_t(n) * sizeof(char16_t));
 }
 
-// trim(cutText(trim(s), count)) as a view of s.
-QStringView cutTrimmed(QStringView s, qsizetype count)
+// The generated ID of a number; the counter gives the next number record after record, so the last ID counts up.
+QStringView generatedId(RecordMemo *memo, int number, QString &buffer)
 {
-    if (s.size() <= count && !s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
-        return s; // most names and memos: nothing to trim or cut
+    if (!memo) {
+        setGeneratedId(memo, number, buffer);
+        return buffer;
+    }
+    if (number > 0 && memo->idNumber >= 0 && number == memo->idNumber + 1
+        && countUp(memo->idText, memo->idStart.size())) {
+        memo->idNumber = number;
+        return memo->idText;
+    }
+    setGeneratedId(memo, number, memo->idText);
+    memo->idNumber = number;
+    return memo->idText;
+}
+
+QStringView cutTrimmedSlow(QStringView s, qsizetype count)
+{
     QStringView v = rtl::trimView(s);
     if (count <= 0)
         return {};
@@ -565,23 +597,49 @@ QStringView cutTrimmed(QStringView s, qsizetype count)
     return rtl::trimView(v);
 }
 
+// trim(cutText(trim(s), count)) as a view of s.
+Q_ALWAYS_INLINE QStringView cutTrimmed(QStringView s, qsizetype count)
+{
+    if (s.size() <= count && !s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
+        return s; // most names and memos: nothing to trim or cut
+    return cutTrimmedSlow(s, count);
+}
+
 // TRNAMT: the run-time's "0.00;-0.00", without its general formatter for plain amounts of cents.
 struct AmountText
 {
-    explicit AmountText(double amount)
+    // general holds the text the run-time's formatter makes where the plain form does not serve
+    AmountText(double amount, QString &general)
+        : general(general)
     {
         const QChar separator = FormatSettings().DecimalSeparator;
-        if (rtl::formatHundredths(amount, separator, buffer, size))
+        plain = rtl::formatHundredths(amount, separator, buffer, size);
+        if (plain)
             final = separator.unicode() > 0x20 && separator != u'<' && separator != u'>';
         else
             general = rtl::formatFloat(u"0.00;-0.00"_s, amount);
     }
-    QStringView view() const { return general.isNull() ? QStringView(buffer, size) : QStringView(general); }
+    QStringView view() const { return plain ? QStringView(buffer, size) : QStringView(general); }
 
     QChar buffer[rtl::HundredthsTextSize];
     qsizetype size = 0;
-    QString general;
+    const QString &general;
+    bool plain = false;
     bool final = false; // digits, sign and separator: nothing to trim or remove
+};
+
+// The texts a record is made in where it cannot be written as views of the transaction's own; kept from record
+// to record, so that most records free none.
+struct RecordBuffers
+{
+    QString date;
+    QString amount;
+    QString amountItem;
+    QString name;
+    QString memo;
+    QString fitid;
+    QString check;
+    QString reference2;
 };
 
 // The FITID value; a generated one is made in buffer.
@@ -589,7 +647,7 @@ QStringView fitidFor(const TParsedTransaction &T, RecordMemo *memo, QStringView 
                      QStringView name, QString &buffer)
 {
     const WriterOptions &o = options();
-    const QString ownReference = T.Reference();
+    const QString &ownReference = T.Reference();
     if (!ownReference.isEmpty() && !o.GenerateUniqueReference) {
         const QStringView written = idValue(ownReference, buffer);
         if (!written.isEmpty()) {
@@ -610,15 +668,8 @@ QStringView fitidFor(const TParsedTransaction &T, RecordMemo *memo, QStringView 
         return idValue(buffer, buffer);
     }
     // the moment's digits and the counter's: nothing to trim or escape
-    setGeneratedId(memo, RowCounter(), buffer);
-    return buffer;
+    return generatedId(memo, RowCounter(), buffer);
 }
-
-struct Leaf
-{
-    QStringView tag;
-    QStringView value;
-};
 
 // A short text copied in place without a call: blocks of eight units, the last one overlapping the one before,
 // never past the end.
@@ -645,38 +696,57 @@ Q_ALWAYS_INLINE QChar *putText(QChar *to, QStringView s)
     return to + s.size();
 }
 
-// The record's lines; for a text, written in one piece.
-void addRecord(TOFXLines lines, const Leaf *leaves, int count)
+// A text known when compiling, without its closing zero.
+template <std::size_t N>
+Q_ALWAYS_INLINE QChar *putFixed(QChar *to, const char16_t (&s)[N])
+{
+    std::memcpy(static_cast<void *>(to), s, (N - 1) * sizeof(QChar));
+    return to + (N - 1);
+}
+
+// The record's lines; for a text, written in one piece. leaves(leaf) calls leaf(tag, value) for every leaf in order,
+// twice for a text: inlined, the tags are copied as the constants they are.
+template <typename Leaves>
+Q_ALWAYS_INLINE void addRecord(TOFXLines lines, const Leaves &leaves)
 {
     const bool close = options().CloseAllTags;
     QString *text = lines.text();
     if (!text) {
         lines.add(u"<STMTTRN>");
-        for (int i = 0; i < count; ++i)
-            TOFXParser::AddOFXTag(lines, leaves[i].tag.toString(), leaves[i].value.toString(), false);
+        leaves([&](const auto &tag, QStringView value) {
+            if (!value.isEmpty())
+                TOFXParser::AddOFXTag(lines, QStringView(tag).toString(), value.toString(), false);
+        });
         lines.add(u"</STMTTRN>");
         return;
     }
-    const QStringView start = u"<STMTTRN>\n";
-    const QStringView end = u"</STMTTRN>\n";
-    qsizetype size = start.size() + end.size();
-    for (int i = 0; i < count; ++i)
-        size += leaves[i].tag.size() + leaves[i].value.size() + 1 + (close ? leaves[i].tag.size() + 1 : 0);
+    static constexpr char16_t start[] = u"<STMTTRN>\n";
+    static constexpr char16_t end[] = u"</STMTTRN>\n";
+    qsizetype size = std::size(start) - 1 + std::size(end) - 1;
+    leaves([&](const auto &tag, QStringView value) __attribute__((always_inline)) {
+        constexpr qsizetype tagSize = std::extent_v<std::remove_cvref_t<decltype(tag)>> - 1;
+        if (!value.isEmpty())
+            size += tagSize + value.size() + 1 + (close ? tagSize + 1 : 0);
+    });
     const qsizetype at = text->size();
     if (text->capacity() - at < size)
         text->reserve(std::max(2 * text->capacity(), at + size));
     text->resize(at + size);
-    QChar *p = putText(text->data() + at, start);
-    for (int i = 0; i < count; ++i) {
-        p = putText(p, leaves[i].tag);
-        p = putText(p, leaves[i].value);
+    QChar *p = putFixed(text->data() + at, start);
+    leaves([&](const auto &tag, QStringView value) __attribute__((always_inline)) {
+        if (value.isEmpty())
+            return;
+        p = putFixed(p, tag);
+        p = putText(p, value);
         if (close) {
-            p = putText(p, u"</");
-            p = putText(p, leaves[i].tag.sliced(1));
+            p = putFixed(p, u"</");
+            constexpr std::size_t nameSize = std::extent_v<std::remove_cvref_t<decltype(tag)>> - 2;
+            std::memcpy(static_cast<void *>(p), tag + 1, nameSize * sizeof(QChar));
+            p += nameSize;
         }
         *p++ = u'\n';
-    }
-    putText(p, end);
+    });
+    putFixed(p, end);
 }
 
 void writeRecord(TOFXLines lines, TParsedTransaction &T)
@@ -696,21 +766,22 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
         trnType = u"CREDIT";
     else if (isCheck && !isTarget(Target::Xero))
         trnType = u"CHECK";
-    QString dateBuffer;
-    const QStringView datePosted = recordDate(memo, T.Date(), dateBuffer);
-    const AmountText amountText(amount);
-    QString amountBuffer;
-    const QStringView amountValue = amountText.final ? amountText.view() : itemValue(amountText.view(), amountBuffer);
+    static thread_local RecordBuffers buffers;
+    const QStringView datePosted = recordDate(memo, T.Date(), buffers.date);
+    const AmountText amountText(amount, buffers.amount);
+    const QStringView amountValue = amountText.final ? amountText.view()
+                                                     : itemValue(amountText.view(), buffers.amountItem);
 
     // Name and memo end trimmed, without angle brackets (escaped or removed) and cut before escaping, so no entity
     // is split: "Smith &amp; Sons" never ends in "&am". Plain texts are written as views of the transaction's own.
-    const QString payee = T.MappedPayee();
-    const QString memoSource = T.Memo();
-    T.SetCheckNum(stripMarkup(T.CheckNum()));
+    const QString &payee = T.MappedPayee();
+    const QString &memoSource = T.Memo();
+    if (T.CheckNum().isNull())
+        T.SetTouched(); // all that cleaning no check number does
+    else
+        T.SetCheckNum(stripMarkup(T.CheckNum()));
     const qsizetype nameLimit = isYnabName() ? 255 : 32;
     const bool western = o.OutputEncoding == u"Western"_s;
-    QString nameBuffer;
-    QString memoBuffer;
     QStringView name;
     QStringView memoText;
     if (!western && !o.AddDescriptionToPayee && !hasAny(payee, u'<', u'>', u'&')
@@ -726,16 +797,15 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
         }
         if (o.AddDescriptionToPayee)
             fullName = fullName + u' ' + fullMemo;
-        nameBuffer = EscapeOFXString(cutTrimmed(fullName, nameLimit).toString());
-        memoBuffer = EscapeOFXString(cutTrimmed(fullMemo, o.MemoLimit).toString());
-        name = nameBuffer;
-        memoText = memoBuffer;
+        buffers.name = EscapeOFXString(cutTrimmed(fullName, nameLimit).toString());
+        buffers.memo = EscapeOFXString(cutTrimmed(fullMemo, o.MemoLimit).toString());
+        name = buffers.name;
+        memoText = buffers.memo;
     }
 
-    static thread_local QString fitidBuffer;
-    const QStringView fitid = fitidFor(T, memo, datePosted, amountText.view(), name, fitidBuffer);
+    const QStringView fitid = fitidFor(T, memo, datePosted, amountText.view(), name, buffers.fitid);
 
-    QString checkBuffer;
+    QString &checkBuffer = buffers.check;
     QStringView checkNumber;
     if (isTarget(Target::Dominio))
         checkNumber = idValue(checkBuffer = formatDate(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row()),
@@ -743,25 +813,23 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
     else if (isCheck)
         checkNumber = idValue(checkBuffer = rtl::copy(T.CheckNum(), 1, 12), checkBuffer);
 
-    const QString reference2 = T.Reference2();
-    QString reference2Buffer;
-    Leaf leaves[8];
-    int count = 0;
-    const auto leaf = [&](QStringView tag, QStringView value) {
-        if (!value.isEmpty())
-            leaves[count++] = {tag, value};
-    };
-    leaf(u"<TRNTYPE>", trnType);
-    leaf(u"<DTPOSTED>", datePosted);
-    leaf(u"<TRNAMT>", amountValue);
-    leaf(u"<FITID>", fitid);
-    leaf(u"<CHECKNUM>", checkNumber);
-    // After CHECKNUM, as the OFX DTD orders STMTTRN: a REFNUM before FITID makes validating readers lose the FITID.
-    leaf(u"<REFNUM>", idValue(reference2, reference2Buffer));
-    if (!isTarget(Target::Dominio) || !memoText.startsWith(name))
-        leaf(u"<NAME>", name);
-    leaf(u"<MEMO>", memoText);
-    addRecord(lines, leaves, count);
+    const QString &reference2 = T.Reference2();
+    const QStringView reference2Value = reference2.isEmpty() ? QStringView() : idValue(reference2, buffers.reference2);
+    const bool withName = !isTarget(Target::Dominio) || !memoText.startsWith(name);
+    addRecord(
+        lines, [&](const auto &leaf) __attribute__((always_inline)) {
+            leaf(u"<TRNTYPE>", trnType);
+            leaf(u"<DTPOSTED>", datePosted);
+            leaf(u"<TRNAMT>", amountValue);
+            leaf(u"<FITID>", fitid);
+            leaf(u"<CHECKNUM>", checkNumber);
+            // After CHECKNUM, as the OFX DTD orders STMTTRN: a REFNUM before FITID makes validating readers lose the
+            // FITID.
+            leaf(u"<REFNUM>", reference2Value);
+            if (withName)
+                leaf(u"<NAME>", name);
+            leaf(u"<MEMO>", memoText);
+        });
 }
 
 } // namespace

@@ -106,11 +106,7 @@ void TParsedTransaction::setRare(Value Rare::*field, const Value &value)
     rareForWrite().*field = value;
 }
 
-const TParsedTransaction::Refs &TParsedTransaction::refs() const
-{
-    static const Refs none;
-    return m_refs ? *m_refs : none;
-}
+const TParsedTransaction::Refs TParsedTransaction::noRefs;
 
 void TParsedTransaction::setRef(QString Refs::*field, const QString &value)
 {

@@ -120,23 +120,23 @@ public:
     void SetPayee(const QString &value);
     QString RawName() const { return FRawName; }
     void SetRawName(const QString &value);
-    QString MappedPayee() const { return FMappedPayee; }
+    const QString &MappedPayee() const { return FMappedPayee; }
     void SetMappedPayee(const QString &value);
     QString NameType() const { return rare().NameType; }
     void SetNameType(const QString &value);
     QString RawMemo() const { return FRawMemo; }
     void SetRawMemo(const QString &value);
-    QString Reference() const { return refs().Reference; }
+    const QString &Reference() const { return refs().Reference; }
     void SetReference(const QString &value);
-    QString Reference2() const { return refs().Reference2; }
+    const QString &Reference2() const { return refs().Reference2; }
     void SetReference2(const QString &value);
-    QString CheckNum() const { return refs().CheckNum; }
+    const QString &CheckNum() const { return refs().CheckNum; }
     void SetCheckNum(const QString &value);
     QString Address() const { return rare().Address; }
     void SetAddress(const QString &value);
     QString Address2() const { return rare().Address2; }
     void SetAddress2(const QString &value);
-    QString Memo() const { return FMemo; }
+    const QString &Memo() const { return FMemo; }
     void SetMemo(const QString &value);
     // SetMemo and SetRawMemo of one text, cleaned up once
     void SetMemoAndRawMemo(const QString &value);
@@ -296,7 +296,8 @@ private:
         QString Reference2;
         QString CheckNum;
     };
-    const Refs &refs() const;
+    static const Refs noRefs;
+    const Refs &refs() const { return m_refs ? *m_refs : noRefs; }
     void setRef(QString Refs::*field, const QString &value);
     std::unique_ptr<Refs> m_refs;
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -376,25 +377,46 @@ bool formatHundredths(double value, QChar decimalSeparator, QChar (&out)[Hundred
     // decimal exactly and rounding to two places leaves it alone.
     if (!(std::fabs(value) < 1e12))
         return false;
-    const long long hundredths = std::llround(value * 100.0);
+    // llround without the library call: below 2^52 the part after the point is exact
+    const double scaled = value * 100.0;
+    long long hundredths = static_cast<long long>(scaled);
+    const double fraction = scaled - static_cast<double>(hundredths);
+    if (fraction >= 0.5)
+        ++hundredths;
+    else if (fraction <= -0.5)
+        --hundredths;
     if (static_cast<double>(hundredths) / 100.0 != value)
         return false;
     unsigned long long magnitude = hundredths < 0 ? 0ull - static_cast<unsigned long long>(hundredths)
                                                   : static_cast<unsigned long long>(hundredths);
-    char16_t digits[HundredthsTextSize];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude || n < 3);
-    size = 0;
+    // written from the end, two digits a step: a save formats an amount for every transaction
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    // at most 16 units (14 digits, the separator and the sign), copied to out as 16 whatever the size
+    char16_t text[HundredthsTextSize + 16];
+    std::memset(text + HundredthsTextSize, 0, 16 * sizeof(char16_t));
+    int at = HundredthsTextSize;
+    const auto putPair = [&](unsigned pair) {
+        text[--at] = char16_t(pairs[2 * pair + 1]);
+        text[--at] = char16_t(pairs[2 * pair]);
+    };
+    putPair(unsigned(magnitude % 100));
+    magnitude /= 100;
+    text[--at] = decimalSeparator.unicode();
+    while (magnitude >= 100) {
+        putPair(unsigned(magnitude % 100));
+        magnitude /= 100;
+    }
+    if (magnitude >= 10)
+        putPair(unsigned(magnitude));
+    else
+        text[--at] = char16_t(u'0' + magnitude);
     if (hundredths < 0)
-        out[size++] = u'-';
-    while (n > 2)
-        out[size++] = QChar(digits[--n]);
-    out[size++] = decimalSeparator;
-    out[size++] = QChar(digits[1]);
-    out[size++] = QChar(digits[0]);
+        text[--at] = u'-';
+    size = HundredthsTextSize - at;
+    static_assert(HundredthsTextSize >= 16);
+    std::memcpy(static_cast<void *>(out), text + at, 16 * sizeof(char16_t));
     return true;
 }
 

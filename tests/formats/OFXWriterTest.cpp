@@ -532,6 +532,20 @@ TEST_F(OFXWriter, NumbersNeedTheCallersDotScope)
     EXPECT_EQ(FormatSettings().DecimalSeparator, u','); // given back after the write
 }
 
+TEST_F(OFXWriter, AmountsOfEveryFormInOneDocument)
+{
+    // cents written directly and amounts only the run-time's formatter rounds, in turn
+    const double amounts[] = {-1, 0.125, 12.5, -2.675, 1e13 + 0.25, -408.44, 999999999999.99, -0.005};
+    TParsedAccount *a = account(u"1"_s, u"CHECKING"_s);
+    for (const double amount : amounts)
+        add(a, {day(2024, 3, 1), amount, u"A"_s, {}, {}, {}, {}});
+    const QList<QStringList> recs = records(document());
+    ASSERT_EQ(recs.size(), qsizetype(std::size(amounts)));
+    const DecimalSeparatorScope dot(u'.');
+    for (qsizetype i = 0; i < recs.size(); ++i)
+        EXPECT_EQ(leaf(recs.value(i), u"<TRNAMT>"_s), rtl::formatFloat(u"0.00;-0.00"_s, amounts[i])) << amounts[i];
+}
+
 // ---- Transactions ----
 
 TEST_F(OFXWriter, RecordElementOrderFollowsTheDtd)
@@ -599,6 +613,14 @@ TEST_F(OFXWriter, PayeeMemoAndCheckNumberLoseMarkup)
     EXPECT_EQ(leaf(record, u"<MEMO>"_s), u"linetwo"_s);
     EXPECT_EQ(t->CheckNum(), u"12"_s); // stored back cleaned
     EXPECT_EQ(leaf(record, u"<CHECKNUM>"_s), u"12"_s);
+
+    // Without a check number the write still marks the transaction changed, as storing one back does.
+    list.clear();
+    TParsedTransaction *plain = add(a, {day(2024, 3, 1), -1, u"Shop"_s, {}, u"F"_s, {}, {}});
+    plain->SetNotTouched();
+    document();
+    EXPECT_TRUE(plain->isTouched());
+    EXPECT_TRUE(plain->CheckNum().isNull());
 }
 
 TEST_F(OFXWriter, NameAndMemoLengths)
@@ -720,6 +742,25 @@ TEST_F(OFXWriter, GeneratedFitidsDifferWithinASave)
     list.clear();
     add(a, {day(2024, 3, 1), -1, u"P"_s, {}, u"OWN"_s, {}, {}});
     EXPECT_EQ(leaf(records(document()).value(0), u"<FITID>"_s), prefix + QString::number(n + 4));
+}
+
+TEST_F(OFXWriter, GeneratedFitidsCountAcrossCarries)
+{
+    const QString prefix = u"R20240315103045123"_s;
+    // the next number ends in 995: the IDs carry over three digits, and gain one below 1000
+    while ((RowCounter() + 1) % 1000 != 995) {
+    }
+    TParsedAccount *a = account(u"1"_s, u"CHECKING"_s);
+    for (int i = 0; i < 12; ++i)
+        add(a, {day(2024, 3, 1 + i / 5), -1, u"P"_s, {}, {}, {}, {}});
+    const QList<QStringList> recs = records(document());
+    ASSERT_EQ(recs.size(), 12);
+    const QString first = leaf(recs.value(0), u"<FITID>"_s);
+    ASSERT_TRUE(first.startsWith(prefix));
+    const int n = first.mid(prefix.size()).toInt();
+    EXPECT_EQ(n % 1000, 995);
+    for (int i = 1; i < recs.size(); ++i)
+        EXPECT_EQ(leaf(recs.value(i), u"<FITID>"_s), prefix + QString::number(n + i));
 }
 
 // Importers store these IDs: the hash of DTPOSTED, TRNAMT and the first 30 characters of the written name,

@@ -102,10 +102,28 @@ TEST(RtlNumbers, HundredthsAgreeWithTheGeneralFormatter)
         }
     };
     testsupport::useUsFormatSettings();
-    const double plain[] = {0,       -0.0,       0.01,      -0.01,           0.1,
-                            1,       -1,         12.5,      -12.5,           75.55,
-                            -408.44, 1234567.89, -99999.99, 999999999999.99, -999999999999.99,
-                            0.07,    100,        1e11};
+    const double plain[] = {0,
+                            -0.0,
+                            0.01,
+                            -0.01,
+                            0.1,
+                            1,
+                            -1,
+                            12.5,
+                            -12.5,
+                            75.55,
+                            -408.44,
+                            1234567.89,
+                            -99999.99,
+                            999999999999.99,
+                            -999999999999.99,
+                            0.07,
+                            100,
+                            1e11,
+                            9.99,
+                            10,
+                            -1000.5,
+                            20.05};
     for (const double v : plain)
         check(v, true);
     const double other[] = {0.125,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -213,7 +214,7 @@ public:
         if (!TDateHelper::IsDotConsideredAsSeparator()) {
             for (qsizetype i = 0; i < cells.size(); ++i)
                 if (!repeats(cells[i]))
-                    add({line, i, false});
+                    add(line, i, false);
             return;
         }
         for (qsizetype i = 0; i < cells.size(); ++i) {
@@ -221,7 +222,7 @@ public:
             if (repeats(cell))
                 continue;
             if (!holdsSlashOrDash(cell)) {
-                add({line, i, false});
+                add(line, i, false);
                 continue;
             }
             bool date = false;
@@ -239,9 +240,9 @@ public:
     void later(qsizetype line, qsizetype cell)
     {
         if (m_cellsAsLine)
-            add({line, cell, true});
+            add(line, cell, true);
         else
-            wait({line, cell, true}, m_cellFormat);
+            wait(line, cell, m_cellFormat);
     }
 
     // A test whose answer is read, made now: an order it confirms overrides the waiting ones. Returns the order
@@ -271,39 +272,49 @@ public:
         // the list keeps its room for the next tests; the tests made here add none
         const struct Clear
         {
-            std::vector<Test> &waiting;
+            std::vector<Tests> &waiting;
             ~Clear() { waiting.clear(); }
         } clear{m_waiting};
-        for (auto it = m_waiting.crbegin(); it != m_waiting.crend(); ++it) {
-            const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
-            test(*it);
-            if (TDateHelper::ConfirmedDateFormatCalls() != calls)
+        // a run's tests were added cells first, then keys, each in column order: made here the other way round
+        const auto made = [this](const Tests &run, quint64 bits, bool key) {
+            for (; bits != 0; bits &= ~(quint64(1) << (63 - std::countl_zero(bits)))) {
+                const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
+                test(run.line, run.base + 63 - std::countl_zero(bits), key);
+                if (TDateHelper::ConfirmedDateFormatCalls() != calls)
+                    return true;
+            }
+            return false;
+        };
+        for (auto it = m_waiting.crbegin(); it != m_waiting.crend(); ++it)
+            if (made(*it, it->keys, true) || made(*it, it->cells, false))
                 return;
-        }
     }
 
 private:
-    struct Test
+    // The waiting tests of one line, of its cells base to base + 63: one bit a cell, those of the cells made
+    // before those of the keys (cellKey of the cell), each in column order.
+    struct Tests
     {
         qsizetype line;
-        qsizetype cell;
-        bool key; // the test of cellKey(cell), not of the cell
+        qsizetype base;
+        quint64 cells;
+        quint64 keys;
     };
 
     static constexpr std::size_t kMaxWaiting = 16384; // a text without any confirmed order must not gather a file
 
     static bool holdsSlashOrDash(const QString &cell) { return holdsAny(cell, false, u'/', u'-', u'/', u'-'); }
 
-    void test(const Test &waiting)
+    void test(qsizetype line, qsizetype at, bool key)
     {
         try {
-            if (waiting.line != m_splitLine) {
+            if (line != m_splitLine) {
                 m_splitLine = -1;
-                SplitCSVLine(m_lines[waiting.line], m_split, m_separator);
-                m_splitLine = waiting.line;
+                SplitCSVLine(m_lines[line], m_split, m_separator);
+                m_splitLine = line;
             }
-            const QString &cell = m_split[waiting.cell];
-            if (waiting.key) {
+            const QString &cell = m_split[at];
+            if (key) {
                 TDate date = 0;
                 TDateHelper::ConvertDate(cellKey(cell), date, m_dateFormat, 0);
                 return;
@@ -322,18 +333,17 @@ private:
     }
 
     // a test under the date order of the line
-    void add(Test test)
+    void add(qsizetype line, qsizetype cell, bool key)
     {
         if (m_waiting.empty()) {
             m_dateFormat = m_lineFormat;
             m_dots = TDateHelper::IsDotConsideredAsSeparator();
         }
-        m_waiting.push_back(test);
-        if (m_waiting.size() >= kMaxWaiting)
-            settle();
+        push(line, cell, key);
     }
 
-    void wait(Test test, const QString &dateFormat)
+    // a test of a key under dateFormat
+    void wait(qsizetype line, qsizetype cell, const QString &dateFormat)
     {
         if (!m_waiting.empty() && dateFormat != m_dateFormat)
             settle();
@@ -341,7 +351,25 @@ private:
             m_dateFormat = dateFormat;
             m_dots = TDateHelper::IsDotConsideredAsSeparator();
         }
-        m_waiting.push_back(test);
+        push(line, cell, true);
+    }
+
+    // Into the last run when it comes after all of its tests there; a cell's test after a key's takes a new run.
+    void push(qsizetype line, qsizetype cell, bool key)
+    {
+        const qsizetype base = cell & ~qsizetype(63);
+        const quint64 bit = quint64(1) << (cell & 63);
+        if (!m_waiting.empty()) {
+            Tests &last = m_waiting.back();
+            if (last.line == line && last.base == base) {
+                quint64 &bits = key ? last.keys : last.cells;
+                if (bits < bit && (key || last.keys == 0)) {
+                    bits |= bit;
+                    return;
+                }
+            }
+        }
+        m_waiting.push_back({line, base, key ? 0 : bit, key ? bit : 0});
         if (m_waiting.size() >= kMaxWaiting)
             settle();
     }
@@ -353,8 +381,8 @@ private:
     bool m_cellsAsLine = true;
     QString m_dateFormat; // of the waiting tests
     bool m_dots = false;
-    std::vector<Test> m_waiting; // tests not made yet, oldest first
-    qsizetype m_splitLine = -1;  // the line m_split holds
+    std::vector<Tests> m_waiting; // tests not made yet, oldest first
+    qsizetype m_splitLine = -1;   // the line m_split holds
     QStringList m_split;
 };
 

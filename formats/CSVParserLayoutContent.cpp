@@ -200,21 +200,33 @@ public:
     void row(qsizetype line, const QStringList &cells, qsizetype splitCount)
     {
         m_lineFormat = TDateHelper::GetCurrentDateFormat();
-        if (!m_waiting.empty() && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != m_lineFormat))
+        if (!m_waiting.empty()
+            && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || !sameText(m_dateFormat, m_lineFormat)))
             settle();
-        m_cellsAsLine = m_cellFormat == m_lineFormat;
+        m_cellsAsLine = sameText(m_cellFormat, m_lineFormat);
         const QString *lastTested = nullptr;
         const auto repeats = [&lastTested](const QString &cell) {
             if (cell.isEmpty())
                 return true;
-            const bool same = lastTested && *lastTested == cell;
+            const bool same = lastTested && sameText(*lastTested, cell);
             lastTested = &cell;
             return same;
+        };
+        // the tests of the first 64 cells, gathered here and added as they would have been one by one
+        quint64 first = 0;
+        const auto wait = [&](qsizetype i) {
+            if (i < 64) {
+                first |= quint64(1) << i;
+                return;
+            }
+            addCells(line, first);
+            add(line, i, false);
         };
         if (!TDateHelper::IsDotConsideredAsSeparator()) {
             for (qsizetype i = 0; i < cells.size(); ++i)
                 if (!repeats(cells[i]))
-                    add(line, i, false);
+                    wait(i);
+            addCells(line, first);
             return;
         }
         for (qsizetype i = 0; i < cells.size(); ++i) {
@@ -222,22 +234,38 @@ public:
             if (repeats(cell))
                 continue;
             if (!holdsSlashOrDash(cell)) {
-                add(line, i, false);
+                wait(i);
                 continue;
             }
             bool date = false;
-            now([&cell, &date] { date = TDateHelper::IsDateCell(cell); });
+            if (!now([&cell, &date] { date = TDateHelper::IsDateCell(cell); }).isNull())
+                first = 0; // overridden, as the waiting tests
             if (!date || i >= splitCount)
                 continue;
+            addCells(line, first);
             settle();
             // its first cells are tested again, under the same state: the last order they confirm is the same
             ApplyDotRuleAndConfirmDates(cells, splitCount);
             return;
         }
+        addCells(line, first);
     }
 
     // The test of cellKey of a cell of the last line, whose answer nothing reads.
-    void later(qsizetype line, qsizetype cell)
+    [[gnu::always_inline]] void later(qsizetype line, qsizetype cell)
+    {
+        if (m_cellsAsLine && cell < 64 && !m_waiting.empty()) { // push's way for most: into the line's run
+            Tests &last = m_waiting.back();
+            const quint64 bit = quint64(1) << cell;
+            if (last.line == line && last.base == 0 && last.keys < bit) {
+                last.keys |= bit;
+                return;
+            }
+        }
+        laterElse(line, cell);
+    }
+
+    [[gnu::noinline]] void laterElse(qsizetype line, qsizetype cell)
     {
         if (m_cellsAsLine)
             add(line, cell, true);
@@ -246,7 +274,7 @@ public:
     }
 
     // A test whose answer is read, made now: an order it confirms overrides the waiting ones. Returns the order
-    // it confirmed, empty for none.
+    // it confirmed, a null text for none.
     template <typename Test>
     QString now(Test test)
     {
@@ -255,7 +283,8 @@ public:
         if (TDateHelper::ConfirmedDateFormatCalls() == calls)
             return {};
         m_waiting.clear(); // overridden
-        return TDateHelper::ConfirmedDateFormat();
+        const QString order = TDateHelper::ConfirmedDateFormat();
+        return order.isNull() ? u""_s : order;
     }
 
     // An order a remembered test confirmed, confirmed again now.
@@ -340,6 +369,20 @@ private:
             m_dots = TDateHelper::IsDotConsideredAsSeparator();
         }
         push(line, cell, key);
+    }
+
+    // the tests of a line's first cells, as a bit each, before any other test of the line
+    void addCells(qsizetype line, quint64 &cells)
+    {
+        if (cells == 0)
+            return;
+        if (m_waiting.empty()) {
+            m_dateFormat = m_lineFormat;
+            m_dots = TDateHelper::IsDotConsideredAsSeparator();
+        }
+        m_waiting.push_back({line, 0, std::exchange(cells, 0), 0});
+        if (m_waiting.size() >= kMaxWaiting)
+            settle();
     }
 
     // a test of a key under dateFormat
@@ -580,7 +623,7 @@ struct ContentScan
     // date test may confirm, told from its text alone (cellKey of it is made only if needed: the cell is then
     // asked as a whole). Its key has the text's length where each character upper-cases to one ("\u00df" gives
     // "SS", and outside Latin-1 the length may change); keys of up to three characters may be codes or marks.
-    bool onlyConfirms(qsizetype c, const QString &text) const
+    [[gnu::always_inline]] bool onlyConfirms(qsizetype c, const QString &text) const
     {
         const qsizetype n = text.size();
         if (n <= 3 || n <= markerLength)

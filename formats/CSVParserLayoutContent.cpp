@@ -204,14 +204,6 @@ public:
             && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || !sameText(m_dateFormat, m_lineFormat)))
             settle();
         m_cellsAsLine = sameText(m_cellFormat, m_lineFormat);
-        const QString *lastTested = nullptr;
-        const auto repeats = [&lastTested](const QString &cell) {
-            if (cell.isEmpty())
-                return true;
-            const bool same = lastTested && sameText(*lastTested, cell);
-            lastTested = &cell;
-            return same;
-        };
         // the tests of the first 64 cells, gathered here and added as they would have been one by one
         quint64 first = 0;
         const auto wait = [&](qsizetype i) {
@@ -222,21 +214,27 @@ public:
             addCells(line, first);
             add(line, i, false);
         };
+        // A cell that repeats the one before it is no test of its own. One that waits is left to wait all the
+        // same: settled right after its twin, under the same state, it confirms what the twin confirms.
         if (!TDateHelper::IsDotConsideredAsSeparator()) {
             for (qsizetype i = 0; i < cells.size(); ++i)
-                if (!repeats(cells[i]))
+                if (!cells[i].isEmpty())
                     wait(i);
             addCells(line, first);
             return;
         }
+        const QString *lastTested = nullptr;
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const QString &cell = cells[i];
-            if (repeats(cell))
+            if (cell.isEmpty())
                 continue;
+            const QString *before = std::exchange(lastTested, &cell);
             if (!holdsSlashOrDash(cell)) {
                 wait(i);
                 continue;
             }
+            if (before && sameText(*before, cell))
+                continue;
             bool date = false;
             if (!now([&cell, &date] { date = TDateHelper::IsDateCell(cell); }).isNull())
                 first = 0; // overridden, as the waiting tests
@@ -976,7 +974,7 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
             scan.rowMoney = false;
             const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty
             for (qsizetype c = 0; c < filled; ++c)
-                scan.cell(c, cells[c]);
+                scan.cell(c, std::as_const(cells)[c]); // no check for a copy to detach
             if (scan.claimed.size() >= header.size())
                 return true;
         }

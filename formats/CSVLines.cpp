@@ -786,7 +786,7 @@ void TRowDateTests::settle()
     std::vector<qsizetype> picked;
     for (std::size_t e = waiting.size(); e-- > 0;) {
         const Waiting &row = waiting[e];
-        SplitCSVLine(row.line, cells, row.separator);
+        SplitCSVLine(*row.line, cells, row.separator);
         picked.clear();
         visitWaitingCells(cells, row.from, m_dots, [&picked](qsizetype i) { picked.push_back(i); });
         for (std::size_t k = picked.size(); k-- > 0;) {
@@ -856,7 +856,7 @@ void TRowDateTests::row(const QStringList &cells, qsizetype splitCount, const QS
         m_dateFormat = TDateHelper::GetCurrentDateFormat();
         m_dots = dots;
     }
-    m_waiting.push_back({line, from, separator});
+    m_waiting.push_back({&line, from, separator});
     if (m_waiting.size() >= kMaxWaiting)
         settle();
 }

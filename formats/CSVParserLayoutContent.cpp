@@ -182,6 +182,8 @@ public:
         : m_lines(lines)
         , m_separator(separator)
         , m_cellFormat(dateFormat)
+        , m_lineFormat(TDateHelper::GetCurrentDateFormat())
+        , m_cellsAsLine(sameText(m_cellFormat, m_lineFormat))
     {
     }
     ScanDateTests(const ScanDateTests &) = delete;
@@ -199,20 +201,20 @@ public:
     // as TRowDateTests::row, for the cells split from that line
     void row(qsizetype line, const QStringList &cells, qsizetype splitCount)
     {
-        m_lineFormat = TDateHelper::GetCurrentDateFormat();
+        // Nothing a content scan calls sets the preferred order (SetPreferredDateFormat and
+        // SetConfirmedAsPreferredDateFormat alone do): the order of its lines is read once.
+        Q_ASSERT(sameText(m_lineFormat, TDateHelper::GetCurrentDateFormat()));
         if (!m_waiting.empty()
             && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || !sameText(m_dateFormat, m_lineFormat)))
             settle();
-        m_cellsAsLine = sameText(m_cellFormat, m_lineFormat);
         // the tests of the first 64 cells, gathered here and added as they would have been one by one
         quint64 first = 0;
-        const auto wait = [&](qsizetype i) {
-            if (i < 64) {
+        const auto wait = [&](qsizetype i) __attribute__((always_inline))
+        {
+            if (i < 64)
                 first |= quint64(1) << i;
-                return;
-            }
-            addCells(line, first);
-            add(line, i, false);
+            else
+                addFar(line, first, i);
         };
         // A cell that repeats the one before it is no test of its own. One that waits is left to wait all the
         // same: settled right after its twin, under the same state, it confirms what the twin confirms.
@@ -369,6 +371,13 @@ private:
         push(line, cell, key);
     }
 
+    // the test of a cell past the first 64, after those of the cells before it
+    [[gnu::noinline]] void addFar(qsizetype line, quint64 &first, qsizetype cell)
+    {
+        addCells(line, first);
+        add(line, cell, false);
+    }
+
     // the tests of a line's first cells, as a bit each, before any other test of the line
     void addCells(qsizetype line, quint64 &cells)
     {
@@ -418,8 +427,8 @@ private:
     const QStringList &m_lines;
     const QChar m_separator;
     const QString m_cellFormat;
-    QString m_lineFormat; // the date order when the last line came
-    bool m_cellsAsLine = true;
+    const QString m_lineFormat; // the date order of the lines' own tests
+    const bool m_cellsAsLine;
     QString m_dateFormat; // of the waiting tests
     bool m_dots = false;
     std::vector<Tests> m_waiting; // tests not made yet, oldest first

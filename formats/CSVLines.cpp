@@ -562,6 +562,11 @@ void confirmDateOrder(const QString &cell, const QString &dateFormat)
                 return true;
         return i < n && holds(n - 8); // the last eight, again in part
     }
+    if (n >= 4) { // "-75,55": the first four and the last four in one vector
+        const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(d)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(d + n - 4)));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dash))) != 0;
+    }
 #endif
     for (; i < n; ++i)
         if (d[i] == u'/' || d[i] == u'-')
@@ -782,7 +787,7 @@ void TRowDateTests::settle()
     std::vector<qsizetype> picked;
     for (std::size_t e = waiting.size(); e-- > 0;) {
         const Waiting &row = waiting[e];
-        SplitCSVLine(row.line, cells, row.separator);
+        SplitCSVLine(*row.line, cells, row.separator);
         picked.clear();
         visitWaitingCells(cells, row.from, m_dots, [&picked](qsizetype i) { picked.push_back(i); });
         for (std::size_t k = picked.size(); k-- > 0;) {
@@ -809,22 +814,24 @@ void TRowDateTests::row(const QStringList &cells, qsizetype splitCount, const QS
     qsizetype from = 0;
     bool waits = false;
     if (!dots) {
-        visitWaitingCells(cells, 0, false, [&waits](qsizetype) { waits = true; });
+        // the first cell that is not empty waits: it follows no tested text
+        waits = std::any_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return !cell.isEmpty(); });
     } else {
-        // as ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule
+        // As ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule. A cell without
+        // either waits unless it repeats the cell before it, which then held neither, came after any test that
+        // confirmed an order and waits already: so only the cells tested now are compared.
         const QString *lastTested = nullptr;
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const QString &cell = cells[i];
             if (cell.isEmpty())
                 continue;
-            const bool same = lastTested && sameText(*lastTested, cell);
-            lastTested = &cell;
-            if (same)
-                continue;
+            const QString *before = std::exchange(lastTested, &cell);
             if (!holdsSlashOrDash(cell)) {
                 waits = true;
                 continue;
             }
+            if (before && sameText(*before, cell))
+                continue;
             bool date = false;
             const quint64 drops = m_drops;
             {
@@ -850,7 +857,7 @@ void TRowDateTests::row(const QStringList &cells, qsizetype splitCount, const QS
         m_dateFormat = TDateHelper::GetCurrentDateFormat();
         m_dots = dots;
     }
-    m_waiting.push_back({line, from, separator});
+    m_waiting.push_back({&line, from, separator});
     if (m_waiting.size() >= kMaxWaiting)
         settle();
 }

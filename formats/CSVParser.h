@@ -107,7 +107,7 @@ public:
     ~TRowDateTests();
 
     // cells as for ApplyDotRuleAndConfirmDates, split by SplitCSVLine from line: the cells that wait are split
-    // from it again when they are tested
+    // from it again when they are tested, so line stays in place and unchanged until the tests settle
     void row(const QStringList &cells, qsizetype splitCount, const QString &line, QChar separator);
     void settle();
 
@@ -129,8 +129,8 @@ private:
 
     struct Waiting
     {
-        QString line;   // shared with the caller's line, not copied
-        qsizetype from; // the first cell that may wait
+        const QString *line; // the caller's, not copied
+        qsizetype from;      // the first cell that may wait
         QChar separator;
     };
     QString m_dateFormat;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -181,6 +182,8 @@ public:
         : m_lines(lines)
         , m_separator(separator)
         , m_cellFormat(dateFormat)
+        , m_lineFormat(TDateHelper::GetCurrentDateFormat())
+        , m_cellsAsLine(sameText(m_cellFormat, m_lineFormat))
     {
     }
     ScanDateTests(const ScanDateTests &) = delete;
@@ -198,54 +201,80 @@ public:
     // as TRowDateTests::row, for the cells split from that line
     void row(qsizetype line, const QStringList &cells, qsizetype splitCount)
     {
-        m_lineFormat = TDateHelper::GetCurrentDateFormat();
-        if (!m_waiting.empty() && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || m_dateFormat != m_lineFormat))
+        // Nothing a content scan calls sets the preferred order (SetPreferredDateFormat and
+        // SetConfirmedAsPreferredDateFormat alone do): the order of its lines is read once.
+        Q_ASSERT(sameText(m_lineFormat, TDateHelper::GetCurrentDateFormat()));
+        if (!m_waiting.empty()
+            && (m_dots != TDateHelper::IsDotConsideredAsSeparator() || !sameText(m_dateFormat, m_lineFormat)))
             settle();
-        m_cellsAsLine = m_cellFormat == m_lineFormat;
-        const QString *lastTested = nullptr;
-        const auto repeats = [&lastTested](const QString &cell) {
-            if (cell.isEmpty())
-                return true;
-            const bool same = lastTested && *lastTested == cell;
-            lastTested = &cell;
-            return same;
+        // the tests of the first 64 cells, gathered here and added as they would have been one by one
+        quint64 first = 0;
+        const auto wait = [&](qsizetype i) __attribute__((always_inline))
+        {
+            if (i < 64)
+                first |= quint64(1) << i;
+            else
+                addFar(line, first, i);
         };
+        // A cell that repeats the one before it is no test of its own. One that waits is left to wait all the
+        // same: settled right after its twin, under the same state, it confirms what the twin confirms.
         if (!TDateHelper::IsDotConsideredAsSeparator()) {
             for (qsizetype i = 0; i < cells.size(); ++i)
-                if (!repeats(cells[i]))
-                    add({line, i, false});
+                if (!cells[i].isEmpty())
+                    wait(i);
+            addCells(line, first);
             return;
         }
+        const QString *lastTested = nullptr;
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const QString &cell = cells[i];
-            if (repeats(cell))
+            if (cell.isEmpty())
                 continue;
+            const QString *before = std::exchange(lastTested, &cell);
             if (!holdsSlashOrDash(cell)) {
-                add({line, i, false});
+                wait(i);
                 continue;
             }
+            if (before && sameText(*before, cell))
+                continue;
             bool date = false;
-            now([&cell, &date] { date = TDateHelper::IsDateCell(cell); });
+            if (!now([&cell, &date] { date = TDateHelper::IsDateCell(cell); }).isNull())
+                first = 0; // overridden, as the waiting tests
             if (!date || i >= splitCount)
                 continue;
+            addCells(line, first);
             settle();
             // its first cells are tested again, under the same state: the last order they confirm is the same
             ApplyDotRuleAndConfirmDates(cells, splitCount);
             return;
         }
+        addCells(line, first);
     }
 
     // The test of cellKey of a cell of the last line, whose answer nothing reads.
-    void later(qsizetype line, qsizetype cell)
+    [[gnu::always_inline]] void later(qsizetype line, qsizetype cell)
+    {
+        if (m_cellsAsLine && cell < 64 && !m_waiting.empty()) { // push's way for most: into the line's run
+            Tests &last = m_waiting.back();
+            const quint64 bit = quint64(1) << cell;
+            if (last.line == line && last.base == 0 && last.keys < bit) {
+                last.keys |= bit;
+                return;
+            }
+        }
+        laterElse(line, cell);
+    }
+
+    [[gnu::noinline]] void laterElse(qsizetype line, qsizetype cell)
     {
         if (m_cellsAsLine)
-            add({line, cell, true});
+            add(line, cell, true);
         else
-            wait({line, cell, true}, m_cellFormat);
+            wait(line, cell, m_cellFormat);
     }
 
     // A test whose answer is read, made now: an order it confirms overrides the waiting ones. Returns the order
-    // it confirmed, empty for none.
+    // it confirmed, a null text for none.
     template <typename Test>
     QString now(Test test)
     {
@@ -254,7 +283,8 @@ public:
         if (TDateHelper::ConfirmedDateFormatCalls() == calls)
             return {};
         m_waiting.clear(); // overridden
-        return TDateHelper::ConfirmedDateFormat();
+        const QString order = TDateHelper::ConfirmedDateFormat();
+        return order.isNull() ? u""_s : order;
     }
 
     // An order a remembered test confirmed, confirmed again now.
@@ -271,39 +301,49 @@ public:
         // the list keeps its room for the next tests; the tests made here add none
         const struct Clear
         {
-            std::vector<Test> &waiting;
+            std::vector<Tests> &waiting;
             ~Clear() { waiting.clear(); }
         } clear{m_waiting};
-        for (auto it = m_waiting.crbegin(); it != m_waiting.crend(); ++it) {
-            const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
-            test(*it);
-            if (TDateHelper::ConfirmedDateFormatCalls() != calls)
+        // a run's tests were added cells first, then keys, each in column order: made here the other way round
+        const auto made = [this](const Tests &run, quint64 bits, bool key) {
+            for (; bits != 0; bits &= ~(quint64(1) << (63 - std::countl_zero(bits)))) {
+                const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
+                test(run.line, run.base + 63 - std::countl_zero(bits), key);
+                if (TDateHelper::ConfirmedDateFormatCalls() != calls)
+                    return true;
+            }
+            return false;
+        };
+        for (auto it = m_waiting.crbegin(); it != m_waiting.crend(); ++it)
+            if (made(*it, it->keys, true) || made(*it, it->cells, false))
                 return;
-        }
     }
 
 private:
-    struct Test
+    // The waiting tests of one line, of its cells base to base + 63: one bit a cell, those of the cells made
+    // before those of the keys (cellKey of the cell), each in column order.
+    struct Tests
     {
         qsizetype line;
-        qsizetype cell;
-        bool key; // the test of cellKey(cell), not of the cell
+        qsizetype base;
+        quint64 cells;
+        quint64 keys;
     };
 
     static constexpr std::size_t kMaxWaiting = 16384; // a text without any confirmed order must not gather a file
 
     static bool holdsSlashOrDash(const QString &cell) { return holdsAny(cell, false, u'/', u'-', u'/', u'-'); }
 
-    void test(const Test &waiting)
+    void test(qsizetype line, qsizetype at, bool key)
     {
         try {
-            if (waiting.line != m_splitLine) {
+            if (line != m_splitLine) {
                 m_splitLine = -1;
-                SplitCSVLine(m_lines[waiting.line], m_split, m_separator);
-                m_splitLine = waiting.line;
+                SplitCSVLine(m_lines[line], m_split, m_separator);
+                m_splitLine = line;
             }
-            const QString &cell = m_split[waiting.cell];
-            if (waiting.key) {
+            const QString &cell = m_split[at];
+            if (key) {
                 TDate date = 0;
                 TDateHelper::ConvertDate(cellKey(cell), date, m_dateFormat, 0);
                 return;
@@ -322,18 +362,38 @@ private:
     }
 
     // a test under the date order of the line
-    void add(Test test)
+    void add(qsizetype line, qsizetype cell, bool key)
     {
         if (m_waiting.empty()) {
             m_dateFormat = m_lineFormat;
             m_dots = TDateHelper::IsDotConsideredAsSeparator();
         }
-        m_waiting.push_back(test);
+        push(line, cell, key);
+    }
+
+    // the test of a cell past the first 64, after those of the cells before it
+    [[gnu::noinline]] void addFar(qsizetype line, quint64 &first, qsizetype cell)
+    {
+        addCells(line, first);
+        add(line, cell, false);
+    }
+
+    // the tests of a line's first cells, as a bit each, before any other test of the line
+    void addCells(qsizetype line, quint64 &cells)
+    {
+        if (cells == 0)
+            return;
+        if (m_waiting.empty()) {
+            m_dateFormat = m_lineFormat;
+            m_dots = TDateHelper::IsDotConsideredAsSeparator();
+        }
+        m_waiting.push_back({line, 0, std::exchange(cells, 0), 0});
         if (m_waiting.size() >= kMaxWaiting)
             settle();
     }
 
-    void wait(Test test, const QString &dateFormat)
+    // a test of a key under dateFormat
+    void wait(qsizetype line, qsizetype cell, const QString &dateFormat)
     {
         if (!m_waiting.empty() && dateFormat != m_dateFormat)
             settle();
@@ -341,7 +401,25 @@ private:
             m_dateFormat = dateFormat;
             m_dots = TDateHelper::IsDotConsideredAsSeparator();
         }
-        m_waiting.push_back(test);
+        push(line, cell, true);
+    }
+
+    // Into the last run when it comes after all of its tests there; a cell's test after a key's takes a new run.
+    void push(qsizetype line, qsizetype cell, bool key)
+    {
+        const qsizetype base = cell & ~qsizetype(63);
+        const quint64 bit = quint64(1) << (cell & 63);
+        if (!m_waiting.empty()) {
+            Tests &last = m_waiting.back();
+            if (last.line == line && last.base == base) {
+                quint64 &bits = key ? last.keys : last.cells;
+                if (bits < bit && (key || last.keys == 0)) {
+                    bits |= bit;
+                    return;
+                }
+            }
+        }
+        m_waiting.push_back({line, base, key ? 0 : bit, key ? bit : 0});
         if (m_waiting.size() >= kMaxWaiting)
             settle();
     }
@@ -349,12 +427,12 @@ private:
     const QStringList &m_lines;
     const QChar m_separator;
     const QString m_cellFormat;
-    QString m_lineFormat; // the date order when the last line came
-    bool m_cellsAsLine = true;
+    const QString m_lineFormat; // the date order of the lines' own tests
+    const bool m_cellsAsLine;
     QString m_dateFormat; // of the waiting tests
     bool m_dots = false;
-    std::vector<Test> m_waiting; // tests not made yet, oldest first
-    qsizetype m_splitLine = -1;  // the line m_split holds
+    std::vector<Tests> m_waiting; // tests not made yet, oldest first
+    qsizetype m_splitLine = -1;   // the line m_split holds
     QStringList m_split;
 };
 
@@ -552,7 +630,7 @@ struct ContentScan
     // date test may confirm, told from its text alone (cellKey of it is made only if needed: the cell is then
     // asked as a whole). Its key has the text's length where each character upper-cases to one ("\u00df" gives
     // "SS", and outside Latin-1 the length may change); keys of up to three characters may be codes or marks.
-    bool onlyConfirms(qsizetype c, const QString &text) const
+    [[gnu::always_inline]] bool onlyConfirms(qsizetype c, const QString &text) const
     {
         const qsizetype n = text.size();
         if (n <= 3 || n <= markerLength)
@@ -905,7 +983,7 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
             scan.rowMoney = false;
             const qsizetype filled = std::min(cells.size(), header.size()); // the cells past them are empty
             for (qsizetype c = 0; c < filled; ++c)
-                scan.cell(c, cells[c]);
+                scan.cell(c, std::as_const(cells)[c]); // no check for a copy to detach
             if (scan.claimed.size() >= header.size())
                 return true;
         }

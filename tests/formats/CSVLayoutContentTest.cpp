@@ -303,3 +303,43 @@ TEST_F(CSVLayoutContent, RepeatedDatesConfirmTheirOrderAgain)
         EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), lastIsDayFirst ? u"d/m/y"_s : u"m/d/y"_s);
     }
 }
+
+// Rows wider than 64 columns: the last date that proves an order, by column, of the last line holding one decides,
+// wherever in the row it stands.
+TEST_F(CSVLayoutContent, LastProvingDateOfAWideRowDecides)
+{
+    const QString dayFirst = u"13.01.2024"_s;
+    const QString monthFirst = u"01.14.2024"_s;
+    const auto line = [](const std::vector<std::pair<int, QString>> &dates) {
+        QStringList cells(70, u"x"_s);
+        cells[0] = u"01.02.2024"_s;
+        cells[1] = u"-4.50"_s;
+        cells[2] = u"COFFEE SHOP NORTH"_s; // beside money and a longer text, a date's test only confirms
+        for (const auto &[column, date] : dates)
+            cells[column] = date;
+        return cells.join(u',');
+    };
+    const struct
+    {
+        std::vector<std::pair<int, QString>> before;
+        std::vector<std::pair<int, QString>> last;
+        QString order;
+    } cases[] = {
+        {{}, {{3, dayFirst}, {68, monthFirst}}, u"m/d/y"_s},  {{}, {{3, monthFirst}, {68, dayFirst}}, u"d/m/y"_s},
+        {{}, {{65, dayFirst}, {68, monthFirst}}, u"m/d/y"_s}, {{}, {{65, monthFirst}, {68, dayFirst}}, u"d/m/y"_s},
+        {{{67, monthFirst}}, {{3, dayFirst}}, u"d/m/y"_s},    {{{3, dayFirst}, {66, monthFirst}}, {}, u"m/d/y"_s},
+        {{{63, monthFirst}, {64, dayFirst}}, {}, u"d/m/y"_s},
+    };
+    for (const auto &c : cases) {
+        const QStringList lines{line(c.before), line({}), line(c.last), line({})};
+        SCOPED_TRACE(lines.join(u" / "_s).toStdString());
+        TDateHelper::SetPreferredDateFormat(u"d/m/y"_s);
+        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
+        TCSVConfig config = withoutHeader();
+        config.BalanceField = u"Field70"_s; // no search for a running balance, whose dot rule tests every line again
+        GuessColumnsByContent(lines, config);
+        EXPECT_EQ(config.DateField, u"Field1"_s);
+        EXPECT_EQ(config.AmountField, u"Field2"_s);
+        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), c.order);
+    }
+}

@@ -259,7 +259,8 @@ TEST_F(CSVLines, DotRuleWithConfirmationsLeavesTheStateOfBothInTurn)
                               u"a/b"_s,        u"x-y"_s,        QString(),
                               u"Ref 1"_s,      u"5/6"_s,        u"2018-03-30T17:47:21 card"_s,
                               u"13.01/2020"_s, u"01.13-2020"_s, u"31 Jan 2020"_s,
-                              u"20200131"_s,   u"13012020"_s};
+                              u"20200131"_s,   u"13012020"_s,   u"1/2/20"_s,
+                              u"Ref 1-2"_s,    u"13-1-20"_s};
     const QString orders[] = {u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s};
     std::mt19937 random(20261218);
     for (int round = 0; round < 3000; ++round) {

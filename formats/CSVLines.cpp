@@ -2,13 +2,8 @@
 #include "CSVParser.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -581,104 +576,6 @@ void ConfirmDateOrders(const QStringList &cells)
     const QString dateFormat = TDateHelper::GetCurrentDateFormat();
     for (const QString &cell : cells)
         confirmDateOrder(cell, dateFormat);
-}
-
-// Batches of lines handed over in a ring: the worker fills a free slot, the caller takes a ready one.
-struct TLinesSplitAhead::Worker
-{
-    static constexpr qsizetype kBatch = 256;
-    static constexpr std::size_t kSlots = 8;
-    // shorter lists are split as they are walked: a thread costs more than it saves there
-    static constexpr qsizetype kMinLines = 4 * kBatch;
-    enum State : int { Free, Ready };
-
-    struct Slot
-    {
-        std::atomic<int> state{Free};
-        std::array<QStringList, kBatch> cells;
-        qsizetype count = 0;
-        std::exception_ptr failure;
-    };
-
-    std::array<Slot, kSlots> slots;
-    std::atomic<bool> stop{false};
-    std::size_t slot = 0; // the caller's
-    qsizetype taken = 0;  // lines of it the caller took
-    std::thread thread;
-
-    void run(const QStringList &lines, qsizetype first, QChar separator)
-    {
-        qsizetype i = first;
-        for (std::size_t s = 0; i < lines.size(); s = (s + 1) % kSlots) {
-            Slot &ring = slots[s];
-            ring.state.wait(Ready, std::memory_order_acquire);
-            if (stop.load(std::memory_order_acquire))
-                return;
-            const qsizetype end = std::min(lines.size(), i + kBatch);
-            ring.count = end - i;
-            try {
-                for (qsizetype k = 0; i < end; ++i, ++k)
-                    SplitCSVLine(lines.at(i), ring.cells[std::size_t(k)], separator);
-            } catch (...) {
-                ring.failure = std::current_exception();
-                i = lines.size();
-            }
-            ring.state.store(Ready, std::memory_order_release);
-            ring.state.notify_one();
-        }
-    }
-};
-
-TLinesSplitAhead::TLinesSplitAhead(const QStringList &lines, qsizetype first, QChar separator)
-    : m_lines(lines)
-    , m_next(first)
-    , m_separator(separator)
-{
-    if (lines.size() - first < Worker::kMinLines)
-        return;
-    auto worker = std::make_unique<Worker>();
-    try {
-        worker->thread = std::thread(&Worker::run, worker.get(), std::cref(lines), first, separator);
-    } catch (const std::system_error &) {
-        return; // no thread to be had: split here
-    }
-    m_worker = std::move(worker);
-}
-
-TLinesSplitAhead::~TLinesSplitAhead()
-{
-    if (!m_worker)
-        return;
-    m_worker->stop.store(true, std::memory_order_release);
-    for (Worker::Slot &ring : m_worker->slots) {
-        ring.state.store(Worker::Free, std::memory_order_release);
-        ring.state.notify_one();
-    }
-    m_worker->thread.join();
-}
-
-void TLinesSplitAhead::next(QStringList &cells)
-{
-    Q_ASSERT(m_next < m_lines.size());
-    if (!m_worker) {
-        SplitCSVLine(m_lines.at(m_next++), cells, m_separator);
-        return;
-    }
-    Worker &w = *m_worker;
-    Worker::Slot &ring = w.slots[w.slot];
-    if (w.taken == 0) {
-        ring.state.wait(Worker::Free, std::memory_order_acquire);
-        if (ring.failure)
-            std::rethrow_exception(ring.failure);
-    }
-    cells.swap(ring.cells[std::size_t(w.taken)]);
-    ++m_next;
-    if (++w.taken == ring.count) {
-        w.taken = 0;
-        ring.state.store(Worker::Free, std::memory_order_release);
-        ring.state.notify_one();
-        w.slot = (w.slot + 1) % Worker::kSlots;
-    }
 }
 
 void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)

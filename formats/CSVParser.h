@@ -68,27 +68,6 @@ inline bool sameText(const QString &a, const QString &b)
 
 // ParseCSVLine without the dot rule, for a caller that applies it with ApplyDotRuleAndConfirmDates.
 void SplitCSVLine(const QString &line, QStringList &cells, QChar separator);
-// SplitCSVLine of lines[first], lines[first + 1], ... in turn, a long list split on a second thread ahead of the
-// caller (the split reads each line from memory; the caller then finds its cells near at hand). The lines must not
-// change while it lives.
-class TLinesSplitAhead
-{
-public:
-    TLinesSplitAhead(const QStringList &lines, qsizetype first, QChar separator);
-    TLinesSplitAhead(const TLinesSplitAhead &) = delete;
-    TLinesSplitAhead &operator=(const TLinesSplitAhead &) = delete;
-    ~TLinesSplitAhead();
-
-    // The cells of the next line, swapped into cells (whose old cells the split may write over later).
-    void next(QStringList &cells);
-
-private:
-    struct Worker;
-    const QStringList &m_lines;
-    qsizetype m_next;
-    QChar m_separator;
-    std::unique_ptr<Worker> m_worker; // none for a short list, split as it is walked
-};
 // For cells from SplitCSVLine (its first splitCount cells; any after them empty): the dot rule of ParseCSVLine, then
 // ConfirmDateOrders, leaving the same state, mostly with one date test a cell instead of two.
 void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount);

@@ -911,11 +911,10 @@ qsizetype steppingColumn(const QStringList &lines, qsizetype first, const TCSVCo
     double previousBalance = 0;
     QStringList cells;
     TRowDateTests dateTests; // the dot rule of each line, its confirmations settled at the end
-    TLinesSplitAhead split(lines, first, config.CFieldSeparator);
     for (qsizetype i = first; i < lines.size(); ++i) {
-        split.next(cells);
         if (isOpeningBalance(lines[i]))
             continue;
+        SplitCSVLine(lines[i], cells, config.CFieldSeparator);
         dateTests.row(cells, cells.size(), lines[i], config.CFieldSeparator);
         double balance = 0;
         if (!readMoney(cells, b, balance))
@@ -972,11 +971,10 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config)
     {
         ScanDateTests dateTests(lines, config.CFieldSeparator, scan.dateFormat);
         scan.dateTests = &dateTests;
-        TLinesSplitAhead split(lines, first, config.CFieldSeparator);
         for (qsizetype i = first; i < lines.size(); ++i) {
-            split.next(cells);
             if (isOpeningBalance(lines[i])) // "01/31/2020,Opening Balance,,1000.00"
                 continue;
+            SplitCSVLine(lines[i], cells, config.CFieldSeparator);
             dateTests.row(i, cells, cells.size());
             scan.line = i;
             scan.checkDotRule();

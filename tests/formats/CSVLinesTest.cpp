@@ -185,43 +185,6 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
     }
 }
 
-TEST_F(CSVLines, SplitAheadGivesEachLinesCellsInTurn)
-{
-    // Long enough for the second thread and several turns of its ring; lines of quotes and blanks among plain
-    // ones, cells kept by the caller now and then, and a walk that stops early.
-    const QString pieces[] = {u"\""_s, u"\"\""_s, u";"_s, u"a"_s, u" "_s, u"01.02.2024"_s, u"-75,55"_s, u"\u00A0"_s};
-    std::mt19937 random(20261217);
-    QStringList lines;
-    for (int i = 0; i < 20000; ++i) {
-        QString line;
-        const int length = int(random() % 14);
-        for (int j = 0; j < length; ++j)
-            line += pieces[random() % std::size(pieces)];
-        lines << line;
-    }
-    for (const qsizetype first : {qsizetype(0), qsizetype(7), lines.size() - 300}) {
-        SCOPED_TRACE(first);
-        TLinesSplitAhead split(lines, first, u';');
-        QStringList cells;
-        QStringList expected;
-        QStringList kept;
-        for (qsizetype i = first; i < lines.size(); ++i) {
-            split.next(cells);
-            SplitCSVLine(lines[i], expected, u';');
-            ASSERT_EQ(cells, expected) << i;
-            if (random() % 3 == 0)
-                kept = cells; // a transaction keeps them
-        }
-    }
-    // left at any line, the split is stopped and joined
-    for (const qsizetype stop : {0, 1, 300, 5000}) {
-        TLinesSplitAhead split(lines, 0, u';');
-        QStringList cells;
-        for (qsizetype i = 0; i < stop; ++i)
-            split.next(cells);
-    }
-}
-
 TEST_F(CSVLines, ParseCSVLineUsesTheGivenSeparator)
 {
     EXPECT_EQ(split(u"a;b,c"_s, u';'), (QStringList{u"a"_s, u"b,c"_s}));

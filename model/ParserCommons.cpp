@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QVarLengthArray>
@@ -22,25 +23,40 @@ using namespace Qt::Literals::StringLiterals;
 
 QString CleanupText(const QString &s)
 {
-    // one comparison for the letters, digits and signs that make up most texts
-    const auto marked = [](QChar c) {
-        return c.unicode() >= 0x00B7 && (c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018));
-    };
-    auto from = s.cbegin();
+    qsizetype first = s.size();
 #if defined(__SSE2__)
-    // eight characters at a time up to the first block with one from U+00B7 up
-    const __m128i below = _mm_set1_epi16(short(0x00B6));
-    for (; s.cend() - from >= 8; from += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, below), _mm_setzero_si128())) != 0xFFFF)
-            break;
-    }
+    if (s.size() >= 8) {
+        // eight characters at a time, the last eight overlapping the block before them
+        const QChar *d = s.constData();
+        const auto marksAt = [d](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + at));
+            const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x00B7))),
+                                               _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x2022))),
+                                                            _mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x2018)))));
+            return unsigned(_mm_movemask_epi8(marks));
+        };
+        qsizetype at = 0;
+        unsigned found = 0;
+        for (; at + 8 <= s.size() && found == 0; at += 8)
+            found = marksAt(at);
+        if (found != 0)
+            at -= 8;
+        else if (at < s.size())
+            found = marksAt(at = s.size() - 8);
+        if (found == 0)
+            return s; // shared, not copied: most texts hold no such mark
+        first = at + std::countr_zero(found) / 2;
+    } else
 #endif
-    const auto first = std::find_if(from, s.cend(), marked);
-    if (first == s.cend())
-        return s; // shared, not copied: most texts hold no such mark
+    {
+        first = std::find_if(s.cbegin(), s.cend(),
+                             [](QChar c) { return c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018); })
+                - s.cbegin();
+        if (first == s.size())
+            return s;
+    }
     QString r = s;
-    for (qsizetype i = first - s.cbegin(); i < r.size(); ++i) {
+    for (qsizetype i = first; i < r.size(); ++i) {
         const QChar c = r.at(i);
         if (c == QChar(0x00B7) || c == QChar(0x2022))
             r[i] = u'-';
@@ -381,10 +397,18 @@ bool holdsFolded(QStringView t, QStringView phrase)
     return false;
 }
 
+// rtl::trimView without its call where neither end is a blank (a character up to U+0020), as in most texts.
+QStringView trimBlanks(QStringView s)
+{
+    if (!s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
+        return s;
+    return rtl::trimView(s);
+}
+
 // The text without blanks at its ends; the same text, not a copy, when it has none.
 QString trimmed(const QString &s)
 {
-    const QStringView v = rtl::trimView(s);
+    const QStringView v = trimBlanks(s);
     return v.size() == s.size() ? s : v.toString();
 }
 
@@ -407,20 +431,14 @@ QString removeTablePhrases(QString t, const PhraseTable &table)
 // such as " 10:30A " and a letter that starts a number (" X1234").
 qsizetype referenceTailLength(QStringView t, qsizetype start)
 {
-    const auto separatorOrDigit = [](char16_t c) {
-        switch (c) {
-        case u' ':
-        case u'#':
-        case u',':
-        case u'-':
-        case u'.':
-        case u'/':
-        case u':':
-            return true;
-        default:
-            return c >= u'0' && c <= u'9';
-        }
-    };
+    // the blank, "#,-./:" and digits
+    static constexpr auto separatorsAndDigits = [] {
+        std::array<bool, 128> table{};
+        for (const char c : std::string_view(" #,-./:0123456789"))
+            table[std::size_t(c)] = true;
+        return table;
+    }();
+    const auto separatorOrDigit = [](char16_t c) { return c < 128 && separatorsAndDigits[c]; };
     qsizetype j = start;
     for (; j < t.size(); ++j) {
         const char16_t c = t[j].unicode();
@@ -756,11 +774,12 @@ bool mayBeDate(QStringView s)
 // The lead-in and the tail phrases side by side for each pair of characters, for the walk below.
 struct PayeePairs
 {
-    // lead-in phrases at the three places, then the tail phrases (two words) at the three places
-    // (a tenth word of nothing, so that five aligned blocks of two words take them)
-    struct alignas(16) Entry : std::array<quint64, 10>
+    // for each of the three places two words: the tail phrases from bit 0 of the first word, the lead-in phrases
+    // from bit kLeadIn of the second
+    struct alignas(16) Entry : std::array<quint64, 6>
     {
     };
+    static constexpr int kLeadIn = 32;
     std::vector<Entry> byPair = std::vector<Entry>(1024);
     // ASCII characters upper-cased; kMark on "^" and "#"
     static constexpr quint16 kMark = 0x100;
@@ -768,15 +787,21 @@ struct PayeePairs
 
     PayeePairs(const PhraseTable &leadIns, const PhraseTable &tails)
     {
+        Q_ASSERT(tails.phrases.size() <= 64 + kLeadIn && leadIns.phrases.size() <= 64 - kLeadIn);
         for (std::size_t code = 0; code < byPair.size(); ++code) {
             for (int k = 0; k < 3; ++k) {
-                byPair[code][k] = leadIns.byPair[code][k][0];
-                byPair[code][3 + 2 * k] = tails.byPair[code][k][0];
-                byPair[code][4 + 2 * k] = tails.byPair[code][k][1];
+                byPair[code][2 * k] = tails.byPair[code][k][0];
+                byPair[code][2 * k + 1] = tails.byPair[code][k][1] | (leadIns.byPair[code][k][0] << kLeadIn);
             }
         }
         for (char16_t c = 0; c < 128; ++c)
             character[c] = quint16(upperAsciiOrZero(QChar(c)) | ((c == u'^' || c == u'#') ? kMark : 0));
+    }
+    static PhraseTable::Set leadIns(const quint64 (&seen)[6]) { return {(seen[1] & seen[3] & seen[5]) >> kLeadIn, 0}; }
+    static PhraseTable::Set tails(const quint64 (&seen)[6])
+    {
+        constexpr quint64 low = (quint64(1) << kLeadIn) - 1;
+        return {seen[0] & seen[2] & seen[4], seen[1] & seen[3] & seen[5] & low};
     }
 };
 
@@ -798,7 +823,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
     const QStringView m(memo);
     bool changed = false;
     if (!m.isEmpty()) {
-        alignas(16) quint64 seen[10] = {};
+        alignas(16) quint64 seen[6] = {};
         quint16 marks = 0;
         bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
         bool textMarks = false;
@@ -815,15 +840,15 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
         };
         const PayeePairs::Entry *byPair = pairs.byPair.data();
 #if defined(__SSE2__)
-        __m128i acc[5] = {};
+        __m128i acc[3] = {};
         const auto add = [&acc, byPair](quint16 code) {
             const __m128i *e = reinterpret_cast<const __m128i *>(byPair[code].data());
-            for (int k = 0; k < 5; ++k)
+            for (int k = 0; k < 3; ++k)
                 acc[k] = _mm_or_si128(acc[k], _mm_load_si128(e + k));
         };
 #else
         const auto add = [&seen, byPair](quint16 code) {
-            for (int k = 0; k < 9; ++k)
+            for (int k = 0; k < 6; ++k)
                 seen[k] |= byPair[code][k];
         };
 #endif
@@ -866,14 +891,14 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             previous = c;
         }
 #if defined(__SSE2__)
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 3; ++k)
             _mm_store_si128(reinterpret_cast<__m128i *>(seen) + k, acc[k]);
 #endif
         if (cleanupText && textMarks) {
             holder = CleanupText(memo);
             return memoForPayee(holder, holder, tails, false);
         }
-        PhraseTable::Set leadCandidates{seen[0] & seen[1] & seen[2], 0};
+        PhraseTable::Set leadCandidates = PayeePairs::leadIns(seen);
         if (foldsToAscii)
             leadCandidates = leadIns.candidatesOf(m, FoldedKey::fold);
         for (qsizetype i = PhraseTable::next(leadCandidates, 0); i >= 0; i = PhraseTable::next(leadCandidates, i + 1)) {
@@ -897,9 +922,9 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             changed = true;
         }
         if (tails && !changed)
-            *tails = PhraseTable::Set{seen[3] & seen[5] & seen[7], seen[4] & seen[6] & seen[8]};
+            *tails = PayeePairs::tails(seen);
     }
-    QStringView t = rtl::trimView(*base);
+    QStringView t = trimBlanks(*base);
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
     const qsizetype space = std::find(t.begin(), t.end(), u' ') - t.begin();
@@ -910,7 +935,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
     if (t.size() >= 12 && t[t.size() - 11] == u' ' && mayBeDate(t.right(10))
         && TDateHelper::IsDate(t.right(10).toString(), false))
         t.chop(11);
-    return rtl::trimView(t);
+    return trimBlanks(t);
 }
 
 } // namespace
@@ -935,7 +960,7 @@ QString CleanupPayee(const QString &memo)
     const QStringView fallback = startsWithUpperAscii(memo, u"LOAN PAYMENT NO") ? QStringView(memo) : t;
 
     TextBuffer buffer;
-    t = rtl::trimView(removeTailPhrases(t, buffer, tails));
+    t = trimBlanks(removeTailPhrases(t, buffer, tails));
     if (t.isEmpty())
         t = fallback;
     return finishPayee(t);

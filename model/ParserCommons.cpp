@@ -397,12 +397,16 @@ bool holdsFolded(QStringView t, QStringView phrase)
     return false;
 }
 
-// rtl::trimView without its call where neither end is a blank (a character up to U+0020), as in most texts.
+// rtl::trimView here: blanks are the characters up to U+0020, and most texts have none at their ends.
 QStringView trimBlanks(QStringView s)
 {
-    if (!s.isEmpty() && s.front().unicode() > 0x20 && s.back().unicode() > 0x20)
-        return s;
-    return rtl::trimView(s);
+    const QChar *b = s.begin();
+    const QChar *e = s.end();
+    while (b != e && b->unicode() <= 0x20)
+        ++b;
+    while (e != b && e[-1].unicode() <= 0x20)
+        --e;
+    return QStringView(b, e);
 }
 
 // The text without blanks at its ends; the same text, not a copy, when it has none.
@@ -439,19 +443,35 @@ qsizetype referenceTailLength(QStringView t, qsizetype start)
         return table;
     }();
     const auto separatorOrDigit = [](char16_t c) { return c < 128 && separatorsAndDigits[c]; };
-    qsizetype j = start;
-    for (; j < t.size(); ++j) {
+    // the end of a run of those from j on
+    const auto runEnd = [&](qsizetype j) {
+#if defined(__SSE2__)
+        // eight at a time: the blank, "#", and "," to ":" as one range
+        for (; j + 8 <= t.size(); j += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + j));
+            const __m128i range = _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u',')), _mm_set1_epi16(u':' - u','));
+            const __m128i in = _mm_or_si128(_mm_cmpeq_epi16(range, _mm_setzero_si128()),
+                                            _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')),
+                                                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'#'))));
+            const unsigned mask = unsigned(_mm_movemask_epi8(in));
+            if (mask != 0xFFFF)
+                return j + std::countr_one(mask) / 2;
+        }
+#endif
+        while (j < t.size() && separatorOrDigit(t[j].unicode()))
+            ++j;
+        return j;
+    };
+    qsizetype j = runEnd(start);
+    while (j < t.size() && j != start) {
         const char16_t c = t[j].unicode();
-        if (separatorOrDigit(c))
-            continue;
-        if (j == start)
-            break;
         const char16_t prev = t[j - 1].unicode();
         const char16_t next = j + 1 < t.size() ? t[j + 1].unicode() : u'\0';
         const bool amPm = (c == u'A' || c == u'P' || c == u'a' || c == u'p') && prev != u' ' && next == u' ';
         const bool numberLetter = isAsciiLetter(QChar(c)) && prev == u' ' && isAsciiDigit(QChar(next));
         if (!amPm && !numberLetter)
             break;
+        j = runEnd(j + 1);
     }
     return j - start;
 }
@@ -475,19 +495,29 @@ qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
     };
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // eight places at a time for the first character, in either case
+    // eight places at a time for the first character, in either case; the last eight places may overlap places
+    // already looked at, which hold no match
     const char16_t lower = first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
     const __m128i a = _mm_set1_epi16(short(first));
     const __m128i b = _mm_set1_epi16(short(lower));
-    for (; i + 8 <= t.size() - m + 1; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + i));
+    const auto matchIn = [&](qsizetype from) -> qsizetype {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + from));
         for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b))));
              hits; hits &= hits - 1) {
-            const qsizetype at = i + std::countr_zero(hits) / 2;
+            const qsizetype at = from + std::countr_zero(hits) / 2;
             hits &= hits - 1; // two bits a place
             if (holdsAt(at))
                 return at;
         }
+        return -1;
+    };
+    const qsizetype places = t.size() - m + 1;
+    if (places >= 8) {
+        for (; i + 8 <= places; i += 8) {
+            if (const qsizetype at = matchIn(i); at >= 0)
+                return at;
+        }
+        return i < places ? matchIn(places - 8) : -1;
     }
 #endif
     for (; i + m <= t.size(); ++i) {

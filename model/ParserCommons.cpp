@@ -804,9 +804,9 @@ bool mayBeDate(QStringView s)
 // The lead-in and the tail phrases side by side for each pair of characters, for the walk below.
 struct PayeePairs
 {
-    // for each of the three places two words: the tail phrases from bit 0 of the first word, the lead-in phrases
-    // from bit kLeadIn of the second
-    struct alignas(16) Entry : std::array<quint64, 6>
+    // for the first and the last pair of a phrase (its middle one rules out few more) two words: the tail phrases
+    // from bit 0 of the first word, the lead-in phrases from bit kLeadIn of the second
+    struct alignas(16) Entry : std::array<quint64, 4>
     {
     };
     static constexpr int kLeadIn = 32;
@@ -819,19 +819,19 @@ struct PayeePairs
     {
         Q_ASSERT(tails.phrases.size() <= 64 + kLeadIn && leadIns.phrases.size() <= 64 - kLeadIn);
         for (std::size_t code = 0; code < byPair.size(); ++code) {
-            for (int k = 0; k < 3; ++k) {
-                byPair[code][2 * k] = tails.byPair[code][k][0];
-                byPair[code][2 * k + 1] = tails.byPair[code][k][1] | (leadIns.byPair[code][k][0] << kLeadIn);
+            for (const int k : {0, 2}) {
+                byPair[code][k] = tails.byPair[code][k][0];
+                byPair[code][k + 1] = tails.byPair[code][k][1] | (leadIns.byPair[code][k][0] << kLeadIn);
             }
         }
         for (char16_t c = 0; c < 128; ++c)
             character[c] = quint16(upperAsciiOrZero(QChar(c)) | ((c == u'^' || c == u'#') ? kMark : 0));
     }
-    static PhraseTable::Set leadIns(const quint64 (&seen)[6]) { return {(seen[1] & seen[3] & seen[5]) >> kLeadIn, 0}; }
-    static PhraseTable::Set tails(const quint64 (&seen)[6])
+    static PhraseTable::Set leadIns(const quint64 (&seen)[4]) { return {(seen[1] & seen[3]) >> kLeadIn, 0}; }
+    static PhraseTable::Set tails(const quint64 (&seen)[4])
     {
         constexpr quint64 low = (quint64(1) << kLeadIn) - 1;
-        return {seen[0] & seen[2] & seen[4], seen[1] & seen[3] & seen[5] & low};
+        return {seen[0] & seen[2], seen[1] & seen[3] & low};
     }
 };
 
@@ -853,7 +853,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
     const QStringView m(memo);
     bool changed = false;
     if (!m.isEmpty()) {
-        alignas(16) quint64 seen[6] = {};
+        alignas(16) quint64 seen[4] = {};
         quint16 marks = 0;
         bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
         bool textMarks = false;
@@ -870,49 +870,55 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
         };
         const PayeePairs::Entry *byPair = pairs.byPair.data();
 #if defined(__SSE2__)
-        __m128i acc[3] = {};
+        __m128i acc[2] = {};
         const auto add = [&acc, byPair](quint16 code) {
             const __m128i *e = reinterpret_cast<const __m128i *>(byPair[code].data());
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 2; ++k)
                 acc[k] = _mm_or_si128(acc[k], _mm_load_si128(e + k));
         };
 #else
         const auto add = [&seen, byPair](quint16 code) {
-            for (int k = 0; k < 6; ++k)
+            for (int k = 0; k < 4; ++k)
                 seen[k] |= byPair[code][k];
         };
 #endif
         char16_t previous = look(m[0]);
         qsizetype i = 1;
 #if defined(__SSE2__)
-        // eight ASCII characters at a time: upper-cased, marks found and pair codes made side by side
-        const __m128i ascii = _mm_set1_epi16(short(0x7F));
-        for (; i + 8 <= m.size(); i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m.utf16() + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, ascii), _mm_setzero_si128())) != 0xFFFF) {
-                for (qsizetype j = i; j < i + 8; ++j) {
-                    const char16_t c = look(m[j]);
-                    add(PhraseTable::pairCode(previous, c));
-                    previous = c;
-                }
-                continue;
+        // eight characters at a time: upper-cased (what is not ASCII as 0, its marks and folding looked at one by
+        // one), marks found and pair codes made side by side; the pairs of the first skip places are not added
+        const auto block = [&](qsizetype at, char16_t before, int skip) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m.utf16() + at));
+            const __m128i isAscii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(short(0x7F))),
+                                                    _mm_setzero_si128());
+            for (unsigned other = ~unsigned(_mm_movemask_epi8(isAscii)) & 0xFFFFu; other; other &= other - 1) {
+                look(m[at + std::countr_zero(other) / 2]);
+                other &= other - 1; // two bits a place
             }
             const __m128i fromA = _mm_sub_epi16(v, _mm_set1_epi16(short(u'a')));
             const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(fromA, _mm_set1_epi16(-1)),
                                                 _mm_cmpgt_epi16(_mm_set1_epi16(26), fromA));
-            const __m128i up = _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(32)));
+            const __m128i up = _mm_and_si128(_mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(32))), isAscii);
             if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'^'))),
                                                _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'#')))))
                 != 0)
                 marks |= PayeePairs::kMark;
-            const __m128i before = _mm_or_si128(_mm_slli_si128(up, 2), _mm_cvtsi32_si128(previous));
-            const __m128i codes = _mm_and_si128(_mm_xor_si128(_mm_mullo_epi16(before, _mm_set1_epi16(37)), up),
+            const __m128i previousOnes = _mm_or_si128(_mm_slli_si128(up, 2), _mm_cvtsi32_si128(before));
+            const __m128i codes = _mm_and_si128(_mm_xor_si128(_mm_mullo_epi16(previousOnes, _mm_set1_epi16(37)), up),
                                                 _mm_set1_epi16(1023));
             alignas(16) quint16 code[8];
             _mm_store_si128(reinterpret_cast<__m128i *>(code), codes);
-            for (int k = 0; k < 8; ++k)
+            for (int k = skip; k < 8; ++k)
                 add(code[k]);
-            previous = char16_t(_mm_extract_epi16(up, 7));
+            return char16_t(_mm_extract_epi16(up, 7));
+        };
+        for (; i + 8 <= m.size(); i += 8)
+            previous = block(i, previous, 0);
+        if (i > 1 && i < m.size()) {
+            // the last eight characters, of which those before i were added already
+            const qsizetype at = m.size() - 8;
+            block(at, upperAsciiOrZero(m[at - 1]), int(i - at));
+            i = m.size();
         }
 #endif
         for (; i < m.size(); ++i) {
@@ -921,7 +927,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             previous = c;
         }
 #if defined(__SSE2__)
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 2; ++k)
             _mm_store_si128(reinterpret_cast<__m128i *>(seen) + k, acc[k]);
 #endif
         if (cleanupText && textMarks) {

@@ -531,7 +531,8 @@ qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
 using TextBuffer = QVarLengthArray<char16_t, 128>;
 
 // "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference. The result is t
-// itself, or a view of buffer when a phrase went. known: the phrases t may hold, when the caller has them.
+// itself, a part of it, or a view of buffer when a phrase went, with blanks at its ends for the caller to trim (a
+// part of t may lack the blank at one end). known: the phrases t may hold, when the caller has them.
 QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::optional<PhraseTable::Set> &known)
 {
     const PhraseTable &table = tailTable();
@@ -548,19 +549,9 @@ QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::opti
         const qsizetype stop = start + consumed;
         if (stop + 3 <= t.size() && t[stop] == u'A' && t[stop + 1] == u'T' && t[stop + 2] == u' ')
             consumed += 3;
-        // the phrase and its tail become one blank
-        if (t.utf16() != buffer.constData()) {
-            buffer.resize(t.size());
-            std::copy(t.utf16(), t.utf16() + t.size(), buffer.data());
-        }
-        char16_t *d = buffer.data();
         const qsizetype from = start + consumed;
-        d[at] = u' ';
-        std::copy(d + from, d + t.size(), d + at + 1);
-        buffer.resize(at + 1 + (t.size() - from));
-        t = QStringView(buffer.constData(), buffer.size());
-        // A phrase the text did not hold before needs one of the two pairs about the new blank: when no such phrase
-        // is left in the list either, nothing more can go.
+        // The phrase and its tail become one blank. A phrase the text did not hold before needs one of the two pairs
+        // about that blank: when no such phrase is left in the list either, nothing more can go.
         PhraseTable::Set widened = candidates;
         const auto widen = [&](char16_t a, char16_t b) {
             for (const PhraseTable::Set &s : table.byPair[PhraseTable::pairCode(a, b)]) {
@@ -570,9 +561,24 @@ QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::opti
         };
         if (at > 0)
             widen(upperAsciiOrZero(t[at - 1]), u' ');
-        if (at + 1 < t.size())
-            widen(u' ', upperAsciiOrZero(t[at + 1]));
-        if (PhraseTable::next(widened, i + 1) < 0)
+        if (from < t.size())
+            widen(u' ', upperAsciiOrZero(t[from]));
+        const bool last = PhraseTable::next(widened, i + 1) < 0;
+        // a blank at either end is the caller's to trim: no copy is made for it
+        if (last && at == 0)
+            return t.mid(from);
+        if (last && from == t.size())
+            return t.left(at);
+        if (t.utf16() != buffer.constData()) {
+            buffer.resize(t.size());
+            std::copy(t.utf16(), t.utf16() + t.size(), buffer.data());
+        }
+        char16_t *d = buffer.data();
+        d[at] = u' ';
+        std::copy(d + from, d + t.size(), d + at + 1);
+        buffer.resize(at + 1 + (t.size() - from));
+        t = QStringView(buffer.constData(), buffer.size());
+        if (last)
             break;
         candidates = table.candidatesOf(t, upperAsciiOrZero);
     }

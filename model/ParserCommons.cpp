@@ -324,10 +324,14 @@ struct PhraseTable
     // The first phrase of the set at or after i; -1 when none.
     static qsizetype next(const Set &set, qsizetype i)
     {
-        for (; i < 128; i = (i | 63) + 1) {
-            const quint64 word = set[i >> 6] & (~quint64(0) << (i & 63));
-            if (word)
-                return (i & ~qsizetype(63)) + std::countr_zero(word);
+        if (i < 64) {
+            if (const quint64 word = set[0] & (~quint64(0) << i))
+                return std::countr_zero(word);
+            i = 64;
+        }
+        if (i < 128) {
+            if (const quint64 word = set[1] & (~quint64(0) << (i - 64)))
+                return 64 + std::countr_zero(word);
         }
         return -1;
     }
@@ -727,6 +731,27 @@ QString finishPayee(QStringView t)
     return slot.result;
 }
 
+// Whether a digit 1 to 9 is in s.
+bool holdsDigitOneToNine(QStringView s)
+{
+#if defined(__SSE2__)
+    if (s.size() >= 8) {
+        // eight at a time, the last eight overlapping the block before them
+        const auto digitsAt = [&s](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.utf16() + at));
+            const __m128i fromOne = _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u'1')), _mm_set1_epi16(u'9' - u'1'));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(fromOne, _mm_setzero_si128())) != 0;
+        };
+        for (qsizetype at = 0; at + 8 <= s.size(); at += 8) {
+            if (digitsAt(at))
+                return true;
+        }
+        return digitsAt(s.size() - 8);
+    }
+#endif
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+}
+
 // No digit 1-9, no date: IsDate reads its state as a call would (the date unit starts on first use) and says no.
 // Letters, a blank and a number of three or more digits ("ref 123456") are no date either, when no step of the date
 // reading can take the letters away (day names, time zones, ordinal endings, "DE") and the date separators are
@@ -734,7 +759,7 @@ QString finishPayee(QStringView t)
 // the separators, and so does this.
 bool mayBeDate(QStringView s)
 {
-    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) {
+    if (!holdsDigitOneToNine(s)) {
         TDateHelper::CurrentYear();
         return false;
     }

@@ -61,7 +61,9 @@ TEST_F(ParserCommons, CleanupMemoForPayeeCutsWhatIsDateFinds)
         const QString memo = u"ACME "_s + tail;
         EXPECT_EQ(CleanupMemoForPayee(memo), date ? u"ACME"_s : memo);
     }
-    const QString heads[] = {u"Supermarkt"_s, u"12/31/2020"_s, u"20201231"_s, u"AT1207388624"_s, u"Jan-5-2020"_s};
+    // the last three hold a digit 1 to 9, if any, only after their eighth character
+    const QString heads[] = {u"Supermarkt"_s, u"12/31/2020"_s,  u"20201231"_s,    u"AT1207388624"_s,
+                             u"Jan-5-2020"_s, u"December-09"_s, u"December.09"_s, u"Dezember-0000"_s};
     for (const QString &head : heads) {
         SCOPED_TRACE(head.toStdString());
         TDateHelper::initialize();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QVarLengthArray>
@@ -22,25 +23,40 @@ using namespace Qt::Literals::StringLiterals;
 
 QString CleanupText(const QString &s)
 {
-    // one comparison for the letters, digits and signs that make up most texts
-    const auto marked = [](QChar c) {
-        return c.unicode() >= 0x00B7 && (c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018));
-    };
-    auto from = s.cbegin();
+    qsizetype first = s.size();
 #if defined(__SSE2__)
-    // eight characters at a time up to the first block with one from U+00B7 up
-    const __m128i below = _mm_set1_epi16(short(0x00B6));
-    for (; s.cend() - from >= 8; from += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, below), _mm_setzero_si128())) != 0xFFFF)
-            break;
-    }
+    if (s.size() >= 8) {
+        // eight characters at a time, the last eight overlapping the block before them
+        const QChar *d = s.constData();
+        const auto marksAt = [d](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + at));
+            const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x00B7))),
+                                               _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x2022))),
+                                                            _mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x2018)))));
+            return unsigned(_mm_movemask_epi8(marks));
+        };
+        qsizetype at = 0;
+        unsigned found = 0;
+        for (; at + 8 <= s.size() && found == 0; at += 8)
+            found = marksAt(at);
+        if (found != 0)
+            at -= 8;
+        else if (at < s.size())
+            found = marksAt(at = s.size() - 8);
+        if (found == 0)
+            return s; // shared, not copied: most texts hold no such mark
+        first = at + std::countr_zero(found) / 2;
+    } else
 #endif
-    const auto first = std::find_if(from, s.cend(), marked);
-    if (first == s.cend())
-        return s; // shared, not copied: most texts hold no such mark
+    {
+        first = std::find_if(s.cbegin(), s.cend(),
+                             [](QChar c) { return c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018); })
+                - s.cbegin();
+        if (first == s.size())
+            return s;
+    }
     QString r = s;
-    for (qsizetype i = first - s.cbegin(); i < r.size(); ++i) {
+    for (qsizetype i = first; i < r.size(); ++i) {
         const QChar c = r.at(i);
         if (c == QChar(0x00B7) || c == QChar(0x2022))
             r[i] = u'-';
@@ -308,10 +324,14 @@ struct PhraseTable
     // The first phrase of the set at or after i; -1 when none.
     static qsizetype next(const Set &set, qsizetype i)
     {
-        for (; i < 128; i = (i | 63) + 1) {
-            const quint64 word = set[i >> 6] & (~quint64(0) << (i & 63));
-            if (word)
-                return (i & ~qsizetype(63)) + std::countr_zero(word);
+        if (i < 64) {
+            if (const quint64 word = set[0] & (~quint64(0) << i))
+                return std::countr_zero(word);
+            i = 64;
+        }
+        if (i < 128) {
+            if (const quint64 word = set[1] & (~quint64(0) << (i - 64)))
+                return 64 + std::countr_zero(word);
         }
         return -1;
     }
@@ -381,10 +401,22 @@ bool holdsFolded(QStringView t, QStringView phrase)
     return false;
 }
 
+// rtl::trimView here: blanks are the characters up to U+0020, and most texts have none at their ends.
+QStringView trimBlanks(QStringView s)
+{
+    const QChar *b = s.begin();
+    const QChar *e = s.end();
+    while (b != e && b->unicode() <= 0x20)
+        ++b;
+    while (e != b && e[-1].unicode() <= 0x20)
+        --e;
+    return QStringView(b, e);
+}
+
 // The text without blanks at its ends; the same text, not a copy, when it has none.
 QString trimmed(const QString &s)
 {
-    const QStringView v = rtl::trimView(s);
+    const QStringView v = trimBlanks(s);
     return v.size() == s.size() ? s : v.toString();
 }
 
@@ -407,33 +439,51 @@ QString removeTablePhrases(QString t, const PhraseTable &table)
 // such as " 10:30A " and a letter that starts a number (" X1234").
 qsizetype referenceTailLength(QStringView t, qsizetype start)
 {
-    const auto separatorOrDigit = [](char16_t c) {
-        switch (c) {
-        case u' ':
-        case u'#':
-        case u',':
-        case u'-':
-        case u'.':
-        case u'/':
-        case u':':
-            return true;
-        default:
-            return c >= u'0' && c <= u'9';
+    // the blank, "#,-./:" and digits
+    static constexpr auto separatorsAndDigits = [] {
+        std::array<bool, 128> table{};
+        for (const char c : std::string_view(" #,-./:0123456789"))
+            table[std::size_t(c)] = true;
+        return table;
+    }();
+    const auto separatorOrDigit = [](char16_t c) { return c < 128 && separatorsAndDigits[c]; };
+    // the end of a run of those from j on
+    const auto runEnd = [&](qsizetype j) {
+#if defined(__SSE2__)
+        // eight at a time: the blank, "#", and "," to ":" as one range
+        const auto in = [&t](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + at));
+            const __m128i range = _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u',')), _mm_set1_epi16(u':' - u','));
+            return _mm_or_si128(_mm_cmpeq_epi16(range, _mm_setzero_si128()),
+                                _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')),
+                                             _mm_cmpeq_epi16(v, _mm_set1_epi16(u'#'))));
+        };
+        for (; j + 8 <= t.size(); j += 8) {
+            const unsigned mask = unsigned(_mm_movemask_epi8(in(j)));
+            if (mask != 0xFFFF)
+                return j + std::countr_one(mask) / 2;
         }
+        if (j < t.size() && t.size() >= 8) {
+            // the last eight, those before j taken as in the run
+            const qsizetype at = t.size() - 8;
+            const unsigned mask = unsigned(_mm_movemask_epi8(in(at))) | ((1u << (2 * (j - at))) - 1);
+            return mask == 0xFFFF ? t.size() : at + std::countr_one(mask) / 2;
+        }
+#endif
+        while (j < t.size() && separatorOrDigit(t[j].unicode()))
+            ++j;
+        return j;
     };
-    qsizetype j = start;
-    for (; j < t.size(); ++j) {
+    qsizetype j = runEnd(start);
+    while (j < t.size() && j != start) {
         const char16_t c = t[j].unicode();
-        if (separatorOrDigit(c))
-            continue;
-        if (j == start)
-            break;
         const char16_t prev = t[j - 1].unicode();
         const char16_t next = j + 1 < t.size() ? t[j + 1].unicode() : u'\0';
         const bool amPm = (c == u'A' || c == u'P' || c == u'a' || c == u'p') && prev != u' ' && next == u' ';
         const bool numberLetter = isAsciiLetter(QChar(c)) && prev == u' ' && isAsciiDigit(QChar(next));
         if (!amPm && !numberLetter)
             break;
+        j = runEnd(j + 1);
     }
     return j - start;
 }
@@ -457,19 +507,29 @@ qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
     };
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // eight places at a time for the first character, in either case
+    // eight places at a time for the first character, in either case; the last eight places may overlap places
+    // already looked at, which hold no match
     const char16_t lower = first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
     const __m128i a = _mm_set1_epi16(short(first));
     const __m128i b = _mm_set1_epi16(short(lower));
-    for (; i + 8 <= t.size() - m + 1; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + i));
+    const auto matchIn = [&](qsizetype from) -> qsizetype {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + from));
         for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b))));
              hits; hits &= hits - 1) {
-            const qsizetype at = i + std::countr_zero(hits) / 2;
+            const qsizetype at = from + std::countr_zero(hits) / 2;
             hits &= hits - 1; // two bits a place
             if (holdsAt(at))
                 return at;
         }
+        return -1;
+    };
+    const qsizetype places = t.size() - m + 1;
+    if (places >= 8) {
+        for (; i + 8 <= places; i += 8) {
+            if (const qsizetype at = matchIn(i); at >= 0)
+                return at;
+        }
+        return i < places ? matchIn(places - 8) : -1;
     }
 #endif
     for (; i + m <= t.size(); ++i) {
@@ -483,7 +543,8 @@ qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
 using TextBuffer = QVarLengthArray<char16_t, 128>;
 
 // "REF NO 1234 AT ACME" -> " ACME": each phrase that a reference follows goes with the reference. The result is t
-// itself, or a view of buffer when a phrase went. known: the phrases t may hold, when the caller has them.
+// itself, a part of it, or a view of buffer when a phrase went, with blanks at its ends for the caller to trim (a
+// part of t may lack the blank at one end). known: the phrases t may hold, when the caller has them.
 QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::optional<PhraseTable::Set> &known)
 {
     const PhraseTable &table = tailTable();
@@ -500,19 +561,9 @@ QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::opti
         const qsizetype stop = start + consumed;
         if (stop + 3 <= t.size() && t[stop] == u'A' && t[stop + 1] == u'T' && t[stop + 2] == u' ')
             consumed += 3;
-        // the phrase and its tail become one blank
-        if (t.utf16() != buffer.constData()) {
-            buffer.resize(t.size());
-            std::copy(t.utf16(), t.utf16() + t.size(), buffer.data());
-        }
-        char16_t *d = buffer.data();
         const qsizetype from = start + consumed;
-        d[at] = u' ';
-        std::copy(d + from, d + t.size(), d + at + 1);
-        buffer.resize(at + 1 + (t.size() - from));
-        t = QStringView(buffer.constData(), buffer.size());
-        // A phrase the text did not hold before needs one of the two pairs about the new blank: when no such phrase
-        // is left in the list either, nothing more can go.
+        // The phrase and its tail become one blank. A phrase the text did not hold before needs one of the two pairs
+        // about that blank: when no such phrase is left in the list either, nothing more can go.
         PhraseTable::Set widened = candidates;
         const auto widen = [&](char16_t a, char16_t b) {
             for (const PhraseTable::Set &s : table.byPair[PhraseTable::pairCode(a, b)]) {
@@ -522,9 +573,24 @@ QStringView removeTailPhrases(QStringView t, TextBuffer &buffer, const std::opti
         };
         if (at > 0)
             widen(upperAsciiOrZero(t[at - 1]), u' ');
-        if (at + 1 < t.size())
-            widen(u' ', upperAsciiOrZero(t[at + 1]));
-        if (PhraseTable::next(widened, i + 1) < 0)
+        if (from < t.size())
+            widen(u' ', upperAsciiOrZero(t[from]));
+        const bool last = PhraseTable::next(widened, i + 1) < 0;
+        // a blank at either end is the caller's to trim: no copy is made for it
+        if (last && at == 0)
+            return t.mid(from);
+        if (last && from == t.size())
+            return t.left(at);
+        if (t.utf16() != buffer.constData()) {
+            buffer.resize(t.size());
+            std::copy(t.utf16(), t.utf16() + t.size(), buffer.data());
+        }
+        char16_t *d = buffer.data();
+        d[at] = u' ';
+        std::copy(d + from, d + t.size(), d + at + 1);
+        buffer.resize(at + 1 + (t.size() - from));
+        t = QStringView(buffer.constData(), buffer.size());
+        if (last)
             break;
         candidates = table.candidatesOf(t, upperAsciiOrZero);
     }
@@ -673,6 +739,27 @@ QString finishPayee(QStringView t)
     return slot.result;
 }
 
+// Whether a digit 1 to 9 is in s.
+bool holdsDigitOneToNine(QStringView s)
+{
+#if defined(__SSE2__)
+    if (s.size() >= 8) {
+        // eight at a time, the last eight overlapping the block before them
+        const auto digitsAt = [&s](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.utf16() + at));
+            const __m128i fromOne = _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u'1')), _mm_set1_epi16(u'9' - u'1'));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(fromOne, _mm_setzero_si128())) != 0;
+        };
+        for (qsizetype at = 0; at + 8 <= s.size(); at += 8) {
+            if (digitsAt(at))
+                return true;
+        }
+        return digitsAt(s.size() - 8);
+    }
+#endif
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+}
+
 // No digit 1-9, no date: IsDate reads its state as a call would (the date unit starts on first use) and says no.
 // Letters, a blank and a number of three or more digits ("ref 123456") are no date either, when no step of the date
 // reading can take the letters away (day names, time zones, ordinal endings, "DE") and the date separators are
@@ -680,7 +767,7 @@ QString finishPayee(QStringView t)
 // the separators, and so does this.
 bool mayBeDate(QStringView s)
 {
-    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) {
+    if (!holdsDigitOneToNine(s)) {
         TDateHelper::CurrentYear();
         return false;
     }
@@ -756,11 +843,12 @@ bool mayBeDate(QStringView s)
 // The lead-in and the tail phrases side by side for each pair of characters, for the walk below.
 struct PayeePairs
 {
-    // lead-in phrases at the three places, then the tail phrases (two words) at the three places
-    // (a tenth word of nothing, so that five aligned blocks of two words take them)
-    struct alignas(16) Entry : std::array<quint64, 10>
+    // for the first and the last pair of a phrase (its middle one rules out few more) two words: the tail phrases
+    // from bit 0 of the first word, the lead-in phrases from bit kLeadIn of the second
+    struct alignas(16) Entry : std::array<quint64, 4>
     {
     };
+    static constexpr int kLeadIn = 32;
     std::vector<Entry> byPair = std::vector<Entry>(1024);
     // ASCII characters upper-cased; kMark on "^" and "#"
     static constexpr quint16 kMark = 0x100;
@@ -768,15 +856,21 @@ struct PayeePairs
 
     PayeePairs(const PhraseTable &leadIns, const PhraseTable &tails)
     {
+        Q_ASSERT(tails.phrases.size() <= 64 + kLeadIn && leadIns.phrases.size() <= 64 - kLeadIn);
         for (std::size_t code = 0; code < byPair.size(); ++code) {
-            for (int k = 0; k < 3; ++k) {
-                byPair[code][k] = leadIns.byPair[code][k][0];
-                byPair[code][3 + 2 * k] = tails.byPair[code][k][0];
-                byPair[code][4 + 2 * k] = tails.byPair[code][k][1];
+            for (const int k : {0, 2}) {
+                byPair[code][k] = tails.byPair[code][k][0];
+                byPair[code][k + 1] = tails.byPair[code][k][1] | (leadIns.byPair[code][k][0] << kLeadIn);
             }
         }
         for (char16_t c = 0; c < 128; ++c)
             character[c] = quint16(upperAsciiOrZero(QChar(c)) | ((c == u'^' || c == u'#') ? kMark : 0));
+    }
+    static PhraseTable::Set leadIns(const quint64 (&seen)[4]) { return {(seen[1] & seen[3]) >> kLeadIn, 0}; }
+    static PhraseTable::Set tails(const quint64 (&seen)[4])
+    {
+        constexpr quint64 low = (quint64(1) << kLeadIn) - 1;
+        return {seen[0] & seen[2], seen[1] & seen[3] & low};
     }
 };
 
@@ -798,7 +892,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
     const QStringView m(memo);
     bool changed = false;
     if (!m.isEmpty()) {
-        alignas(16) quint64 seen[10] = {};
+        alignas(16) quint64 seen[4] = {};
         quint16 marks = 0;
         bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
         bool textMarks = false;
@@ -815,49 +909,55 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
         };
         const PayeePairs::Entry *byPair = pairs.byPair.data();
 #if defined(__SSE2__)
-        __m128i acc[5] = {};
+        __m128i acc[2] = {};
         const auto add = [&acc, byPair](quint16 code) {
             const __m128i *e = reinterpret_cast<const __m128i *>(byPair[code].data());
-            for (int k = 0; k < 5; ++k)
+            for (int k = 0; k < 2; ++k)
                 acc[k] = _mm_or_si128(acc[k], _mm_load_si128(e + k));
         };
 #else
         const auto add = [&seen, byPair](quint16 code) {
-            for (int k = 0; k < 9; ++k)
+            for (int k = 0; k < 4; ++k)
                 seen[k] |= byPair[code][k];
         };
 #endif
         char16_t previous = look(m[0]);
         qsizetype i = 1;
 #if defined(__SSE2__)
-        // eight ASCII characters at a time: upper-cased, marks found and pair codes made side by side
-        const __m128i ascii = _mm_set1_epi16(short(0x7F));
-        for (; i + 8 <= m.size(); i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m.utf16() + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, ascii), _mm_setzero_si128())) != 0xFFFF) {
-                for (qsizetype j = i; j < i + 8; ++j) {
-                    const char16_t c = look(m[j]);
-                    add(PhraseTable::pairCode(previous, c));
-                    previous = c;
-                }
-                continue;
+        // eight characters at a time: upper-cased (what is not ASCII as 0, its marks and folding looked at one by
+        // one), marks found and pair codes made side by side; the pairs of the first skip places are not added
+        const auto block = [&](qsizetype at, char16_t before, int skip) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m.utf16() + at));
+            const __m128i isAscii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(short(0x7F))),
+                                                    _mm_setzero_si128());
+            for (unsigned other = ~unsigned(_mm_movemask_epi8(isAscii)) & 0xFFFFu; other; other &= other - 1) {
+                look(m[at + std::countr_zero(other) / 2]);
+                other &= other - 1; // two bits a place
             }
             const __m128i fromA = _mm_sub_epi16(v, _mm_set1_epi16(short(u'a')));
             const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(fromA, _mm_set1_epi16(-1)),
                                                 _mm_cmpgt_epi16(_mm_set1_epi16(26), fromA));
-            const __m128i up = _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(32)));
+            const __m128i up = _mm_and_si128(_mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(32))), isAscii);
             if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'^'))),
                                                _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'#')))))
                 != 0)
                 marks |= PayeePairs::kMark;
-            const __m128i before = _mm_or_si128(_mm_slli_si128(up, 2), _mm_cvtsi32_si128(previous));
-            const __m128i codes = _mm_and_si128(_mm_xor_si128(_mm_mullo_epi16(before, _mm_set1_epi16(37)), up),
+            const __m128i previousOnes = _mm_or_si128(_mm_slli_si128(up, 2), _mm_cvtsi32_si128(before));
+            const __m128i codes = _mm_and_si128(_mm_xor_si128(_mm_mullo_epi16(previousOnes, _mm_set1_epi16(37)), up),
                                                 _mm_set1_epi16(1023));
             alignas(16) quint16 code[8];
             _mm_store_si128(reinterpret_cast<__m128i *>(code), codes);
-            for (int k = 0; k < 8; ++k)
+            for (int k = skip; k < 8; ++k)
                 add(code[k]);
-            previous = char16_t(_mm_extract_epi16(up, 7));
+            return char16_t(_mm_extract_epi16(up, 7));
+        };
+        for (; i + 8 <= m.size(); i += 8)
+            previous = block(i, previous, 0);
+        if (i > 1 && i < m.size()) {
+            // the last eight characters, of which those before i were added already
+            const qsizetype at = m.size() - 8;
+            block(at, upperAsciiOrZero(m[at - 1]), int(i - at));
+            i = m.size();
         }
 #endif
         for (; i < m.size(); ++i) {
@@ -866,14 +966,14 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             previous = c;
         }
 #if defined(__SSE2__)
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 2; ++k)
             _mm_store_si128(reinterpret_cast<__m128i *>(seen) + k, acc[k]);
 #endif
         if (cleanupText && textMarks) {
             holder = CleanupText(memo);
             return memoForPayee(holder, holder, tails, false);
         }
-        PhraseTable::Set leadCandidates{seen[0] & seen[1] & seen[2], 0};
+        PhraseTable::Set leadCandidates = PayeePairs::leadIns(seen);
         if (foldsToAscii)
             leadCandidates = leadIns.candidatesOf(m, FoldedKey::fold);
         for (qsizetype i = PhraseTable::next(leadCandidates, 0); i >= 0; i = PhraseTable::next(leadCandidates, i + 1)) {
@@ -897,9 +997,9 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
             changed = true;
         }
         if (tails && !changed)
-            *tails = PhraseTable::Set{seen[3] & seen[5] & seen[7], seen[4] & seen[6] & seen[8]};
+            *tails = PayeePairs::tails(seen);
     }
-    QStringView t = rtl::trimView(*base);
+    QStringView t = trimBlanks(*base);
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
     const qsizetype space = std::find(t.begin(), t.end(), u' ') - t.begin();
@@ -910,7 +1010,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
     if (t.size() >= 12 && t[t.size() - 11] == u' ' && mayBeDate(t.right(10))
         && TDateHelper::IsDate(t.right(10).toString(), false))
         t.chop(11);
-    return rtl::trimView(t);
+    return trimBlanks(t);
 }
 
 } // namespace
@@ -935,7 +1035,7 @@ QString CleanupPayee(const QString &memo)
     const QStringView fallback = startsWithUpperAscii(memo, u"LOAN PAYMENT NO") ? QStringView(memo) : t;
 
     TextBuffer buffer;
-    t = rtl::trimView(removeTailPhrases(t, buffer, tails));
+    t = trimBlanks(removeTailPhrases(t, buffer, tails));
     if (t.isEmpty())
         t = fallback;
     return finishPayee(t);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include "TestSupport.h"
 #include "model/DateHelper.h"
 #include "model/ParserCommons.h"
@@ -59,7 +61,9 @@ TEST_F(ParserCommons, CleanupMemoForPayeeCutsWhatIsDateFinds)
         const QString memo = u"ACME "_s + tail;
         EXPECT_EQ(CleanupMemoForPayee(memo), date ? u"ACME"_s : memo);
     }
-    const QString heads[] = {u"Supermarkt"_s, u"12/31/2020"_s, u"20201231"_s, u"AT1207388624"_s, u"Jan-5-2020"_s};
+    // the last three hold a digit 1 to 9, if any, only after their eighth character
+    const QString heads[] = {u"Supermarkt"_s, u"12/31/2020"_s,  u"20201231"_s,    u"AT1207388624"_s,
+                             u"Jan-5-2020"_s, u"December-09"_s, u"December.09"_s, u"Dezember-0000"_s};
     for (const QString &head : heads) {
         SCOPED_TRACE(head.toStdString());
         TDateHelper::initialize();
@@ -201,4 +205,27 @@ TEST_F(ParserCommons, CleanupPayeeFindsPhrasesThroughCaseFolding)
     EXPECT_EQ(CleanupPayee(u"CHEC\u212ACARD ACME"_s), u"ACME"_s);
     EXPECT_EQ(CleanupPayee(u"bill payment ACME"_s), u"ACME"_s);
     EXPECT_EQ(CleanupMemoForPayee(u"direct debit payment to ACME"_s), u"ACME"_s);
+}
+
+// The marks are found eight characters at a time: wherever they stand, and next to characters just below and above
+// them, the result is the one of a plain walk.
+TEST_F(ParserCommons, CleanupTextAgreesWithAPlainWalkOnRandomTexts)
+{
+    const char16_t alphabet[] = {u'a',   u' ',   0x00B6, 0x00B7, 0x00B8, 0x00FC,
+                                 0x2017, 0x2018, 0x2019, 0x2021, 0x2022, 0x2023};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 20000; ++round) {
+        QString text(qsizetype(random.bounded(40)), u'a');
+        // mostly plain letters, so that one mark stands alone in its block
+        for (int marks = random.bounded(3); marks > 0 && !text.isEmpty(); --marks)
+            text[random.bounded(int(text.size()))] = QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        QString expected = text;
+        for (QChar &c : expected) {
+            if (c == QChar(0x00B7) || c == QChar(0x2022))
+                c = u'-';
+            else if (c == QChar(0x2018))
+                c = u'\'';
+        }
+        ASSERT_EQ(CleanupText(text), expected) << text.toStdString();
+    }
 }

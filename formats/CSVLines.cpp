@@ -2,6 +2,7 @@
 #include "CSVParser.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -236,6 +237,8 @@ public:
 
     void run()
     {
+        if (runPlain())
+            return;
         qsizetype i = 0;
         bool endedAtSeparator = false;
         while (true) {
@@ -271,6 +274,60 @@ public:
     }
 
 private:
+    // The walk of run() for a text without quotes and no-break spaces, whose fields end at each separator: the
+    // separators found in one pass first. False, with nothing written, for any other text.
+    bool runPlain()
+    {
+        if (m_separator == Quote.unicode() || m_separator == NoBreakSpace)
+            return false;
+        constexpr std::size_t kMaxFields = 128;
+        std::array<qsizetype, kMaxFields> ends; // the separators' places
+        std::size_t count = 0;
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        const __m128i sep = _mm_set1_epi16(short(m_separator));
+        const __m128i quote = _mm_set1_epi16(short(Quote.unicode()));
+        const __m128i space = _mm_set1_epi16(short(NoBreakSpace));
+        for (; i + 8 <= m_n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_d + i));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, space))) != 0)
+                return false;
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, sep))) & 0x5555u;
+            while (mask != 0) {
+                if (count == kMaxFields)
+                    return false;
+                ends[count++] = i + std::countr_zero(mask) / 2;
+                mask &= mask - 1;
+            }
+        }
+#endif
+        for (; i < m_n; ++i) {
+            const char16_t c = m_d[i];
+            if (c == Quote.unicode() || c == NoBreakSpace)
+                return false;
+            if (c == m_separator) {
+                if (count == kMaxFields)
+                    return false;
+                ends[count++] = i;
+            }
+        }
+        qsizetype start = 0;
+        bool endedAtSeparator = false;
+        for (std::size_t k = 0; k < count; ++k) {
+            endField(start, ends[k], false);
+            start = ends[k] + 1;
+            if (start == m_n) {
+                endedAtSeparator = true;
+                putNull(); // as run() ends a text at a separator
+                break;
+            }
+        }
+        if (!endedAtSeparator)
+            endField(start, m_n, false);
+        m_cells.resize(m_count);
+        return true;
+    }
+
     // From a quote or a no-break space at i to the separator that ends the field outside quotes, or the end.
     qsizetype walkQuoted(qsizetype i)
     {

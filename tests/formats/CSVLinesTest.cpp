@@ -185,6 +185,41 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
     }
 }
 
+// Lines without quotes and no-break spaces are split by their separators found in one pass: the same cells, long
+// lines and lines of more fields than that pass keeps included.
+TEST_F(CSVLines, PlainLinesSplitAsTheFirstSplitterDoes)
+{
+    const QString pieces[] = {u","_s,
+                              u";"_s,
+                              u"a"_s,
+                              u"Miete Wohnung 4"_s,
+                              u" "_s,
+                              u"\t"_s,
+                              u"\u0001"_s,
+                              u"-75,55"_s,
+                              u"01.02.2024"_s,
+                              u"\u00e9"_s,
+                              u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"_s};
+    std::mt19937 random(20261218);
+    QStringList reused;
+    for (int round = 0; round < 20000; ++round) {
+        QString line;
+        const int length = int(random() % (round % 50 == 0 ? 400 : 24));
+        for (int j = 0; j < length; ++j)
+            line += pieces[random() % std::size(pieces)];
+        const QChar separators[] = {u',', u';', u' ', u'\t'};
+        const QChar separator = separators[random() % std::size(separators)];
+        SCOPED_TRACE(line.toStdString());
+        TDateHelper::ConsiderDotAsSeparator(true);
+        QStringList expected{u"left over"_s};
+        parseCSVLineAsFirstWritten(line, expected, separator);
+        SplitCSVLine(line, reused, separator);
+        ASSERT_EQ(reused, expected);
+        for (qsizetype i = 0; i < reused.size(); ++i)
+            ASSERT_EQ(reused[i].isNull(), expected[i].isNull()) << i;
+    }
+}
+
 TEST_F(CSVLines, ParseCSVLineUsesTheGivenSeparator)
 {
     EXPECT_EQ(split(u"a;b,c"_s, u';'), (QStringList{u"a"_s, u"b,c"_s}));

@@ -274,14 +274,15 @@ public:
     }
 
 private:
-    // The walk of run() for a text without quotes and no-break spaces, whose fields end at each separator: the
-    // separators found in one pass first. False, with nothing written, for any other text.
+    // The walk of run() for a text without no-break spaces whose fields are plain or quoted whole ("a, b" right
+    // between two separators, no quote inside): its separators and quotes are found in one pass first, then the
+    // fields are read between them. False, with nothing written, for any other text.
     bool runPlain()
     {
         if (m_separator == Quote.unicode() || m_separator == NoBreakSpace)
             return false;
-        constexpr std::size_t kMaxFields = 128;
-        std::array<qsizetype, kMaxFields> ends; // the separators' places
+        constexpr std::size_t kMaxMarks = 128;
+        std::array<qsizetype, kMaxMarks> marks; // the places of the separators and quotes
         std::size_t count = 0;
         qsizetype i = 0;
 #if defined(__SSE2__)
@@ -290,40 +291,83 @@ private:
         const __m128i space = _mm_set1_epi16(short(NoBreakSpace));
         for (; i + 8 <= m_n; i += 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_d + i));
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, space))) != 0)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, space)) != 0)
                 return false;
-            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, sep))) & 0x5555u;
+            unsigned mask = unsigned(
+                                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, sep), _mm_cmpeq_epi16(v, quote))))
+                            & 0x5555u;
             while (mask != 0) {
-                if (count == kMaxFields)
+                if (count == kMaxMarks)
                     return false;
-                ends[count++] = i + std::countr_zero(mask) / 2;
+                marks[count++] = i + std::countr_zero(mask) / 2;
                 mask &= mask - 1;
             }
         }
 #endif
         for (; i < m_n; ++i) {
             const char16_t c = m_d[i];
-            if (c == Quote.unicode() || c == NoBreakSpace)
+            if (c == NoBreakSpace)
                 return false;
-            if (c == m_separator) {
-                if (count == kMaxFields)
+            if (c == m_separator || c == Quote.unicode()) {
+                if (count == kMaxMarks)
                     return false;
-                ends[count++] = i;
+                marks[count++] = i;
             }
         }
-        qsizetype start = 0;
+        struct Field
+        {
+            qsizetype start;
+            qsizetype end;
+            bool quoted; // [start, end) is the text between the quotes
+        };
+        std::array<Field, kMaxMarks + 1> fields;
+        std::size_t fieldCount = 0;
         bool endedAtSeparator = false;
-        for (std::size_t k = 0; k < count; ++k) {
-            endField(start, ends[k], false);
-            start = ends[k] + 1;
+        qsizetype start = 0;
+        std::size_t k = 0; // the first mark at or after start
+        while (true) {
+            if (start < m_n && m_d[start] == Quote.unicode()) {
+                std::size_t close = k + 1; // separators between the quotes are text
+                while (close < count && m_d[marks[close]] != Quote.unicode())
+                    ++close;
+                if (close == count)
+                    return false; // not closed
+                const qsizetype after = marks[close] + 1;
+                fields[fieldCount++] = {start + 1, marks[close], true};
+                if (after == m_n)
+                    break;
+                if (m_d[after] != m_separator)
+                    return false; // more text after the closing quote, or a quote doubled
+                k = close + 2;
+                start = after + 1;
+            } else {
+                if (k == count) {
+                    fields[fieldCount++] = {start, m_n, false};
+                    break;
+                }
+                const qsizetype at = marks[k];
+                if (m_d[at] == Quote.unicode())
+                    return false; // a quote inside a field
+                fields[fieldCount++] = {start, at, false};
+                ++k;
+                start = at + 1;
+            }
             if (start == m_n) {
                 endedAtSeparator = true;
-                putNull(); // as run() ends a text at a separator
                 break;
             }
         }
-        if (!endedAtSeparator)
-            endField(start, m_n, false);
+        for (std::size_t f = 0; f < fieldCount; ++f) {
+            const Field &field = fields[f];
+            if (!field.quoted)
+                endField(field.start, field.end, false);
+            else if (field.end == field.start)
+                putNull(); // as a built-up field that received no character
+            else
+                put(trimmed(m_s.sliced(field.start, field.end - field.start)));
+        }
+        if (endedAtSeparator)
+            putNull(); // as run() ends a text at a separator
         m_cells.resize(m_count);
         return true;
     }

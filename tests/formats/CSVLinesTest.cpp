@@ -185,28 +185,31 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
     }
 }
 
-// Lines without quotes and no-break spaces are split by their separators found in one pass: the same cells, long
-// lines and lines of more fields than that pass keeps included.
+// Lines of plain fields and fields quoted whole are split by their separators and quotes found in one pass: the
+// same cells, long lines and lines of more fields than that pass keeps included.
 TEST_F(CSVLines, PlainLinesSplitAsTheFirstSplitterDoes)
 {
-    const QString pieces[] = {u","_s,
-                              u";"_s,
-                              u"a"_s,
-                              u"Miete Wohnung 4"_s,
-                              u" "_s,
-                              u"\t"_s,
-                              u"\u0001"_s,
-                              u"-75,55"_s,
-                              u"01.02.2024"_s,
-                              u"\u00e9"_s,
-                              u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"_s};
+    const QStringList pieces{u","_s,
+                             u";"_s,
+                             u"a"_s,
+                             u"Miete Wohnung 4"_s,
+                             u" "_s,
+                             u"\t"_s,
+                             u"\u0001"_s,
+                             u"-75,55"_s,
+                             u"01.02.2024"_s,
+                             u"\u00e9"_s,
+                             u"\"Gehalt, ref 1\""_s,
+                             u"\"\""_s,
+                             u"\" ;x \""_s,
+                             u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"_s};
     std::mt19937 random(20261218);
     QStringList reused;
     for (int round = 0; round < 20000; ++round) {
         QString line;
         const int length = int(random() % (round % 50 == 0 ? 400 : 24));
         for (int j = 0; j < length; ++j)
-            line += pieces[random() % std::size(pieces)];
+            line += pieces[random() % pieces.size()];
         const QChar separators[] = {u',', u';', u' ', u'\t'};
         const QChar separator = separators[random() % std::size(separators)];
         SCOPED_TRACE(line.toStdString());

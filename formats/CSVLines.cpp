@@ -620,10 +620,8 @@ QString ParseTypes(const QStringList &cells, const QString &emptyCode)
     return signature;
 }
 
-namespace {
-
 // The cell as the date tests take it: trimmed, without a copy when it is trimmed already (as split cells are).
-void confirmDateOrder(const QString &cell, const QString &dateFormat)
+void ConfirmDateOrder(const QString &cell, const QString &dateFormat)
 {
     try {
         const QStringView t = rtl::trimView(cell);
@@ -639,6 +637,8 @@ void confirmDateOrder(const QString &cell, const QString &dateFormat)
         // as in ParseTypes: running out of memory only leaves this cell unconfirmed
     }
 }
+
+namespace {
 
 [[gnu::always_inline]] inline bool holdsSlashOrDash(QStringView cell)
 {
@@ -676,7 +676,7 @@ void ConfirmDateOrders(const QStringList &cells)
 {
     const QString dateFormat = TDateHelper::GetCurrentDateFormat();
     for (const QString &cell : cells)
-        confirmDateOrder(cell, dateFormat);
+        ConfirmDateOrder(cell, dateFormat);
 }
 
 void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
@@ -701,7 +701,7 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
             if (repeats(cell))
                 continue;
             if (!holdsSlashOrDash(cell)) {
-                confirmDateOrder(cell, dateFormat);
+                ConfirmDateOrder(cell, dateFormat);
                 continue;
             }
             // the test of the dot rule is the confirmation's own test: made once, it leaves the state of both
@@ -716,7 +716,7 @@ void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
     }
     for (const QString &cell : cells)
         if (!repeats(cell))
-            confirmDateOrder(cell, dateFormat);
+            ConfirmDateOrder(cell, dateFormat);
 }
 
 namespace {
@@ -791,7 +791,7 @@ void TRowDateTests::settle()
         for (std::size_t k = picked.size(); k-- > 0;) {
             const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
             const Live live(*this);
-            confirmDateOrder(cells[picked[k]], m_dateFormat);
+            ConfirmDateOrder(cells[picked[k]], m_dateFormat);
             if (TDateHelper::ConfirmedDateFormatCalls() != calls)
                 return;
         }

@@ -50,6 +50,8 @@ void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);
 // The date tests of ParseTypes alone, for the day-month order they confirm: the same state after it.
 void ConfirmDateOrders(const QStringList &cells);
+// The date test of one cell under dateFormat, for the order it may confirm.
+void ConfirmDateOrder(const QString &cell, const QString &dateFormat);
 // Two texts alike, inline: cells compared row by row are short, differ in length, or share one text.
 inline bool sameText(const QString &a, const QString &b)
 {

@@ -348,14 +348,7 @@ private:
                 TDateHelper::ConvertDate(cellKey(cell), date, m_dateFormat, 0);
                 return;
             }
-            const QStringView t = rtl::trimView(cell);
-            if (t.isEmpty())
-                return;
-            TDate date = 0;
-            if (t.size() == cell.size())
-                TDateHelper::ConvertDate(cell, date, m_dateFormat, 0);
-            else
-                TDateHelper::ConvertDate(t.toString(), date, m_dateFormat, 0);
+            ConfirmDateOrder(cell, m_dateFormat);
         } catch (...) {
             // running out of memory only leaves this cell unconfirmed
         }

@@ -866,23 +866,17 @@ OrderResult tryOrder(const QString &order, const QStringList &parts, bool &month
     return r;
 }
 
-// Only a day that cannot be a month proves the order, and only for a recent year written with separators:
-// 13/01/2020 and 25/12/05 (in 2024) prove d/m/y, 25/12/04 and 010220 prove nothing.
-bool confirms(const OrderResult &r, QStringView t, QStringView input, bool monthNumeric, bool &clockRead)
+// Whether a day of 13 to 31 proves the order, by the year written (w) and whether the text holds separators; the
+// local time is read only when needed (it is costly to ask per cell).
+bool confirmsNumeric(int w, bool separated, bool &clockRead)
 {
-    if (!monthNumeric || r.day < 13 || r.day > 31)
-        return false;
-    if (intValue(t, 0) != 0)
-        return false;
-    std::optional<int> clock; // read only when needed: the local time is costly to ask per cell
+    std::optional<int> clock;
     const auto year = [&clock, &clockRead] {
         clockRead = true;
         if (!clock)
             clock = clockYear();
         return *clock;
     };
-    const int w = r.writtenYear;
-    const bool separated = input.contains(u'/') || input.contains(u'.') || input.contains(u'-');
     if (!separated && !(w > 2000 && w < year() + 100))
         return false;
     if (w > 2000)
@@ -892,6 +886,18 @@ bool confirms(const OrderResult &r, QStringView t, QStringView input, bool month
     // a two-digit year of the last 20 years: a statement of some years back proves its order too
     const int full = w < 50 ? w + 2000 : w + 1900;
     return year() - 20 < full && full <= year();
+}
+
+// Only a day that cannot be a month proves the order, and only for a recent year written with separators:
+// 13/01/2020 and 25/12/05 (in 2024) prove d/m/y, 25/12/04 and 010220 prove nothing.
+bool confirms(const OrderResult &r, QStringView t, QStringView input, bool monthNumeric, bool &clockRead)
+{
+    if (!monthNumeric || r.day < 13 || r.day > 31)
+        return false;
+    if (intValue(t, 0) != 0)
+        return false;
+    const bool separated = input.contains(u'/') || input.contains(u'.') || input.contains(u'-');
+    return confirmsNumeric(r.writtenYear, separated, clockRead);
 }
 
 void startUnit(bool withStatementYear)
@@ -1392,26 +1398,6 @@ TDate dayNumber(int year, int month, int day)
     const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
     const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return double(era * 146097 + dayOfEra - 719468 + 25569);
-}
-
-// confirms() for a day of 13 to 31 in a text of digits and marks, whose working text has no integer value.
-bool confirmsNumeric(int w, bool separated, bool &clockRead)
-{
-    std::optional<int> clock;
-    const auto year = [&clock, &clockRead] {
-        clockRead = true;
-        if (!clock)
-            clock = clockYear();
-        return *clock;
-    };
-    if (!separated && !(w > 2000 && w < year() + 100))
-        return false;
-    if (w > 2000)
-        return true;
-    if (w >= 100)
-        return false;
-    const int full = w < 50 ? w + 2000 : w + 1900;
-    return year() - 20 < full && full <= year();
 }
 
 // SetConfirmedDateFormat of an item of the order list, once the unit has started: mostly the one confirmed already.

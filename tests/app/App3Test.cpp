@@ -12,18 +12,13 @@
 #include "settings_helper.h"
 
 using namespace Qt::Literals::StringLiterals;
+using testsupport::writeFile;
 
 namespace {
 
 // The project's version, as the build gives it to the program.
 const QString buildVersion = QStringLiteral(QUORLIN_VERSION);
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 bool isMachineId(const QString &id)
 {

@@ -205,9 +205,7 @@ TEST_F(ConvertPasses, WrittenFileIsEncodedAndWhole)
         options.encoding = c.encoding;
         const QString path = dir.filePath(c.encoding + u".OFX"_s);
         ASSERT_TRUE(WriteOFXFile(path, list, options).ok());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
+        const QByteArray bytes = testsupport::readFile(path);
         EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.bom);
         EXPECT_TRUE(bytes.contains(c.payee)) << bytes.toStdString();
         EXPECT_FALSE(bytes.contains('\r'));

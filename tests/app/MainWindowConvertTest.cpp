@@ -18,6 +18,7 @@
 #include "runtime/FormatSettings.h"
 
 using namespace Qt::Literals::StringLiterals;
+using testsupport::readFile;
 
 // Records what the desktop was asked to open, so no real program starts.
 class OpenedFiles : public QObject
@@ -41,11 +42,6 @@ const QByteArray noAccount = "Date,Description,Amount\n"
                              "d,-12.30\n"
                              "02/02/2025,Refund,8.00\n";
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class MainWindowConvert : public windowtest::WindowFixture
 {
@@ -65,9 +61,7 @@ protected:
     QString writeStatement(const QString &name, const QByteArray &bytes)
     {
         const QString path = workFolder() + u'/' + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        testsupport::writeFile(path, bytes);
         return path;
     }
 

@@ -14,6 +14,7 @@
 #include "model/StringConstantsFNC.h"
 
 using namespace Qt::Literals::StringLiterals;
+using testsupport::readFile;
 
 // Every statement and workbook of the test data taken along the whole road through the window: loaded, remapped,
 // re-dated, signs swapped, an account number typed, converted; the file read back by ofxdump.
@@ -82,11 +83,6 @@ std::vector<Statement> everyStatement()
     return all;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class MainWindowEveryStatement : public windowtest::LoadFixture
 {

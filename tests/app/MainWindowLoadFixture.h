@@ -30,9 +30,7 @@ protected:
     QString writeStatement(const QString &name, const QByteArray &bytes)
     {
         const QString path = workFolder() + u'/' + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-        f.write(bytes);
+        testsupport::writeFile(path, bytes);
         return path;
     }
 

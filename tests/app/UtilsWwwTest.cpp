@@ -20,6 +20,8 @@
 #include "settings_helper.h"
 
 using namespace Qt::Literals::StringLiterals;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -119,18 +121,6 @@ private:
     QTcpServer m_server;
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // One start of the program as far as the report goes: modules, stores, identity, first-start check.
 void simulateStart()

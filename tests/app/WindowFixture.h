@@ -158,18 +158,13 @@ protected:
     void seedSettings(const QByteArray &ini)
     {
         QDir().mkpath(settingsFolder());
-        QFile f(settingsFile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(ini);
+        testsupport::writeFile(settingsFile(), ini);
     }
 
     // Quorlin.ini as text, without its byte-order mark.
     QString settingsText() const
     {
-        QFile f(settingsFile());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray bytes = f.readAll();
+        QByteArray bytes = testsupport::readFile(settingsFile());
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3);
         return QString::fromUtf8(bytes);

@@ -10,23 +10,13 @@
 #include "TestSupport.h"
 
 using namespace Qt::Literals::StringLiterals;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 } // namespace
 

@@ -17,13 +17,11 @@ using spreadsheet::WorkbookFailure;
 
 namespace {
 
+// The path of the file written in dir; empty when it could not be written.
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return {};
-    return path;
+    return testsupport::writeFile(path, bytes) ? path : QString();
 }
 
 QByteArray textCells(const QByteArray &a1, const QByteArray &b1)

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "runtime/TextEncode.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,13 +26,6 @@ QString dtdDir()
     return {};
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
-}
 
 struct ProcessResult
 {

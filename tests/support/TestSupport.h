@@ -31,6 +31,11 @@ namespace testsupport {
 QString dataPath(const QString &relative);
 QByteArray readData(const QString &relative);
 
+// A file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+// Writes the bytes as the whole file, replacing it; false (and a test failure) when that fails.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
 // Sets the process-wide format settings to en_US-like values ("." decimal, "," thousands and list separator,
 // "M/d/yyyy" short dates), so no result depends on the machine's locale.
 void useUsFormatSettings();

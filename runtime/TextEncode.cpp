@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
-#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "CodePage.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,54 +34,6 @@ bool roundTrip(QStringEncoder &encoder, QStringDecoder &decoder, QStringView tex
     return back == text;
 }
 
-// The byte of every character of the basic plane in a single-byte code page, "?" where the round trip fails.
-using ByteTable = std::array<char, 0x10000>;
-
-// Null where the code page is no single-byte one. Only a character that some byte decodes to can survive the round
-// trip, so the bytes' characters are all there is to try; ICU writes "?" look-alikes, substitutes or nothing at all
-// (U+034F) for the rest.
-std::shared_ptr<const ByteTable> makeByteTable(const QString &name)
-{
-    QStringEncoder encoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-    QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-    if (!encoder.isValid() || !decoder.isValid())
-        return nullptr;
-    QByteArray all(256, '\0');
-    for (int b = 0; b < 256; ++b)
-        all[b] = static_cast<char>(b);
-    // single-byte: every byte is one character of its own, whatever stands beside it
-    const QString forward = decoder.decode(all);
-    decoder.resetState();
-    std::reverse(all.begin(), all.end());
-    const QString backward = decoder.decode(all);
-    decoder.resetState();
-    if (forward.size() != 256 || backward.size() != 256)
-        return nullptr;
-    auto table = std::make_shared<ByteTable>();
-    table->fill('?');
-    for (int b = 0; b < 256; ++b) {
-        const QChar c = forward.at(b);
-        if (backward.at(255 - b) != c || c.isSurrogate())
-            return nullptr;
-        const QByteArray bytes = encoder.encode(QStringView(&c, 1));
-        encoder.resetState();
-        if (bytes.size() == 1 && static_cast<unsigned char>(bytes.at(0)) == b)
-            (*table)[c.unicode()] = bytes.at(0);
-    }
-    return table;
-}
-
-// Made once per code page for the process.
-std::shared_ptr<const ByteTable> byteTable(const QString &name)
-{
-    static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<const ByteTable>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (const auto it = tables.constFind(name); it != tables.cend())
-        return *it;
-    return *tables.insert(name, makeByteTable(name));
-}
-
 class CheckedEncoder
 {
 public:
@@ -92,11 +43,11 @@ public:
         , m_unicode(name.compare(u"UTF-8"_s, Qt::CaseInsensitive) == 0)
     {
         if (isValid() && !m_unicode)
-            m_table = byteTable(name);
+            m_table = singleByteCodePage(name);
         if (m_table) {
             m_asciiSame = true;
             for (char16_t c = 0; c < 0x80; ++c)
-                m_asciiSame = m_asciiSame && (*m_table)[c] == static_cast<char>(c);
+                m_asciiSame = m_asciiSame && m_table->fromUnicode[c] == static_cast<char>(c);
         }
     }
 
@@ -121,7 +72,7 @@ private:
     // halves of a pair) take the round trip itself.
     void encodeSingleBytes(QStringView text, QByteArray &out)
     {
-        const ByteTable &table = *m_table;
+        const std::array<char, 0x10000> &table = m_table->fromUnicode;
         qsizetype at = out.size();
         out.resize(at + text.size());
         const char16_t *units = text.utf16();
@@ -209,7 +160,7 @@ private:
     QStringEncoder m_encoder;
     QStringDecoder m_decoder;
     bool m_unicode;
-    std::shared_ptr<const ByteTable> m_table;
+    const TSingleByteCodePage *m_table = nullptr;
     bool m_asciiSame = false; // the table keeps every ASCII unit as its own byte
 };
 

@@ -1,13 +1,8 @@
 #include "TextFile.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <limits>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
 
 #include <QFile>
 #include <QStringDecoder>
@@ -16,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "CodePage.h"
 #include "RtlText.h"
 
 namespace textfile {
@@ -31,75 +27,6 @@ bool isUnicodeEncoding(const QString &name)
 bool isUtf16(const QString &name)
 {
     return name.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive);
-}
-
-// A code page of one byte a character, read through a table built once from the code page's own decoder.
-struct ByteTable
-{
-    std::array<char16_t, 256> chars{};
-    bool asciiAsIs = true; // bytes below 0x80 stand for themselves
-};
-
-// Names of code pages known to give one character for each byte whatever comes before it; the table is still
-// checked against the decoder before it is used.
-bool isSingleByteName(const QString &name)
-{
-    static const QLatin1String prefixes[] = {QLatin1String("windows-125"), QLatin1String("cp125"),
-                                             QLatin1String("ISO-8859-"), QLatin1String("latin1")};
-    for (const QLatin1String &prefix : prefixes) {
-        if (name.startsWith(prefix, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-std::optional<ByteTable> buildByteTable(const QByteArray &name)
-{
-    const auto flags = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
-    QStringDecoder decoder(name.constData(), flags);
-    if (!decoder.isValid())
-        return std::nullopt;
-    ByteTable table;
-    QByteArray all(256, Qt::Uninitialized);
-    for (int b = 0; b < 256; ++b) {
-        const char byte = char(b);
-        const QString one = decoder.decode(QByteArrayView(&byte, 1));
-        if (one.size() != 1)
-            return std::nullopt;
-        table.chars[b] = one.at(0).unicode();
-        table.asciiAsIs = table.asciiAsIs && (b >= 0x80 || table.chars[b] == b);
-        all[b] = byte;
-    }
-    // the bytes in a row must read as they do alone, and only the break bytes may make breaks
-    QStringDecoder whole(name.constData(), flags);
-    const QString row = whole.decode(all);
-    if (row.size() != 256)
-        return std::nullopt;
-    for (int b = 0; b < 256; ++b) {
-        const char16_t c = table.chars[b];
-        if (row.at(b).unicode() != c)
-            return std::nullopt;
-        if ((c == u'\n' || c == u'\r' || b == '\n' || b == '\r') && c != b)
-            return std::nullopt;
-    }
-    return table;
-}
-
-// The table of a single-byte code page, built once per name; none for any other encoding.
-const ByteTable *byteTable(const QString &name)
-{
-    if (!isSingleByteName(name))
-        return nullptr;
-    static std::mutex mutex;
-    static std::map<QByteArray, std::unique_ptr<ByteTable>> tables;
-    const QByteArray key = name.toLatin1();
-    const std::lock_guard lock(mutex);
-    auto it = tables.find(key);
-    if (it == tables.end()) {
-        std::optional<ByteTable> built = buildByteTable(key);
-        it = tables.emplace(key, built ? std::make_unique<ByteTable>(*built) : nullptr).first;
-    }
-    return it->second.get();
 }
 
 bool isUtf8(const QString &name)
@@ -150,7 +77,7 @@ inline void widenAscii(const uchar *s, qsizetype &i, qsizetype n, char16_t *out,
         out[o++] = s[i++];
 }
 
-void decodeBytes(const ByteTable &table, const uchar *s, qsizetype n, char16_t *out)
+void decodeBytes(const TSingleByteCodePage &table, const uchar *s, qsizetype n, char16_t *out)
 {
     qsizetype i = 0;
     qsizetype o = 0;
@@ -158,7 +85,7 @@ void decodeBytes(const ByteTable &table, const uchar *s, qsizetype n, char16_t *
         if (table.asciiAsIs)
             widenAscii(s, i, n, out, o);
         for (; i < n && (s[i] >= 0x80 || !table.asciiAsIs); ++i)
-            out[o++] = table.chars[s[i]];
+            out[o++] = table.toUnicode[s[i]];
     }
 }
 
@@ -215,7 +142,7 @@ qsizetype decodeUtf8(const uchar *s, qsizetype n, char16_t *out)
 class LineDecoder
 {
 public:
-    LineDecoder(const ByteTable *table, const std::function<void(QString &)> &take)
+    LineDecoder(const TSingleByteCodePage *table, const std::function<void(QString &)> &take)
         : m_table(table)
         , m_take(take)
     {
@@ -268,16 +195,16 @@ private:
         m_take(line);
     }
 
-    const ByteTable *m_table; // none: UTF-8
+    const TSingleByteCodePage *m_table; // none: UTF-8
     const std::function<void(QString &)> &m_take;
     qsizetype m_searched = 0; // how far the line not yet whole was searched for its break
     bool m_invalid = false;
 };
 
 // Whether the bytes of an encoding can be decoded line by line as they come, and the table that does it.
-bool decodesByLine(const QString &name, const ByteTable *&table)
+bool decodesByLine(const QString &name, const TSingleByteCodePage *&table)
 {
-    table = isUtf8(name) ? nullptr : byteTable(name);
+    table = isUtf8(name) ? nullptr : singleByteCodePage(name);
     return table || isUtf8(name);
 }
 
@@ -340,7 +267,7 @@ TextFileFailure decodeLines(QByteArrayView bytes, const QString &encodingName, Q
     QString name = byteOrderMarkEncoding(bytes, &markLength);
     if (name.isEmpty())
         name = encodingName;
-    const ByteTable *table = nullptr;
+    const TSingleByteCodePage *table = nullptr;
     if (!decodesByLine(name, table)) {
         QString text;
         const TextFileFailure failure = decodeText(bytes, encodingName, text, usedEncoding);
@@ -431,7 +358,7 @@ TextFileFailure readTextFileLines(const QString &path, const QString &encodingNa
     QString name = byteOrderMarkEncoding(QByteArrayView(buffer.constData(), filled), &markLength);
     if (name.isEmpty())
         name = encodingName;
-    const ByteTable *table = nullptr;
+    const TSingleByteCodePage *table = nullptr;
     if (!decodesByLine(name, table)) {
         while (readMore()) {
         }

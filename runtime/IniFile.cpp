@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 
 #include "RtlText.h"
+#include "TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,26 +59,6 @@ QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
     return decoder(bytes);
 }
 
-// UTF-16 saved without a mark: the ASCII of "[main]" and "key=" puts a zero beside every such character, after it
-// when little-endian. A stray zero, or zeros on both sides of the pairs, are damage in a UTF-8 file.
-std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView body)
-{
-    qsizetype even = 0;
-    qsizetype odd = 0;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body[i] == '\0')
-            ++(i % 2 ? odd : even);
-    }
-    const auto oneSided = [&body](qsizetype zeros, qsizetype other) {
-        return zeros > 2 * other && zeros * 8 >= body.size(); // a zero in at least every fourth character
-    };
-    if (oneSided(odd, even))
-        return QStringConverter::Utf16LE;
-    if (oneSided(even, odd))
-        return QStringConverter::Utf16BE;
-    return std::nullopt;
-}
-
 // The text of the file and the form to write it back in.
 QString decodeFile(QByteArrayView bytes, TIniFile::Encoding &encoding)
 {
@@ -92,7 +73,7 @@ QString decodeFile(QByteArrayView bytes, TIniFile::Encoding &encoding)
         encoding = TIniFile::Encoding::Utf16BE;
         return decode(QStringConverter::Utf16BE, bytes.sliced(2));
     }
-    if (const auto utf16 = unmarkedUtf16(bytes))
+    if (const auto utf16 = textfile::unmarkedUtf16(bytes))
         return decode(*utf16, bytes);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(bytes);

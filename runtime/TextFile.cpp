@@ -142,9 +142,11 @@ qsizetype decodeUtf8(const uchar *s, qsizetype n, char16_t *out)
 class LineDecoder
 {
 public:
-    LineDecoder(const TSingleByteCodePage *table, const std::function<void(QString &)> &take)
+    // With tryUtf8 a single-byte file is read as UTF-8 for as long as it is valid UTF-8.
+    LineDecoder(const TSingleByteCodePage *table, const std::function<void(QString &)> &take, bool tryUtf8 = false)
         : m_table(table)
         , m_take(take)
+        , m_tryUtf8(tryUtf8 && table)
     {
     }
 
@@ -153,7 +155,7 @@ public:
     qsizetype decode(const uchar *d, qsizetype n, bool end)
     {
         qsizetype start = 0;
-        while (start < n && !m_invalid) {
+        while (start < n && !m_invalid && !m_restart) {
             const qsizetype at = nextBreak(d, start + m_searched, n);
             // a CR last may be the first half of CR LF
             if (!end && (at == n || (at == n - 1 && d[at] == '\r'))) {
@@ -170,6 +172,11 @@ public:
     }
 
     bool invalid() const { return m_invalid; }
+    // Read as UTF-8 so far, a character of more than one byte among it, and then bytes that are no UTF-8: every
+    // line is to be read again in the code page.
+    bool restart() const { return m_restart; }
+    // Whether the lines were read as UTF-8.
+    bool readAsUtf8() const { return !m_table || (m_tryUtf8 && m_multiByte); }
 
 private:
     void appendLine(const uchar *s, qsizetype length)
@@ -177,6 +184,21 @@ private:
         QString line(length, Qt::Uninitialized);
         if (length > 0) {
             char16_t *out = reinterpret_cast<char16_t *>(line.data());
+            if (m_tryUtf8) {
+                const qsizetype units = decodeUtf8(s, length, out);
+                if (units >= 0) {
+                    m_multiByte = m_multiByte || units < length;
+                    keepUtf8(line, length, units);
+                    m_take(line);
+                    return;
+                }
+                if (m_multiByte) {
+                    m_restart = true;
+                    return;
+                }
+                // ASCII so far, which the code page reads alike: the rest goes on in the code page
+                m_tryUtf8 = false;
+            }
             if (m_table) {
                 decodeBytes(*m_table, s, length, out);
             } else {
@@ -185,20 +207,28 @@ private:
                     m_invalid = true;
                     return;
                 }
-                if (units < length)
-                    line.truncate(units);
-                // lines of mostly longer characters would keep room for twice or three times their text
-                if (units < length - length / 4)
-                    line.squeeze();
+                keepUtf8(line, length, units);
             }
         }
         m_take(line);
+    }
+
+    static void keepUtf8(QString &line, qsizetype length, qsizetype units)
+    {
+        if (units < length)
+            line.truncate(units);
+        // lines of mostly longer characters would keep room for twice or three times their text
+        if (units < length - length / 4)
+            line.squeeze();
     }
 
     const TSingleByteCodePage *m_table; // none: UTF-8
     const std::function<void(QString &)> &m_take;
     qsizetype m_searched = 0; // how far the line not yet whole was searched for its break
     bool m_invalid = false;
+    bool m_tryUtf8 = false;
+    bool m_multiByte = false;
+    bool m_restart = false;
 };
 
 // Whether the bytes of an encoding can be decoded line by line as they come, and the table that does it.
@@ -206,6 +236,27 @@ bool decodesByLine(const QString &name, const TSingleByteCodePage *&table)
 {
     table = isUtf8(name) ? nullptr : singleByteCodePage(name);
     return table || isUtf8(name);
+}
+
+QString utf16Name(QStringConverter::Encoding encoding)
+{
+    return encoding == QStringConverter::Utf16BE ? QStringLiteral("UTF-16BE") : QStringLiteral("UTF-16LE");
+}
+
+// No control character but TAB, FF and the old end-of-file mark in the first lines of a decoded text.
+bool looksLikeTextLines(const QStringList &lines)
+{
+    qsizetype seen = 0;
+    for (const QString &line : lines) {
+        for (const QChar c : line) {
+            if (c.unicode() < 0x20 && c != u'\t' && c != u'\f' && c.unicode() != 0x1A)
+                return false;
+        }
+        seen += line.size();
+        if (seen >= 64 * 1024)
+            break;
+    }
+    return true;
 }
 
 } // namespace
@@ -303,24 +354,29 @@ bool readFileBytes(const QString &path, QByteArray &bytes)
     return true;
 }
 
-TextFileLines readTextFileLines(const QString &path, const QString &encodingName)
+TextFileLines readTextFileLines(const QString &path, const QString &encodingName, UnmarkedText unmarked)
 {
     TextFileLines result;
     result.failure = readTextFileLines(
-        path, encodingName, [&result](QString &line) { result.lines.append(std::move(line)); }, &result.encoding);
+        path, encodingName, [&result](QString &line) { result.lines.append(std::move(line)); }, &result.encoding,
+        unmarked, [&result] { result.lines.clear(); });
     if (!result.ok())
         result.lines.clear();
     return result;
 }
 
 TextFileFailure readTextFileLines(const QString &path, const QString &encodingName,
-                                  const std::function<void(QString &line)> &take, QString *usedEncoding)
+                                  const std::function<void(QString &line)> &take, QString *usedEncoding,
+                                  UnmarkedText unmarked, const std::function<void()> &restart)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return TextFileFailure::CannotRead;
     // Read in pieces that stay in the cache, decoded as they come: the whole file is never held as bytes.
     constexpr qsizetype Piece = 256 * 1024;
+    // What the bytes without a mark are told by.
+    constexpr qsizetype Sample = 64 * 1024;
+    const bool recognise = unmarked == UnmarkedText::Recognised;
     const qint64 size = file.size();
     // A pipe or a device reports 0: read on until the end.
     qint64 left = size > 0 ? size : std::numeric_limits<qint64>::max();
@@ -352,10 +408,20 @@ TextFileFailure readTextFileLines(const QString &path, const QString &encodingNa
     };
     auto wholeRead = [&]() { return !failed && file.error() == QFileDevice::NoError && (size == 0 || left == 0); };
 
-    while (filled < 3 && readMore()) {
+    while (filled < (recognise ? Sample : 3) && readMore()) {
     }
+    const QByteArrayView head(buffer.constData(), filled);
     qsizetype markLength = 0;
-    QString name = byteOrderMarkEncoding(QByteArrayView(buffer.constData(), filled), &markLength);
+    QString name = byteOrderMarkEncoding(head, &markLength);
+    bool unmarkedUnicode = false;
+    if (name.isEmpty() && recognise) {
+        if (const std::optional<QStringConverter::Encoding> utf16 = unmarkedUtf16(head)) {
+            name = utf16Name(*utf16);
+            unmarkedUnicode = true;
+        } else if (!head.isEmpty() && !looksLikeText(head)) {
+            return TextFileFailure::NotText;
+        }
+    }
     if (name.isEmpty())
         name = encodingName;
     const TSingleByteCodePage *table = nullptr;
@@ -366,31 +432,58 @@ TextFileFailure readTextFileLines(const QString &path, const QString &encodingNa
             return TextFileFailure::CannotRead;
         buffer.truncate(filled);
         QStringList lines;
-        const TextFileFailure failure = decodeLines(buffer, encodingName, lines, usedEncoding);
+        const TextFileFailure failure = decodeLines(buffer, unmarkedUnicode ? name : encodingName, lines, usedEncoding);
         buffer = QByteArray();
+        // A UTF-16 mark, or zeros, say nothing about what the units hold.
+        if (failure == TextFileFailure::None && recognise && isUtf16(name) && !looksLikeTextLines(lines))
+            return TextFileFailure::NotText;
         for (QString &line : lines)
             take(line);
         return failure;
     }
 
-    LineDecoder decoder(table, take);
+    LineDecoder decoder(table, take, recognise && markLength == 0);
     start = markLength;
     auto decodeRead = [&](bool end) {
         // after a line that is no UTF-8 the rest is read only to tell a file that cannot be read
-        if (!decoder.invalid())
+        if (!decoder.invalid() && !decoder.restart())
             start += decoder.decode(reinterpret_cast<const uchar *>(buffer.constData()) + start, filled - start, end);
         else
             start = filled;
     };
     do {
         decodeRead(false);
-    } while (readMore());
+    } while (!decoder.restart() && readMore());
+    if (decoder.restart()) {
+        file.close();
+        if (restart)
+            restart();
+        return readTextFileLines(path, encodingName, take, usedEncoding, UnmarkedText::AsNamed);
+    }
     decodeRead(true);
     if (!wholeRead())
         return TextFileFailure::CannotRead;
     if (usedEncoding)
-        *usedEncoding = name;
+        *usedEncoding = decoder.readAsUtf8() ? QStringLiteral("UTF-8") : name;
     return decoder.invalid() ? TextFileFailure::CannotDecode : TextFileFailure::None;
+}
+
+std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView bytes)
+{
+    qsizetype even = 0;
+    qsizetype odd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0')
+            ++(i % 2 ? odd : even);
+    }
+    const auto oneSided = [&bytes](qsizetype zeros, qsizetype other) {
+        return zeros > 2 * other && zeros * 8 >= bytes.size(); // a zero in at least every fourth character
+    };
+    if (oneSided(odd, even))
+        return QStringConverter::Utf16LE;
+    if (oneSided(even, odd))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
 }
 
 bool looksLikeText(QByteArrayView bytes)

@@ -274,3 +274,101 @@ TEST(TextFile, TellsTextFromBinary)
     EXPECT_FALSE(looksLikeText("PK\x03\x04\x14\0"));
     EXPECT_FALSE(looksLikeText("text\x01more"));
 }
+
+TEST(TextFile, UnmarkedBytesRecognisedAsAReaderWould)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qsizetype Piece = 256 * 1024; // the reader's piece
+    const QString text = u"Date;Payee\r\n1.2.2024;Caf\u00e9 \u20ac\r\n"_s;
+    QByteArray be;
+    for (const QChar c : text)
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    const QByteArray ascii = "Date;Payee\n1.2.2024;Shop\n";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString asked;
+        TextFileFailure failure;
+        QString encoding; // the one used
+        QStringList lines;
+    } cases[] = {
+        {"utf-8 asked as ansi",
+         text.toUtf8(),
+         ansiCodePageName(),
+         TextFileFailure::None,
+         u"UTF-8"_s,
+         {u"Date;Payee"_s, u"1.2.2024;Caf\u00e9 \u20ac"_s}},
+        {"utf-16le without mark",
+         utf16le(text),
+         u"windows-1250"_s,
+         TextFileFailure::None,
+         u"UTF-16LE"_s,
+         {u"Date;Payee"_s, u"1.2.2024;Caf\u00e9 \u20ac"_s}},
+        {"utf-16be without mark",
+         be,
+         ansiCodePageName(),
+         TextFileFailure::None,
+         u"UTF-16BE"_s,
+         {u"Date;Payee"_s, u"1.2.2024;Caf\u00e9 \u20ac"_s}},
+        {"ascii stays as asked",
+         ascii,
+         u"windows-1255"_s,
+         TextFileFailure::None,
+         u"windows-1255"_s,
+         {u"Date;Payee"_s, u"1.2.2024;Shop"_s}},
+        {"code page after ascii",
+         ascii + "x;Caf\xE9\n",
+         ansiCodePageName(),
+         TextFileFailure::None,
+         ansiCodePageName(),
+         {u"Date;Payee"_s, u"1.2.2024;Shop"_s, u"x;Caf\u00e9"_s}},
+        // valid UTF-8 in the first piece, a code-page letter pieces later: every line again in the code page
+        {"code page after utf-8",
+         "a;\xC3\xA9\n" + QByteArray(2 * Piece, 'z') + "\nb;\xE9\n",
+         ansiCodePageName(),
+         TextFileFailure::None,
+         ansiCodePageName(),
+         {u"a;\u00c3\u00a9"_s, QString(2 * Piece, u'z'), u"b;\u00e9"_s}},
+        {"utf-8 asked stays strict", ascii + "\xE9\n", u"UTF-8"_s, TextFileFailure::CannotDecode, QString(), {}},
+        {"binary", QByteArray("PK\x03\x04\x14\0\0\0", 8), ansiCodePageName(), TextFileFailure::NotText, QString(), {}},
+        {"binary with a mark",
+         QByteArray("\xFF\xFE\x01\0\x02\0", 6),
+         ansiCodePageName(),
+         TextFileFailure::NotText,
+         QString(),
+         {}},
+        {"empty", QByteArray(), ansiCodePageName(), TextFileFailure::None, ansiCodePageName(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(u"s.csv"_s);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        const TextFileLines read = readTextFileLines(path, c.asked, UnmarkedText::Recognised);
+        EXPECT_EQ(read.failure, c.failure);
+        EXPECT_EQ(read.lines, c.lines);
+        if (c.failure == TextFileFailure::None) {
+            EXPECT_EQ(read.encoding, c.encoding);
+        }
+        // as named, the same bytes read as before
+        if (c.failure == TextFileFailure::None && c.bytes.size() < 1000) {
+            QStringList expected;
+            ASSERT_EQ(twoPasses(c.bytes, c.asked, expected), TextFileFailure::None);
+            EXPECT_EQ(readTextFileLines(path, c.asked).lines, expected);
+        }
+    }
+}
+
+TEST(TextFile, UnmarkedUtf16ToldByItsZeros)
+{
+    EXPECT_EQ(unmarkedUtf16(utf16le(u"[main]\r\nkey=value\r\n"_s)), QStringConverter::Utf16LE);
+    EXPECT_EQ(unmarkedUtf16(QByteArray("\0[\0m\0a\0i\0n\0]", 12)), QStringConverter::Utf16BE);
+    EXPECT_EQ(unmarkedUtf16("plain text"), std::nullopt);
+    // a stray zero, or zeros on both sides, are damage in an 8-bit file
+    EXPECT_EQ(unmarkedUtf16(QByteArray("abc\0defghijk", 12)), std::nullopt);
+    EXPECT_EQ(unmarkedUtf16(QByteArray("a\0\0b\0\0c\0\0", 9)), std::nullopt);
+}

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "CodePage.h"
 #include "OfxCheck.h"
 #include "TestSupport.h"
 
@@ -180,4 +181,23 @@ TEST(TextEncode, TextAddedBetweenLinesGivesTheSameBytes)
         streamed += encoder.take();
         EXPECT_EQ(streamed, encoded(lines, name, name == u"UTF-8"_s));
     }
+}
+
+TEST(TextEncode, OneCodePageTableForBothWays)
+{
+    const TSingleByteCodePage *west = singleByteCodePage(u"windows-1252"_s);
+    ASSERT_NE(west, nullptr);
+    EXPECT_EQ(west, singleByteCodePage(u"windows-1252"_s)) << "made once";
+    EXPECT_TRUE(west->asciiAsIs);
+    EXPECT_EQ(west->toUnicode[0x80], u'\u20ac');
+    EXPECT_EQ(west->fromUnicode[0x20AC], '\x80');
+    EXPECT_EQ(west->fromUnicode[u'\u00e9'], '\xE9');
+    EXPECT_EQ(west->fromUnicode[u'\u0142'], '?'); // ł is Polish only
+    const TSingleByteCodePage *polish = singleByteCodePage(u"windows-1250"_s);
+    ASSERT_NE(polish, nullptr);
+    EXPECT_EQ(polish->toUnicode[uchar(polish->fromUnicode[u'\u0142'])], u'\u0142');
+    // more than one byte a character, or no code page at all
+    EXPECT_EQ(singleByteCodePage(u"UTF-8"_s), nullptr);
+    EXPECT_EQ(singleByteCodePage(u"windows-31j"_s), nullptr);
+    EXPECT_EQ(singleByteCodePage(u"windows-1259"_s), nullptr);
 }

@@ -93,9 +93,14 @@ int MesBox(const QString &text, quint16 flags, const QString &caption)
     return mrOk;
 }
 
+MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, const QString &caption)
+{
+    return messageBoxPresenter().show(text, caption, buttons);
+}
+
 bool MesBoxYN(const QString &text)
 {
-    return MesBox(text, 36, QString()) == mrYes; // 36: Yes/No (4) and the question icon (32), which has no effect
+    return MesBox(text, MesBoxButtons::YesNo) == MesBoxAnswer::Yes;
 }
 
 QString osLangIdFrom(const QStringList &uiLanguages)

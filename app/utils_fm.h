@@ -24,6 +24,8 @@ MessageBoxPresenter &messageBoxPresenter();
 // Flags as in the Windows message-box flags, of which only the Yes/No bit (4) counts. Returns 1 (OK), 6 (Yes) or
 // 7 (No).
 int MesBox(const QString &text, quint16 flags, const QString &caption);
+// The same in the window's own terms.
+MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, const QString &caption = QString());
 bool MesBoxYN(const QString &text);
 
 // The user's first preferred language ("en-US"), "en" when the platform gives none.

@@ -7,10 +7,10 @@
 
 #include "utils_fm.h"
 
-void TFNCUI::OpenFile(const QString &path)
+bool TFNCUI::OpenFile(const QString &path)
 {
     // The path goes to the desktop as one URL: no shell ever sees it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void TFNCUI::SetComboBox(QComboBox *combo, const QString &text)

@@ -10,8 +10,8 @@ class TFNCUI final
 public:
     TFNCUI() = delete;
 
-    // Opens the file with its default application; whether that worked is not examined.
-    static void OpenFile(const QString &path);
+    // Opens the file with its default application; false when the desktop found none to hand it to.
+    static bool OpenFile(const QString &path);
     // Selects the first item equal to text without regard to letter case, else item 0; an empty combo stays as it
     // is. The combo's change signal fires only when the selection really changes.
     static void SetComboBox(QComboBox *combo, const QString &text);

@@ -1,9 +1,12 @@
 #include "fm_form_main_grid.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -159,6 +162,72 @@ QVariant TTransactionGridModel::headerData(int section, Qt::Orientation orientat
 Qt::ItemFlags TTransactionGridModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+TSourceLinesModel::TSourceLinesModel(const QStringList *lines, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_lines(lines)
+{
+}
+
+void TSourceLinesModel::linesReplaced()
+{
+    beginResetModel();
+    m_rows = m_lines->size();
+    m_longest = 0;
+    for (const QString &line : *m_lines)
+        m_longest = std::max(m_longest, line.size());
+    endResetModel();
+}
+
+void TSourceLinesModel::setFont(const QFont &font)
+{
+    m_font = font;
+}
+
+int TSourceLinesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows);
+}
+
+QVariant TSourceLinesModel::data(const QModelIndex &index, int role) const
+{
+    // the lines may be replaced a moment before the model hears of it
+    if (!index.isValid() || index.row() >= m_lines->size())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_lines->at(index.row());
+    case Qt::SizeHintRole: {
+        // every row as wide as the longest line, so the view scrolls sideways to its end without measuring each
+        const QFontMetrics metrics(m_font);
+        return QSize(int(m_longest + 2) * metrics.horizontalAdvance(u'M'), metrics.height() + 2);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void TSourceLinesView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy) && copySelected) {
+        copySelected();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+QString selectedSourceLines(const QStringList &lines, const QList<int> &rows)
+{
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    QStringList picked;
+    for (int row : std::as_const(sorted)) {
+        if (row >= 0 && row < lines.size())
+            picked.append(lines[row]);
+    }
+    return picked.join(u'\n');
 }
 
 // ---- the window's grid, review and column mapping ----

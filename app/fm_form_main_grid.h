@@ -3,7 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include <QAbstractListModel>
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QListView>
 #include <QString>
 #include <QStringList>
 
@@ -55,3 +58,38 @@ private:
     CellTextFunction m_cellText;
     int m_rows = 0;
 };
+
+// The Source tab's model: the window's kept lines as they are, one row each, never copied. The owner replaces the
+// lines and then calls linesReplaced.
+class TSourceLinesModel final : public QAbstractListModel
+{
+public:
+    TSourceLinesModel(const QStringList *lines, QObject *parent = nullptr);
+
+    void linesReplaced();
+    // The width every row takes: the longest line in the fixed-pitch font of the view.
+    void setFont(const QFont &font);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    const QStringList *m_lines;
+    qsizetype m_rows = 0;
+    qsizetype m_longest = 0;
+    QFont m_font;
+};
+
+// The Source tab's list: Copy takes every selected line, not only the current one.
+class TSourceLinesView final : public QListView
+{
+public:
+    using QListView::QListView;
+    std::function<void()> copySelected;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// The selected lines of the Source tab in their order, joined by line breaks, as the clipboard takes them.
+QString selectedSourceLines(const QStringList &lines, const QList<int> &rows);

@@ -16,8 +16,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +38,7 @@
 #include <QWheelEvent>
 
 #include "app3.h"
+#include "fm_form_main_grid.h"
 #include "formats/OFXParser.h"
 #include "formats/ParsedTransactionView.h"
 #include "model/DateHelper.h"
@@ -507,10 +510,25 @@ void TfmMain::buildOtherTabs()
     tsSource = named(new QWidget(tcMain), u"tsSource"_s);
     auto *source = new QVBoxLayout(tsSource);
     source->setContentsMargins(0, 0, 0, 0);
-    meSource = named(new QPlainTextEdit(tsSource), u"meSource"_s);
+    // A list over the kept lines: a text box would copy every line and lay out all of them first.
+    auto *sourceView = named(new TSourceLinesView(tsSource), u"meSource"_s);
+    sourceView->copySelected = [this] { copySourceLines(); };
+    meSource = sourceView;
     meSource->setFont(fixed);
-    meSource->setLineWrapMode(QPlainTextEdit::NoWrap);
-    meSource->setReadOnly(true);
+    meSource->setUniformItemSizes(true);
+    meSource->setTextElideMode(Qt::ElideNone);
+    meSource->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    meSource->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    meSource->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_sourceModel = new TSourceLinesModel(&lines, this);
+    m_sourceModel->setFont(fixed);
+    meSource->setModel(m_sourceModel);
+    auto *copy = new QAction(u"Copy"_s, meSource);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] { copySourceLines(); });
+    meSource->addAction(copy);
+    meSource->setContextMenuPolicy(Qt::ActionsContextMenu);
     source->addWidget(meSource);
     tcMain->addTab(tsSource, u"Source"_s);
 
@@ -853,7 +871,7 @@ void TfmMain::keyPressEvent(QKeyEvent *event)
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (isReturn && plain && btSave->isVisible() && btSave->isEnabled()
-        && !qobject_cast<QPlainTextEdit *>(focusWidget())) {
+        && !qobject_cast<QPlainTextEdit *>(focusWidget()) && focusWidget() != meSource) {
         event->accept();
         btSave->click();
         return;

@@ -21,6 +21,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QMenu;
 class QMenuBar;
@@ -33,6 +34,7 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
+class TSourceLinesModel;
 class TTransactionGridModel;
 
 // The program's one window. Every control carries its design name as objectName; the design's handlers are
@@ -219,7 +221,7 @@ public:
     QCheckBox *DuplicateMemoPayee = nullptr;
     QGroupBox *rgCSVTarget = nullptr;
 
-    QPlainTextEdit *meSource = nullptr;
+    QListView *meSource = nullptr; // the kept lines, one row each
     QPlainTextEdit *meIssues = nullptr;
     QListWidget *LogList = nullptr;
 
@@ -269,16 +271,32 @@ private:
 
     // ---- loading and grid ----
     QString inputDateOrder() const;
+    // The encoding a text statement is read in, by the input encoding's selected item.
+    QString selectedInputEncoding() const;
+    void loadStatements(const QStringList &files);
+    void takeStatement(const QString &aFileName, const QString &encoding);
+    void scanTextLines(const QString &aFileName, QStringList read);
+    void readStatementsAgain();
+    // "Loading row: N" at most once a second, with the window drawn again.
+    void showLoadProgress(quint32 row);
     void showSourceLines();
     // After a load that listed transactions: "Do not use", post-processing, row count, combos, account rows.
     void afterLoad();
     void scanKeptLines();
     TTransactionGridModel *m_gridModel = nullptr;
+    TSourceLinesModel *m_sourceModel = nullptr;
+    // The selected lines of the Source tab to the clipboard.
+    void copySourceLines();
     QList<QComboBox *> m_mappingCombos; // in column order, their Tag the column index
     QList<QMetaObject::Connection> m_mappingConnections;
     // A text scan lets paint and timer events through; commands that would empty or change the list do nothing
     // until it ends.
     bool m_scanning = false;
+    // The statements whose rows the grid shows, and the encoding the text ones were read in ("" for a workbook).
+    QStringList m_loadedFiles;
+    QString m_loadedEncoding;
+    // Set by a new selection until its first file is read: that file's rows replace what the list held.
+    bool m_clearBeforeLoad = false;
 
     // ---- accounts and convert ----
     // Takes every typed account number that no change event has taken yet (Convert reached without leaving it).

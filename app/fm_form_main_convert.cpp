@@ -1,8 +1,12 @@
 #include "fm_form_main.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -10,14 +14,13 @@
 #include "formats/ParsedTransactionView.h"
 #include "model/DateHelper.h"
 #include "model/StringConstantsFNC.h"
+#include "utils_fm.h"
 #include "utils_fnc.h"
+#include "window_messages.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr quint16 mbYesNo = 4;
-constexpr int mrYes = 6;
 
 // The folder part of a path, as the input box holds it; empty when it names none.
 QString folderOf(const QString &path)
@@ -26,7 +29,27 @@ QString folderOf(const QString &path)
     return slash < 0 ? QString() : path.left(slash);
 }
 
+// The transactions the writer takes: those with an amount in or out.
+qsizetype writtenTransactionCount(const TParsedTransactionList &transactions)
+{
+    return std::count_if(transactions.cbegin(), transactions.cend(),
+                         [](const auto &T) { return T->AmountIn() != 0 || T->AmountOut() != 0; });
+}
+
 } // namespace
+
+QString savedMessage(qsizetype transactions, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (transactions == 1)
+        return u"Saved 1 transaction to "_s + name;
+    return u"Saved %1 transactions to %2"_s.arg(transactions).arg(name);
+}
+
+QString cannotOpenSavedMessage(const QString &path)
+{
+    return u"The file is saved, but no program could be found to open it: "_s + QDir::toNativeSeparators(path);
+}
 
 void TfmMain::btSaveClick()
 {
@@ -34,6 +57,12 @@ void TfmMain::btSaveClick()
     if (cbOutputCSVDateFormat->currentIndex() >= 0)
         TParsedTransactionView::SetOutputDateFormat(
             TDateHelper::NormalizeDateFormat(cbOutputCSVDateFormat->currentText()));
+    // A file without a statement would look like a conversion that worked.
+    const qsizetype written = writtenTransactionCount(transactions);
+    if (written == 0) {
+        MesBox(MsgNothingToConvert.toString(), MesBoxButtons::Ok);
+        return;
+    }
 
     SaveDialog1.InitialDir = folderOf(edFileName->text());
     SaveDialog1.FileName = ProposedOFXFileName(edFileName->text());
@@ -43,10 +72,14 @@ void TfmMain::btSaveClick()
     const QString target = OFXTargetPath(SaveDialog1.FileName);
     // The dialog asked only about the name as typed; the file really written may be another one.
     if (target != SaveDialog1.FileName && QFileInfo::exists(target)
-        && MesBox(u"File "_s + target + u" exists. Overwrite?"_s, mbYesNo, QString()) != mrYes)
+        && MesBox(u"File "_s + target + u" exists. Overwrite?"_s, MesBoxButtons::YesNo) != MesBoxAnswer::Yes)
         return;
-    if (SaveOFXFile(target) && ckOpenAfterSave->isChecked())
-        TFNCUI::OpenFile(target);
+    if (!SaveOFXFile(target))
+        return;
+    laProgress->setText(savedMessage(written, target));
+    laProgress->setToolTip(QDir::toNativeSeparators(target));
+    if (ckOpenAfterSave->isChecked() && !TFNCUI::OpenFile(target))
+        MesBox(cannotOpenSavedMessage(target), MesBoxButtons::Ok);
 }
 
 void TfmMain::MenuItem6Click()
@@ -74,7 +107,7 @@ bool TfmMain::SaveOFXFile(const QString &aFileName)
 
     const TSaveResult saved = WriteOFXFile(aFileName, transactions, options);
     if (!saved.ok())
-        MesBox(MsgCannotSave.toString(), 0, QString());
+        MesBox(MsgCannotSave.toString(), MesBoxButtons::Ok);
     return saved.ok();
 }
 

@@ -1,18 +1,26 @@
 #include "fm_form_main_load.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QScopedValueRollback>
 
 #include "fm_form_main.h"
+#include "fm_form_main_grid.h"
 #include "formats/CSVParser.h"
 #include "model/DateHelper.h"
 #include "model/ParserCommons.h"
@@ -23,6 +31,8 @@
 #include "runtime/TextFile.h"
 #include "runtime/TickCount.h"
 #include "spreadsheet/Workbook.h"
+#include "utils_fm.h"
+#include "window_messages.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -167,30 +177,45 @@ void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateM
     }
 }
 
-textfile::TextFileLines readTextStatement(const QString &path, const QString &encodingName)
+textfile::TextFileLines readTextStatement(const QString &path, const QString &encodingName,
+                                          const std::function<void(qsizetype linesRead)> &progress)
 {
     // repaired as they are read, while each line is still in the cache
     textfile::TextFileLines read;
-    StatementRepair repair(read.lines, isTxtFile(path));
-    read.failure = textfile::readTextFileLines(
-        path, encodingName, [&repair](QString &line) { repair.add(line); }, &read.encoding);
+    std::optional<StatementRepair> repair(std::in_place, read.lines, isTxtFile(path));
+    qsizetype count = 0;
+    const auto take = [&repair, &count, &progress](QString &line) {
+        repair->add(line);
+        // often enough for a label that moves once a second, seldom enough to cost nothing
+        if (progress && (++count & 0x3FF) == 0)
+            progress(count);
+    };
+    // a file first read as UTF-8 that turns out to be none is read again from its first line
+    const auto restart = [&repair, &read, &count, &path] {
+        repair.reset();
+        read.lines.clear();
+        count = 0;
+        repair.emplace(read.lines, isTxtFile(path));
+    };
+    read.failure = textfile::readTextFileLines(path, encodingName, take, &read.encoding,
+                                               textfile::UnmarkedText::Recognised, restart);
     if (read.ok())
-        repair.finish();
+        repair->finish();
     else
         read.lines.clear();
     return read;
 }
 
-spreadsheet::WorkbookFailure readWorkbookStatement(const QString &path, QStringList &lines)
+WorkbookStatement readWorkbookStatement(const QString &path, QStringList &lines)
 {
     spreadsheet::SheetText sheet = spreadsheet::readActiveSheetText(path, FormatSettings().ListSeparator);
     if (!sheet.ok())
-        return sheet.failure;
+        return {sheet.failure, std::move(sheet.detail)};
     QStringList read = rtl::splitLines(sheet.text);
     sheet.text = QString();
     prepareStatementLines(read, false);
     lines = std::move(read);
-    return spreadsheet::WorkbookFailure::None;
+    return {};
 }
 
 bool isTextNamedAsWorkbook(const QString &path)
@@ -212,13 +237,47 @@ bool readWorkbookAsIif(const QString &workbookPath, QByteArray &bytes)
 
 // ---- the window's loading road ----
 
-namespace {
-
-void showCannotOpen()
+QString openFailureMessage(textfile::TextFileFailure failure)
 {
-    MesBox(MsgCannotOpen.toString(), 0, QString());
+    switch (failure) {
+    case textfile::TextFileFailure::CannotDecode:
+    case textfile::TextFileFailure::UnknownEncoding:
+        return MsgCannotDecode.toString();
+    case textfile::TextFileFailure::NotText:
+        return MsgNotText.toString();
+    case textfile::TextFileFailure::CannotRead:
+    case textfile::TextFileFailure::None:
+        break;
+    }
+    return MsgCannotOpen.toString();
 }
 
+QString openFailureMessage(spreadsheet::WorkbookFailure failure)
+{
+    switch (failure) {
+    case spreadsheet::WorkbookFailure::UnknownFormat:
+    case spreadsheet::WorkbookFailure::Unsupported:
+        return MsgNoWorkbook.toString();
+    case spreadsheet::WorkbookFailure::Encrypted:
+        return MsgWorkbookPassword.toString();
+    case spreadsheet::WorkbookFailure::Damaged:
+        return MsgWorkbookDamaged.toString();
+    case spreadsheet::WorkbookFailure::TooLarge:
+        return MsgWorkbookTooLarge.toString();
+    case spreadsheet::WorkbookFailure::CannotRead:
+    case spreadsheet::WorkbookFailure::UnknownEncoding:
+    case spreadsheet::WorkbookFailure::None:
+        break;
+    }
+    return MsgCannotOpen.toString();
+}
+
+namespace {
+
+void showMessage(const QString &text)
+{
+    MesBox(text, MesBoxButtons::Ok);
+}
 
 } // namespace
 
@@ -227,21 +286,9 @@ void TfmMain::btBrowseClick()
     if (m_scanning)
         return;
     if (OpenDialog1.Execute(this)) {
-        ClearListView();
-        const QStringList files = OpenDialog1.Files;
-        for (const QString &file : files) {
-            edFileName->setText(file);
-            switch (statementKind(file)) {
-            case StatementKind::Workbook:
-                ShowExcelFile(file);
-                break;
-            case StatementKind::Text:
-                ShowCSVFile(file);
-                break;
-            case StatementKind::Other:
-                break;
-            }
-        }
+        // The dialog leaves the screen, and the window is drawn again, before a long load holds the thread.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        loadStatements(OpenDialog1.Files);
     }
     laProgress->setText(QString());
 }
@@ -251,21 +298,109 @@ void TfmMain::MenuItem5Click()
     btBrowseClick();
 }
 
+// A file that cannot be opened, and one of a type that is passed over, leave the window as it was: its rows, its
+// lines, its layout and the name in the path field all stay those of the statements it shows. The list is emptied
+// once, before the first file of the selection that is read.
+void TfmMain::loadStatements(const QStringList &files)
+{
+    m_clearBeforeLoad = true;
+    for (const QString &file : files) {
+        switch (statementKind(file)) {
+        case StatementKind::Workbook:
+            ShowExcelFile(file);
+            break;
+        case StatementKind::Text:
+            ShowCSVFile(file);
+            break;
+        case StatementKind::Other:
+            break;
+        }
+    }
+    m_clearBeforeLoad = false;
+}
+
 void TfmMain::ShowCSVFile(const QString &aFileName)
 {
-    const QString item = cbEncoding->currentIndex() < 0 ? QString() : cbEncoding->currentText();
-    textfile::TextFileLines read = readTextStatement(aFileName, inputEncodingName(item));
+    const QString encoding = selectedInputEncoding();
+    textfile::TextFileLines read;
+    {
+        const QScopedValueRollback reading(m_scanning, true);
+        read = readTextStatement(aFileName, encoding,
+                                 [this](qsizetype linesRead) { showLoadProgress(quint32(linesRead)); });
+    }
     if (!read.ok()) {
-        showCannotOpen();
+        showMessage(openFailureMessage(read.failure));
         return;
     }
-    lines = std::move(read.lines);
+    takeStatement(aFileName, encoding);
+    scanTextLines(aFileName, std::move(read.lines));
+}
+
+void TfmMain::ShowExcelFile(const QString &aFileName)
+{
+    QStringList read;
+    const WorkbookStatement workbook = readWorkbookStatement(aFileName, read);
+    if (workbook.failure == spreadsheet::WorkbookFailure::UnknownFormat && isTextNamedAsWorkbook(aFileName)) {
+        ShowCSVFile(aFileName);
+        return;
+    }
+    if (!workbook.ok()) {
+        showMessage(openFailureMessage(workbook.failure));
+        return;
+    }
+    TCSVConfig detected;
+    try {
+        SetNoBodyDetection(ckProcessAsIs->isChecked());
+        DetectCSVConfig(read, inputDateOrder(), detected);
+    } catch (...) {
+        // The detection throws nothing of its own: out of memory, the workbook counts as unopened.
+        showMessage(MsgCannotOpen.toString());
+        return;
+    }
+
+    takeStatement(aFileName, QString());
+    ClearListView();
+    m_loadedFiles = {aFileName};
+    lines = std::move(read);
+    conf = detected;
+    showSourceLines();
+    try {
+        ScanCSV(lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(), nullptr, nullptr, &transactions);
+    } catch (...) {
+        // Nothing of a workbook reported as unopenable is kept.
+        ClearListView();
+        showMessage(MsgCannotOpen.toString());
+        return;
+    }
+    CheckForIssues();
+    if (!transactions.empty())
+        afterLoad();
+}
+
+// The file was read: from here on the window shows it, in place of what a new selection replaces.
+void TfmMain::takeStatement(const QString &aFileName, const QString &encoding)
+{
+    if (m_clearBeforeLoad) {
+        ClearListView();
+        m_loadedFiles.clear();
+        m_clearBeforeLoad = false;
+    }
+    edFileName->setText(aFileName);
+    m_loadedFiles.append(aFileName);
+    m_loadedEncoding = encoding;
+}
+
+// Lines of a text file just read: detected, scanned and appended.
+void TfmMain::scanTextLines(const QString &aFileName, QStringList read)
+{
+    lines = std::move(read);
     showSourceLines();
 
     const size_t before = transactions.size();
     bool failed = false;
     try {
         const QScopedValueRollback scanning(m_scanning, true);
+        showLoadProgress(0);
         // Each load takes the box as it stands, a restored check mark included.
         SetNoBodyDetection(ckProcessAsIs->isChecked());
         DetectCSVConfig(lines, inputDateOrder(), conf);
@@ -282,44 +417,7 @@ void TfmMain::ShowCSVFile(const QString &aFileName)
     if (transactions.size() > before)
         afterLoad();
     if (failed)
-        showCannotOpen();
-}
-
-void TfmMain::ShowExcelFile(const QString &aFileName)
-{
-    QStringList read;
-    const spreadsheet::WorkbookFailure failure = readWorkbookStatement(aFileName, read);
-    if (failure == spreadsheet::WorkbookFailure::UnknownFormat && isTextNamedAsWorkbook(aFileName)) {
-        ShowCSVFile(aFileName);
-        return;
-    }
-    if (failure != spreadsheet::WorkbookFailure::None) {
-        showCannotOpen();
-        return;
-    }
-    lines = std::move(read);
-    try {
-        SetNoBodyDetection(ckProcessAsIs->isChecked());
-        DetectCSVConfig(lines, inputDateOrder(), conf);
-    } catch (...) {
-        // The detection throws nothing of its own: out of memory, the workbook counts as unopened.
-        showCannotOpen();
-        return;
-    }
-
-    ClearListView();
-    showSourceLines();
-    try {
-        ScanCSV(lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(), nullptr, nullptr, &transactions);
-    } catch (...) {
-        // Nothing of a workbook reported as unopenable is kept.
-        ClearListView();
-        showCannotOpen();
-        return;
-    }
-    CheckForIssues();
-    if (!transactions.empty())
-        afterLoad();
+        showMessage(MsgCannotOpen.toString());
 }
 
 bool TfmMain::LoadCSVRow(quint32 RowNumber, const QStringList &Header, const QStringList &Row,
@@ -329,14 +427,19 @@ bool TfmMain::LoadCSVRow(quint32 RowNumber, const QStringList &Header, const QSt
     Q_UNUSED(Row);
     Q_UNUSED(CSVConfig);
     Q_UNUSED(aLabel);
+    showLoadProgress(RowNumber);
+    return true;
+}
+
+void TfmMain::showLoadProgress(quint32 row)
+{
     const quint32 now = tickCount();
     if (quint32(now - lasttick) > 1000) {
         lasttick = now;
-        laProgress->setText(u"Loading row: "_s + QString::number(RowNumber));
-        // Paint and timers only: a click or key now could empty the list under the scan.
+        laProgress->setText(u"Loading row: "_s + QString::number(row));
+        // Paint and timers only: a click or key now could empty the list under the load.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    return true;
 }
 
 void TfmMain::PostParse()
@@ -357,6 +460,12 @@ void TfmMain::ReloadFile()
     const QString fileName = edFileName->text();
     if (fileName.isEmpty() || m_scanning)
         return;
+    // Text read in another encoding than the one chosen now is read again; anything else is scanned again.
+    if (statementKind(fileName) == StatementKind::Text && !m_loadedEncoding.isEmpty()
+        && m_loadedEncoding != selectedInputEncoding()) {
+        readStatementsAgain();
+        return;
+    }
     ClearListView();
     if (statementKind(fileName) == StatementKind::Other) {
         UpdateAccountMapping();
@@ -370,6 +479,35 @@ void TfmMain::ReloadFile()
         setGridRowCount(int(transactions.size()));
     }
     UpdateAccountMapping();
+}
+
+// The text statements the window shows, read in the input encoding chosen now. When one of them cannot be read so,
+// the window keeps them as they were read before.
+void TfmMain::readStatementsAgain()
+{
+    const QString encoding = selectedInputEncoding();
+    std::vector<QStringList> read;
+    {
+        const QScopedValueRollback reading(m_scanning, true);
+        for (const QString &file : std::as_const(m_loadedFiles)) {
+            textfile::TextFileLines one = readTextStatement(file, encoding, [this](qsizetype linesRead) {
+                showLoadProgress(quint32(linesRead));
+            });
+            if (!one.ok()) {
+                showMessage(openFailureMessage(one.failure));
+                return;
+            }
+            read.push_back(std::move(one.lines));
+        }
+    }
+    const QStringList files = m_loadedFiles;
+    m_clearBeforeLoad = true;
+    for (size_t i = 0; i < read.size(); ++i) {
+        takeStatement(files[qsizetype(i)], encoding);
+        scanTextLines(files[qsizetype(i)], std::move(read[i]));
+    }
+    m_clearBeforeLoad = false;
+    laProgress->setText(QString());
 }
 
 void TfmMain::ReloadCSVFile()
@@ -407,20 +545,21 @@ void TfmMain::miExcelToIIFClick()
     QByteArray bytes;
     bool done = readWorkbookAsIif(chosen, bytes);
     if (done) {
-        if (QFileInfo::exists(target) && MesBox(u"File "_s + target + u" exists. Overwrite?"_s, 4, QString()) != 6)
+        if (QFileInfo::exists(target)
+            && MesBox(u"File "_s + target + u" exists. Overwrite?"_s, MesBoxButtons::YesNo) != MesBoxAnswer::Yes)
             return;
         // Written whole or not at all: the old file stays until the new one is complete.
         done = saveFileBytes(target, bytes).ok();
     }
     if (done) {
-        MesBox(target + u" is created."_s, 64, QString());
+        MesBox(target + u" is created."_s, MesBoxButtons::Ok);
         return;
     }
     unsetCursor();
     MesBox(u"It looks like I cannot open this excel file. Please make sure it is not opened in Excel right now, "
            u"otherwise save it as CSV or copy to clipboard (press CTRL+A, then CTRL+C) and click Paste from "
            u"clipboard here."_s,
-           64, QString());
+           MesBoxButtons::Ok);
 }
 
 void TfmMain::cbEncodingChange()
@@ -462,6 +601,11 @@ void TfmMain::DuplicatePayeeMemoChange()
 
 // ---- loading and grid ----
 
+QString TfmMain::selectedInputEncoding() const
+{
+    return inputEncodingName(cbEncoding->currentIndex() < 0 ? QString() : cbEncoding->currentText());
+}
+
 QString TfmMain::inputDateOrder() const
 {
     return TDateHelper::GetDateFormatByIndex(InputDateFormat->currentIndex());
@@ -469,7 +613,18 @@ QString TfmMain::inputDateOrder() const
 
 void TfmMain::showSourceLines()
 {
-    meSource->setPlainText(lines.join(u'\n'));
+    m_sourceModel->linesReplaced();
+}
+
+void TfmMain::copySourceLines()
+{
+    QList<int> rows;
+    const QModelIndexList selected = meSource->selectionModel()->selectedIndexes();
+    rows.reserve(selected.size());
+    for (const QModelIndex &index : selected)
+        rows.append(index.row());
+    if (!rows.isEmpty())
+        QGuiApplication::clipboard()->setText(selectedSourceLines(lines, rows));
 }
 
 void TfmMain::afterLoad()
@@ -483,6 +638,9 @@ void TfmMain::afterLoad()
 
 void TfmMain::scanKeptLines()
 {
+    // a re-scan covers the last file's lines: the rows of the files before it are gone
+    if (m_loadedFiles.size() > 1)
+        m_loadedFiles = {m_loadedFiles.last()};
     try {
         ScanCSV(lines, conf, &CSVHeader, QFileInfo(edFileName->text()).fileName(), nullptr, nullptr, &transactions);
     } catch (...) {

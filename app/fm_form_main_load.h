@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -33,12 +35,27 @@ void prepareStatementLines(QStringList &lines, bool txtRewrite);
 void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateMemoPayee);
 
 // A text statement's lines in the encoding named, prepared as the text road takes them (.txt rewrite by the
-// file's extension).
-textfile::TextFileLines readTextStatement(const QString &path, const QString &encodingName);
+// file's extension). Bytes without a byte-order mark are recognised as a reader would (textfile::UnmarkedText):
+// UTF-16 by its zeros, UTF-8 holding letters of more than one byte whatever single-byte code page is named, a
+// binary file refused. progress hears now and then how many lines were read.
+textfile::TextFileLines readTextStatement(const QString &path, const QString &encodingName,
+                                          const std::function<void(qsizetype linesRead)> &progress = {});
+
+// What became of a workbook read as a statement, with what failed in words.
+struct WorkbookStatement
+{
+    spreadsheet::WorkbookFailure failure = spreadsheet::WorkbookFailure::None;
+    QString detail;
+    bool ok() const { return failure == spreadsheet::WorkbookFailure::None; }
+};
 
 // A workbook's active sheet as prepared lines: exported with the locale's list separator, read back, joined where
 // quotes run on, blank lines at the top dropped; never the .txt rewrite.
-spreadsheet::WorkbookFailure readWorkbookStatement(const QString &path, QStringList &lines);
+WorkbookStatement readWorkbookStatement(const QString &path, QStringList &lines);
+
+// The message a file that cannot be opened is shown with: what failed, in the user's words.
+QString openFailureMessage(textfile::TextFileFailure failure);
+QString openFailureMessage(spreadsheet::WorkbookFailure failure);
 
 // A "workbook" that is neither an OLE2 container nor a zip but readable text: some banks send delimited text
 // named ".xls".

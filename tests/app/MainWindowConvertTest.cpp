@@ -16,6 +16,7 @@
 #include "WindowFixture.h"
 #include "model/ParsedTransactionColumnNames.h"
 #include "runtime/FormatSettings.h"
+#include "window_messages.h"
 
 using namespace Qt::Literals::StringLiterals;
 using testsupport::readFile;
@@ -192,7 +193,7 @@ TEST_F(MainWindowConvert, RescanRebuildsRowsShowingWhatConvertWrites)
     browse(writeStatement(u"two.csv"_s, twoAccounts));
     mapColumn(ParsedColumn::AccountNumber, u"Account"_s);
     typeNumber(0, u"9001"_s);
-    window->cbEncoding->setCurrentText(u"UTF8"_s); // re-scans the kept lines
+    window->PDFLibrary->setCurrentIndex(0); // re-scans the kept lines
 
     EXPECT_EQ(window->accountMappingLayouts.size(), 2u);
     ASSERT_EQ(window->mappedAccounts.size(), 2);
@@ -280,14 +281,14 @@ TEST_F(MainWindowConvert, WrittenNameAsksBeforeReplacingAnotherFile)
     createWindow();
     window->ckOpenAfterSave->setChecked(false);
     browse(writeStatement(u"plain.csv"_s, noAccount));
-    // A file of another type is passed over but names the output.
+    // A file of another type is passed over: the output is named after the statement shown.
     dialogs.openAnswers.push_back({writeStatement(u"bank.ofx"_s, noAccount)});
     window->btBrowseClick();
     const QString typed = workFolder() + u"/result.txt"_s;
     const QString written = workFolder() + u"/result.OFX"_s;
 
     convert(typed);
-    EXPECT_EQ(dialogs.saveRequests.back().fileName, u"bank-new.OFX"_s);
+    EXPECT_EQ(dialogs.saveRequests.back().fileName, u"plain.OFX"_s);
     EXPECT_TRUE(dialogs.saveRequests.back().confirmOverwrite);
     EXPECT_TRUE(readFile(written).startsWith("OFXHEADER:100\n"));
     EXPECT_TRUE(dialogs.messages.empty());
@@ -338,15 +339,64 @@ TEST_F(MainWindowConvert, OpenAfterSaveOpensTheWrittenFile)
 {
     createWindow();
     ASSERT_TRUE(window->ckOpenAfterSave->isChecked());
-    const QString out = workFolder() + u"/empty.OFX"_s;
-    // Before any file was chosen: the bare proposed name, a file without statements.
+    browse(writeStatement(u"plain.csv"_s, noAccount));
+    const QString out = workFolder() + u"/plain.OFX"_s;
     convert(out);
-    EXPECT_EQ(dialogs.saveRequests.back().fileName, u".OFX"_s);
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(out));
-    const QByteArray bytes = readFile(out);
-    EXPECT_FALSE(bytes.contains("<STMTRS>"));
-    EXPECT_TRUE(bytes.endsWith("</OFX>\n"));
+    EXPECT_TRUE(readFile(out).endsWith("</OFX>\n"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(MainWindowConvert, NothingToWriteSaysSoAndAsksForNoFile)
+{
+    const struct
+    {
+        QString name;
+        QByteArray bytes; // empty: nothing loaded at all
+    } cases[] = {
+        {u"nothing loaded"_s, {}},
+        {u"empty.csv"_s, ""},
+        {u"zeros.csv"_s, "Date,Description,Amount\n01/05/2025,Fee waived,0.00\n01/06/2025,Fee waived,0\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        window.reset();
+        dialogs.messages.clear();
+        dialogs.saveRequests.clear();
+        createWindow();
+        if (c.name != u"nothing loaded"_s)
+            browse(writeStatement(c.name, c.bytes));
+        const QString out = workFolder() + u"/none.OFX"_s;
+        convert(out);
+        EXPECT_TRUE(dialogs.saveRequests.empty()) << "no save dialog";
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages.empty() ? QString() : dialogs.messages[0].text, MsgNothingToConvert.toString());
+        EXPECT_TRUE(opened.urls.isEmpty());
+        dialogs.saveAnswers.clear();
+    }
+}
+
+TEST_F(MainWindowConvert, SaveSaysWhatWentWhereAndWhenTheFileCannotBeOpened)
+{
+    createWindow();
+    window->ckOpenAfterSave->setChecked(false);
+    // a zero row is not written, and not counted
+    browse(writeStatement(u"three.csv"_s, "Date,Description,Amount\n01/05/2025,Coffee,-4.50\n"
+                                          "01/06/2025,Fee waived,0.00\n01/07/2025,Salary,1500.00\n"));
+    const QString out = workFolder() + u"/three.OFX"_s;
+    convert(out);
+    EXPECT_EQ(window->laProgress->text(), u"Saved 2 transactions to three.OFX"_s);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // No program takes the file (the offscreen platform opens nothing): the desktop's failure reaches the user.
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    window->ckOpenAfterSave->setChecked(true);
+    convert(out);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, cannotOpenSavedMessage(out));
+    EXPECT_EQ(window->laProgress->text(), u"Saved 2 transactions to three.OFX"_s);
 }
 
 #include "MainWindowConvertTest.moc"

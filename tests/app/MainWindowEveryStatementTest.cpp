@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include "MainWindowLoadFixture.h"
 #include "OfxCheck.h"
 #include "model/StringConstantsFNC.h"
+#include "window_messages.h"
 
 using namespace Qt::Literals::StringLiterals;
 using testsupport::readFile;
@@ -171,6 +174,14 @@ TEST_F(MainWindowEveryStatement, TheWholeRoadForEveryFixture)
         dialogs.saveAnswers.push_back(out);
         window->btSave->click();
         const QByteArray bytes = readFile(out);
+        const bool anyAmount = std::any_of(window->transactions.cbegin(), window->transactions.cend(),
+                                           [](const auto &T) { return T->AmountIn() != 0 || T->AmountOut() != 0; });
+        if (!anyAmount) {
+            // yen amounts without decimals: rows without an amount, nothing to write
+            EXPECT_TRUE(bytes.isEmpty()) << where(s, u"convert"_s);
+            EXPECT_EQ(messageTexts(), QStringList{MsgNothingToConvert.toString()}) << where(s, u"convert"_s);
+            continue;
+        }
         ASSERT_FALSE(bytes.isEmpty()) << where(s, u"convert"_s);
         const testsupport::OfxdumpRun run = testsupport::runOfxdump(bytes);
         EXPECT_EQ(run.exitCode, 0) << where(s, u"ofxdump"_s) << run.errors.join(u'\n').toStdString();
@@ -213,16 +224,17 @@ TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
         QString file;
         QByteArray bytes;
         QString encoding;
-        int rows; // -1: any number, the window only has to survive
+        int rows;                    // -1: any number, the window only has to survive
+        QString message = QString(); // the one message shown, if any
     };
     const Case cases[] = {
         {u"empty.csv"_s, {}, u"UTF8"_s, 0},
-        {u"binary.csv"_s, binary, u"UTF8"_s, -1},
-        {u"empty.xlsx"_s, {}, u"UTF8"_s, 0},
+        {u"binary.csv"_s, binary, u"UTF8"_s, 0, MsgNotText.toString()},
+        {u"empty.xlsx"_s, {}, u"UTF8"_s, 0, MsgNoWorkbook.toString()},
         {u"header.csv"_s, "Date,Payee,Amount\n", u"UTF8"_s, 0},
         {u"huge-line.csv"_s, huge, u"UTF8"_s, 1},
         {u"utf16.csv"_s, utf16, u"Unicode"_s, 1},
-        {u"utf16-read-as-utf8.csv"_s, utf16, u"UTF8"_s, -1},
+        {u"utf16-read-as-utf8.csv"_s, utf16, u"UTF8"_s, 1},
         {u"blank-lines.txt"_s, "\n\n   \n\t\n", u"UTF8"_s, 0},
     };
     for (const Case &c : cases) {
@@ -237,8 +249,8 @@ TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
             EXPECT_EQ(gridRows(), c.rows);
         }
         for (const QString &text : messageTexts())
-            EXPECT_EQ(text, MsgCannotOpen.toString());
-        if (c.file == u"utf16.csv"_s && gridRows() == 1) {
+            EXPECT_EQ(text, c.message);
+        if (c.bytes == utf16 && gridRows() == 1) {
             EXPECT_EQ(cell(0, ParsedColumn::Payee), u"Caf\u00e9"_s);
             EXPECT_EQ(cell(0, ParsedColumn::Amount), u"-4.50"_s);
         }

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QTableView>
 
@@ -73,6 +73,16 @@ protected:
         }
         ADD_FAILURE() << "no mapping combo box for column " << int(ColumnNumber(column));
         return nullptr;
+    }
+
+    // The Source tab's lines as it shows them.
+    QStringList sourceLines() const
+    {
+        QStringList shown;
+        const QAbstractItemModel *model = window->meSource->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->data(model->index(row, 0)).toString();
+        return shown;
     }
 
     QStringList messageTexts() const

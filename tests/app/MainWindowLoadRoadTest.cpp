@@ -302,17 +302,19 @@ TEST_F(LoadRoad, GridModelAsksForVisibleCellsOnly)
 TEST_F(LoadRoad, WorkbookLinesAndTheTextNamedAsAWorkbook)
 {
     QStringList lines = {u"kept"_s};
-    EXPECT_EQ(readWorkbookStatement(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), lines),
+    EXPECT_EQ(readWorkbookStatement(testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s), lines).failure,
               spreadsheet::WorkbookFailure::None);
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], u"Date,Payee,Amount,Note,,"_s);
     EXPECT_EQ(lines[2], u"3/16/2023,Caf\u00e9 \u20ac,42.00,,,"_s); // as the cells' formats show them
 
     lines = QStringList{u"kept"_s};
-    EXPECT_EQ(readWorkbookStatement(testsupport::dataPath(u"spreadsheet/xls/truncated.xls"_s), lines),
-              spreadsheet::WorkbookFailure::Damaged);
+    const WorkbookStatement truncated = readWorkbookStatement(testsupport::dataPath(u"spreadsheet/xls/truncated.xls"_s),
+                                                              lines);
+    EXPECT_EQ(truncated.failure, spreadsheet::WorkbookFailure::Damaged);
+    EXPECT_FALSE(truncated.detail.isEmpty()) << "what failed reaches the window";
     EXPECT_EQ(lines, QStringList{u"kept"_s});
-    EXPECT_EQ(readWorkbookStatement(testsupport::dataPath(u"spreadsheet/text-named.xls"_s), lines),
+    EXPECT_EQ(readWorkbookStatement(testsupport::dataPath(u"spreadsheet/text-named.xls"_s), lines).failure,
               spreadsheet::WorkbookFailure::UnknownFormat);
     EXPECT_TRUE(isTextNamedAsWorkbook(testsupport::dataPath(u"spreadsheet/text-named.xls"_s)));
     EXPECT_FALSE(isTextNamedAsWorkbook(testsupport::dataPath(u"spreadsheet/xls/truncated.xls"_s)));

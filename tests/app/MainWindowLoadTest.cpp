@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
+#include "../spreadsheet/XlsxFixture.h"
 #include "MainWindowLoadFixture.h"
 #include "model/StringConstantsFNC.h"
+#include "window_messages.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,7 +60,8 @@ TEST_F(MainWindowLoad, TextFilesOfOneSelectionAppendNumberedOnEachWithItsOwnSign
     // The kept lines, header and source text are the last file's.
     EXPECT_EQ(window->lines.size(), 4);
     EXPECT_EQ(window->CSVHeader, (QStringList{u"Do not use"_s, u"Date"_s, u"Description"_s, u"Amount"_s, u"Type"_s}));
-    EXPECT_TRUE(window->meSource->toPlainText().startsWith(u"Date,Description,Amount,Type\n"_s));
+    EXPECT_EQ(sourceLines().value(0), u"Date,Description,Amount,Type"_s);
+    EXPECT_EQ(sourceLines(), window->lines);
     EXPECT_EQ(mappingCombo(ParsedColumn::Amount)->currentText(), u"Amount"_s);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window->laProgress->text(), QString());
@@ -90,13 +99,27 @@ TEST_F(MainWindowLoad, OutputEncodingChangeKeepsYearSignsAndEveryFile)
               (QStringList{u"4.50"_s, u"-1,000.00"_s, u"-20.00"_s, u"15.00"_s, u"30.00"_s}));
 }
 
-TEST_F(MainWindowLoad, InputEncodingChangeRescansTheKeptLinesOfTheLastFile)
+TEST_F(MainWindowLoad, InputEncodingChangeReadsTheShownStatementsAgain)
 {
-    browse({aCsv(), bCsv()});
-    window->cbEncoding->setCurrentIndex(1);
-    EXPECT_EQ(window->transactions.size(), 3u);
+    const QString a = aCsv();
+    const QString b = writeStatement(u"b.csv"_s, "Date,Description,Amount\n02/01/2024,Caf\xE9 Noir,-3.00\n");
+    browse({a, b});
+    ASSERT_EQ(window->cbEncoding->currentText(), u"Western (ANSI)"_s);
+    EXPECT_EQ(cell(2, ParsedColumn::Payee), u"Caf\u00e9 Noir"_s);
+
+    // b is no UTF-8: nothing changes but the message.
+    window->cbEncoding->setCurrentIndex(window->cbEncoding->findText(u"UTF8"_s));
+    EXPECT_EQ(messageTexts(), QStringList{MsgCannotDecode.toString()});
     EXPECT_EQ(gridRows(), 3);
-    EXPECT_EQ(columnTexts(ParsedColumn::Amount), (QStringList{u"20.00"_s, u"-15.00"_s, u"-30.00"_s}));
+
+    // Both files again, in the code page that suits b better.
+    dialogs.messages.clear();
+    window->cbEncoding->setCurrentIndex(window->cbEncoding->findText(u"Polish"_s));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(columnTexts(ParsedColumn::RowNumber), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(cell(2, ParsedColumn::Payee), u"Caf\u00e9 Noir"_s); // 0xE9 is é in both
+    EXPECT_EQ(window->edFileName->text(), b);
+    EXPECT_EQ(window->CSVHeader.first(), u"Do not use"_s);
 }
 
 TEST_F(MainWindowLoad, RestoredProcessAsIsAppliesToTheFirstLoad)
@@ -141,7 +164,7 @@ TEST_F(MainWindowLoad, TxtFilesGetTabsWhereColumnsAlign)
     EXPECT_EQ(window->lines[2], u"01/06/2024\t Book Store\t $12.00"_s);
     EXPECT_EQ(window->conf.CFieldSeparator, u'\t');
     EXPECT_EQ(window->transactions.size(), 2u);
-    EXPECT_TRUE(window->meSource->toPlainText().contains(u"Coffee Shop\t$4.50"_s));
+    EXPECT_TRUE(sourceLines().join(u'\n').contains(u"Coffee Shop\t$4.50"_s));
 
     // The same text named .csv is never rewritten.
     browse({writeStatement(u"aligned.csv"_s, aligned)});
@@ -179,10 +202,11 @@ TEST_F(MainWindowLoad, AnUndecodableFileChangesNothing)
     const QString bad = writeStatement(u"latin.csv"_s, "Date,Description,Amount\n01/07/2024,Caf\xE9,-3.00\n");
     dialogs.openAnswers.push_back({bad});
     window->btBrowseClick();
-    EXPECT_EQ(messageTexts(), QStringList{MsgCannotOpen.toString()});
-    // Browse emptied the list; the file added nothing and the kept lines are those of the file before.
-    EXPECT_TRUE(window->transactions.empty());
+    EXPECT_EQ(messageTexts(), QStringList{MsgCannotDecode.toString()});
+    // The window still shows the file before, under its own name.
+    EXPECT_EQ(window->transactions.size(), 2u);
     EXPECT_EQ(window->lines, keptLines);
+    EXPECT_TRUE(window->edFileName->text().endsWith(u"/a.csv"_s));
 
     // Read in its own code page, it loads.
     window->cbEncoding->setCurrentIndex(window->cbEncoding->findText(u"Western (ANSI)"_s));
@@ -213,20 +237,26 @@ TEST_F(MainWindowLoad, WorkbookReplacesEarlierTextFiles)
     EXPECT_EQ(mappingCombo(ParsedColumn::Payee)->currentText(), u"Payee"_s);
 }
 
-TEST_F(MainWindowLoad, DamagedOrEmptyWorkbookShowsCannotOpenAndKeepsTheList)
+TEST_F(MainWindowLoad, DamagedOrEmptyWorkbookSaysWhatFailedAndKeepsTheList)
 {
     const QString a = aCsv();
-    const QString damaged = copyData(u"spreadsheet/xls/truncated.xls"_s, u"damaged.xls"_s);
-    const QString empty = writeStatement(u"empty.xlsx"_s, QByteArray());
-    const QString binary = writeStatement(u"binary.xls"_s, QByteArray("\x01\x02\x03\x00\xFF junk", 10));
-    for (const QString &bad : {damaged, empty, binary}) {
-        SCOPED_TRACE(bad.toStdString());
+    const struct
+    {
+        QString path;
+        QStringView message;
+    } cases[] = {
+        {copyData(u"spreadsheet/xls/truncated.xls"_s, u"damaged.xls"_s), MsgWorkbookDamaged},
+        {writeStatement(u"empty.xlsx"_s, QByteArray()), MsgNoWorkbook},
+        {writeStatement(u"binary.xls"_s, QByteArray("\x01\x02\x03\x00\xFF junk", 10)), MsgNoWorkbook},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         dialogs.messages.clear();
-        browse({a, bad});
-        EXPECT_EQ(messageTexts(), QStringList{MsgCannotOpen.toString()});
+        browse({a, c.path});
+        EXPECT_EQ(messageTexts(), QStringList{c.message.toString()});
         EXPECT_EQ(window->transactions.size(), 2u);
         EXPECT_EQ(gridRows(), 2);
-        EXPECT_EQ(window->edFileName->text(), bad);
+        EXPECT_EQ(window->edFileName->text(), a);
     }
 }
 
@@ -234,7 +264,7 @@ TEST_F(MainWindowLoad, FailedTextScanShowsCannotOpenAndWhatItAdded)
 {
     int ticks = 0;
     setTickSource([&ticks]() -> quint32 {
-        if (++ticks == 3)
+        if (++ticks == 4) // the load's start, rows 1 and 2, then row 3
             throw std::runtime_error("tick");
         return 5000u * quint32(ticks);
     });
@@ -254,8 +284,8 @@ TEST_F(MainWindowLoad, ProgressShowsAtMostOnceASecondAndClearsAtTheEnd)
         return now;
     });
     browse({bCsv()});
-    // The first row shows (the tick is past 1000); the next rows fall in the same second.
-    EXPECT_EQ(seen, (QStringList{u"    "_s, u"Loading row: 1"_s, u"Loading row: 1"_s}));
+    // The load's start shows (the tick is past 1000); its rows fall in the same second.
+    EXPECT_EQ(seen, (QStringList{u"    "_s, u"Loading row: 0"_s, u"Loading row: 0"_s, u"Loading row: 0"_s}));
     EXPECT_EQ(window->lasttick, 2000u);
     EXPECT_EQ(window->laProgress->text(), QString());
 
@@ -264,7 +294,7 @@ TEST_F(MainWindowLoad, ProgressShowsAtMostOnceASecondAndClearsAtTheEnd)
     now = 0x00000400u;
     seen.clear();
     browse({aCsv()});
-    EXPECT_EQ(seen.mid(1), (QStringList{u"Loading row: 1"_s}));
+    EXPECT_EQ(seen.mid(1), (QStringList{u"Loading row: 0"_s, u"Loading row: 0"_s}));
     EXPECT_EQ(window->lasttick, 0x400u);
 }
 
@@ -276,15 +306,17 @@ TEST_F(MainWindowLoad, CancelOrFilesOfOtherTypes)
     EXPECT_EQ(window->transactions.size(), 2u);
     EXPECT_EQ(window->laProgress->text(), QString());
 
+    // Files of other types are passed over and leave the window showing what it showed.
+    const QString shown = window->edFileName->text();
     const QString pdf = writeStatement(u"statement.pdf"_s, "%PDF-1.4");
     const QString bak = writeStatement(u"data.csv.bak"_s, "Date,Amount\n01/05/2024,1.00\n");
     browse({pdf, bak});
-    EXPECT_TRUE(window->transactions.empty());
-    EXPECT_TRUE(window->mappedAccounts.isEmpty());
-    EXPECT_EQ(gridRows(), 0);
-    EXPECT_EQ(window->edFileName->text(), bak);
+    EXPECT_EQ(window->transactions.size(), 2u);
+    EXPECT_EQ(window->mappedAccounts.size(), 1);
+    EXPECT_EQ(gridRows(), 2);
+    EXPECT_EQ(window->edFileName->text(), shown);
     window->InputDateFormat->setCurrentIndex(1);
-    EXPECT_TRUE(window->transactions.empty());
+    EXPECT_EQ(window->transactions.size(), 2u);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -390,4 +422,153 @@ TEST_F(MainWindowLoad, CommandsRunningInTheMiddleOfAScanLeaveTheListAlone)
     EXPECT_EQ(listedWhenFired, 0u);
     EXPECT_EQ(columnTexts(ParsedColumn::Amount), (QStringList{u"20.00"_s, u"-15.00"_s, u"-30.00"_s}));
     EXPECT_EQ(window->edFileName->text(), workFolder() + u"/b.csv"_s);
+}
+
+TEST_F(MainWindowLoad, AfterAFailedOpenEverythingNamesTheStatementShown)
+{
+    createWindow();
+    window->cbEncoding->setCurrentIndex(window->cbEncoding->findText(u"UTF8"_s));
+    const QString a = aCsv();
+    browse({a});
+    const QString bad = writeStatement(u"latin.csv"_s, "Date,Description,Amount\n01/07/2024,Caf\xE9,-3.00\n");
+    browse({bad});
+    EXPECT_EQ(messageTexts(), QStringList{MsgCannotDecode.toString()});
+    EXPECT_EQ(window->edFileName->text(), a);
+    EXPECT_EQ(columnTexts(ParsedColumn::Payee), (QStringList{u"Coffee Shop"_s, u"Salary ACME"_s}));
+
+    // The encoding back: the statement shown is read again, under its own name.
+    window->cbEncoding->setCurrentIndex(window->cbEncoding->findText(u"Western (ANSI)"_s));
+    EXPECT_EQ(window->edFileName->text(), a);
+    EXPECT_EQ(columnTexts(ParsedColumn::Payee), (QStringList{u"Coffee Shop"_s, u"Salary ACME"_s}));
+
+    // Convert proposes the name of the statement it writes.
+    window->btSave->click(); // the save dialog is cancelled
+    ASSERT_FALSE(dialogs.saveRequests.empty());
+    EXPECT_EQ(dialogs.saveRequests.back().fileName, u"a.OFX"_s);
+}
+
+TEST_F(MainWindowLoad, UnmarkedTextIsReadAsAReaderWould)
+{
+    const QString text = u"Date,Payee,Amount\r\n01/05/2024,Caf\u00e9 M\u00fcller \u20ac,-4.50\r\n"_s;
+    QByteArray le;
+    QByteArray be;
+    for (const QChar c : text) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    const struct
+    {
+        QString file;
+        QByteArray bytes;
+    } cases[] = {
+        {u"utf8.csv"_s, text.toUtf8()},
+        {u"utf16le.csv"_s, le},
+        {u"utf16be.csv"_s, be},
+    };
+    for (const QString &encoding : {u"Western (ANSI)"_s, u"Polish"_s, u"Hebrew"_s}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE((encoding + u' ' + c.file).toStdString());
+            window.reset();
+            dialogs.messages.clear();
+            createWindow();
+            window->cbEncoding->setCurrentIndex(window->cbEncoding->findText(encoding));
+            browse({writeStatement(c.file, c.bytes)});
+            EXPECT_TRUE(dialogs.messages.empty()) << messageTexts().join(u'\n').toStdString();
+            EXPECT_EQ(columnTexts(ParsedColumn::Payee), QStringList{u"Caf\u00e9 M\u00fcller \u20ac"_s});
+            EXPECT_EQ(columnTexts(ParsedColumn::Amount), QStringList{u"-4.50"_s});
+        }
+    }
+}
+
+TEST_F(MainWindowLoad, ABinaryFileIsNoStatement)
+{
+    static const char header[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+    QByteArray png(header, sizeof header - 1);
+    png += QByteArray(200, '\x7F') + QByteArray("\0\x01\x02\x03", 4);
+    const QByteArray zip = xlsxfixture::zipBytes({{"readme.txt", "Date,Payee,Amount\n"}});
+    const struct
+    {
+        QString file;
+        QByteArray bytes;
+        QStringView message;
+    } cases[] = {
+        {u"picture.csv"_s, png, MsgNotText},    {u"archive.csv"_s, zip, MsgNotText},
+        {u"archive.txt"_s, zip, MsgNotText},    {u"archive.xlsx"_s, zip, MsgNoWorkbook},
+        {u"picture.xls"_s, png, MsgNoWorkbook},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        window.reset();
+        dialogs.messages.clear();
+        const QString a = aCsv();
+        browse({a});
+        const auto roles = [&] {
+            QStringList l;
+            for (QComboBox *combo : window->Scrollbox1->findChildren<QComboBox *>()) {
+                if (combo->property("Tag").isValid())
+                    l << combo->currentText() + u'/' + QString::number(combo->count());
+            }
+            return l;
+        };
+        const QStringList before = roles();
+        browse({writeStatement(c.file, c.bytes)});
+        EXPECT_EQ(messageTexts(), QStringList{c.message.toString()});
+        // The window as it was: rows, roles, lines and name.
+        EXPECT_EQ(gridRows(), 2);
+        EXPECT_EQ(roles(), before);
+        EXPECT_EQ(mappingCombo(ParsedColumn::Memo)->currentText(), u"Description"_s);
+        EXPECT_EQ(window->lines.value(0), u"Date,Description,Amount"_s);
+        EXPECT_EQ(window->edFileName->text(), a);
+    }
+}
+
+TEST_F(MainWindowLoad, LongLoadsLetTheWindowDrawFromTheDialogOn)
+{
+    QByteArray text = "Date,Description,Amount\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "01/05/2024,Shop " + QByteArray::number(i) + ",-1.00\n";
+    const QString path = writeStatement(u"long.csv"_s, text);
+    createWindow();
+
+    // Each tick is a second and a half on; it notes what the window showed and held then.
+    struct Moment
+    {
+        bool linesTaken;
+        QString label;
+    };
+    std::vector<Moment> moments;
+    quint32 now = 0;
+    setTickSource([&]() {
+        moments.push_back({!window->lines.isEmpty(), window->laProgress->text()});
+        now += 1500;
+        return now;
+    });
+    // Queued while the dialog is up: runs at the first moment the window draws again.
+    bool readWhenDrawn = true;
+    QTimer::singleShot(0, window.get(), [&] { readWhenDrawn = !window->lines.isEmpty(); });
+    browse({path});
+    ASSERT_EQ(gridRows(), 5000);
+    EXPECT_FALSE(readWhenDrawn) << "the window drew itself again only once the file was read";
+
+    // The label moved while the file was still being read, before detection and scan.
+    const auto whileReading = std::find_if(moments.cbegin(), moments.cend(), [](const Moment &m) {
+        return !m.linesTaken && m.label.startsWith(u"Loading row: "_s) && m.label != u"Loading row: 0"_s;
+    });
+    EXPECT_NE(whileReading, moments.cend());
+    EXPECT_EQ(window->laProgress->text(), QString());
+}
+
+TEST_F(MainWindowLoad, SourceTabShowsTheKeptLinesAndCopiesTheSelectedOnes)
+{
+    browse({bCsv()});
+    EXPECT_EQ(sourceLines(), window->lines);
+    EXPECT_TRUE(window->meSource->font().fixedPitch() || window->meSource->font().styleHint() == QFont::Monospace
+                || window->meSource->font() == QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QItemSelectionModel *selection = window->meSource->selectionModel();
+    const QAbstractItemModel *model = window->meSource->model();
+    selection->select(model->index(3, 0), QItemSelectionModel::Select);
+    selection->select(model->index(1, 0), QItemSelectionModel::Select);
+    window->meSource->setFocus();
+    QTest::keySequence(window->meSource, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), window->lines[1] + u'\n' + window->lines[3]);
 }

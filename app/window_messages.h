@@ -1,0 +1,26 @@
+// The window's own messages beside the fixed texts of model/StringConstantsFNC.h: what failed when a statement
+// cannot be opened or converted, and what a save did.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+inline constexpr QStringView MsgCannotDecode =
+    u"Cannot open the file: its text cannot be read in the chosen Input Encoding. Choose another Input Encoding "
+    u"and open the file again.";
+inline constexpr QStringView MsgNotText =
+    u"Cannot open the file: it holds no text. A statement is a .csv or .txt text file or an .xls, .xlsx or .xlsm "
+    u"workbook.";
+inline constexpr QStringView MsgNoWorkbook =
+    u"Cannot open the file: it is no workbook. Save it as .xlsx or as .csv and open that file.";
+inline constexpr QStringView MsgWorkbookPassword =
+    u"Cannot open the workbook: it is protected by a password. Save it without one and open it again.";
+inline constexpr QStringView MsgWorkbookDamaged = u"Cannot open the workbook: it is damaged.";
+inline constexpr QStringView MsgWorkbookTooLarge = u"Cannot open the workbook: it is too large to read.";
+inline constexpr QStringView MsgNothingToConvert =
+    u"There is no transaction to convert: open a statement whose rows have amounts first.";
+
+// "Saved 3 transactions to /home/me/January.OFX"
+QString savedMessage(qsizetype transactions, const QString &path);
+// The saved file could not be handed to a program that opens it.
+QString cannotOpenSavedMessage(const QString &path);

@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -98,6 +99,10 @@ constexpr int designInputWidth = 233;
 constexpr int outputLabelWidth = 90;
 constexpr int outputControlWidth = 140;
 constexpr int inputLabelWidth = 100;
+constexpr int minimumInputWidth = 120;
+constexpr int minimumGridWidth = 120;
+constexpr int outputPanelWidth = 238;
+constexpr int progressMinimumWidth = 130;
 
 template <class T>
 T *named(T *widget, const QString &name)
@@ -165,14 +170,21 @@ FileResult storeCombo(const QComboBox *combo, const QString &key)
     return Storage().WriteString(key, combo->currentText());
 }
 
-bool onSomeScreen(const QRect &bounds)
+// The screen whose free area the bounds overlap most; none when they lie off every screen.
+const QScreen *screenTouching(const QRect &bounds)
 {
+    const QScreen *best = nullptr;
+    qint64 bestArea = 0;
     const auto screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
-        if (screen->availableGeometry().intersects(bounds))
-            return true;
+        const QRect common = screen->availableGeometry().intersected(bounds);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
     }
-    return false;
+    return best;
 }
 
 } // namespace
@@ -230,7 +242,7 @@ void TfmMain::buildControls()
 
     tcMain = named(new QTabWidget(Splitter1), u"tcMain"_s);
     tcMain->setTabPosition(QTabWidget::North);
-    tcMain->setMinimumWidth(20);
+    // no minimum of its own: the bottom row's buttons and the output panel give it one, so Convert stays whole
     buildTransactionsTab();
     buildOtherTabs();
     tcMain->setCurrentWidget(tsTransactions);
@@ -241,7 +253,12 @@ void TfmMain::buildControls()
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({designInputWidth, designClientWidth - designInputWidth - Splitter1->handleWidth()});
 
-    setCentralWidget(central);
+    // On a screen smaller than the window's least size, the controls scroll instead of lying off the screen.
+    m_clientScroll = named(new QScrollArea(this), u"fmMainClientScroll"_s);
+    m_clientScroll->setFrameShape(QFrame::NoFrame);
+    m_clientScroll->setWidgetResizable(true);
+    m_clientScroll->setWidget(central);
+    setCentralWidget(m_clientScroll);
     buildMenu();
     resize(designClientWidth, designClientHeight);
 
@@ -255,7 +272,7 @@ void TfmMain::buildInputOptions()
     Scrollbox1 = named(new QScrollArea(Splitter1), u"Scrollbox1"_s);
     Scrollbox1->setWidgetResizable(true);
     Scrollbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Scrollbox1->setMinimumWidth(20);
+    Scrollbox1->setMinimumWidth(minimumInputWidth); // the rows scroll sideways below their own width
     Scrollbox1Body = named(new QWidget(Scrollbox1), u"Scrollbox1Body"_s);
     m_inputRows = new QVBoxLayout(Scrollbox1Body);
     m_inputRows->setContentsMargins(4, 4, 4, 4);
@@ -325,7 +342,7 @@ void TfmMain::buildTransactionsTab()
     Splitter2->setChildrenCollapsible(false);
 
     grTransactions = named(new QTableView(Splitter2), u"grTransactions"_s);
-    grTransactions->setMinimumWidth(20);
+    grTransactions->setMinimumWidth(minimumGridWidth);
     grTransactions->verticalHeader()->setDefaultSectionSize(21);
     grTransactions->verticalHeader()->hide();
     grTransactions->setAlternatingRowColors(true);
@@ -351,22 +368,30 @@ void TfmMain::buildTransactionsTab()
     btChangeAmountSign = named(new QPushButton(u"Change amount sign"_s, paBottomButtons), u"btChangeAmountSign"_s);
     btChangeAmountSign->setFixedSize(139, 39);
     btChangeAmountSign->setAutoDefault(false);
-    laShowDates = newLabel(u"laShowDates"_s, u"Show Dates as:"_s, paBottomButtons);
+    // The label above its box, so the row keeps room for the progress text in a narrow window.
+    auto *showDatesColumn = named(new QWidget(paBottomButtons), u"paShowDates"_s);
+    auto *showDatesRows = new QVBoxLayout(showDatesColumn);
+    showDatesRows->setContentsMargins(0, 0, 0, 0);
+    showDatesRows->setSpacing(0);
+    laShowDates = newLabel(u"laShowDates"_s, u"Show Dates as:"_s, showDatesColumn);
     ShowDates = newCombo(u"ShowDates"_s,
                          {u"MM/DD/YYYY"_s, u"DD/MM/YYYY"_s, u"YYYY-MM-DD"_s, u"DD.MM.YYYY"_s, u"DD-MM-YYYY"_s},
-                         paBottomButtons);
+                         showDatesColumn);
     ShowDates->setCurrentIndex(0);
+    showDatesRows->addWidget(laShowDates);
+    showDatesRows->addWidget(ShowDates);
     laProgress = newLabel(u"laProgress"_s, u"    "_s, paBottomButtons);
-    // Takes what room is left (120 pixels by design), so the row fits a narrow tab.
-    laProgress->setMinimumWidth(0);
+    // Takes what room is left (120 pixels by design), at least enough for "Loading row: 1000000"; a longer text
+    // breaks into a second line.
+    laProgress->setWordWrap(true);
+    laProgress->setMinimumWidth(progressMinimumWidth);
     laProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btSave = named(new QPushButton(u"Convert"_s, paBottomButtons), u"btSave"_s);
     btSave->setFixedSize(106, 39);
     btSave->setDefault(true);
     btSave->setAutoDefault(false);
     bottom->addWidget(btChangeAmountSign);
-    bottom->addWidget(laShowDates);
-    bottom->addWidget(ShowDates);
+    bottom->addWidget(showDatesColumn);
     bottom->addWidget(laProgress, 1);
     bottom->addWidget(btSave);
     page->addWidget(paBottomButtons);
@@ -377,11 +402,28 @@ void TfmMain::buildTransactionsTab()
 void TfmMain::buildOutputPanel()
 {
     paOUT = named(new QWidget(Splitter2), u"paOUT"_s);
-    paOUT->setFixedWidth(238);
-    m_outputRows = new QVBoxLayout(paOUT);
-    m_outputRows->setContentsMargins(0, 2, 0, 2);
+    m_outputColumn = new QVBoxLayout(paOUT);
+    m_outputColumn->setContentsMargins(0, 2, 0, 2);
+    m_outputColumn->setSpacing(0);
+    m_outputColumn->addStretch(1); // the account-mapping box takes this room at run time
+
+    // The option rows scroll when the window is too low for all of them, beside a scroll bar they always leave
+    // room for.
+    auto *options = named(new QScrollArea(paOUT), u"paOUTOptions"_s);
+    options->setFrameShape(QFrame::NoFrame);
+    options->setWidgetResizable(true);
+    options->viewport()->setAutoFillBackground(false);
+    options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    options->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *optionRows = named(new QWidget(options), u"paOUTOptionsBody"_s);
+    m_outputRows = new QVBoxLayout(optionRows);
+    m_outputRows->setContentsMargins(0, 0, 0, 0);
     m_outputRows->setSpacing(0);
-    m_outputRows->addStretch(1); // the account-mapping box takes this room at run time
+    options->setWidget(optionRows);
+    optionRows->setAutoFillBackground(false); // the rows on the panel's own background, as before they scrolled
+    m_outputOptions = options;
+    m_outputColumn->addWidget(options);
+    paOUT->setFixedWidth(outputPanelWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, options));
 
     // One row: a right-aligned label and its control, or the control alone.
     const auto addRow = [this](const QString &name, int height, QLabel *label, QWidget *control) {
@@ -501,6 +543,7 @@ void TfmMain::buildOutputPanel()
         layout->addStretch(1);
     }
     m_outputRows->addWidget(rgCSVTarget);
+    m_outputRows->addStretch(1);
 }
 
 void TfmMain::buildOtherTabs()
@@ -609,11 +652,20 @@ void TfmMain::keepWheelForScrolling(QWidget *rows)
 void TfmMain::placeAccountMappingBox(QWidget *box)
 {
     box->setParent(paOUT);
-    if (QLayoutItem *item = m_outputRows->itemAt(0); item && item->spacerItem()) {
-        m_outputRows->removeItem(item);
+    if (QLayoutItem *item = m_outputColumn->itemAt(0); item && item->spacerItem()) {
+        m_outputColumn->removeItem(item);
         delete item;
     }
-    m_outputRows->insertWidget(0, box, 1);
+    m_outputColumn->insertWidget(0, box, 1);
+}
+
+// The option rows take the height they need and no more, down to a few rows when the window is low.
+void TfmMain::fitOutputOptions()
+{
+    const int rows = m_outputOptions->widget()->sizeHint().height();
+    m_outputOptions->setMaximumHeight(rows);
+    m_outputOptions->setMinimumHeight(std::min(rows, 3 * 24));
+    m_outputOptions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
 }
 
 // ---- creation, options and closing ----
@@ -728,6 +780,7 @@ void TfmMain::FormCreate()
     const auto widgets = findChildren<QWidget *>();
     for (QWidget *widget : widgets)
         widget->updateGeometry();
+    fitOutputOptions();
     restoreBounds();
     if (Storage().ReadBoolean(u"Maximized"_s, isMaximized()))
         setWindowState(windowState() | Qt::WindowMaximized); // before the first show
@@ -747,26 +800,44 @@ void TfmMain::fitInputOptions()
     Splitter1->setSizes({boxWidth, designClientWidth - boxWidth - Splitter1->handleWidth()});
 }
 
-// The last bounds when they still touch a screen, else the design's size in the middle of the primary screen.
+// The last bounds when they still touch a screen, else the larger of the design's size and two thirds of the screen
+// in its middle; either way inside the screen's free area, so the title bar and Convert are on it.
 void TfmMain::restoreBounds()
 {
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    QRect area = primary ? primary->availableGeometry() : QRect(0, 0, designClientWidth, designClientHeight);
+    QRect bounds;
     const int storedWidth = Storage().ReadInteger(u"formwidth"_s, 0);
     if (storedWidth != 0) {
         const int height = Storage().ReadInteger(u"formheight"_s, this->height());
         const int left = Storage().ReadInteger(u"formleft"_s, x());
         const int top = Storage().ReadInteger(u"formtop"_s, y());
-        const QRect bounds(left, top, storedWidth, height);
-        if (storedWidth > 0 && height > 0 && onSomeScreen(bounds)) {
-            resize(storedWidth, height);
-            move(left, top);
-            return;
+        const QRect stored(left, top, storedWidth, height);
+        if (const QScreen *screen = screenTouching(stored); screen && storedWidth > 0 && height > 0) {
+            area = screen->availableGeometry();
+            bounds = stored;
         }
     }
-    resize(designClientWidth, designClientHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    const bool centred = bounds.isNull();
+    if (centred)
+        bounds.setSize(QSize(designClientWidth, designClientHeight).expandedTo(area.size() * 2 / 3));
+
+    // The frame, its title bar above all, lies around the client area that these bounds measure; move() places the
+    // frame.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QMargins frame(4, titleBar + 4, 4, 4);
+    const QSize room = area.size().shrunkBy(frame);
+    // The least size at which every control is whole, unless the screen is smaller still.
+    const QSize least(m_clientScroll->widget()->minimumSizeHint().width(),
+                      m_clientScroll->widget()->minimumSizeHint().height() + menuBar()->sizeHint().height());
+    setMinimumSize(least.boundedTo(room));
+    const QSize size = bounds.size().boundedTo(room).expandedTo(minimumSize());
+    resize(size);
+    const QSize outer = size.grownBy(frame);
+    QPoint at = centred ? area.center() - QPoint(outer.width() / 2, outer.height() / 2) : bounds.topLeft();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    move(at);
 }
 
 void TfmMain::FormCloseQuery(bool &CanClose)

@@ -261,7 +261,11 @@ private:
 
     QWidget *Scrollbox1Body = nullptr;
     QVBoxLayout *m_inputRows = nullptr;
-    QVBoxLayout *m_outputRows = nullptr;
+    QVBoxLayout *m_outputRows = nullptr;   // the option rows below the account mapping
+    QVBoxLayout *m_outputColumn = nullptr; // the account-mapping box above the option rows
+    QScrollArea *m_outputOptions = nullptr;
+    QScrollArea *m_clientScroll = nullptr; // everything below the menu
+    void fitOutputOptions();
     QMetaObject::Connection m_edYearChange;
     QString m_storedLoadPath;
     QString m_storedSavePath;

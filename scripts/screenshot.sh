@@ -3,6 +3,8 @@
 # by itself when first idle, then the window alone after that dialog is cancelled.
 #   scripts/screenshot.sh [output.png]    (default: build/screenshot.png; the dialog goes to ...-dialog.png)
 # The settings live in a temporary folder with the first start already recorded, so no install report goes out.
+#   SCREEN=1280x900 (the virtual screen, default 1024x768), QT_SCALE_FACTOR=2 (passed on to the program),
+#   LEAST=1 (the window stored as 1 by 1 pixels, so it opens at its least size).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(realpath -m "${1:-$here/build/screenshot.png}")"
@@ -25,11 +27,14 @@ trap cleanup EXIT
 
 mkdir -p "$tmp/config/Zantrel" "$tmp/Downloads"
 printf '[main]\ninstalled=45000\n' >"$tmp/config/Zantrel/Quorlin.ini"
+if [ -n "${LEAST:-}" ]; then
+    printf 'formleft=0\nformtop=0\nformwidth=1\nformheight=1\n' >>"$tmp/config/Zantrel/Quorlin.ini"
+fi
 printf 'XDG_DOWNLOAD_DIR="%s"\n' "$tmp/Downloads" >"$tmp/config/user-dirs.dirs"
 
 # Xvfb picks a free display and tells its number once it accepts clients.
 exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-1024x768}x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 10 display <&3 || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 exec 3<&-

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
 #include <QWidget>
@@ -109,11 +111,13 @@ bool isControl(const QWidget *widget)
            && !widget->objectName().startsWith(u"qt_"_s);
 }
 
+// The scroll area around the whole client area scrolls only on a screen smaller than the window's least size; what
+// it holds counts as the window's own.
 bool isScrollAreaContent(const QWidget *widget)
 {
     const QWidget *viewport = widget->parentWidget();
     const auto *area = viewport ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
-    return area && area->viewport() == viewport;
+    return area && area->viewport() == viewport && area->objectName() != u"fmMainClientScroll"_s;
 }
 
 bool scrolledContent(const QWidget *widget)
@@ -123,6 +127,20 @@ bool scrolledContent(const QWidget *widget)
             return true;
     }
     return false;
+}
+
+// The room a window's client area has on the screen, its frame and title bar around it.
+QSize clientRoom(const QWidget &w)
+{
+    const int titleBar = w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w);
+    return QGuiApplication::primaryScreen()->availableGeometry().size().shrunkBy(QMargins(4, titleBar + 4, 4, 4));
+}
+
+// A first start: the larger of the design's size and two thirds of the screen, never more than the screen holds.
+QSize firstStartSize(const QWidget &w)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return QSize(812, 604).expandedTo(area.size() * 2 / 3).boundedTo(clientRoom(w));
 }
 
 QStringList ofxTargets()
@@ -270,12 +288,14 @@ TEST_F(MainWindow, FirstStartShowsTheDefaults)
     EXPECT_TRUE(w.SaveDialog1.InitialDir.isEmpty());
     EXPECT_TRUE(w.OpenDialog1.Filter.contains(u"*.XLSM"_s));
 
-    // The design's client size, in the middle of the screen, not maximised.
-    EXPECT_EQ(w.size(), QSize(812, 604));
+    // The design's client size or more, in the middle of the screen and inside it, not maximised.
+    EXPECT_EQ(w.size(), firstStartSize(w));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w.frameGeometry()));
     EXPECT_FALSE(w.isMaximized());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE(std::abs(w.geometry().center().x() - area.center().x()), 2);
-    EXPECT_LE(std::abs(w.geometry().center().y() - area.center().y()), 2);
+    // the frame around it is centred, its title bar above
+    EXPECT_LE(std::abs(w.geometry().center().x() - area.center().x()), 16);
+    EXPECT_LE(std::abs(w.geometry().center().y() - area.center().y()), 16);
 
     EXPECT_TRUE(w.tsTransactions->isVisible());
     EXPECT_EQ(w.tcMain->currentWidget(), w.tsTransactions);
@@ -295,6 +315,7 @@ TEST_F(MainWindow, FirstStartShowsTheDefaults)
 TEST_F(MainWindow, ClosingWritesTheOptionsInTheirOrder)
 {
     showWindow();
+    const QSize shown = window->size();
     closeWindow();
     EXPECT_EQ(storedKeys(), QStringList({u"[main]"_s, u"installed"_s}) + closeKeys);
     EXPECT_EQ(storedValue(u"installed"_s), u"45000"_s); // never rewritten
@@ -303,8 +324,8 @@ TEST_F(MainWindow, ClosingWritesTheOptionsInTheirOrder)
     EXPECT_EQ(storedValue(u"outputencoding"_s), u"Western (ANSI)"_s);
     EXPECT_EQ(storedValue(u"generateuniquereferences"_s), u"1"_s);
     EXPECT_EQ(storedValue(u"ofxversion"_s), ofxTargets().first());
-    EXPECT_EQ(storedValue(u"formwidth"_s), u"812"_s);
-    EXPECT_EQ(storedValue(u"formheight"_s), u"604"_s);
+    EXPECT_EQ(storedValue(u"formwidth"_s), QString::number(shown.width()));
+    EXPECT_EQ(storedValue(u"formheight"_s), QString::number(shown.height()));
     EXPECT_EQ(storedValue(u"Maximized"_s), u"0"_s);
     EXPECT_EQ(storedValue(u"OpenAfterSave"_s), u"1"_s);
     EXPECT_EQ(storedValue(u"inputdateformat"_s), u"M/D/Y"_s);
@@ -477,19 +498,47 @@ TEST_F(MainWindow, BoundsAreRestoredOnlyWhereAScreenIs)
         QSize size;
     } cases[] = {
         {"stored bounds", "formleft=20\nformtop=30\nformwidth=700\nformheight=500\n", false, QSize(700, 500)},
-        {"width 0 centres", "formleft=20\nformtop=30\nformwidth=0\nformheight=500\n", true, QSize(812, 604)},
-        {"off every screen", "formleft=90000\nformtop=90000\nformwidth=700\nformheight=500\n", true, QSize(812, 604)},
+        {"width 0 centres", "formleft=20\nformtop=30\nformwidth=0\nformheight=500\n", true, QSize()},
+        {"off every screen", "formleft=90000\nformtop=90000\nformwidth=700\nformheight=500\n", true, QSize()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         seedSettings("[main]\ninstalled=45000\n" + c.stored);
         createWindow();
-        EXPECT_EQ(window->size(), c.size);
+        EXPECT_EQ(window->size(), c.size.isValid() ? c.size : firstStartSize(*window));
         if (c.centred) {
-            EXPECT_LE(std::abs(window->geometry().center().x() - area.center().x()), 2);
+            EXPECT_LE(std::abs(window->geometry().center().x() - area.center().x()), 16);
         } else {
             EXPECT_EQ(window->pos(), QPoint(20, 30));
         }
+        window.reset();
+        finalizeSettingsModule();
+        initSettingsModule();
+    }
+}
+
+TEST_F(MainWindow, RestoredBoundsAreClampedToTheScreen)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray stored;
+    } cases[] = {
+        {"larger than the screen", "formleft=-50\nformtop=-40\nformwidth=3000\nformheight=2000\n"},
+        {"hanging off the bottom right", "formleft=700\nformtop=700\nformwidth=700\nformheight=500\n"},
+        {"smaller than the window can be", "formleft=10\nformtop=10\nformwidth=5\nformheight=5\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        seedSettings("[main]\ninstalled=45000\n" + c.stored);
+        showWindow();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_GE(window->width(), window->minimumWidth());
+        EXPECT_GE(window->height(), window->minimumHeight());
+        EXPECT_GT(window->minimumWidth(), 400); // no smaller than its controls, on a screen that has the room
         window.reset();
         finalizeSettingsModule();
         initSettingsModule();
@@ -511,12 +560,10 @@ TEST_F(MainWindow, AStoredMaximisedWindowOpensMaximisedAndIsStoredSo)
 
 // Every visible control lies inside its container (so inside the window), no two visible siblings overlap, and the
 // controls hidden for good stay hidden.
-TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
+// Every visible control lies inside its container (so inside the window), is not squeezed below its own least
+// size, and no two visible siblings overlap.
+void expectControlsFit(const TfmMain &w)
 {
-    showWindow();
-    TfmMain &w = *window;
-    ASSERT_EQ(w.size(), QSize(812, 604));
-
     const QList<QWidget *> all = w.findChildren<QWidget *>();
     int checkedControls = 0;
     for (QWidget *widget : all) {
@@ -535,6 +582,20 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
             const QRect inWindow(widget->mapTo(&w, QPoint(0, 0)), widget->size());
             EXPECT_TRUE(w.rect().contains(inWindow))
                 << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x" << inWindow.height();
+            // cut off: narrower or lower than it can be drawn (the progress label takes what room is left)
+            if (widget->objectName() != u"laProgress"_s && !qobject_cast<QSplitter *>(widget)) {
+                // a size set outright wins over the hint, as in the layouts
+                const QSizePolicy policy = widget->sizePolicy();
+                const QSize hint = widget->minimumSizeHint();
+                const int leastWidth = widget->minimumWidth() > 0                          ? widget->minimumWidth()
+                                       : policy.horizontalPolicy() == QSizePolicy::Ignored ? 0
+                                                                                           : hint.width();
+                const int leastHeight = widget->minimumHeight() > 0                       ? widget->minimumHeight()
+                                        : policy.verticalPolicy() == QSizePolicy::Ignored ? 0
+                                                                                          : hint.height();
+                EXPECT_GE(widget->width(), leastWidth);
+                EXPECT_GE(widget->height(), leastHeight);
+            }
         }
 
         QWidget *parent = widget->parentWidget();
@@ -548,6 +609,27 @@ TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
         }
     }
     EXPECT_GT(checkedControls, 40);
+}
+
+TEST_F(MainWindow, ControlsFitTheWindowWithoutOverlapping)
+{
+    showWindow();
+    TfmMain &w = *window;
+    ASSERT_EQ(w.size(), firstStartSize(w));
+    expectControlsFit(w);
+
+    // As small as it goes: Convert still whole and inside, nothing cut off or on top of another.
+    w.resize(1, 1);
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("least size");
+        EXPECT_EQ(w.size(), w.minimumSize());
+        expectControlsFit(w);
+        const QRect convert(w.btSave->mapTo(&w, QPoint(0, 0)), w.btSave->size());
+        EXPECT_TRUE(w.rect().contains(convert));
+    }
+    w.resize(firstStartSize(w));
+    QApplication::processEvents();
 
     for (const QString &name : hiddenForGood) {
         SCOPED_TRACE(name.toStdString());

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real program on a virtual X screen as a person would: the open dialog that the window offers by itself
 # takes a statement (its name typed), an account number and the Bank ID are typed, Return presses Convert, the save
-# dialog takes the output name; the written file is then read by ofxdump. The settings live in a temporary folder with the first start recorded (no install
-# report) and "Open after save" unticked, so nothing else is started.
+# dialog takes the output name; the written file is then read by ofxdump. The statement is UTF-8 without a
+# byte-order mark while "Western (ANSI)" is the input encoding, as a user who never looked at the box has it: its
+# accented payees must come out unharmed. The settings live in a temporary folder with the first start recorded (no
+# install report), the window at the design's size and "Open after save" unticked, so nothing else is started.
 #   scripts/xvfb-convert.sh [output.OFX]    (default: build/xvfb-convert.OFX)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,13 +36,14 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$tmp/config/Zantrel" "$tmp/Downloads" "$tmp/work"
-printf '[main]\ninstalled=45000\nOpenAfterSave=0\nencoding=UTF8\noutputencoding=UTF8\nDefaultBankID=021000021\n' \
+printf '[main]\ninstalled=45000\nOpenAfterSave=0\nencoding=Western (ANSI)\noutputencoding=UTF8\nDefaultBankID=021000021\n' \
     >"$tmp/config/Zantrel/Quorlin.ini"
+printf 'formleft=100\nformtop=100\nformwidth=812\nformheight=604\n' >>"$tmp/config/Zantrel/Quorlin.ini"
 printf 'XDG_DOWNLOAD_DIR="%s"\n' "$tmp/Downloads" >"$tmp/config/user-dirs.dirs"
 statement="$tmp/work/statement.csv"
 printf '%s\n' 'Date,Description,Amount' \
     '01/05/2025,Coffee shop Łódź,-4.50' \
-    '01/06/2025,Salary,1500.00' \
+    '01/06/2025,Salary Müller,1500.00' \
     '01/07/2025,Books,-20.00' >"$statement"
 
 # Xvfb picks a free display and tells its number once it accepts clients.
@@ -116,7 +119,8 @@ if [ "$(head -c 3 "$out" | od -An -tx1 | tr -d ' ')" != efbbbf ] || grep -q $'\r
     echo "expected UTF-8 with its byte-order mark and LF line ends" >&2
     exit 1
 fi
-grep -q '<NAME>Coffee shop Łódź' "$out" || { echo "the payee lost its letters" >&2; exit 1; }
+grep -q '<NAME>Coffee shop Łódź' "$out" && grep -q '<NAME>Salary Müller' "$out" ||
+    { echo "the payees lost their letters" >&2; exit 1; }
 grep -q '<ACCTID>9001' "$out" && grep -q '<BANKID>026009593' "$out" ||
     { echo "the typed account number or bank ID is not in the file" >&2; exit 1; }
 grep -q '^DefaultAccountNumber0=9001' "$tmp/config/Zantrel/Quorlin.ini" ||

@@ -1,21 +1,28 @@
 // Loading a statement through the main window, as the user does: Browse, the text road, the grid showing its
 // first and last rows; and the same road's steps as plain functions. Run with -DQUORLIN_BUILD_BENCH=ON
 // -DCMAKE_BUILD_TYPE=Release in a build folder of its own.
+//
+// A statement of one's own goes through the window as WindowLoadFile, alone in its process so that the peak is
+// its own:
+//   QUORLIN_BENCH_FILE=/path/de-1m.csv QUORLIN_BENCH_ENCODING="Western (ANSI)" QUORLIN_BENCH_DATES=D/M/Y
+//   bench_MainWindowLoadBench --benchmark_filter=WindowLoadFile
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include "app/app3.h"
 #include "app/fm_form_main.h"
+#include "app/fm_form_main_grid.h"
 #include "app/fm_form_main_load.h"
 #include "app/settings_helper.h"
 #include "app/utils_fm.h"
@@ -107,12 +114,11 @@ void startProgram()
     initCSVParser();
 }
 
-// Browse with one file chosen, then the grid shown at its top and at its bottom.
-void WindowLoad(benchmark::State &state)
+// Browse with the file chosen, then the grid shown at its top and at its bottom; the input encoding and date order
+// are the items named (empty: as the window starts).
+void loadThroughWindow(benchmark::State &state, const QString &path, int rows, const QString &encoding,
+                       const QString &dates)
 {
-    startProgram();
-    const int rows = int(state.range(0));
-    const QString path = writeStatement(rows);
     Answers answers;
     setFileDialogPresenter(&answers);
     setMessageBoxPresenter(&answers);
@@ -120,6 +126,10 @@ void WindowLoad(benchmark::State &state)
     double gridMs = 0;
     for (auto _ : state) {
         auto window = std::make_unique<TfmMain>();
+        if (!encoding.isEmpty())
+            window->cbEncoding->setCurrentText(encoding);
+        if (!dates.isEmpty())
+            window->InputDateFormat->setCurrentText(dates);
         window->show();
         QApplication::processEvents(); // the first idle moment's dialog is cancelled
 
@@ -140,11 +150,15 @@ void WindowLoad(benchmark::State &state)
         gridMs += double(timer.nsecsElapsed()) / 1e6;
 
         const QAbstractItemModel *model = grid->model();
-        if (int(window->transactions.size()) != rows || model->rowCount() != rows
-            || model->data(model->index(rows - 1, 0)).toString() != QString::number(rows))
+        if (rows >= 0
+            && (int(window->transactions.size()) != rows || model->rowCount() != rows
+                || model->data(model->index(rows - 1, 0)).toString() != QString::number(rows)))
             state.SkipWithError("rows lost");
+        if (window->transactions.empty())
+            state.SkipWithError("no rows");
         if (!answers.shown.isEmpty())
             state.SkipWithError("a message was shown");
+        state.counters["rows"] = double(window->transactions.size());
         state.PauseTiming();
         window.reset();
         finalizeTransactionModel();
@@ -152,10 +166,25 @@ void WindowLoad(benchmark::State &state)
     }
     setFileDialogPresenter(nullptr);
     setMessageBoxPresenter(nullptr);
-    state.SetItemsProcessed(state.iterations() * rows);
     state.counters["browse_ms"] = browseMs / double(state.iterations());
     state.counters["grid_ms"] = gridMs / double(state.iterations());
+    state.counters["to_grid_ms"] = (browseMs + gridMs) / double(state.iterations());
     state.counters["peak_MiB"] = double(peakKiB()) / 1024.0;
+}
+
+void WindowLoad(benchmark::State &state)
+{
+    startProgram();
+    const int rows = int(state.range(0));
+    loadThroughWindow(state, writeStatement(rows), rows, QString(), QString());
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void WindowLoadFile(benchmark::State &state)
+{
+    startProgram();
+    loadThroughWindow(state, qEnvironmentVariable("QUORLIN_BENCH_FILE"), -1,
+                      qEnvironmentVariable("QUORLIN_BENCH_ENCODING"), qEnvironmentVariable("QUORLIN_BENCH_DATES"));
 }
 
 // The text road's steps without a window: read and decode, split, repair, detect, scan, post-process.
@@ -200,16 +229,21 @@ void TextRoadSteps(benchmark::State &state)
     state.counters["postparse_ms"] = postMs / n;
 }
 
-// The Source tab: the kept lines handed to the memo in one call.
+// The Source tab: the list over the kept lines told that they are new, and drawn.
 void SourceText(benchmark::State &state)
 {
     startProgram();
     const int rows = int(state.range(0));
     const QStringList lines = readTextStatement(writeStatement(rows), u"windows-1252"_s).lines;
     for (auto _ : state) {
-        QPlainTextEdit memo;
-        memo.setPlainText(lines.join(u'\n'));
-        benchmark::DoNotOptimize(memo.document()->blockCount());
+        QListView view;
+        view.setUniformItemSizes(true);
+        TSourceLinesModel model(&lines);
+        view.setModel(&model);
+        view.show();
+        model.linesReplaced();
+        view.scrollToBottom();
+        benchmark::DoNotOptimize(view.grab());
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
@@ -219,3 +253,4 @@ void SourceText(benchmark::State &state)
 BENCHMARK(SourceText)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TextRoadSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WindowLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WindowLoadFile)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -15,6 +15,7 @@
 
 #include "fm_form_main.h"
 
+#include "formats/ParsedTransactionView.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "runtime/RtlDate.h"
@@ -27,59 +28,15 @@ QString gridCellText(int N, const TParsedTransaction &T, const QString &AFormat,
     const std::optional<ParsedColumn> column = TColumnNumbers::columnAt(N);
     if (!column)
         return QString();
-    const bool display = AFormat.isEmpty();
-    auto amount = [display](double v) { return rtl::formatFloat(display ? u",0.00;-,0.00"_s : u"0.00;-0.00"_s, v); };
-    auto amountOrEmpty = [&amount](double v) { return v == 0 ? QString() : amount(v); };
-
-    switch (*column) {
-    case ParsedColumn::RowNumber:
-        return QString::number(T.Row());
-    case ParsedColumn::Date:
-        // No date shows empty, as in every other view of a transaction, not as 30 December 1899.
-        if (T.Date() == 0)
-            return QString();
-        return rtl::formatDateTime(display ? TDateHelper::NormalizeDateFormat(showDatesText) : AFormat, T.Date());
-    case ParsedColumn::Amount:
-        return amount(T.Amount());
-    case ParsedColumn::Deposit:
-        return amountOrEmpty(T.AmountIn());
-    case ParsedColumn::Withdrawal:
-        return amountOrEmpty(T.AmountOut());
-    case ParsedColumn::Payee:
-        return T.Payee();
-    case ParsedColumn::Memo:
-        return T.Memo();
-    case ParsedColumn::CheckNumber:
-        return T.CheckNum();
-    case ParsedColumn::Reference:
-        return T.Reference2();
-    case ParsedColumn::UniqueTransId:
-        return T.Reference();
-    case ParsedColumn::Currency:
-        return T.Currency();
-    case ParsedColumn::BankId:
-        return T.BankID();
-    case ParsedColumn::DebitCredit:
-        return T.TransType();
-    case ParsedColumn::AccountType:
-        return T.AccountRawType();
-    case ParsedColumn::AccountNumber:
-        return T.AccountID();
-    case ParsedColumn::Balance:
-        return amount(T.Balance());
-    case ParsedColumn::Split1:
-    case ParsedColumn::Split2:
-    case ParsedColumn::Split3:
-    case ParsedColumn::Split4:
-        return amount(T.GetSplitAmounts(int(*column) - int(ParsedColumn::Split1)));
-    case ParsedColumn::SplitCategory1:
-    case ParsedColumn::SplitCategory2:
-    case ParsedColumn::SplitCategory3:
-    case ParsedColumn::SplitCategory4:
-        return T.GetSplitCategory(int(*column) - int(ParsedColumn::SplitCategory1));
-    default:
-        return QString();
+    // the view's own texts: the grid and every other view of a transaction answer alike
+    TColumnFormats formats;
+    if (AFormat.isEmpty()) {
+        formats = {TDateHelper::NormalizeDateFormat(showDatesText), u",0.00;-,0.00"_s, u",0.000000;-,0.000000"_s,
+                   u",0.000000;-,0.000000"_s};
+    } else {
+        formats = {AFormat, u"0.00;-0.00"_s, u"0.000000;-0.000000"_s, u"0.000000;-0.000000"_s};
     }
+    return TParsedTransactionView::columnText(T, *column, formats);
 }
 
 std::vector<TGridColumn> gridColumns(const QStringList &names)

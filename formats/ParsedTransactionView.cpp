@@ -20,13 +20,7 @@ const QString mintDate = uR"(m"/"dd"/"yyyy)"_s;
 const QString dayFirstDate = uR"(dd"/"mm"/"yyyy)"_s;
 const QString plainAmount = u"0.00;-0.00"_s;
 
-struct Formats
-{
-    QString date;
-    QString amount;
-    QString price;
-    QString quantity;
-};
+using Formats = TColumnFormats;
 
 Formats initialViewFormats()
 {
@@ -92,9 +86,9 @@ QString yesOrEmpty(bool b)
     return b ? u"yes"_s : QString();
 }
 
-QString valueOf(const TParsedTransaction &T, ParsedColumn column)
+// The one answer to what a column of a transaction shows, for the view and the window's grid alike.
+QString valueOf(const TParsedTransaction &T, ParsedColumn column, const Formats &f)
 {
-    const Formats &f = state().active;
     switch (column) {
     case ParsedColumn::RowNumber:
         return QString::number(T.Row());
@@ -229,12 +223,18 @@ int TParsedTransactionView::ColumnCount()
 QString TParsedTransactionView::ColumnValue(const TParsedTransaction &T, int N)
 {
     const std::optional<ParsedColumn> column = TColumnNumbers::columnAt(N);
-    return column ? valueOf(T, *column) : QString();
+    return column ? valueOf(T, *column, state().active) : QString();
 }
 
 QString TParsedTransactionView::columnText(const TParsedTransaction &T, ParsedColumn column)
 {
-    return valueOf(T, column);
+    return valueOf(T, column, state().active);
+}
+
+QString TParsedTransactionView::columnText(const TParsedTransaction &T, ParsedColumn column,
+                                           const TColumnFormats &formats)
+{
+    return valueOf(T, column, formats);
 }
 
 QStringList TParsedTransactionView::Row(const TParsedTransaction &T, bool output, QStringList *existingRow)

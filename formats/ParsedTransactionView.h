@@ -7,6 +7,15 @@
 
 class TParsedTransaction;
 
+// The patterns a transaction's columns are written with: dates, amounts, prices and rates, quantities.
+struct TColumnFormats
+{
+    QString date;
+    QString amount;
+    QString price;
+    QString quantity;
+};
+
 // Names the grid's columns, gives each its ColumnNumber and renders transactions as text, with the view
 // formats (display) or the output formats (files). Every list it hands out is the caller's own copy.
 class TParsedTransactionView final
@@ -21,6 +30,8 @@ public:
     static QString ColumnValue(const TParsedTransaction &T, int N);
     // The text of one named column with the active formats, whether or not the grid shows it.
     static QString columnText(const TParsedTransaction &T, ParsedColumn column);
+    // The same with formats of the caller's own: the window's grid, which shows the view's texts.
+    static QString columnText(const TParsedTransaction &T, ParsedColumn column, const TColumnFormats &formats);
     // All header columns of T; switches the active formats to the output (or view) set and leaves them so.
     // When existingRow is given it is emptied and filled as well.
     static QStringList Row(const TParsedTransaction &T, bool output, QStringList *existingRow = nullptr);

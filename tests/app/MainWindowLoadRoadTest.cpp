@@ -246,11 +246,37 @@ TEST_F(LoadRoad, CellsOfTextsSplitsAndAccounts)
     EXPECT_EQ(cell(T, ParsedColumn::Split2), u"0.00"_s);
     EXPECT_EQ(cell(T, ParsedColumn::SplitCategory1), T.GetSplitCategory(0));
     EXPECT_FALSE(cell(T, ParsedColumn::SplitCategory1).isEmpty());
-    // Parts 5 to 8 are never shown.
-    EXPECT_EQ(cell(T, ParsedColumn::Split5), QString());
+    // Parts 5 to 8 show as 1 to 4 do.
+    EXPECT_EQ(cell(T, ParsedColumn::Split5), u"0.00"_s);
     EXPECT_EQ(cell(T, ParsedColumn::SplitCategory8), QString());
     EXPECT_EQ(gridCellText(255, T, QString(), u"MM/DD/YYYY"_s), QString());
     EXPECT_EQ(gridCellText(32, T, QString(), u"MM/DD/YYYY"_s), QString());
+}
+
+TEST_F(LoadRoad, GridAndViewShowTheSameTexts)
+{
+    TParsedTransaction &T = add();
+    T.SetRow(3);
+    T.SetDate(45000.5);
+    T.SetAmountOut(1234.5);
+    T.SetPayee(u"SHOP 123"_s);
+    T.SetMappedPayee(u"Shop"_s); // the name the statement is written with
+    T.SetMemo(u"Card"_s);
+    T.SetBalance(-20);
+    for (int part = 0; part < 6; ++part) {
+        auto split = std::make_unique<TParsedTransaction>();
+        split->SetSplitPart(true);
+        split->SetSplitAmount(-1.25 * (part + 1));
+        split->SetRawCategory(u"Cat"_s + QString::number(part));
+        T.AddSplitTransaction(std::move(split));
+    }
+    TParsedTransactionView::SetFormats(false); // the view's display set
+    for (int n = 0; n < header.size(); ++n) {
+        SCOPED_TRACE(header[n].toStdString());
+        EXPECT_EQ(gridCellText(n, T, QString(), u"MM/DD/YYYY"_s), TParsedTransactionView::ColumnValue(T, n));
+    }
+    EXPECT_EQ(cell(T, ParsedColumn::Payee), u"Shop"_s);
+    EXPECT_EQ(cell(T, ParsedColumn::Split6), u"-7.50"_s);
 }
 
 TEST_F(LoadRoad, GridColumnsInheritAttributesFromTheColumnBefore)

@@ -41,7 +41,6 @@ std::unique_ptr<TSingleByteCodePage> buildCodePage(const QByteArray &name)
         if (one.size() != 1 || one.at(0).isSurrogate())
             return nullptr;
         page->toUnicode[b] = one.at(0).unicode();
-        page->asciiAsIs = page->asciiAsIs && (b >= 0x80 || page->toUnicode[b] == b);
         all[b] = byte;
     }
     // The bytes in a row, either way round, must read as they do alone, and only the break bytes may make breaks:

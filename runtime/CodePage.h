@@ -9,7 +9,6 @@
 struct TSingleByteCodePage
 {
     std::array<char16_t, 256> toUnicode{};
-    bool asciiAsIs = true; // bytes below 0x80 stand for themselves
     // The byte of every character of the basic plane whose round trip gives it back; "?" for the rest.
     std::array<char, 0x10000> fromUnicode{};
 };

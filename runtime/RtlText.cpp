@@ -1,10 +1,6 @@
 #include "RtlText.h"
 
-#include <bit>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <algorithm>
 
 namespace rtl {
 
@@ -161,19 +157,7 @@ namespace {
 // The first position at or after i that holds LF or CR; n when none does.
 qsizetype nextBreak(const char16_t *d, qsizetype i, qsizetype n)
 {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi16(short(u'\n'));
-    const __m128i cr = _mm_set1_epi16(short(u'\r'));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)));
-        if (mask != 0)
-            return i + std::countr_zero(unsigned(mask)) / 2;
-    }
-#endif
-    while (i < n && d[i] != u'\n' && d[i] != u'\r')
-        ++i;
-    return i;
+    return std::find_if(d + i, d + n, [](char16_t c) { return c == u'\n' || c == u'\r'; }) - d;
 }
 
 } // namespace

@@ -1,15 +1,11 @@
 #include "TextFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
 #include <QFile>
 #include <QStringDecoder>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "CodePage.h"
 #include "RtlText.h"
@@ -38,103 +34,22 @@ bool isUtf8(const QString &name)
 // The first position at or after i that holds LF or CR; n when none does.
 qsizetype nextBreak(const uchar *d, qsizetype i, qsizetype n)
 {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-        if (mask != 0)
-            return i + std::countr_zero(unsigned(mask));
-    }
-#endif
-    while (i < n && d[i] != '\n' && d[i] != '\r')
-        ++i;
-    return i;
-}
-
-// Widens the run of ASCII bytes at the start of s[i, n) into out[o...]; out has room for n - i more units.
-inline void widenAscii(const uchar *s, qsizetype &i, qsizetype n, char16_t *out, qsizetype &o)
-{
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 16 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-        const int mask = _mm_movemask_epi8(v);
-        if (mask != 0) {
-            const int ascii = std::countr_zero(unsigned(mask));
-            for (int k = 0; k < ascii; ++k)
-                out[o++] = s[i++];
-            return;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o + 8), _mm_unpackhi_epi8(v, zero));
-        i += 16;
-        o += 16;
-    }
-#endif
-    while (i < n && s[i] < 0x80)
-        out[o++] = s[i++];
+    return std::find_if(d + i, d + n, [](uchar b) { return b == '\n' || b == '\r'; }) - d;
 }
 
 void decodeBytes(const TSingleByteCodePage &table, const uchar *s, qsizetype n, char16_t *out)
 {
-    qsizetype i = 0;
-    qsizetype o = 0;
-    while (i < n) {
-        if (table.asciiAsIs)
-            widenAscii(s, i, n, out, o);
-        for (; i < n && (s[i] >= 0x80 || !table.asciiAsIs); ++i)
-            out[o++] = table.toUnicode[s[i]];
-    }
-}
-
-inline bool continuation(uchar b)
-{
-    return (b & 0xC0) == 0x80;
+    std::transform(s, s + n, out, [&table](uchar b) { return table.toUnicode[b]; });
 }
 
 // Decodes UTF-8 into out, which has room for n units; the units written, or -1 where the bytes are no valid
-// UTF-8 as the UTF-8 decoder reads them (overlong forms, surrogates, beyond U+10FFFF, cut short).
-qsizetype decodeUtf8(const uchar *s, qsizetype n, char16_t *out)
+// UTF-8 (overlong forms, surrogates, beyond U+10FFFF, cut short).
+qsizetype decodeUtf8(QStringDecoder &decoder, const uchar *s, qsizetype n, char16_t *out)
 {
-    qsizetype i = 0;
-    qsizetype o = 0;
-    while (i < n) {
-        widenAscii(s, i, n, out, o);
-        while (i < n && s[i] >= 0x80) {
-            const uchar b = s[i];
-            if (b < 0xC2)
-                return -1;
-            if (b < 0xE0) {
-                if (i + 1 >= n || !continuation(s[i + 1]))
-                    return -1;
-                out[o++] = char16_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
-                i += 2;
-            } else if (b < 0xF0) {
-                if (i + 2 >= n || !continuation(s[i + 1]) || !continuation(s[i + 2]))
-                    return -1;
-                const char32_t c = ((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-                if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
-                    return -1;
-                out[o++] = char16_t(c);
-                i += 3;
-            } else if (b < 0xF5) {
-                if (i + 3 >= n || !continuation(s[i + 1]) || !continuation(s[i + 2]) || !continuation(s[i + 3]))
-                    return -1;
-                const char32_t c = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6)
-                                   | (s[i + 3] & 0x3F);
-                if (c < 0x10000 || c > 0x10FFFF)
-                    return -1;
-                out[o++] = QChar::highSurrogate(c);
-                out[o++] = QChar::lowSurrogate(c);
-                i += 4;
-            } else {
-                return -1;
-            }
-        }
-    }
-    return o;
+    decoder.resetState();
+    QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out),
+                                        QByteArrayView(reinterpret_cast<const char *>(s), n));
+    return decoder.hasError() ? -1 : end - reinterpret_cast<QChar *>(out);
 }
 
 // Lines out of bytes as they come: CR and LF are bytes of their own in UTF-8 and in the code pages with a table,
@@ -185,7 +100,7 @@ private:
         if (length > 0) {
             char16_t *out = reinterpret_cast<char16_t *>(line.data());
             if (m_tryUtf8) {
-                const qsizetype units = decodeUtf8(s, length, out);
+                const qsizetype units = decodeUtf8(m_utf8, s, length, out);
                 if (units >= 0) {
                     m_multiByte = m_multiByte || units < length;
                     keepUtf8(line, length, units);
@@ -202,7 +117,7 @@ private:
             if (m_table) {
                 decodeBytes(*m_table, s, length, out);
             } else {
-                const qsizetype units = decodeUtf8(s, length, out);
+                const qsizetype units = decodeUtf8(m_utf8, s, length, out);
                 if (units < 0) {
                     m_invalid = true;
                     return;
@@ -223,6 +138,9 @@ private:
     }
 
     const TSingleByteCodePage *m_table; // none: UTF-8
+    // a byte-order mark inside the text is a character of it
+    QStringDecoder m_utf8{QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     const std::function<void(QString &)> &m_take;
     qsizetype m_searched = 0; // how far the line not yet whole was searched for its break
     bool m_invalid = false;

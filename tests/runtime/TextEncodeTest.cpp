@@ -188,7 +188,6 @@ TEST(TextEncode, OneCodePageTableForBothWays)
     const TSingleByteCodePage *west = singleByteCodePage(u"windows-1252"_s);
     ASSERT_NE(west, nullptr);
     EXPECT_EQ(west, singleByteCodePage(u"windows-1252"_s)) << "made once";
-    EXPECT_TRUE(west->asciiAsIs);
     EXPECT_EQ(west->toUnicode[0x80], u'\u20ac');
     EXPECT_EQ(west->fromUnicode[0x20AC], '\x80');
     EXPECT_EQ(west->fromUnicode[u'\u00e9'], '\xE9');
@@ -200,4 +199,17 @@ TEST(TextEncode, OneCodePageTableForBothWays)
     EXPECT_EQ(singleByteCodePage(u"UTF-8"_s), nullptr);
     EXPECT_EQ(singleByteCodePage(u"windows-31j"_s), nullptr);
     EXPECT_EQ(singleByteCodePage(u"windows-1259"_s), nullptr);
+}
+
+// Runs of ASCII go sixteen and four units at a time, the rest one by one: every length around those steps, ended by
+// a letter the code page has, one it lacks, or the end of the line.
+TEST(TextEncode, AsciiRunsOfEveryLengthAroundTheirSteps)
+{
+    QStringList lines;
+    for (int length = 0; length <= 40; ++length) {
+        const QString run = QString(length, u'a').replace(3, 1, u'Z');
+        lines << run << run + u"\u00e9"_s + run << run + u"\u0142"_s + run << run + u"\U0001F600"_s + run;
+    }
+    EXPECT_EQ(encoded(lines, u"windows-1252"_s), testsupport::encodeOfxLines(lines, u"Western (ANSI)"_s));
+    EXPECT_EQ(encoded(lines, u"windows-1255"_s), testsupport::encodeOfxLines(lines, u"Hebrew"_s));
 }

@@ -286,7 +286,10 @@ void TfmMain::btBrowseClick()
     if (m_scanning)
         return;
     if (OpenDialog1.Execute(this)) {
-        // The dialog leaves the screen, and the window is drawn again, before a long load holds the thread.
+        // The dialog leaves the screen, and the window is drawn again where it was, before a long load holds the
+        // thread: drawn at once, not when the window system gets round to asking.
+        QGuiApplication::sync();
+        repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         loadStatements(OpenDialog1.Files);
     }

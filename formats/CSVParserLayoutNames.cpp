@@ -144,12 +144,17 @@ QString TCSVConfig::*fieldOf(Role role)
 
 void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
 {
+    GuessColumnsByNames(DefaultLoadContext(), lines, config);
+}
+
+void GuessColumnsByNames(TLoadContext &context, const QStringList &lines, TCSVConfig &config)
+{
     config = GetNewCSVConfig(config);
     if (lines.isEmpty())
         return;
 
     QStringList header;
-    GetHeader(lines, header, config);
+    GetHeader(context, lines, header, config);
     QStringList claimed; // upper-cased header names that have a role, shared by every search
     std::array<int, RoleCount> found;
     found.fill(-1);
@@ -200,7 +205,7 @@ void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
             if (!lines[i].contains(config.CFieldSeparator))
                 continue;
             rows = true;
-            ParseCSVLine(lines[i], cells, config.CFieldSeparator);
+            ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
             double v = 0;
             if (column < cells.size() && TAmountHelper::TryConvertAmount(cells[column], v, false))
                 return true;

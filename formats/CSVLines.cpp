@@ -610,6 +610,11 @@ void SplitCSVLine(const QString &line, QStringList &cells, QChar separator)
 void ParseCSVLine(TLoadContext &context, const QString &line, QStringList &cells, QChar separator)
 {
     SplitCSVLine(line, cells, separator);
+    ApplyDotRule(context, line, cells);
+}
+
+void ApplyDotRule(TLoadContext &context, const QString &line, const QStringList &cells)
+{
     // a date cell written with "/" or "-" means dots are no date separators in this text: "1/2/2020" then "12.50"
     if (context.dotIsSeparator() && holdsSlashOrDash(line))
         switchDotsOff(context, cells);

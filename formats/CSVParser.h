@@ -53,6 +53,8 @@ void ParseCSVLine(TLoadContext &context, const QString &line, QStringList &cells
 void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
 // The split of ParseCSVLine without the dot rule.
 void SplitCSVLine(const QString &line, QStringList &cells, QChar separator);
+// The dot rule of ParseCSVLine on the cells split from line.
+void ApplyDotRule(TLoadContext &context, const QString &line, const QStringList &cells);
 // One letter per cell: emptyCode, "D" date, "N" whole number, "F" other number, "S" anything else. Proves nothing.
 QString ParseTypes(const TLoadContext &context, const QStringList &cells, const QString &emptyCode);
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);

@@ -592,6 +592,74 @@ void signUnmarkedRows(std::span<std::unique_ptr<TParsedTransaction>> rows, bool 
             T->SetAmount(-T->Amount());
 }
 
+// What reading a scan's rows leaves besides the transactions: what weighing its dates and the sign rule need.
+struct RowsRead
+{
+    ScanRows rows;
+    bool debitWord = false; // a row booked as a debit by a type word
+    bool creditWord = false;
+};
+
+// A row that makes a transaction the statement books: none for its totals and opening balance.
+bool booksRow(const TParsedTransaction &T)
+{
+    if (T.Date() == 0 && T.Amount() == 0
+        && TMatchHelper::Match(T.RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
+        return false; // "Closing balance 5 shares"
+    // "Saldo anterior" with a date and an amount is no deposit
+    return !TMatchHelper::Match(T.RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true);
+}
+
+// Each data row in turn: its dot rule, the row callback, its transaction.
+RowsRead readRows(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, const QStringList &header,
+                  const QString &label, const TCSVRowCallback &rowCallback, TParsedTransactionList *transactions)
+{
+    const LayoutColumns columns(header, config);
+    const int hasHeader = config.CHasHeader ? 1 : 0;
+    RowsRead read{{lines, config}};
+    ScanRows &rows = read.rows;
+    rows.first = config.StartLine <= 1 ? hasHeader : qsizetype(config.StartLine) + hasHeader - 1;
+    rows.headerSize = header.size();
+    rows.dateColumn = columns.date;
+    rows.datesRead = transactions != nullptr;
+    rows.dotsOffLine = context.dotIsSeparator() ? lines.size() : 0;
+    LastDate lastDate;
+    QStringList row;
+    for (qsizetype i = rows.first; i < lines.size(); ++i) {
+        SplitCSVLine(lines[i], row, config.CFieldSeparator);
+        if (!isRowLine(lines[i], row, config.CFieldSeparator))
+            continue;
+        const bool dots = context.dotIsSeparator();
+        ApplyDotRule(context, lines[i], row);
+        if (dots && !context.dotIsSeparator())
+            rows.dotsOffLine = i;
+        while (row.size() < header.size())
+            row.append(QString());
+        if (allEmpty(row))
+            continue;
+        if (i == lines.size() - 1 && rows.first > 1 && containsTotalMarker(row)) {
+            rows.totalLine = i; // "Total:,,1234.56" closing a statement that had a preamble
+            break;
+        }
+        if (rowCallback)
+            rowCallback(quint32(i), header, row, config, label);
+        if (!transactions)
+            continue;
+        auto T = std::make_unique<TParsedTransaction>();
+        if (!rowToTransaction(context, columns, row, config, label, *T, &lastDate) || !booksRow(*T))
+            continue;
+        if (T->Date() == 0)
+            rows.undated.push_back(i);
+        read.debitWord = read.debitWord
+                         || (T->TransactionType() == TransactionSide::Debit && !T->TransType().isEmpty());
+        read.creditWord = read.creditWord
+                          || (T->TransactionType() == TransactionSide::Credit && !T->TransType().isEmpty());
+        T->SetRow(int(transactions->size()) + 1);
+        transactions->push_back(std::move(T));
+    }
+    return read;
+}
+
 } // namespace
 
 QString CSVFieldByName(const QString &name, const QStringList &names, const QStringList &row)
@@ -639,76 +707,26 @@ int ScanCSV(TLoadContext &context, const QStringList &sourceLines, const TCSVCon
     context.confirmedDateFormat = readOrder;
     QStringList trimmed = sourceLines;
     TrimStrings(trimmed);
-    // read only from here: a non-const look-up would copy a list still shared with the caller's, line by line
-    const QStringList &lines = trimmed;
 
     QStringList localNames;
     QStringList &header = names ? *names : localNames;
     header.clear();
-    GetHeader(context, lines, header, config); // its splits apply the dot rule before the rows' own
+    GetHeader(context, trimmed, header, config); // its splits apply the dot rule before the rows' own
     if (headerCallback)
         headerCallback(header);
-    const LayoutColumns columns(header, config);
-
-    const int hasHeader = config.CHasHeader ? 1 : 0;
-    ScanRows rows{lines, config};
-    rows.first = config.StartLine <= 1 ? hasHeader : qsizetype(config.StartLine) + hasHeader - 1;
-    rows.headerSize = header.size();
-    rows.dateColumn = columns.date;
-    rows.datesRead = transactions != nullptr;
-    rows.dotsOffLine = context.dotIsSeparator() ? lines.size() : 0;
     const qsizetype firstAppended = transactions ? qsizetype(transactions->size()) : 0;
-    bool debitWord = false;
-    bool creditWord = false;
-    LastDate lastDate;
-    QStringList row;
-    for (qsizetype i = rows.first; i < lines.size(); ++i) {
-        const bool dots = context.dotIsSeparator();
-        ParseCSVLine(context, lines[i], row, config.CFieldSeparator);
-        if (!isRowLine(lines[i], row, config.CFieldSeparator)) {
-            context.setDotIsSeparator(dots); // a line without the separator is no row: its cell switches nothing
-            continue;
-        }
-        if (dots && !context.dotIsSeparator())
-            rows.dotsOffLine = i;
-        while (row.size() < header.size())
-            row.append(QString());
-        if (allEmpty(row))
-            continue;
-        if (i == lines.size() - 1 && rows.first > 1 && containsTotalMarker(row)) {
-            rows.totalLine = i; // "Total:,,1234.56" closing a statement that had a preamble
-            break;
-        }
-        if (rowCallback)
-            rowCallback(quint32(i), header, row, config, label);
-        if (!transactions)
-            continue;
-        auto T = std::make_unique<TParsedTransaction>();
-        if (!rowToTransaction(context, columns, row, config, label, *T, &lastDate))
-            continue;
-        if (T->Date() == 0 && T->Amount() == 0
-            && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
-            continue; // "Closing balance 5 shares"
-        if (TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true))
-            continue; // "Saldo anterior" with a date and an amount is no deposit
-        if (T->Date() == 0)
-            rows.undated.push_back(i);
-        debitWord = debitWord || (T->TransactionType() == TransactionSide::Debit && !T->TransType().isEmpty());
-        creditWord = creditWord || (T->TransactionType() == TransactionSide::Credit && !T->TransType().isEmpty());
-        T->SetRow(int(transactions->size()) + 1);
-        transactions->push_back(std::move(T));
-    }
-    if (const int proved = provedOrder(context, rows); proved >= 0)
+    const RowsRead read = readRows(context, trimmed, config, header, label, rowCallback, transactions);
+    if (const int proved = provedOrder(context, read.rows); proved >= 0)
         context.confirmedDateFormat = TDateHelper::GetDefaultDateFormats()[proved];
-
-    const int added = transactions ? int(transactions->size() - firstAppended) : 0;
     if (!transactions)
-        return added;
+        return 0;
+
     // Only this scan's rows: an earlier file in the same list keeps its signs and its proven dates.
+    const int added = int(transactions->size() - firstAppended);
     const std::span appended(transactions->begin() + firstAppended, transactions->end());
-    signUnmarkedRows(appended, debitWord, creditWord);
+    signUnmarkedRows(appended, read.debitWord, read.creditWord);
     const bool redated = redate(context, readOrder, appended);
-    if (rows.undated.empty() && !redated) // every row was read with a date and none again: none goes
+    if (read.rows.undated.empty() && !redated) // every row was read with a date and none again: none goes
         return added;
     return added - dropUndated(*transactions, firstAppended, !config.DateField.isEmpty());
 }

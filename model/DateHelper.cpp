@@ -1,7 +1,6 @@
 #include "DateHelper.h"
 
 #include <array>
-#include <bitset>
 #include <cmath>
 #include <cstring>
 
@@ -52,15 +51,6 @@ void trimInPlace(QString &t)
         t = v.toString();
 }
 
-// QString::toCaseFolded with no table look-up for ASCII texts, where folding is lower-casing A-Z alone.
-QString caseFolded(const QString &s)
-{
-    for (const QChar c : s)
-        if (c.unicode() >= 128)
-            return s.toCaseFolded();
-    return rtl::lowerAscii(s);
-}
-
 bool hasDigit(QStringView s)
 {
     for (const QChar c : s)
@@ -69,156 +59,20 @@ bool hasDigit(QStringView s)
     return false;
 }
 
-// The characters and the pairs of neighbouring characters a text holds, hashed into bit sets: a pattern with a
-// character or a pair the text lacks cannot occur in it, so most of the dozens of searches per cell
-// ("GROCER STORE" holds no "DEC" and no "THURSDAY") end with a few bit tests.
-class PairFilter
+// The first occurrence of pattern, found without regard to case, becomes with.
+void replaceFirstIgnoringCase(QString &t, const QString &pattern, const QString &with)
 {
-public:
-    // Without triples the filter answers mayContain alone, as every build after keeps it.
-    explicit PairFilter(QStringView s, bool triples = true)
-        : m_withTriples(triples)
-    {
-        build(s);
-    }
-    using Triples = std::bitset<1024>;
-
-    void build(QStringView s)
-    {
-        m_chars.reset();
-        m_pairs.reset();
-        m_triples.reset();
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            m_chars[charKey(s[i])] = true;
-            if (i > 0)
-                m_pairs[pairKey(s[i - 1], s[i])] = true;
-            if (m_withTriples && i > 1)
-                m_triples[tripleKey(s[i - 2], s[i - 1], s[i])] = true;
-        }
-    }
-    // The first three characters of every pattern; a pattern shorter than three lets every text through.
-    static Triples firstTriplesOf(const QStringList &patterns)
-    {
-        Triples bits;
-        for (const QString &p : patterns) {
-            if (p.size() < 3)
-                return bits.set();
-            bits.set(tripleKey(p[0], p[1], p[2]));
-        }
-        return bits;
-    }
-    // False when none of the patterns firstTriplesOf described can occur: a whole table is skipped at once.
-    bool mayHoldAny(const Triples &firstTriples) const
-    {
-        Q_ASSERT(m_withTriples);
-        return (m_triples & firstTriples).any();
-    }
-
-    // The same test without building a filter, on s as it is (folded false) or on its case-folded copy (folded
-    // true). Folding is ASCII lower-casing only for ASCII texts: any other character makes it answer true.
-    static bool textMayHoldAny(QStringView s, const Triples &firstTriples, bool folded)
-    {
-        const auto fold = [folded](QChar c) { return folded && c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (folded && s[i].unicode() >= 128)
-                return true;
-            if (i > 1 && firstTriples[tripleKey(fold(s[i - 2]), fold(s[i - 1]), fold(s[i]))])
-                return true;
-        }
-        return false;
-    }
-
-    bool mayContain(QStringView pattern) const
-    {
-        if (pattern.size() == 1)
-            return m_chars[charKey(pattern[0])];
-        for (qsizetype i = 1; i < pattern.size(); ++i)
-            if (!m_pairs[pairKey(pattern[i - 1], pattern[i])])
-                return false;
-        return true;
-    }
-
-private:
-    static std::size_t charKey(QChar a) { return a.unicode() & 255u; }
-    static std::size_t tripleKey(QChar a, QChar b, QChar c)
-    {
-        return ((a.unicode() * 0x10001u + b.unicode() * 0x101u + c.unicode()) * 0x9E3779B1u) >> 22;
-    }
-    static std::size_t pairKey(QChar a, QChar b)
-    {
-        return ((a.unicode() * 0x10001u + b.unicode()) * 0x9E3779B1u) >> 22; // 10 bits
-    }
-    bool m_withTriples = true;
-    std::bitset<256> m_chars;
-    std::bitset<1024> m_pairs;
-    Triples m_triples;
-};
-
-// In place, and without copying when the pattern is absent: every cell of a statement passes through here. The
-// filter describes t and is rebuilt when t changes.
-void replaceText(QString &t, PairFilter &filter, const QString &pattern, const QString &with, bool every)
-{
-    if (!filter.mayContain(pattern))
-        return;
-    const qsizetype at = t.indexOf(pattern);
-    if (at < 0)
-        return;
-    if (every)
-        t.replace(pattern, with);
-    else
+    const qsizetype at = t.indexOf(pattern, 0, Qt::CaseInsensitive);
+    if (at >= 0)
         t.replace(at, pattern.size(), with);
-    filter.build(t);
 }
 
-// A text with its case-folded copy, for first-occurrence replacements found without regard to case. Folding
-// keeps every character in place, so a position in the copy is one in the text (AO\u00dbT is found as ao\u00fbt).
-class FoldedText
+void replaceFirst(QString &t, const QString &pattern, const QString &with)
 {
-public:
-    explicit FoldedText(const QString &s)
-        : m_text(s)
-        , m_folded(caseFolded(s))
-        , m_filter(m_folded)
-    {
-    }
-    // foldedPattern must be case-folded already.
-    void replaceFirst(const QString &foldedPattern, const QString &with)
-    {
-        if (m_folded.size() != m_text.size()) { // never with Qt's simple folding; kept as a safe path
-            m_text = rtl::replace(m_text, foldedPattern, with, rtl::ReplaceFirst | rtl::IgnoreCase);
-            m_folded = caseFolded(m_text);
-            m_filter.build(m_folded);
-            return;
-        }
-        if (!m_filter.mayContain(foldedPattern))
-            return;
-        const qsizetype at = m_folded.indexOf(foldedPattern);
-        if (at < 0)
-            return;
-        m_text.replace(at, foldedPattern.size(), with);
-        m_folded.replace(at, foldedPattern.size(), with.toCaseFolded());
-        m_filter.build(m_folded);
-    }
-    // False only when no replaceFirst with one of the patterns behind firstTriples would change anything.
-    bool mayHoldAny(const PairFilter::Triples &firstTriples) const
-    {
-        return m_folded.size() != m_text.size() || m_filter.mayHoldAny(firstTriples);
-    }
-    // False only when replaceFirst(foldedPattern, ...) would change nothing.
-    bool mayReplace(const QString &foldedPattern) const
-    {
-        if (m_folded.size() != m_text.size())
-            return true;
-        return m_filter.mayContain(foldedPattern) && m_folded.contains(foldedPattern);
-    }
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
-    QString m_folded;
-    PairFilter m_filter;
-};
-
+    const qsizetype at = t.indexOf(pattern);
+    if (at >= 0)
+        t.replace(at, pattern.size(), with);
+}
 
 // "dic", "Jan." and "MAI" are month abbreviations, "JANUARY" is not; compared as TMatchHelper::Match does in
 // exact mode.
@@ -365,22 +219,9 @@ void cutZoneInParentheses(QString &t)
 
 void removeDayNames(QString &t)
 {
-    static const auto folded = [](const QStringList &names) {
-        QStringList l;
-        for (const QString &n : names)
-            l << n.toCaseFolded();
-        return l;
-    };
-    static const QStringList longNames = folded(TDateHelper::EnglishLongDayNames());
-    static const QStringList shortNames = folded(TDateHelper::EnglishShortDayNames());
-    static const PairFilter::Triples firstTriples = PairFilter::firstTriplesOf(longNames + shortNames);
-    if (hasLetter(t) && PairFilter::textMayHoldAny(t, firstTriples, true)) {
-        FoldedText f(t);
-        for (qsizetype d = 0; d < longNames.size() && f.mayHoldAny(firstTriples); ++d) {
-            f.replaceFirst(longNames[d], QString());
-            f.replaceFirst(shortNames[d], QString());
-        }
-        t = f.text();
+    for (qsizetype d = 0; d < TDateHelper::EnglishLongDayNames().size(); ++d) {
+        replaceFirstIgnoringCase(t, TDateHelper::EnglishLongDayNames()[d], QString());
+        replaceFirstIgnoringCase(t, TDateHelper::EnglishShortDayNames()[d], QString());
     }
     trimInPlace(t);
 }
@@ -403,12 +244,8 @@ void replaceTimeZones(QString &t)
     static const QStringList zones{u"AST"_s,  u"EST"_s,  u"EDT"_s, u"CST"_s,  u"CDT"_s,  u"MST"_s,
                                    u"MDT"_s,  u"PST"_s,  u"PDT"_s, u"AKST"_s, u"AKDT"_s, u"HST"_s,
                                    u"HAST"_s, u"HADT"_s, u"SST"_s, u"SDT"_s,  u"CHST"_s};
-    static const PairFilter::Triples firstTriples = PairFilter::firstTriplesOf(zones);
-    if (!hasLetter(t) || !PairFilter::textMayHoldAny(t, firstTriples, false))
-        return;
-    PairFilter filter(t);
-    for (auto zone = zones.cbegin(); zone != zones.cend() && filter.mayHoldAny(firstTriples); ++zone)
-        replaceText(t, filter, *zone, u" "_s, false); // 2/3/2020 EST
+    for (const QString &zone : zones)
+        replaceFirst(t, zone, u" "_s); // 2/3/2020 EST
 }
 
 void cleanUpMarks(QString &t)
@@ -429,45 +266,11 @@ void cleanUpMarks(QString &t)
         {u"'"_s, u"/"_s, false},           {u"\u00C2"_s, QString(), true}, {u"\u00A0"_s, QString(), true},
         {u"*"_s, QString(), true},         {u", "_s, u","_s, true},
     };
-    // The ASCII characters the text holds: a pattern with one it lacks is not looked for (most cells hold none).
-    struct Present
-    {
-        quint64 bits[2] = {0, 0};
-        void build(QStringView s)
-        {
-            bits[0] = bits[1] = 0;
-            for (const QChar c : s)
-                if (c.unicode() < 128)
-                    bits[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63);
-        }
-        bool mayHold(QStringView pattern) const
-        {
-            for (const QChar c : pattern)
-                if (c.unicode() < 128 && !(bits[c.unicode() >> 6] & (quint64(1) << (c.unicode() & 63))))
-                    return false;
-            return true;
-        }
-    } present;
-    // QString::indexOf prepares a search of its own per call: the patterns are a few characters long
-    const auto find = [](QStringView text, QStringView pattern) -> qsizetype {
-        const qsizetype last = text.size() - pattern.size();
-        for (qsizetype i = 0; i <= last; ++i)
-            if (text[i] == pattern[0] && text.sliced(i, pattern.size()) == pattern)
-                return i;
-        return -1;
-    };
-    present.build(t);
     for (const Replacement &r : table) {
-        if (!present.mayHold(r.pattern))
-            continue;
-        const qsizetype at = find(t, r.pattern);
-        if (at < 0)
-            continue;
         if (r.every)
             t.replace(r.pattern, r.with);
         else
-            t.replace(at, r.pattern.size(), r.with);
-        present.build(t);
+            replaceFirst(t, r.pattern, r.with);
     }
 }
 
@@ -589,18 +392,6 @@ QString splitLettersFromDigits(const QString &t)
         *out++ = t[i];
     }
     return r;
-}
-
-// QString::toUpper with no table look-up for ASCII texts, and no copy when nothing changes.
-QString upperCased(const QString &s)
-{
-    bool lower = false;
-    for (const QChar c : s) {
-        if (c.unicode() >= 128)
-            return rtl::upperLocale(s);
-        lower = lower || (c >= u'a' && c <= u'z');
-    }
-    return lower ? rtl::upperAscii(s) : s;
 }
 
 bool isKeptLetter(QChar c)
@@ -903,7 +694,7 @@ TDateReading readParts(const TLoadContext &context, const QStringList &parts, in
 
 TDateReading readText(const TLoadContext &context, const QString &s, const QString &dateFormat, int first, int year)
 {
-    QString t = upperCased(s);
+    QString t = rtl::upperLocale(s);
     if (t.contains(u"BALANCE"_s))
         return {};
     // GROCER STORE, Debit: no step below brings in a digit, and without a digit 1-9 the money test refuses the text
@@ -969,8 +760,9 @@ enum class Numeric {
 };
 
 // The orders tried on parts cut from digits and marks, as readParts tries them on texts.
-bool readDigitParts(const TLoadContext &context, const DigitParts &p, int first, TDateReading &reading)
+bool readDigitParts(const TLoadContext &context, const DigitParts &p, const QString &dateFormat, TDateReading &reading)
 {
+    const int first = firstOrderOf(dateFormat);
     // the places of day, month and year under m/d/y, d/m/y, y/m/d
     static constexpr int dayAts[3] = {1, 0, 2};
     static constexpr int monthAts[3] = {0, 1, 1};
@@ -1002,7 +794,8 @@ bool readDigitParts(const TLoadContext &context, const DigitParts &p, int first,
 // test changes anything but the first "-" (it becomes "/") and a closing dot after two others (it goes); the dot
 // rule only brings forward what the separator list does later, as "." is in that list whenever dots count. Then
 // every mark becomes "/". Only while the separators are marks alone, which digits never meet.
-Numeric readDigitsAndMarks(const TLoadContext &context, QStringView s, int first, int year, TDateReading &reading)
+Numeric readDigitsAndMarks(const TLoadContext &context, QStringView s, const QString &dateFormat, int year,
+                           TDateReading &reading)
 {
     DigitParts p;
     if (s.isEmpty() || s.size() > 32 || !cutAtMarks(s, p) || p.marks == 0) // digits alone: the compact forms
@@ -1031,7 +824,7 @@ Numeric readDigitsAndMarks(const TLoadContext &context, QStringView s, int first
         p.values[2] = unsigned(year); // its decimal text: also a day under y/m/d
         p.sizes[2] = QString::number(year).size();
     }
-    return readDigitParts(context, p, first, reading) ? Numeric::Date : Numeric::Refused;
+    return readDigitParts(context, p, dateFormat, reading) ? Numeric::Date : Numeric::Refused;
 }
 
 // ---- the default context
@@ -1100,11 +893,10 @@ TDateReading TDateHelper::ReadDate(const TLoadContext &context, const QString &s
 {
     const QString &dateFormat = aDateFormat.isEmpty() ? context.preferredDateFormat : aDateFormat;
     const int year = YearToUse == 0 ? context.statementYear : YearToUse;
-    const int first = firstOrderOf(dateFormat);
     if (context.plainDateSeparators()) {
         // 01.02.2016, -75,55: read at once; AT1234567890: no day in it
         TDateReading reading;
-        switch (readDigitsAndMarks(context, s, first, year, reading)) {
+        switch (readDigitsAndMarks(context, s, dateFormat, year, reading)) {
         case Numeric::Date:
             return reading;
         case Numeric::Refused:
@@ -1115,6 +907,7 @@ TDateReading TDateHelper::ReadDate(const TLoadContext &context, const QString &s
         if (holdsNoDay(s, year, true))
             return {};
     }
+    const int first = firstOrderOf(dateFormat);
     if (context.clockYear == 0) // the default context reads the clock at every proof
         return readText(context, s, dateFormat, first, year);
     const TLoadContext::TextReadingKey key{s, first, dateFormat.startsWith(u'Y'), year, context.dotIsSeparator()};
@@ -1365,14 +1158,7 @@ QString TDateHelper::MonthToEnglish(const QString &s)
         QString pattern;
         QString with;
     };
-    // patterns are kept case-folded, as FoldedText looks for them
-    const auto folded = [](std::initializer_list<Replacement> list) {
-        std::vector<Replacement> v;
-        for (const Replacement &r : list)
-            v.push_back({r.pattern.toCaseFolded(), r.with});
-        return v;
-    };
-    static const std::vector<Replacement> table = folded({
+    static const std::vector<Replacement> table = {
         // Afrikaans
         {u"Januarie"_s, u"January"_s},
         {u"Februarie"_s, u"February"_s},
@@ -1437,41 +1223,24 @@ QString TDateHelper::MonthToEnglish(const QString &s)
         {u"juil"_s, u"Jul"_s},
         {u"abr"_s, u"apr"_s},
         {u"marzo"_s, u"mar"_s},
-    });
-    static const std::vector<Replacement> german = folded({
-        {u"M\u00e4rz"_s, u"March"_s},
-        {u"MYE"_s, u"May"_s},
-        {u"Juni"_s, u"June"_s},
-        {u"Juli"_s, u"July"_s},
-        {u"Oktober"_s, u"October"_s},
-        {u"Dezember"_s, u"December"_s},
-    });
-    const auto firstTriplesOf = [](const std::vector<Replacement> &v) {
-        QStringList patterns;
-        for (const Replacement &r : v)
-            patterns << r.pattern;
-        return PairFilter::firstTriplesOf(patterns);
     };
-    static const PairFilter::Triples tableTriples = firstTriplesOf(table);
-    static const PairFilter::Triples germanTriples = firstTriplesOf(german);
-    static const PairFilter::Triples allTriples = tableTriples | germanTriples
-                                                  | PairFilter::firstTriplesOf({u"januar"_s, u"februar"_s});
+    static const std::vector<Replacement> german = {
+        {u"M\u00e4rz"_s, u"March"_s}, {u"MYE"_s, u"May"_s},         {u"Juni"_s, u"June"_s},
+        {u"Juli"_s, u"July"_s},       {u"Oktober"_s, u"October"_s}, {u"Dezember"_s, u"December"_s},
+    };
     if (!hasLetter(s)) // 01/02/2020
         return s;
-    if (!PairFilter::textMayHoldAny(s, allTriples, true)) // CARD PURCHASE: no month word begins in it
-        return s;
-    FoldedText r(s);
-    // GROCER STORE holds the start of no month word: the table is skipped once nothing of it can occur
-    for (auto rep = table.cbegin(); rep != table.cend() && r.mayHoldAny(tableTriples); ++rep)
-        r.replaceFirst(rep->pattern, rep->with);
-    // Januar must not turn January into Januaryy; the upper-cased copy is made only when there is a Januar
-    if (r.mayReplace(u"januar"_s) && !rtl::upperLocale(r.text()).contains(u"JANUARY"_s))
-        r.replaceFirst(u"januar"_s, u"January"_s);
-    if (r.mayReplace(u"februar"_s) && !rtl::upperLocale(r.text()).contains(u"FEBRUARY"_s))
-        r.replaceFirst(u"februar"_s, u"February"_s);
-    for (auto rep = german.cbegin(); rep != german.cend() && r.mayHoldAny(germanTriples); ++rep)
-        r.replaceFirst(rep->pattern, rep->with);
-    return r.text();
+    QString t = s;
+    for (const Replacement &r : table)
+        replaceFirstIgnoringCase(t, r.pattern, r.with);
+    // Januar must not turn January into Januaryy
+    if (!rtl::upperLocale(t).contains(u"JANUARY"_s))
+        replaceFirstIgnoringCase(t, u"januar"_s, u"January"_s);
+    if (!rtl::upperLocale(t).contains(u"FEBRUARY"_s))
+        replaceFirstIgnoringCase(t, u"februar"_s, u"February"_s);
+    for (const Replacement &r : german)
+        replaceFirstIgnoringCase(t, r.pattern, r.with);
+    return t;
 }
 
 int TDateHelper::LocateMonth(const QString &s)

@@ -49,11 +49,6 @@ const QStringList &TLoadContext::dateSeparators() const
     return *m_separators;
 }
 
-bool TLoadContext::plainDateSeparators() const
-{
-    dateSeparators();
-    return m_plainSeparators;
-}
 
 const TDateReading *TLoadContext::knownReading(const TextReadingKey &key) const
 {

@@ -44,7 +44,12 @@ public:
     // locale on first use after each change of the dot switch.
     const QStringList &dateSeparators() const;
     // The separators are marks alone (no digit or letter): the readings may then take the short ways.
-    bool plainDateSeparators() const;
+    bool plainDateSeparators() const
+    {
+        if (!m_separators)
+            dateSeparators();
+        return m_plainSeparators;
+    }
 
     // Readings of texts that take every step of date recognition, by what they depend on besides the context:
     // statements repeat their payees and memos row after row. Kept only while the context's clock year is fixed.

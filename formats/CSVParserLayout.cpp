@@ -65,13 +65,14 @@ bool isDigit09(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// "(123)", "-5", "2020" look numeric; "Date", "No." do not.
+// "(123)", "-5", "2020" look numeric; "Date", "No.", "(D/C)", "-" and "%" do not: only a cell that holds a digit.
 bool looksNumeric(const QString &cell)
 {
     const QChar first = cell.front();
     const QChar last = cell.back();
     return (first == u'(' || first == u'-' || isDigit09(first))
-           && (last == u'(' || last == u')' || last == u'-' || isDigit09(last));
+           && (last == u'(' || last == u')' || last == u'-' || isDigit09(last))
+           && std::any_of(cell.cbegin(), cell.cend(), isDigit09);
 }
 
 QString fieldName(qsizetype oneBased)
@@ -134,54 +135,11 @@ void makeDistinct(QStringList &names)
     }
 }
 
-} // namespace
-
-TCSVConfig GetNewCSVConfig(const TLoadContext &context)
+// The header found by its words: the first line with the most cells holding header keywords (three at least)
+// and none holding a date or an amount; else the first data line after a preamble such as "12345678,01/02/2020";
+// else 0.
+int keywordBody(TLoadContext &context, const QStringList &lines, QChar separator)
 {
-    TCSVConfig config;
-    config.CHasHeader = true;
-    config.StartLine = 1;
-    config.CFieldSeparator = FormatSettings().ListSeparator;
-    config.CDateFormat = TDateHelper::GetCurrentDateFormat(context);
-    config.ReadyWithoutReview = false;
-    return config;
-}
-
-TCSVConfig GetNewCSVConfig()
-{
-    return GetNewCSVConfig(DefaultLoadContext());
-}
-
-TCSVConfig GetNewCSVConfig(const TCSVConfig &config)
-{
-    TCSVConfig fresh = GetNewCSVConfig();
-    fresh.CDateFormat = config.CDateFormat;
-    fresh.CHasHeader = config.CHasHeader;
-    fresh.CFieldSeparator = config.CFieldSeparator;
-    fresh.StartLine = config.StartLine;
-    return fresh;
-}
-
-void SetNoBodyDetection(bool value)
-{
-    DefaultLoadContext().noBodyDetection = value;
-}
-
-bool NoBodyDetection()
-{
-    return DefaultLoadContext().noBodyDetection;
-}
-
-int DetectBody(const QStringList &lines, QChar separator)
-{
-    return DetectBody(DefaultLoadContext(), lines, separator);
-}
-
-int DetectBody(TLoadContext &context, const QStringList &lines, QChar separator)
-{
-    if (context.noBodyDetection)
-        return 0;
-
     int bestScore = 0;
     int result = 0;
     bool preamblePending = true;
@@ -231,6 +189,141 @@ int DetectBody(TLoadContext &context, const QStringList &lines, QChar separator)
             break;
     }
     return result;
+}
+
+
+// A row of the body: a date and, in another cell, an amount.
+bool isDataRow(const TLoadContext &context, const QStringList &cells)
+{
+    const QString &order = TDateHelper::GetCurrentDateFormat(context);
+    const auto isDate = [&](const QString &cell) {
+        const TDateReading reading = TDateHelper::ReadDate(context, cell, order, 0);
+        return reading.ok && reading.wholeCell;
+    };
+    const auto date = std::find_if(cells.cbegin(), cells.cend(), isDate);
+    if (date == cells.cend())
+        return false;
+    return std::any_of(cells.cbegin(), cells.cend(), [&](const QString &cell) {
+        return &cell != &*date && TAmountHelper::isThisAmount(cell) && !isDate(cell);
+    });
+}
+
+// The first run of two data rows or more with as many cells each: where the body is.
+struct DataRun
+{
+    qsizetype first = -1; // its first line
+    qsizetype cells = 0;
+    bool trailingEmpty = false; // its first row ends with an empty cell: a separator at the end of the line
+};
+
+DataRun firstDataRun(TLoadContext &context, const QStringList &lines, QChar separator)
+{
+    QStringList cells;
+    DataRun run;
+    const qsizetype end = std::min(lines.size(), kBodySearchLimit + 1);
+    for (qsizetype i = 0; i < end; ++i) {
+        ParseCSVLine(context, lines[i], cells, separator);
+        const bool row = cells.size() >= 2 && isDataRow(context, cells);
+        if (row && run.first >= 0 && cells.size() == run.cells && i == run.first + 1)
+            return run;
+        run = {};
+        if (row)
+            run = {i, cells.size(), cells.last().isEmpty()};
+    }
+    return {};
+}
+
+// A line of names: every cell text, none a date, an amount or numeric, also not after a colon.
+bool isTextLine(TLoadContext &context, const QString &line, QChar separator)
+{
+    QStringList cells;
+    ParseCSVLine(context, line, cells, separator);
+    return !allEmpty(cells) && std::none_of(cells.cbegin(), cells.cend(), [&context](const QString &cell) {
+        return !cell.isEmpty() && (looksNumeric(cell) || cellRulesOutHeader(context, cell));
+    });
+}
+
+// The header of a run: the nearest line above it whose cells are all text and as many as the rows' (a separator at
+// the end of either aside). Lines without a date between them are passed over (a "Pending" row, an opening balance
+// without a date, a blank line); a line with a date above the run is the preamble's, and no header stands above
+// it. -1 for none.
+qsizetype headerAbove(TLoadContext &context, const QStringList &lines, QChar separator, const DataRun &run)
+{
+    QStringList cells;
+    for (qsizetype i = run.first - 1; i >= 0; --i) {
+        ParseCSVLine(context, lines[i], cells, separator);
+        const qsizetype n = cells.size();
+        const bool sameCount = n == run.cells || (n == run.cells + 1 && cells.last().isEmpty())
+                               || (n + 1 == run.cells && run.trailingEmpty);
+        if (sameCount && isTextLine(context, lines[i], separator))
+            return i;
+        const QString &order = TDateHelper::GetCurrentDateFormat(context);
+        if (std::any_of(cells.cbegin(), cells.cend(),
+                        [&](const QString &cell) { return TDateHelper::ReadDate(context, cell, order, 0).ok; }))
+            return -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+TCSVConfig GetNewCSVConfig(const TLoadContext &context)
+{
+    TCSVConfig config;
+    config.CHasHeader = true;
+    config.StartLine = 1;
+    config.CFieldSeparator = FormatSettings().ListSeparator;
+    config.CDateFormat = TDateHelper::GetCurrentDateFormat(context);
+    config.ReadyWithoutReview = false;
+    return config;
+}
+
+TCSVConfig GetNewCSVConfig()
+{
+    return GetNewCSVConfig(DefaultLoadContext());
+}
+
+TCSVConfig GetNewCSVConfig(const TCSVConfig &config)
+{
+    TCSVConfig fresh = GetNewCSVConfig();
+    fresh.CDateFormat = config.CDateFormat;
+    fresh.CHasHeader = config.CHasHeader;
+    fresh.CFieldSeparator = config.CFieldSeparator;
+    fresh.StartLine = config.StartLine;
+    return fresh;
+}
+
+void SetNoBodyDetection(bool value)
+{
+    DefaultLoadContext().noBodyDetection = value;
+}
+
+bool NoBodyDetection()
+{
+    return DefaultLoadContext().noBodyDetection;
+}
+
+int DetectBody(const QStringList &lines, QChar separator)
+{
+    return DetectBody(DefaultLoadContext(), lines, separator);
+}
+
+int DetectBody(TLoadContext &context, const QStringList &lines, QChar separator)
+{
+    if (context.noBodyDetection)
+        return 0;
+    const int byWords = keywordBody(context, lines, separator);
+    const DataRun run = firstDataRun(context, lines, separator);
+    if (run.first < 0)
+        return byWords;
+    if (const qsizetype header = headerAbove(context, lines, separator, run); header >= 0)
+        return int(header);
+    // a header found by its words right above the rows, though it has more names than they have cells
+    if (byWords < run.first && isTextLine(context, lines[byWords], separator)
+        && std::all_of(lines.cbegin() + byWords + 1, lines.cbegin() + run.first,
+                       [](const QString &line) { return rtl::trimView(line).isEmpty(); }))
+        return byWords;
+    return int(run.first);
 }
 
 bool isWithHeader(const QStringList &lines, QChar separator, int startLine)

@@ -205,6 +205,41 @@ TEST_F(CSVLayout, DetectBodyFindsTheHeaderOrFirstDataLine)
     }
 }
 
+// The body is where two rows of a date and an amount stand together; its header is the line of names right above
+// it, whatever words it holds.
+TEST_F(CSVLayout, DetectBodyFindsTheBodyByItsRows)
+{
+    const QStringList rows{u"01/02/2024,COFFEE,-4.50"_s, u"01/03/2024,BOOKS,-9.00"_s};
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        int expected;
+    } cases[] = {
+        {"names in no list after a preamble",
+         QStringList{u"Konto,4711"_s, u"Saldo,100.00"_s, u"Kuup\u00e4ev,Selgitus,Summa"_s} + rows, 2},
+        {"no header: the preamble stays out",
+         QStringList{u"Account,4711"_s, u"Period,01/01/2024 - 31/01/2024"_s} + rows, 2},
+        {"a pending row between names and rows",
+         QStringList{u"Kuup\u00e4ev,Selgitus,Summa"_s, u"Pending,SHOP,-1.00"_s} + rows, 0},
+        {"a dated preamble line ends the search for names",
+         QStringList{u"Name,Address,City"_s, u"Period,01/01/2024,31/01/2024"_s} + rows, 2},
+        {"a separator after the last name", QStringList{u"Kuup\u00e4ev,Selgitus,Summa,"_s} + rows, 0},
+        {"a separator after every row",
+         {u"Kuup\u00e4ev,Selgitus,Summa"_s, u"01/02/2024,COFFEE,-4.50,"_s, u"01/03/2024,BOOKS,-9.00,"_s},
+         0},
+        {"a marker column's name",
+         {u"Kuup\u00e4ev,Selgitus,(D/C),Summa"_s, u"01/02/2024,COFFEE,D,4.50"_s, u"01/03/2024,BOOKS,D,9.00"_s},
+         0},
+        {"names by their words, more than the rows' cells", QStringList{u"Date,Description,Category,Amount"_s} + rows,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetectBody(c.lines, u','), c.expected);
+    }
+}
+
 TEST_F(CSVLayout, DetectBodyDoesNothingWhileProcessedAsIs)
 {
     SetNoBodyDetection(true);
@@ -222,10 +257,17 @@ TEST_F(CSVLayout, HeaderTestRefusesNumericCells)
         int startLine;
         bool expected;
     } cases[] = {
-        {u"Date,Amount"_s, 1, true},  {u"01/02/2020,5.00"_s, 1, false},
-        {u"(123),x"_s, 1, false},     {u"-"_s, 1, false},
-        {u"7"_s, 1, false},           {u",,,"_s, 1, false},
-        {u" , "_s, 1, false},         {u"Date,No. 5a"_s, 1, true},
+        {u"Date,Amount"_s, 1, true},
+        {u"01/02/2020,5.00"_s, 1, false},
+        {u"(123),x"_s, 1, false},
+        {u"7"_s, 1, false},
+        {u",,,"_s, 1, false},
+        {u" , "_s, 1, false},
+        {u"Date,No. 5a"_s, 1, true},
+        // only a cell holding a digit looks numeric: a marker column's name and a lone dash are names
+        {u"Date,(D/C),Amount"_s, 1, true},
+        {u"Date,-,%"_s, 1, true},
+        {u"-"_s, 1, true},
         {u"Date,Amount"_s, 2, false}, // beyond the text
         {u"Date,Amount"_s, 0, false},
     };

@@ -177,7 +177,8 @@ int keywordBody(TLoadContext &context, const QStringList &lines, QChar separator
                 score = -1000;
                 break;
             }
-            if (TMatchHelper::Match(cell, CSVLayoutKeywords::HeaderKeywords(), false, false))
+            if (TMatchHelper::Match(cell, CSVLayoutKeywords::HeaderKeywords(), false, false)
+                || TMatchHelper::Match(cell, CSVLayoutKeywords::HeaderExactWords(), true, false))
                 ++score;
         }
         // "Date,Description,Amount" scores 3; a later line with the same score does not replace it.

@@ -113,7 +113,8 @@ void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVCon
 
 // Keyword lists of the layout detection, in the stored form TMatchHelper takes ("\"DATE\", \"DATUM\", ...").
 namespace CSVLayoutKeywords {
-const QString &HeaderKeywords(); // header line search
+const QString &HeaderKeywords();   // header line search: every word of the role lists
+const QString &HeaderExactWords(); // the same for the words a whole header may only be
 const QString &PreClaim();
 const QString &DateList1();
 const QString &DateList2();
@@ -134,6 +135,19 @@ const QString &BalanceList();
 const QString &CurrencyList();
 const QString &AccountTypeList();
 const QString &MarkerList();
+const QString &MarkerExact();
+const QString &AddressList();
+const QString &BankIdList();
+const QString &GrossList();
+const QString &FeeList();
+const QString &ClearedList();
+const QString &ReimbursedList();
+const QString &InvestmentActionList();
+const QString &PriceList();
+const QString &CommissionList();
+const QString &TransferredList();
+const QString &ItemList();
+const QString &TickerList();
 const QString &ReferenceList();
 const QString &SecurityList();
 const QString &QuantityList();

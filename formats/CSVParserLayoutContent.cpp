@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "CSVParser.h"
+#include "CSVParserScan.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
@@ -22,24 +23,44 @@ bool nameContains(const QString &name, const QString &keyword)
     return TMatchHelper::Match(name, keyword, false, false);
 }
 
-// The longest marker word: a text without a comma that is longer is no marker word.
-qsizetype longestMarkerWord()
+// A debit or credit word: one of the marker words, whose tails count as well ("EBIT" and "R": "DEBIT," and "CR,"
+// hold them), or one of the words the scan reads a side from ("C", "DB", "\u501F"), its numeric codes aside.
+bool isMarkerWord(QStringView word)
 {
-    static const qsizetype longest = [] {
-        qsizetype n = 0;
-        for (const QString &word : CSVLayoutKeywords::MarkerWords().split(u','))
-            n = std::max(n, word.size());
-        return n;
-    }();
-    return longest;
+    const QString key = word.toString() + u',';
+    if (CSVLayoutKeywords::MarkerWords().contains(key))
+        return true;
+    const QString listed = u',' + key;
+    const bool number = std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+    return !number
+           && (CSVScanKeywords::DebitWords().contains(listed) || CSVScanKeywords::CreditWords().contains(listed));
 }
 
-// Tails count as well: "EBIT" and "R" are marker words, since "DEBIT," and "CR," hold them.
-bool isMarkerWord(const QString &v)
+// The most characters a marker cell has: a few marker words, as in "\u501F Dr" or "DR (Debit)".
+constexpr qsizetype kLongestMarker = 24;
+
+// A cell of a debit/credit marker column: a marker word, or words that all are ("\u501F Dr": the side in two
+// languages). A description is none, though its first word may be one ("DEBIT CARD PURCHASE").
+bool isMarker(const QString &v)
 {
-    if (v.size() > longestMarkerWord() && !v.contains(u','))
+    if (CSVLayoutKeywords::MarkerWords().contains(v + u',')) // also "DEBIT,CREDIT"
+        return true;
+    if (v.size() > kLongestMarker)
         return false;
-    return CSVLayoutKeywords::MarkerWords().contains(v + u',');
+    qsizetype words = 0;
+    for (qsizetype i = 0; i < v.size();) {
+        if (!v[i].isLetter()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < v.size() && v[i].isLetter())
+            ++i;
+        if (!isMarkerWord(QStringView(v).sliced(start, i - start)))
+            return false;
+        ++words;
+    }
+    return words > 0;
 }
 
 // The length of a text upper-cased: "\u00df" becomes "SS", and a few letters beyond Latin-1 grow too.
@@ -121,7 +142,8 @@ struct ContentScan
     QString candidate2 = {};
     QString longestText = {};
     qsizetype longestLength = 0;
-    bool markerRejected = false;
+    bool markerRejected = false; // a column named as the marker held no marker: "TYPE" columns may hold texts
+    QString rejectedMarker = {};
     bool rowMoney = false;
     std::vector<char> isClaimed = {}; // of every column: containsName(claimed, its name), kept up to date
 
@@ -163,10 +185,10 @@ struct ContentScan
     // length upper-cased: its upper-cased text, its date and number tests are made only then.
     bool anyTestCounts(qsizetype c, QStringView text, qsizetype length) const
     {
-        const bool mayBeMarker = length <= longestMarkerWord() || rtl::holdsEither(text, u',', u',');
+        const bool mayBeMarker = length <= kLongestMarker || rtl::holdsEither(text, u',', u',');
         return config.DateField.isEmpty() || amountsOpen() || (length == 1 && config.ClearedField.isEmpty())
                || (length == 3 && config.CurrencyField.isEmpty())
-               || (mayBeMarker && someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected)
+               || (mayBeMarker && someMoneyKnown() && config.ColumnTypeField.isEmpty() && header[c] != rejectedMarker)
                || (config.MemoField.isEmpty() && config.NameField.isEmpty() && length > longestLength
                    && (markerRejected || !nameContains(header[c], u"\"TYPE\""_s))
                    && !nameContains(header[c], u"\"FLAG\", \"AMOUNT\", \"DATE\""_s));
@@ -207,7 +229,7 @@ struct ContentScan
             give(&TCSVConfig::ClearedField, name);
         } else if (isCurrencyCode(cell.v) && config.CurrencyField.isEmpty()) {
             give(&TCSVConfig::CurrencyField, name);
-        } else if (someMoneyKnown() && config.ColumnTypeField.isEmpty() && !markerRejected && isMarkerWord(cell.v)) {
+        } else if (someMoneyKnown() && config.ColumnTypeField.isEmpty() && name != rejectedMarker && isMarker(cell.v)) {
             give(&TCSVConfig::ColumnTypeField, name); // "DR", "CR" beside an amount
         } else if (config.MemoField.isEmpty() && config.NameField.isEmpty() && cell.v.size() > longestLength
                    && (markerRejected || !nameContains(name, u"\"TYPE\""_s))
@@ -247,7 +269,7 @@ struct ContentScan
     // A "Type" column that holds "POS" is no debit/credit marker; a "BAI Code" column keeps its role.
     void markerCheck(const QString &name, const QString &v)
     {
-        if (isMarkerWord(v))
+        if (isMarker(v))
             return;
         const QString upperName = rtl::upperLocale(name);
         if (upperName.contains(u"BAI") || upperName.contains(u"CODE"))
@@ -256,6 +278,7 @@ struct ContentScan
         removeName(claimed, name);
         claimedChanged();
         markerRejected = true;
+        rejectedMarker = name; // the other columns are still searched for markers
     }
 };
 

@@ -47,6 +47,7 @@ struct PlainStep
     Role role;
     QString keywords;
     QString negatives;
+    QString exactOnly = {}; // searched beside the keywords in the exact pass only
 };
 
 const std::vector<PlainStep> &plainSteps()
@@ -59,24 +60,49 @@ const std::vector<PlainStep> &plainSteps()
         {Balance, k::BalanceList(), {}},
         {Currency, k::CurrencyList(), {}},
         {AccountType, k::AccountTypeList(), {}},
-        {Address, u"\"ADDRESS\""_s, {}},
-        {BankID, u"\"BANKID\""_s, {}},
-        {Gross, u"\"GROSS\""_s, {}},
-        {Fee, u"\"FEE\""_s, {}},
-        {Marker, k::MarkerList(), {}},
-        {Cleared, u"\"CLEARED\", \"RECONCILED\""_s, {}},
+        {Address, k::AddressList(), {}},
+        {BankID, k::BankIdList(), {}},
+        {Gross, k::GrossList(), {}},
+        {Fee, k::FeeList(), {}},
+        {Marker, k::MarkerList(), {}, k::MarkerExact()},
+        {Cleared, k::ClearedList(), {}},
         {Reference, k::ReferenceList(), {}},
-        {Reimbursed, u"\"reimbursed\""_s, {}},
-        {InvestmentAction, u"\"investmentaction\", \"action\""_s, {}},
-        {Price, u"\"price\", \"COURS\", \"unit value\""_s, {}},
+        {Reimbursed, k::ReimbursedList(), {}},
+        {InvestmentAction, k::InvestmentActionList(), {}},
+        {Price, k::PriceList(), {}},
         {SecurityName, k::SecurityList(), {}},
         {Quantity, k::QuantityList(), {}},
-        {Commission, u"\"commission\", \"fees\""_s, {}},
-        {AmountTransferred, u"\"transferred\""_s, {}},
-        {Item, u"\"ITEM\""_s, {}},
-        {Ticker, u"\"TICKER\", \"SYMBOL\""_s, {}},
+        {Commission, k::CommissionList(), {}},
+        {AmountTransferred, k::TransferredList(), {}},
+        {Item, k::ItemList(), {}},
+        {Ticker, k::TickerList(), {}},
     };
     return steps;
+}
+
+// Whether a money column can keep its role: the rows reach it, and its cells are empty or one is an amount. One
+// pass, ended by the first amount.
+bool holdsMoney(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, int column)
+{
+    const qsizetype first = config.StartLine <= 1 ? 1 : qsizetype(config.StartLine);
+    QStringList cells;
+    bool rows = false;
+    bool reached = false;
+    bool filled = false;
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        if (!lines[i].contains(config.CFieldSeparator))
+            continue;
+        rows = true;
+        ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
+        if (column >= cells.size())
+            continue;
+        reached = true;
+        double v = 0;
+        if (TAmountHelper::TryConvertAmount(cells[column], v, false))
+            return true;
+        filled = filled || !cells[column].isEmpty();
+    }
+    return !rows || (reached && !filled);
 }
 
 QString TCSVConfig::*fieldOf(Role role)
@@ -175,7 +201,7 @@ void GuessColumnsByNames(TLoadContext &context, const QStringList &lines, TCSVCo
             found[Date] = search(dateLists[pass], CSVLayoutKeywords::DateNegatives());
         // "Haben" may be a whole header only: it is also in "Guthaben"
         const auto withExact = [exact](const QString &list, const QString &exactOnly) {
-            return exact ? list + u", "_s + exactOnly : list;
+            return exact && !exactOnly.isEmpty() ? list + u", "_s + exactOnly : list;
         };
         if (found[Credit] < 0)
             found[Credit] = search(withExact(CSVLayoutKeywords::CreditList(), CSVLayoutKeywords::CreditExact()), {});
@@ -185,7 +211,7 @@ void GuessColumnsByNames(TLoadContext &context, const QStringList &lines, TCSVCo
             found[Amount] = search(withExact(CSVLayoutKeywords::AmountList(), CSVLayoutKeywords::AmountExact()), {});
         for (const PlainStep &step : plainSteps()) {
             if (found[step.role] < 0)
-                found[step.role] = search(step.keywords, step.negatives);
+                found[step.role] = search(withExact(step.keywords, step.exactOnly), step.negatives);
         }
     }
 
@@ -195,35 +221,12 @@ void GuessColumnsByNames(TLoadContext &context, const QStringList &lines, TCSVCo
         found[Credit] = -1;
         found[Debit] = -1;
     }
-    // A money column named by the header but holding no amount in any row (a header with more names than the rows
-    // have cells) gives no role, so that the money can be found by content.
-    const auto holdsAmount = [&](int column) {
-        const qsizetype first = config.StartLine <= 1 ? 1 : qsizetype(config.StartLine);
-        QStringList cells;
-        bool rows = false;
-        for (qsizetype i = first; i < lines.size(); ++i) {
-            if (!lines[i].contains(config.CFieldSeparator))
-                continue;
-            rows = true;
-            ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
-            double v = 0;
-            if (column < cells.size() && TAmountHelper::TryConvertAmount(cells[column], v, false))
-                return true;
-        }
-        return !rows;
-    };
-    bool dropped = false;
-    for (const Role role : {Amount, Credit, Debit}) {
-        if (found[role] >= 0 && !holdsAmount(found[role])) {
+    // A money column named by the header whose rows have no cell there (a header with more names than the rows have
+    // cells), or whose cells are filled and none is an amount, gives no role, so that the money can be found by
+    // content. A column merely empty in this file (no credits this month) keeps its role.
+    for (const Role role : {Amount, Credit, Debit})
+        if (found[role] >= 0 && !holdsMoney(context, lines, config, found[role]))
             found[role] = -1;
-            dropped = true;
-        }
-    }
-    if (dropped && (found[Credit] >= 0) != (found[Debit] >= 0) && found[Amount] < 0) {
-        found[Amount] = found[Credit] >= 0 ? found[Credit] : found[Debit];
-        found[Credit] = -1;
-        found[Debit] = -1;
-    }
 
     // "Gross" and "Fee" are split parts only as a pair.
     if (found[Gross] < 0 || found[Fee] < 0) {

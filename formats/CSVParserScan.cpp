@@ -22,13 +22,13 @@ namespace CSVScanKeywords {
 
 const QString &DebitWords()
 {
-    static const QString s = u",DIRECT DEBIT,DEBIT,DR,DB,D,0,AF,D\u017DBITO,D_BITO,DBITO,D\u00C9BITO,CHK,"_s;
+    static const QString s = u",DIRECT DEBIT,DEBIT,DR,DB,D,0,AF,D\u017DBITO,D_BITO,DBITO,D\u00C9BITO,CHK,\u501F,"_s;
     return s;
 }
 
 const QString &CreditWords()
 {
-    static const QString s = u",CREDIT,CR,KREDIT,C,1,BIJ,CR\u017DDITO,CR_DITO,CRDITO,CR\u00C9DITO,DEP,"_s;
+    static const QString s = u",CREDIT,CR,KREDIT,C,1,BIJ,CR\u017DDITO,CR_DITO,CRDITO,CR\u00C9DITO,DEP,\u8D37,"_s;
     return s;
 }
 
@@ -221,6 +221,37 @@ void readDate(const TLoadContext &context, const RowCells &r, TParsedTransaction
         T.SetDate(reading.date);
 }
 
+// The side a word names: a debit or a credit word, else none.
+int sideOfWord(QStringView word)
+{
+    const QString key = u',' + word.toString() + u',';
+    if (CSVScanKeywords::DebitWords().contains(key))
+        return TransactionSide::Debit;
+    if (CSVScanKeywords::CreditWords().contains(key))
+        return TransactionSide::Credit;
+    return TransactionSide::None;
+}
+
+// The side of a cell whose words all name the same one ("\u501F DR": the side in two languages), else none.
+int sideOfWords(QStringView cell)
+{
+    int side = TransactionSide::None;
+    for (qsizetype i = 0; i < cell.size();) {
+        if (!cell[i].isLetter()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < cell.size() && cell[i].isLetter())
+            ++i;
+        const int word = sideOfWord(cell.sliced(start, i - start));
+        if (word == TransactionSide::None || (side != TransactionSide::None && word != side))
+            return TransactionSide::None;
+        side = word;
+    }
+    return side;
+}
+
 // The debit or credit word of a type column; true for a word that is neither ("POS"): the amount's own sign then
 // decides.
 bool readTypeWord(const RowCells &r, TParsedTransaction &T)
@@ -230,18 +261,17 @@ bool readTypeWord(const RowCells &r, TParsedTransaction &T)
         return false;
     T.SetTransType(v);
     const QString w = rtl::upperAscii(v);
-    const QString key = u',' + w + u',';
     int number = 0;
     if (!isWholeNumber(w, number))
         number = 0;
-    if (CSVScanKeywords::DebitWords().contains(key))
-        T.SetTransactionType(TransactionSide::Debit);
-    else if (number >= 400) // bank transaction codes from 400 up are debits: "475"
-        T.SetTransactionType(TransactionSide::Debit);
-    else if (CSVScanKeywords::CreditWords().contains(key))
-        T.SetTransactionType(TransactionSide::Credit);
-    else
+    int side = sideOfWord(w);
+    if (side != TransactionSide::Credit && number >= 400) // bank transaction codes from 400 up are debits: "475"
+        side = TransactionSide::Debit;
+    if (side == TransactionSide::None)
+        side = sideOfWords(w);
+    if (side == TransactionSide::None)
         return true;
+    T.SetTransactionType(side);
     return false;
 }
 

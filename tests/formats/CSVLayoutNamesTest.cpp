@@ -169,10 +169,20 @@ TEST_F(CSVLayoutNames, MoneyColumnWithoutAnAmountInAnyRowGivesNoRole)
     TCSVConfig config = GetNewCSVConfig();
     GuessColumnsByNames({u"Date,Description,Category,Amount"_s, u"01/05/2024,COFFEE,-4.50"_s}, config);
     EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Description"_s}}));
-    // the credit column lies beyond the cells: the debit column is left, as one signed amount
+    // the credit column lies beyond the cells: the debit column keeps its own role, never a signed amount
     config = GetNewCSVConfig();
     GuessColumnsByNames({u"Date,Memo,Debit,Credit"_s, u"01/05/2024,COFFEE,-4.50"_s}, config);
-    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"Amount", u"Debit"_s}}));
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"AmountOut", u"Debit"_s}}));
+    // a credit column merely empty in this file (no payments this month) keeps its role; one filled with no
+    // amount loses it
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Debit,Credit"_s, u"01/05/2024,COFFEE,4.50,"_s, u"01/06/2024,BOOKS,9.00,"_s},
+                        config);
+    EXPECT_EQ(rolesOf(config),
+              (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"AmountOut", u"Debit"_s}, {"AmountIn", u"Credit"_s}}));
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Debit,Credit"_s, u"01/05/2024,COFFEE,4.50,n/a"_s}, config);
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"AmountOut", u"Debit"_s}}));
     // one amount in one row keeps the role, and so does a header without rows
     config = GetNewCSVConfig();
     GuessColumnsByNames({u"Date,Memo,Amount"_s, u"01/05/2024,A"_s, u"01/06/2024,B,-1.00"_s}, config);

@@ -31,23 +31,23 @@ TEST_F(CSVLayout, KeywordListsKeepEveryItem)
         const QString &list;
         qsizetype count;
     } cases[] = {
-        {"header", k::HeaderKeywords(), 240},
+        {"header words of the first list", k::HeaderKeywords(), 688},
         {"pre-claim", k::PreClaim(), 5},
-        {"date 1", k::DateList1(), 52},
+        {"date 1", k::DateList1(), 59},
         {"date 2", k::DateList2(), 17},
         {"date 3", k::DateList3(), 16},
-        {"date negatives", k::DateNegatives(), 166},
-        {"credit", k::CreditList(), 61},
-        {"debit", k::DebitList(), 60},
-        {"amount", k::AmountList(), 40},
+        {"date negatives", k::DateNegatives(), 178},
+        {"credit", k::CreditList(), 64},
+        {"debit", k::DebitList(), 64},
+        {"amount", k::AmountList(), 43},
         {"check", k::CheckList(), 21},
         {"check negatives", k::CheckNegatives(), 7},
-        {"name", k::NameList(), 10},
-        {"memo", k::MemoList(), 67},
-        {"balance", k::BalanceList(), 13},
-        {"currency", k::CurrencyList(), 5},
+        {"name", k::NameList(), 16},
+        {"memo", k::MemoList(), 72},
+        {"balance", k::BalanceList(), 15},
+        {"currency", k::CurrencyList(), 6},
         {"account type", k::AccountTypeList(), 2},
-        {"marker", k::MarkerList(), 10},
+        {"marker", k::MarkerList(), 11},
         {"reference", k::ReferenceList(), 9},
         {"security", k::SecurityList(), 5},
         {"quantity", k::QuantityList(), 5},
@@ -66,18 +66,32 @@ TEST_F(CSVLayout, KeywordListsHoldTheirItemsAsWritten)
     namespace k = CSVLayoutKeywords;
     const QStringList header = items(k::HeaderKeywords());
     EXPECT_EQ(header.first(), u"DATE"_s);
-    EXPECT_EQ(header.last(), u"ACCOUNTBALANCE"_s);
+    EXPECT_EQ(header[239], u"ACCOUNTBALANCE"_s);
     EXPECT_TRUE(header.contains(u"\u652F\u6255\u7DCF\u984D"_s));
     EXPECT_TRUE(header.contains(u"DATE DE L'OP\u00C9RATION"_s)); // can never match, stays all the same
-    EXPECT_EQ(header.count(u"OKFDATUM"_s), 4);
+    // one vocabulary: every word that names a role makes a line a header too
+    for (const QString *list :
+         {&k::PreClaim(),        &k::DateList1(),      &k::DateList2(),       &k::DateList3(),
+          &k::CreditList(),      &k::DebitList(),      &k::AmountList(),      &k::CheckList(),
+          &k::NameList(),        &k::MemoList(),       &k::BalanceList(),     &k::CurrencyList(),
+          &k::AccountTypeList(), &k::MarkerList(),     &k::ReferenceList(),   &k::SecurityList(),
+          &k::QuantityList(),    &k::AddressList(),    &k::BankIdList(),      &k::GrossList(),
+          &k::FeeList(),         &k::ClearedList(),    &k::ReimbursedList(),  &k::InvestmentActionList(),
+          &k::PriceList(),       &k::CommissionList(), &k::TransferredList(), &k::ItemList(),
+          &k::TickerList()})
+        for (const QString &item : items(*list))
+            EXPECT_TRUE(header.contains(item)) << item.toStdString();
+    for (const QString *list : {&k::CreditExact(), &k::DebitExact(), &k::AmountExact(), &k::MarkerExact()})
+        for (const QString &item : items(*list))
+            EXPECT_TRUE(items(k::HeaderExactWords()).contains(item)) << item.toStdString();
 
     // Debit, credit, the amount words up to "Movimento" and balance: no currency code bars a date.
     const QStringList negatives = items(k::DateNegatives());
     EXPECT_EQ(negatives.first(), u"CHARGES"_s);
-    EXPECT_EQ(negatives[60], u"PAYMENTS"_s);
-    EXPECT_EQ(negatives[121], u"AMOUNT"_s);
-    EXPECT_EQ(negatives[138], u"Movimento"_s);
-    EXPECT_EQ(negatives[153], u"BALANCE"_s);
+    EXPECT_EQ(negatives[64], u"PAYMENTS"_s);
+    EXPECT_EQ(negatives[128], u"AMOUNT"_s);
+    EXPECT_EQ(negatives[145], u"Movimento"_s);
+    EXPECT_EQ(negatives[163], u"BALANCE"_s);
     EXPECT_FALSE(negatives.contains(u"EUR"_s));
     EXPECT_EQ(items(k::AmountList()).last(), u"AED"_s);
     EXPECT_EQ(items(k::MarkerList())[3], u"Cr\u017DditoD\u017Dbito"_s);

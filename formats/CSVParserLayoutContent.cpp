@@ -189,7 +189,7 @@ struct ContentScan
         return config.DateField.isEmpty() || amountsOpen() || (length == 1 && config.ClearedField.isEmpty())
                || (length == 3 && config.CurrencyField.isEmpty())
                || (mayBeMarker && someMoneyKnown() && config.ColumnTypeField.isEmpty() && header[c] != rejectedMarker)
-               || (config.MemoField.isEmpty() && config.NameField.isEmpty() && length > longestLength
+               || (config.MemoField.isEmpty() && length > longestLength
                    && (markerRejected || !nameContains(header[c], u"\"TYPE\""_s))
                    && !nameContains(header[c], u"\"FLAG\", \"AMOUNT\", \"DATE\""_s));
     }
@@ -231,7 +231,7 @@ struct ContentScan
             give(&TCSVConfig::CurrencyField, name);
         } else if (someMoneyKnown() && config.ColumnTypeField.isEmpty() && name != rejectedMarker && isMarker(cell.v)) {
             give(&TCSVConfig::ColumnTypeField, name); // "DR", "CR" beside an amount
-        } else if (config.MemoField.isEmpty() && config.NameField.isEmpty() && cell.v.size() > longestLength
+        } else if (config.MemoField.isEmpty() && cell.v.size() > longestLength
                    && (markerRejected || !nameContains(name, u"\"TYPE\""_s))
                    && !nameContains(name, u"\"FLAG\", \"AMOUNT\", \"DATE\""_s) && !cell.isNumber()
                    && !TAmountHelper::isThisEAmount(cell.v)) {

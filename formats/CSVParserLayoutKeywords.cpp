@@ -163,7 +163,12 @@ constexpr char16_t kNameList[] = // 10
     u"\"Zahlungspflichtiger\", \"merchant\", \"Transaktion\", "
     // the counterparty in German ("Auftraggeber/Empf\u00E4nger" loses its slash), Finnish and Chinese
     u"\"AuftraggeberEmpf\u00E4nger\", \"Empf\u00E4nger\", \"Zahlungspflichtige\", \"Saaja\", \"Maksaja\", "
-    u"\"\u5BF9\u65B9\u6237\u540D\"";
+    u"\"\u5BF9\u65B9\u6237\u540D\", "
+    // the counterparty elsewhere
+    u"\"Beneficiary\", \"Counterparty\", \"Beg\u00FCnstigter\", \"Tegenpartij\", \"B\u00E9n\u00E9ficiaire\", "
+    u"\"Beneficiario\", \"Destinatario\", \"Ordenante\", \"Mottagare\", \"Modtager\", \"Odbiorca\", "
+    u"\"\u041A\u043E\u043D\u0442\u0440\u0430\u0433\u0435\u043D\u0442\", "
+    u"\"\u041F\u043E\u043B\u0443\u0447\u0430\u0442\u0435\u043B\u044C\"";
 
 constexpr char16_t kMemoList[] = // 67
     u"\"DETAILS\", \"DESCRIPTION\", \"MEMO\", \"NARRATIVE\", \"Merchant Name\", \"SOURCE\", "

@@ -3,9 +3,12 @@
 #include <array>
 #include <vector>
 
+#include <QSet>
+
 #include "CSVParser.h"
 #include "model/AmountHelper.h"
 #include "model/MatchHelper.h"
+#include "runtime/RtlText.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -103,6 +106,49 @@ bool holdsMoney(TLoadContext &context, const QStringList &lines, const TCSVConfi
         filled = filled || !cells[column].isEmpty();
     }
     return !rows || (reached && !filled);
+}
+
+// An IBAN ("DE89 3704 0044 0532 0130 00") or an account number ("0532013000", "20-45-77 43218765").
+bool isAccountNumber(QStringView cell)
+{
+    qsizetype digits = 0;
+    qsizetype letters = 0;
+    for (const QChar c : cell) {
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c.isLetter())
+            ++letters;
+        else if (c != u' ' && c != u'-' && c != u'/' && c != u'.')
+            return false;
+    }
+    const bool iban = letters == 2 && cell.size() >= 2 && cell[0].isLetter() && cell[1].isLetter() && digits >= 10;
+    return (letters == 0 && digits >= 6) || iban;
+}
+
+// Whether the cells of a column named as the payee name parties: not one value on every row (the account's own
+// name), not a few type words over many rows ("Lastschrift", "Gutschrift"), not account numbers or IBANs. The first
+// rows tell.
+bool holdsParties(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, int column)
+{
+    constexpr qsizetype kRows = 200;
+    const qsizetype first = config.StartLine <= 1 ? 1 : qsizetype(config.StartLine);
+    QStringList cells;
+    QSet<QString> values;
+    qsizetype filled = 0;
+    qsizetype numbers = 0;
+    for (qsizetype i = first; i < lines.size() && filled < kRows; ++i) {
+        ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
+        if (column >= cells.size() || cells[column].isEmpty())
+            continue;
+        ++filled;
+        values.insert(rtl::upperLocale(cells[column]));
+        numbers += isAccountNumber(cells[column]) ? 1 : 0;
+    }
+    if (filled < 2)
+        return true;
+    const bool ownName = values.size() == 1;
+    const bool typeWords = filled >= 8 && values.size() <= 3;
+    return !ownName && !typeWords && numbers * 2 <= filled;
 }
 
 QString TCSVConfig::*fieldOf(Role role)
@@ -210,8 +256,13 @@ void GuessColumnsByNames(TLoadContext &context, const QStringList &lines, TCSVCo
         if (found[Amount] < 0 && found[Credit] < 0 && found[Debit] < 0)
             found[Amount] = search(withExact(CSVLayoutKeywords::AmountList(), CSVLayoutKeywords::AmountExact()), {});
         for (const PlainStep &step : plainSteps()) {
-            if (found[step.role] < 0)
-                found[step.role] = search(withExact(step.keywords, step.exactOnly), step.negatives);
+            if (found[step.role] >= 0)
+                continue;
+            int column = search(withExact(step.keywords, step.exactOnly), step.negatives);
+            // a payee named by the header but holding no party stays without a role, and the next one is looked at
+            while (step.role == Name && column >= 0 && !holdsParties(context, lines, config, column))
+                column = search(withExact(step.keywords, step.exactOnly), step.negatives);
+            found[step.role] = column;
         }
     }
 

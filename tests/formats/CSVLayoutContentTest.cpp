@@ -197,13 +197,19 @@ TEST_F(CSVLayoutContent, OpeningBalanceLinesAreSkipped)
     EXPECT_EQ(config.AmountField, u"Field4"_s);
 }
 
-TEST_F(CSVLayoutContent, NoMemoGuessWhenNamesGaveMemoOrPayee)
+// A payee column named by the header does not keep the statement's description out of the memo; a memo column so
+// named leaves the memo alone.
+TEST_F(CSVLayoutContent, MemoGuessBesideANamedPayeeNotBesideANamedMemo)
 {
+    const QStringList lines{u"Date,Payee,Reference text,Amount"_s, u"01/02/2024,ACME,LONG REFERENCE TEXT,-1.00"_s};
     TCSVConfig config = GetNewCSVConfig();
     config.NameField = u"Payee"_s;
-    GuessColumnsByContent({u"Date,Payee,Reference text,Amount"_s, u"01/02/2024,ACME,LONG REFERENCE TEXT,-1.00"_s},
-                          config);
-    EXPECT_TRUE(config.MemoField.isEmpty());
+    GuessColumnsByContent(lines, config);
+    EXPECT_EQ(config.MemoField, u"Reference text"_s);
+    config = GetNewCSVConfig();
+    config.MemoField = u"Payee"_s;
+    GuessColumnsByContent(lines, config);
+    EXPECT_EQ(config.MemoField, u"Payee"_s);
 }
 
 TEST_F(CSVLayoutContent, AllColumnsClaimedReturnsTrueAtOnce)

@@ -164,6 +164,51 @@ TEST_F(CSVLayoutNames, HeaderNamesGiveRoles)
     }
 }
 
+// A column named as the payee that holds the account's own name on every row, a few type words over many rows, or
+// account numbers is no payee: the next column named as one is.
+TEST_F(CSVLayoutNames, PayeeColumnHoldsParties)
+{
+    const auto rows = [](const QStringList &first, const QStringList &second) {
+        QStringList lines{u"Date;Name;Payee;Amount"_s};
+        for (qsizetype i = 0; i < first.size(); ++i)
+            lines << u"0%1.02.2024;%2;%3;-1,00"_s.arg(i % 9 + 1).arg(first[i], second[i]);
+        return lines;
+    };
+    const QStringList parties{u"REWE"_s, u"Stadtwerke"_s, u"Aral"_s, u"REWE"_s,
+                              u"Kino"_s, u"Bahn"_s,       u"Post"_s, u"Aral"_s};
+    const QStringList own(8, u"ERIKA MUSTERMANN"_s);
+    const QStringList types{u"Lastschrift"_s, u"Gutschrift"_s, u"Lastschrift"_s, u"Kartenzahlung"_s,
+                            u"Lastschrift"_s, u"Gutschrift"_s, u"Lastschrift"_s, u"Kartenzahlung"_s};
+    const QStringList ibans{u"DE44500105175407324931"_s,
+                            u"DE12 5001 0517 0648 4898 90"_s,
+                            u"0648489890"_s,
+                            u"DE44500105175407324931"_s,
+                            u"20-45-77 43218765"_s,
+                            u"DE27100777770209299700"_s,
+                            u"DE02120300000000202051"_s,
+                            u"0532013000"_s};
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        QString payee;
+    } cases[] = {
+        {"parties", rows(parties, own), u"Name"_s},
+        {"the account's own name", rows(own, parties), u"Payee"_s},
+        {"a few type words", rows(types, parties), u"Payee"_s},
+        {"account numbers and IBANs", rows(ibans, parties), u"Payee"_s},
+        {"one row tells nothing", rows({u"ERIKA MUSTERMANN"_s}, {u"REWE"_s}), u"Name"_s},
+        {"only four type words", rows(types.mid(0, 4), parties.mid(0, 4)), u"Name"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCSVConfig config = GetNewCSVConfig();
+        config.CFieldSeparator = u';';
+        GuessColumnsByNames(c.lines, config);
+        EXPECT_EQ(config.NameField, c.payee);
+    }
+}
+
 TEST_F(CSVLayoutNames, MoneyColumnWithoutAnAmountInAnyRowGivesNoRole)
 {
     TCSVConfig config = GetNewCSVConfig();

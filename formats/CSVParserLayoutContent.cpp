@@ -43,6 +43,8 @@ constexpr qsizetype kLongestMarker = 24;
 // languages). A description is none, though its first word may be one ("DEBIT CARD PURCHASE").
 bool isMarker(const QString &v)
 {
+    if (std::any_of(v.cbegin(), v.cend(), [](QChar c) { return c.isDigit(); })) // no marker word holds one
+        return false;
     if (CSVLayoutKeywords::MarkerWords().contains(v + u',')) // also "DEBIT,CREDIT"
         return true;
     if (v.size() > kLongestMarker)
@@ -185,7 +187,8 @@ struct ContentScan
     // length upper-cased: its upper-cased text, its date and number tests are made only then.
     bool anyTestCounts(qsizetype c, QStringView text, qsizetype length) const
     {
-        const bool mayBeMarker = length <= kLongestMarker || rtl::holdsEither(text, u',', u',');
+        const bool mayBeMarker = (length <= kLongestMarker || rtl::holdsEither(text, u',', u','))
+                                 && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
         return config.DateField.isEmpty() || amountsOpen() || (length == 1 && config.ClearedField.isEmpty())
                || (length == 3 && config.CurrencyField.isEmpty())
                || (mayBeMarker && someMoneyKnown() && config.ColumnTypeField.isEmpty() && header[c] != rejectedMarker)

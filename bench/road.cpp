@@ -64,8 +64,9 @@ int main(int argc, char **argv)
         return 1;
     QStringList lines = std::move(read.lines);
     phase("read+repair");
+    TLoadContext context = TLoadContext::fromDefaults(); // one load's, as the window keeps it
     TCSVConfig config;
-    DetectCSVConfig(lines, order, config);
+    DetectCSVConfig(context, lines, order, config);
     phase("detect");
     TParsedTransactionList list;
     QStringList header;
@@ -78,7 +79,7 @@ int main(int argc, char **argv)
             lastTick = now;
         return true;
     };
-    const int added = ScanCSV(lines, config, &header, u"bench.csv"_s, progress, {}, &list);
+    const int added = ScanCSV(context, lines, config, &header, u"bench.csv"_s, progress, {}, &list);
     phase("scan");
     PostParseTransactions(list, false);
     phase("post");

@@ -148,14 +148,6 @@ private:
     OpeningField m_opening;
 };
 
-// A date written with "/" or "-" means dots are no date separators in this text: "1/2/2020" then "12.50".
-void applyDotRule(const QString &cell)
-{
-    if (TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDateCell(cell)
-        && (cell.contains(u'/') || cell.contains(u'-')))
-        TDateHelper::ConsiderDotAsSeparator(false);
-}
-
 constexpr char16_t NoBreakSpace = 0x00A0;
 
 // A character as the walk reads it: FixSpace makes no-break spaces plain spaces.
@@ -485,13 +477,32 @@ private:
     bool m_inQuotes = false;
 };
 
-QString typeOf(const QString &cell, const QString &emptyCode, const QString &dateFormat)
+bool holdsSlashOrDash(QStringView text)
+{
+    return rtl::holdsEither(text, u'/', u'-');
+}
+
+// The first date cell written with "/" or "-" switches dots off; what its reading proves is left out.
+void switchDotsOff(TLoadContext &context, const QStringList &cells)
+{
+    const QString &dateFormat = TDateHelper::GetCurrentDateFormat(context);
+    for (const QString &cell : cells) {
+        if (!holdsSlashOrDash(cell))
+            continue;
+        const TDateReading reading = TDateHelper::ReadDate(context, cell, dateFormat, 0);
+        if (reading.ok && reading.wholeCell) {
+            context.setDotIsSeparator(false);
+            return;
+        }
+    }
+}
+
+QString typeOf(const TLoadContext &context, const QString &cell, const QString &emptyCode, const QString &dateFormat)
 {
     const QString t = rtl::trim(cell);
     if (t.isEmpty())
         return emptyCode;
-    TDate date = 0;
-    if (TDateHelper::ConvertDate(t, date, dateFormat, 0))
+    if (TDateHelper::ReadDate(context, t, dateFormat, 0).ok)
         return u"D"_s;
     double value = 0;
     if (TAmountHelper::TryConvertAmount(t, value, true)) {
@@ -596,23 +607,31 @@ void SplitCSVLine(const QString &line, QStringList &cells, QChar separator)
     LineSplitter(s, length, separator, cells).run();
 }
 
-void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
+void ParseCSVLine(TLoadContext &context, const QString &line, QStringList &cells, QChar separator)
 {
     SplitCSVLine(line, cells, separator);
-    // A cell beside the same text ("01.02.2024;01.02.2024") is tested as it was: the same answer and the same
-    // order confirmed. Had the first turned dots off, the second would not be tested at all.
-    for (qsizetype i = 0; i < cells.size(); ++i)
-        if (i == 0 || cells[i] != cells[i - 1])
-            applyDotRule(cells[i]);
+    ApplyDotRule(context, line, cells);
 }
 
-QString ParseTypes(const QStringList &cells, const QString &emptyCode)
+void ApplyDotRule(TLoadContext &context, const QString &line, const QStringList &cells)
 {
-    const QString dateFormat = TDateHelper::GetCurrentDateFormat();
+    // a date cell written with "/" or "-" means dots are no date separators in this text: "1/2/2020" then "12.50"
+    if (context.dotIsSeparator() && holdsSlashOrDash(line))
+        switchDotsOff(context, cells);
+}
+
+void ParseCSVLine(const QString &line, QStringList &cells, QChar separator)
+{
+    ParseCSVLine(DefaultLoadContext(), line, cells, separator);
+}
+
+QString ParseTypes(const TLoadContext &context, const QStringList &cells, const QString &emptyCode)
+{
+    const QString &dateFormat = TDateHelper::GetCurrentDateFormat(context);
     QString signature;
     for (const QString &cell : cells) {
         try {
-            signature += typeOf(cell, emptyCode, dateFormat);
+            signature += typeOf(context, cell, emptyCode, dateFormat);
         } catch (...) {
             signature += u"S"_s; // the recognisers do not throw; running out of memory counts as text
         }
@@ -620,242 +639,7 @@ QString ParseTypes(const QStringList &cells, const QString &emptyCode)
     return signature;
 }
 
-// The cell as the date tests take it: trimmed, without a copy when it is trimmed already (as split cells are).
-void ConfirmDateOrder(const QString &cell, const QString &dateFormat)
+QString ParseTypes(const QStringList &cells, const QString &emptyCode)
 {
-    try {
-        const QStringView t = rtl::trimView(cell);
-        if (t.isEmpty())
-            return;
-        TDate date = 0;
-        // the number test after it changes nothing
-        if (t.size() == cell.size())
-            TDateHelper::ConvertDate(cell, date, dateFormat, 0);
-        else
-            TDateHelper::ConvertDate(t.toString(), date, dateFormat, 0);
-    } catch (...) {
-        // as in ParseTypes: running out of memory only leaves this cell unconfirmed
-    }
-}
-
-namespace {
-
-[[gnu::always_inline]] inline bool holdsSlashOrDash(QStringView cell)
-{
-    const char16_t *d = cell.utf16();
-    const qsizetype n = cell.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i slash = _mm_set1_epi16(short(u'/'));
-    const __m128i dash = _mm_set1_epi16(short(u'-'));
-    const auto holds = [&](qsizetype at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + at));
-        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dash))) != 0;
-    };
-    if (n >= 8) {
-        for (; i + 8 <= n; i += 8)
-            if (holds(i))
-                return true;
-        return i < n && holds(n - 8); // the last eight, again in part
-    }
-    if (n >= 4) { // "-75,55": the first four and the last four in one vector
-        const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(d)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(d + n - 4)));
-        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dash))) != 0;
-    }
-#endif
-    for (; i < n; ++i)
-        if (d[i] == u'/' || d[i] == u'-')
-            return true;
-    return false;
-}
-
-} // namespace
-
-void ConfirmDateOrders(const QStringList &cells)
-{
-    const QString dateFormat = TDateHelper::GetCurrentDateFormat();
-    for (const QString &cell : cells)
-        ConfirmDateOrder(cell, dateFormat);
-}
-
-void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount)
-{
-    const QString dateFormat = TDateHelper::GetCurrentDateFormat();
-    // A test right after the same test ("01.02.2024;01.02.2024") answers and confirms as that one did: skipped.
-    const QString *lastTested = nullptr;
-    const auto repeats = [&lastTested](const QString &cell) {
-        if (cell.isEmpty())
-            return true; // no test at all
-        const bool same = lastTested && sameText(*lastTested, cell);
-        lastTested = &cell;
-        return same;
-    };
-    if (TDateHelper::IsDotConsideredAsSeparator()) {
-        // While dots stay on, the dot rule tests each cell as the confirmation after it does, under the same
-        // state: a date answer does not depend on the order confirmed so far, and a repeated test confirms
-        // what it confirmed before. So the confirmations alone leave the same state, unless a cell turns dots
-        // off: then both run in full, and repeat every test made here before.
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            const QString &cell = cells[i];
-            if (repeats(cell))
-                continue;
-            if (!holdsSlashOrDash(cell)) {
-                ConfirmDateOrder(cell, dateFormat);
-                continue;
-            }
-            // the test of the dot rule is the confirmation's own test: made once, it leaves the state of both
-            if (!TDateHelper::IsDateCell(cell) || i >= splitCount)
-                continue;
-            for (qsizetype k = 0; k < splitCount; ++k)
-                applyDotRule(cells[k]);
-            ConfirmDateOrders(cells);
-            return;
-        }
-        return;
-    }
-    for (const QString &cell : cells)
-        if (!repeats(cell))
-            ConfirmDateOrder(cell, dateFormat);
-}
-
-namespace {
-
-// a text without any confirmed order must not gather a whole file
-constexpr std::size_t kMaxWaiting = 4096;
-
-// The cells of a row that wait, in order: those the row's tests leave to settle(). The same walk as row()'s: a cell
-// right after the same text is no test; with dots on, a cell with "/" or "-" was tested at once, and only the cells
-// after from wait (a test before them confirmed an order, overriding the rest).
-template <typename Visit>
-void visitWaitingCells(const QStringList &cells, qsizetype from, bool dots, Visit visit)
-{
-    const QString *lastTested = nullptr;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QString &cell = cells[i];
-        if (cell.isEmpty())
-            continue;
-        const bool same = lastTested && sameText(*lastTested, cell);
-        lastTested = &cell;
-        if (same || i < from || (dots && holdsSlashOrDash(cell)))
-            continue;
-        visit(i);
-    }
-}
-
-} // namespace
-
-TRowDateTests::~TRowDateTests()
-{
-    try {
-        settle();
-    } catch (...) {
-        // out of memory while a failure leaves the scan: the failure is what the caller gets
-    }
-}
-
-TRowDateTests::Live::Live(TRowDateTests &tests)
-    : m_tests(tests)
-    , m_calls(TDateHelper::ConfirmedDateFormatCalls())
-{
-}
-
-TRowDateTests::Live::~Live()
-{
-    // a test that confirms an order shows, even when it confirms the order that was confirmed before
-    if (TDateHelper::ConfirmedDateFormatCalls() != m_calls)
-        m_tests.dropWaiting(); // overridden
-}
-
-void TRowDateTests::dropWaiting()
-{
-    m_waiting.clear();
-    ++m_drops;
-}
-
-void TRowDateTests::settle()
-{
-    if (m_waiting.empty())
-        return;
-    // Made last first: the first that confirms an order is the one that counts, and the others cannot change
-    // the state any more (a test does not depend on the order confirmed, and reading the separators once is
-    // reading them). No test confirming anything: all are made, and nothing is left out.
-    std::vector<Waiting> waiting = std::exchange(m_waiting, {});
-    QStringList cells;
-    std::vector<qsizetype> picked;
-    for (std::size_t e = waiting.size(); e-- > 0;) {
-        const Waiting &row = waiting[e];
-        SplitCSVLine(*row.line, cells, row.separator);
-        picked.clear();
-        visitWaitingCells(cells, row.from, m_dots, [&picked](qsizetype i) { picked.push_back(i); });
-        for (std::size_t k = picked.size(); k-- > 0;) {
-            const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
-            const Live live(*this);
-            ConfirmDateOrder(cells[picked[k]], m_dateFormat);
-            if (TDateHelper::ConfirmedDateFormatCalls() != calls)
-                return;
-        }
-    }
-    waiting.clear();
-    if (m_waiting.empty())
-        m_waiting = std::move(waiting); // its room is kept for the next rows
-}
-
-void TRowDateTests::row(const QStringList &cells, qsizetype splitCount, const QString &line, QChar separator)
-{
-    // waiting tests were made under the date order and dot switch of their time
-    if (!m_waiting.empty()
-        && (m_dots != TDateHelper::IsDotConsideredAsSeparator()
-            || !sameText(m_dateFormat, TDateHelper::GetCurrentDateFormat())))
-        settle();
-    const bool dots = TDateHelper::IsDotConsideredAsSeparator();
-    qsizetype from = 0;
-    bool waits = false;
-    if (!dots) {
-        // the first cell that is not empty waits: it follows no tested text
-        waits = std::any_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return !cell.isEmpty(); });
-    } else {
-        // As ApplyDotRuleAndConfirmDates; a cell with "/" or "-" is tested now, for the dot rule. A cell without
-        // either waits unless it repeats the cell before it, which then held neither, came after any test that
-        // confirmed an order and waits already: so only the cells tested now are compared.
-        const QString *lastTested = nullptr;
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            const QString &cell = cells[i];
-            if (cell.isEmpty())
-                continue;
-            const QString *before = std::exchange(lastTested, &cell);
-            if (!holdsSlashOrDash(cell)) {
-                waits = true;
-                continue;
-            }
-            if (before && sameText(*before, cell))
-                continue;
-            bool date = false;
-            const quint64 drops = m_drops;
-            {
-                const Live live(*this);
-                date = TDateHelper::IsDateCell(cell);
-            }
-            if (m_drops != drops) { // it confirmed an order: the cells before it are overridden
-                from = i + 1;
-                waits = false;
-            }
-            if (!date || i >= splitCount)
-                continue;
-            settle();
-            for (qsizetype k = 0; k < splitCount; ++k)
-                applyDotRule(cells[k]);
-            ConfirmDateOrders(cells);
-            return;
-        }
-    }
-    if (!waits)
-        return;
-    if (m_waiting.empty()) {
-        m_dateFormat = TDateHelper::GetCurrentDateFormat();
-        m_dots = dots;
-    }
-    m_waiting.push_back({&line, from, separator});
-    if (m_waiting.size() >= kMaxWaiting)
-        settle();
+    return ParseTypes(DefaultLoadContext(), cells, emptyCode);
 }

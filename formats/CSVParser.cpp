@@ -52,6 +52,11 @@ QStringList &SeparatorsWithCurrent(QChar current)
 
 QChar GuessSeparator(const QStringList &lines, QChar current)
 {
+    return GuessSeparator(DefaultLoadContext(), lines, current);
+}
+
+QChar GuessSeparator(TLoadContext &context, const QStringList &lines, QChar current)
+{
     if (lines.isEmpty())
         return current;
     const QStringList candidates = SeparatorsWithCurrent(current);
@@ -67,7 +72,7 @@ QChar GuessSeparator(const QStringList &lines, QChar current)
         for (qsizetype i = 0; i < count; ++i) {
             QString line = lines[i];
             line.remove(paddingRun(), Qt::CaseSensitive);
-            ParseCSVLine(line, cells, separator);
+            ParseCSVLine(context, line, cells, separator);
             total += cells.size();
         }
         if (total > best) {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include "model/LoadContext.h"
 
 // Delimited statements: the line-level tools that layout detection and row scanning rest on.
 
@@ -17,7 +18,9 @@ void initCSVParser();
 QStringList &Separators();
 // The shared list after the current separator was moved (or, when new, inserted for good) to its front.
 QStringList &SeparatorsWithCurrent(QChar current);
-// The candidate that splits the first 20 lines into the most cells; the current separator wins ties.
+// The candidate that splits the first 20 lines into the most cells; the current separator wins ties. The splits
+// apply the dot rule.
+QChar GuessSeparator(TLoadContext &context, const QStringList &lines, QChar current);
 QChar GuessSeparator(const QStringList &lines, QChar current);
 
 // Unwraps a line quoted as a whole with its inner quotes doubled: """a"",""b""" -> "a","b".
@@ -43,15 +46,18 @@ private:
 // Deletes the blank lines at the top.
 void TrimStrings(QStringList &lines);
 
-// Splits one line into trimmed cells. Switches dots off as date separators when a cell is a date written
-// with "/" or "-".
+// Splits one line into trimmed cells, then applies the dot rule: while dots separate date parts in the context, the
+// first date cell written with "/" or "-" switches them off. Its readings prove no order: what a load's dates prove
+// is weighed by its scan.
+void ParseCSVLine(TLoadContext &context, const QString &line, QStringList &cells, QChar separator);
 void ParseCSVLine(const QString &line, QStringList &cells, QChar separator);
-// One letter per cell: emptyCode, "D" date, "N" whole number, "F" other number, "S" anything else.
+// The split of ParseCSVLine without the dot rule.
+void SplitCSVLine(const QString &line, QStringList &cells, QChar separator);
+// The dot rule of ParseCSVLine on the cells split from line.
+void ApplyDotRule(TLoadContext &context, const QString &line, const QStringList &cells);
+// One letter per cell: emptyCode, "D" date, "N" whole number, "F" other number, "S" anything else. Proves nothing.
+QString ParseTypes(const TLoadContext &context, const QStringList &cells, const QString &emptyCode);
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);
-// The date tests of ParseTypes alone, for the day-month order they confirm: the same state after it.
-void ConfirmDateOrders(const QStringList &cells);
-// The date test of one cell under dateFormat, for the order it may confirm.
-void ConfirmDateOrder(const QString &cell, const QString &dateFormat);
 // Two texts alike, inline: cells compared row by row are short, differ in length, or share one text.
 inline bool sameText(const QString &a, const QString &b)
 {
@@ -67,58 +73,6 @@ inline bool sameText(const QString &a, const QString &b)
             return false;
     return true;
 }
-
-// ParseCSVLine without the dot rule, for a caller that applies it with ApplyDotRuleAndConfirmDates.
-void SplitCSVLine(const QString &line, QStringList &cells, QChar separator);
-// For cells from SplitCSVLine (its first splitCount cells; any after them empty): the dot rule of ParseCSVLine, then
-// ConfirmDateOrders, leaving the same state, mostly with one date test a cell instead of two.
-void ApplyDotRuleAndConfirmDates(const QStringList &cells, qsizetype splitCount);
-
-// The date tests of a row scan: for each row, the dot rule of ParseCSVLine and then ConfirmDateOrders. Only the
-// last order a test confirms counts, and nothing reads it while the rows are scanned: so the confirmations wait,
-// and settle() makes, from the last one back, only those that no later confirmation overrides. The state is the
-// same as with every test made in turn once settle() has run (the destructor settles too). Date tests others
-// make between the rows go inside a Live scope, so that their confirmations override the waiting ones.
-class TRowDateTests
-{
-public:
-    TRowDateTests() = default;
-    TRowDateTests(const TRowDateTests &) = delete;
-    TRowDateTests &operator=(const TRowDateTests &) = delete;
-    ~TRowDateTests();
-
-    // cells as for ApplyDotRuleAndConfirmDates, split by SplitCSVLine from line: the cells that wait are split
-    // from it again when they are tested, so line stays in place and unchanged until the tests settle
-    void row(const QStringList &cells, qsizetype splitCount, const QString &line, QChar separator);
-    void settle();
-
-    class Live
-    {
-    public:
-        explicit Live(TRowDateTests &tests);
-        Live(const Live &) = delete;
-        Live &operator=(const Live &) = delete;
-        ~Live();
-
-    private:
-        TRowDateTests &m_tests;
-        quint64 m_calls; // of SetConfirmedDateFormat when the scope began
-    };
-
-private:
-    void dropWaiting();
-
-    struct Waiting
-    {
-        const QString *line; // the caller's, not copied
-        qsizetype from;      // the first cell that may wait
-        QChar separator;
-    };
-    QString m_dateFormat;
-    bool m_dots = false;
-    std::vector<Waiting> m_waiting; // rows whose cells' confirmations have not been made, oldest first
-    quint64 m_drops = 0;            // times the waiting tests were overridden
-};
 
 // Layout detection and row scanning complete the module.
 #include "CSVParserLayout.h"

@@ -18,8 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool g_noBodyDetection = false;
-
 // The body search looks at this many lines at most: it stops at the first scored line past this index.
 constexpr qsizetype kBodySearchLimit = 1000;
 
@@ -35,18 +33,19 @@ const QString &totalWord()
     return s;
 }
 
-bool isDateOrAmount(const QString &text)
+bool isDateOrAmount(const TLoadContext &context, const QString &text)
 {
-    return TDateHelper::IsDate(text, false) || TAmountHelper::isThisAmount(text);
+    return TDateHelper::ReadDate(context, text, TDateHelper::GetCurrentDateFormat(context), 0).ok
+           || TAmountHelper::isThisAmount(text);
 }
 
 // A header cell never holds a date or an amount, also not after a colon ("Period: 01/02/2020").
-bool cellRulesOutHeader(const QString &cell)
+bool cellRulesOutHeader(const TLoadContext &context, const QString &cell)
 {
-    if (isDateOrAmount(cell))
+    if (isDateOrAmount(context, cell))
         return true;
     const qsizetype colon = cell.indexOf(u':');
-    return colon >= 0 && isDateOrAmount(rtl::trim(QStringView(cell).mid(colon + 1)));
+    return colon >= 0 && isDateOrAmount(context, rtl::trim(QStringView(cell).mid(colon + 1)));
 }
 
 bool allEmpty(const QStringList &cells)
@@ -66,108 +65,15 @@ bool isDigit09(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// "(123)", "-5", "2020" look numeric; "Date", "No." do not.
+// "(123)", "-5", "2020" look numeric; "Date", "No.", "(D/C)", "-" and "%" do not: only a cell that holds a digit.
 bool looksNumeric(const QString &cell)
 {
     const QChar first = cell.front();
     const QChar last = cell.back();
     return (first == u'(' || first == u'-' || isDigit09(first))
-           && (last == u'(' || last == u')' || last == u'-' || isDigit09(last));
+           && (last == u'(' || last == u')' || last == u'-' || isDigit09(last))
+           && std::any_of(cell.cbegin(), cell.cend(), isDigit09);
 }
-
-// The dot rule of ParseCSVLine, with the tests of cells that cannot turn dots off (no "/" or "-") waiting: only
-// the order they may confirm counts, and only the last order confirmed. Tests made meanwhile go inside a Live
-// scope, where an order they confirm overrides the waiting ones; settle() makes, from the last one back, only those
-// no later confirmation overrides. The state is then that of ParseCSVLine's tests in turn.
-class DotRuleTests
-{
-public:
-    DotRuleTests() = default;
-    DotRuleTests(const DotRuleTests &) = delete;
-    DotRuleTests &operator=(const DotRuleTests &) = delete;
-
-    ~DotRuleTests()
-    {
-        try {
-            settle();
-        } catch (...) {
-            // out of memory while a failure leaves the search: the failure is what the caller gets
-        }
-    }
-
-    void apply(const QStringList &cells)
-    {
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            if (!TDateHelper::IsDotConsideredAsSeparator())
-                return;
-            const QString &cell = cells[i];
-            if (i > 0 && cell == cells[i - 1])
-                continue;
-            if (!holdsSlashOrDash(cell)) {
-                m_waiting.append(cell);
-                if (m_waiting.size() >= kMaxWaiting)
-                    settle();
-                continue;
-            }
-            bool date = false;
-            {
-                const Live live(*this);
-                date = TDateHelper::IsDateCell(cell);
-            }
-            if (date) {
-                settle(); // made while dots were on
-                TDateHelper::ConsiderDotAsSeparator(false);
-            }
-        }
-    }
-
-    void settle()
-    {
-        if (m_waiting.isEmpty())
-            return;
-        const QStringList waiting = std::exchange(m_waiting, QStringList());
-        for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
-            const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
-            const Live live(*this);
-            TDateHelper::IsDateCell(waiting[i]);
-            if (TDateHelper::ConfirmedDateFormatCalls() != calls)
-                return;
-        }
-    }
-
-    class Live
-    {
-    public:
-        explicit Live(DotRuleTests &tests)
-            : m_tests(tests)
-            , m_calls(TDateHelper::ConfirmedDateFormatCalls())
-        {
-        }
-        Live(const Live &) = delete;
-        Live &operator=(const Live &) = delete;
-        ~Live()
-        {
-            // a test that confirms an order shows, even when it confirms the order that was confirmed before
-            if (TDateHelper::ConfirmedDateFormatCalls() != m_calls)
-                m_tests.m_waiting.clear(); // overridden
-        }
-
-    private:
-        DotRuleTests &m_tests;
-        quint64 m_calls; // of SetConfirmedDateFormat when the scope began
-    };
-
-private:
-    static constexpr qsizetype kMaxWaiting = 4096;
-
-    static bool holdsSlashOrDash(const QString &cell)
-    {
-        const auto *p = reinterpret_cast<const char16_t *>(cell.constData());
-        return std::any_of(p, p + cell.size(), [](char16_t c) { return c == u'/' || c == u'-'; });
-    }
-
-    QStringList m_waiting; // cells whose test has not been made, oldest first
-};
 
 QString fieldName(qsizetype oneBased)
 {
@@ -229,50 +135,16 @@ void makeDistinct(QStringList &names)
     }
 }
 
-} // namespace
-
-TCSVConfig GetNewCSVConfig()
+// The header found by its words: the first line with the most cells holding header keywords (three at least)
+// and none holding a date or an amount; else the first data line after a preamble such as "12345678,01/02/2020";
+// else 0.
+int keywordBody(TLoadContext &context, const QStringList &lines, QChar separator)
 {
-    TCSVConfig config;
-    config.CHasHeader = true;
-    config.StartLine = 1;
-    config.CFieldSeparator = FormatSettings().ListSeparator;
-    config.CDateFormat = TDateHelper::GetCurrentDateFormat();
-    config.ReadyWithoutReview = false;
-    return config;
-}
-
-TCSVConfig GetNewCSVConfig(const TCSVConfig &config)
-{
-    TCSVConfig fresh = GetNewCSVConfig();
-    fresh.CDateFormat = config.CDateFormat;
-    fresh.CHasHeader = config.CHasHeader;
-    fresh.CFieldSeparator = config.CFieldSeparator;
-    fresh.StartLine = config.StartLine;
-    return fresh;
-}
-
-void SetNoBodyDetection(bool value)
-{
-    g_noBodyDetection = value;
-}
-
-bool NoBodyDetection()
-{
-    return g_noBodyDetection;
-}
-
-int DetectBody(const QStringList &lines, QChar separator)
-{
-    if (g_noBodyDetection)
-        return 0;
-
     int bestScore = 0;
     int result = 0;
     bool preamblePending = true;
     QStringList cells;
     QStringList previousCells;
-    DotRuleTests dotRule;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
         if (TMatchHelper::Match(line, openingBalance(), false, true)) // "Opening balance,,,1000.00"
@@ -281,19 +153,11 @@ int DetectBody(const QStringList &lines, QChar separator)
             && TMatchHelper::Match(line, totalWord(), false, true)) // "Total: 3 items", not "TOTALS"
             continue;
 
-        if (preamblePending) {
-            dotRule.settle(); // the preamble's tests below are made in turn
-            ParseCSVLine(line, cells, separator);
-        } else {
-            SplitCSVLine(line, cells, separator);
-            dotRule.apply(cells);
-        }
-        const DotRuleTests::Live live(dotRule);
-
+        ParseCSVLine(context, line, cells, separator);
         if (preamblePending && i > 0) {
-            ParseCSVLine(lines[i - 1], previousCells, separator);
-            const QString previousSignature = ParseTypes(previousCells, u"E"_s);
-            const QString signature = ParseTypes(cells, u"E"_s);
+            ParseCSVLine(context, lines[i - 1], previousCells, separator);
+            const QString previousSignature = ParseTypes(context, previousCells, u"E"_s);
+            const QString signature = ParseTypes(context, cells, u"E"_s);
             if (!signature.isEmpty())
                 preamblePending = false;
             if (isPreambleThenData(previousSignature, signature)) {
@@ -309,11 +173,12 @@ int DetectBody(const QStringList &lines, QChar separator)
         for (const QString &cell : std::as_const(cells)) {
             if (cell.isEmpty())
                 continue;
-            if (cellRulesOutHeader(cell)) {
+            if (cellRulesOutHeader(context, cell)) {
                 score = -1000;
                 break;
             }
-            if (TMatchHelper::Match(cell, CSVLayoutKeywords::HeaderKeywords(), false, false))
+            if (TMatchHelper::Match(cell, CSVLayoutKeywords::HeaderKeywords(), false, false)
+                || TMatchHelper::Match(cell, CSVLayoutKeywords::HeaderExactWords(), true, false))
                 ++score;
         }
         // "Date,Description,Amount" scores 3; a later line with the same score does not replace it.
@@ -327,7 +192,147 @@ int DetectBody(const QStringList &lines, QChar separator)
     return result;
 }
 
+
+// A row of the body: a date and, in another cell, an amount.
+bool isDataRow(const TLoadContext &context, const QStringList &cells)
+{
+    const QString &order = TDateHelper::GetCurrentDateFormat(context);
+    const auto isDate = [&](const QString &cell) {
+        const TDateReading reading = TDateHelper::ReadDate(context, cell, order, 0);
+        return reading.ok && reading.wholeCell;
+    };
+    const auto date = std::find_if(cells.cbegin(), cells.cend(), isDate);
+    if (date == cells.cend())
+        return false;
+    return std::any_of(cells.cbegin(), cells.cend(), [&](const QString &cell) {
+        return &cell != &*date && TAmountHelper::isThisAmount(cell) && !isDate(cell);
+    });
+}
+
+// The first run of two data rows or more with as many cells each: where the body is.
+struct DataRun
+{
+    qsizetype first = -1; // its first line
+    qsizetype cells = 0;
+    bool trailingEmpty = false; // its first row ends with an empty cell: a separator at the end of the line
+};
+
+DataRun firstDataRun(TLoadContext &context, const QStringList &lines, QChar separator)
+{
+    QStringList cells;
+    DataRun run;
+    const qsizetype end = std::min(lines.size(), kBodySearchLimit + 1);
+    for (qsizetype i = 0; i < end; ++i) {
+        ParseCSVLine(context, lines[i], cells, separator);
+        const bool row = cells.size() >= 2 && isDataRow(context, cells);
+        if (row && run.first >= 0 && cells.size() == run.cells && i == run.first + 1)
+            return run;
+        run = {};
+        if (row)
+            run = {i, cells.size(), cells.last().isEmpty()};
+    }
+    return {};
+}
+
+// A line of names: every cell text, none a date, an amount or numeric, also not after a colon.
+bool isTextLine(TLoadContext &context, const QString &line, QChar separator)
+{
+    QStringList cells;
+    ParseCSVLine(context, line, cells, separator);
+    return !allEmpty(cells) && std::none_of(cells.cbegin(), cells.cend(), [&context](const QString &cell) {
+        return !cell.isEmpty() && (looksNumeric(cell) || cellRulesOutHeader(context, cell));
+    });
+}
+
+// The header of a run: the nearest line above it whose cells are all text and as many as the rows' (a separator at
+// the end of either aside). Lines without a date between them are passed over (a "Pending" row, an opening balance
+// without a date, a blank line); a line with a date above the run is the preamble's, and no header stands above
+// it. -1 for none.
+qsizetype headerAbove(TLoadContext &context, const QStringList &lines, QChar separator, const DataRun &run)
+{
+    QStringList cells;
+    for (qsizetype i = run.first - 1; i >= 0; --i) {
+        ParseCSVLine(context, lines[i], cells, separator);
+        const qsizetype n = cells.size();
+        const bool sameCount = n == run.cells || (n == run.cells + 1 && cells.last().isEmpty())
+                               || (n + 1 == run.cells && run.trailingEmpty);
+        if (sameCount && isTextLine(context, lines[i], separator))
+            return i;
+        const QString &order = TDateHelper::GetCurrentDateFormat(context);
+        if (std::any_of(cells.cbegin(), cells.cend(),
+                        [&](const QString &cell) { return TDateHelper::ReadDate(context, cell, order, 0).ok; }))
+            return -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+TCSVConfig GetNewCSVConfig(const TLoadContext &context)
+{
+    TCSVConfig config;
+    config.CHasHeader = true;
+    config.StartLine = 1;
+    config.CFieldSeparator = FormatSettings().ListSeparator;
+    config.CDateFormat = TDateHelper::GetCurrentDateFormat(context);
+    config.ReadyWithoutReview = false;
+    return config;
+}
+
+TCSVConfig GetNewCSVConfig()
+{
+    return GetNewCSVConfig(DefaultLoadContext());
+}
+
+TCSVConfig GetNewCSVConfig(const TCSVConfig &config)
+{
+    TCSVConfig fresh = GetNewCSVConfig();
+    fresh.CDateFormat = config.CDateFormat;
+    fresh.CHasHeader = config.CHasHeader;
+    fresh.CFieldSeparator = config.CFieldSeparator;
+    fresh.StartLine = config.StartLine;
+    return fresh;
+}
+
+void SetNoBodyDetection(bool value)
+{
+    DefaultLoadContext().noBodyDetection = value;
+}
+
+bool NoBodyDetection()
+{
+    return DefaultLoadContext().noBodyDetection;
+}
+
+int DetectBody(const QStringList &lines, QChar separator)
+{
+    return DetectBody(DefaultLoadContext(), lines, separator);
+}
+
+int DetectBody(TLoadContext &context, const QStringList &lines, QChar separator)
+{
+    if (context.noBodyDetection)
+        return 0;
+    const int byWords = keywordBody(context, lines, separator);
+    const DataRun run = firstDataRun(context, lines, separator);
+    if (run.first < 0)
+        return byWords;
+    if (const qsizetype header = headerAbove(context, lines, separator, run); header >= 0)
+        return int(header);
+    // a header found by its words right above the rows, though it has more names than they have cells
+    if (byWords < run.first && isTextLine(context, lines[byWords], separator)
+        && std::all_of(lines.cbegin() + byWords + 1, lines.cbegin() + run.first,
+                       [](const QString &line) { return rtl::trimView(line).isEmpty(); }))
+        return byWords;
+    return int(run.first);
+}
+
 bool isWithHeader(const QStringList &lines, QChar separator, int startLine)
+{
+    return isWithHeader(DefaultLoadContext(), lines, separator, startLine);
+}
+
+bool isWithHeader(TLoadContext &context, const QStringList &lines, QChar separator, int startLine)
 {
     if (startLine < 1 || lines.size() < startLine)
         return false;
@@ -338,19 +343,24 @@ bool isWithHeader(const QStringList &lines, QChar separator, int startLine)
         return false;
 
     QStringList cells;
-    ParseCSVLine(line, cells, separator);
+    ParseCSVLine(context, line, cells, separator);
     return std::none_of(cells.cbegin(), cells.cend(),
                         [](const QString &cell) { return !cell.isEmpty() && looksNumeric(cell); });
 }
 
 bool GetHeader(const QStringList &lines, QStringList &names, const TCSVConfig &config)
 {
+    return GetHeader(DefaultLoadContext(), lines, names, config);
+}
+
+bool GetHeader(TLoadContext &context, const QStringList &lines, QStringList &names, const TCSVConfig &config)
+{
     names.clear();
     const qsizetype startLine = config.StartLine < 1 ? 1 : config.StartLine;
     if (lines.size() < startLine)
         return false;
 
-    ParseCSVLine(lines[startLine - 1], names, config.CFieldSeparator);
+    ParseCSVLine(context, lines[startLine - 1], names, config.CFieldSeparator);
     for (qsizetype k = 0; k < names.size(); ++k) {
         if (!config.CHasHeader || names[k].isEmpty())
             names[k] = fieldName(k + 1);
@@ -359,21 +369,12 @@ bool GetHeader(const QStringList &lines, QStringList &names, const TCSVConfig &c
     // A data line wider than the header adds columns, unless it is the last line (often a ragged total).
     if (lines.size() > startLine + 1) {
         QStringList next;
-        ParseCSVLine(lines[startLine], next, config.CFieldSeparator);
+        ParseCSVLine(context, lines[startLine], next, config.CFieldSeparator);
         while (names.size() < next.size())
             names.append(fieldName(names.size() + 1));
     }
 
-    // A file's header is made distinct again by every step of detection and by the scan: the last answer is kept.
-    thread_local QStringList lastNames;
-    thread_local QStringList lastDistinct;
-    if (names.size() > 1 && names == lastNames) {
-        names = lastDistinct;
-        return true;
-    }
-    lastNames = names;
     makeDistinct(names);
-    lastDistinct = names;
     return true;
 }
 
@@ -439,21 +440,26 @@ void GetConfigStrings(const TCSVConfig &config, QStringList &list)
 
 void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVConfig &config)
 {
-    // Dots may separate date parts again: a statement with "1/2/2020" dates loaded before must not keep a
-    // following "01.02.2020" statement from having a date column.
-    TDateHelper::ConsiderDotAsSeparator(true);
+    DetectCSVConfig(DefaultLoadContext(), lines, dateOrder, config);
+}
 
-    config = GetNewCSVConfig();
+void DetectCSVConfig(TLoadContext &context, const QStringList &lines, const QString &dateOrder, TCSVConfig &config)
+{
+    // Dots may separate date parts again: a statement with "1/2/2020" dates read before in the same context must
+    // not keep a following "01.02.2020" statement from having a date column.
+    context.setDotIsSeparator(true);
+
+    config = GetNewCSVConfig(context);
     config.CDateFormat = dateOrder;
-    config.CFieldSeparator = GuessSeparator(lines, FormatSettings().ListSeparator);
-    config.StartLine = g_noBodyDetection ? 0 : DetectBody(lines, config.CFieldSeparator) + 1;
-    config.CHasHeader = config.StartLine != 0 && isWithHeader(lines, config.CFieldSeparator, config.StartLine);
+    config.CFieldSeparator = GuessSeparator(context, lines, FormatSettings().ListSeparator);
+    config.StartLine = context.noBodyDetection ? 0 : DetectBody(context, lines, config.CFieldSeparator) + 1;
+    config.CHasHeader = config.StartLine != 0 && isWithHeader(context, lines, config.CFieldSeparator, config.StartLine);
 
     if (config.CHasHeader) {
-        GuessColumnsByNames(lines, config);
-        GuessColumnsByContent(lines, config);
+        GuessColumnsByNames(context, lines, config);
+        GuessColumnsByContent(context, lines, config);
         config.ReadyWithoutReview = true;
     } else {
-        config.ReadyWithoutReview = GuessColumnsByContent(lines, config);
+        config.ReadyWithoutReview = GuessColumnsByContent(context, lines, config);
     }
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/LoadContext.h"
+
 // The layout of a delimited statement: separator, where the header or the data begin, and for each transaction
 // role the name of the column that carries it (empty: no column). Column names are those GetHeader makes.
 struct TCSVConfig
@@ -71,36 +73,48 @@ struct TCSVConfig
     QString TickerField;
 };
 
-// A fresh layout: no roles, a header on line 1, the locale's list separator and the preferred date order.
+// A fresh layout: no roles, a header on line 1, the locale's list separator and the context's preferred date order.
+TCSVConfig GetNewCSVConfig(const TLoadContext &context);
 TCSVConfig GetNewCSVConfig();
 // The same, keeping the date order, header flag, separator and start line of config.
 TCSVConfig GetNewCSVConfig(const TCSVConfig &config);
 
-// "Process as is": while set, detection does no header or body search. Process-wide, off at start.
+// "Process as is" of the default context: while set, detection does no header or body search. Off at start.
 void SetNoBodyDetection(bool value);
 bool NoBodyDetection();
 
+// Every step of detection takes the context of the load: every split applies its dot rule, and its date readings
+// prove no order (the scan that follows weighs what the rows prove). The forms without a context use
+// DefaultLoadContext().
+
 // 0-based index of the header line, or of the first data line after a preamble; 0 when nothing better is found.
+int DetectBody(TLoadContext &context, const QStringList &lines, QChar separator);
 int DetectBody(const QStringList &lines, QChar separator);
 // Whether the line with that 1-based number can be a header line (no cell looks numeric).
+bool isWithHeader(TLoadContext &context, const QStringList &lines, QChar separator, int startLine);
 bool isWithHeader(const QStringList &lines, QChar separator, int startLine);
 // One name per column: header texts ("Field3" for an empty one), or "Field1".. without a header, made distinct.
 // False, with names empty, when StartLine lies beyond the text.
+bool GetHeader(TLoadContext &context, const QStringList &lines, QStringList &names, const TCSVConfig &config);
 bool GetHeader(const QStringList &lines, QStringList &names, const TCSVConfig &config);
 // Appends the non-empty role fields of config; a name held by two fields is appended twice.
 void GetConfigStrings(const TCSVConfig &config, QStringList &list);
 
 // Roles by header names, in three passes (exact, starts with, contains). Clears every role first.
+void GuessColumnsByNames(TLoadContext &context, const QStringList &lines, TCSVConfig &config);
 void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config);
 // Roles by cell content for the columns still without one; True when every column got a role.
+bool GuessColumnsByContent(TLoadContext &context, const QStringList &lines, TCSVConfig &config);
 bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config);
 
 // The whole layout of repaired lines (NormalizeLines, TrimStrings); dateOrder is the order the user chose.
+void DetectCSVConfig(TLoadContext &context, const QStringList &lines, const QString &dateOrder, TCSVConfig &config);
 void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVConfig &config);
 
 // Keyword lists of the layout detection, in the stored form TMatchHelper takes ("\"DATE\", \"DATUM\", ...").
 namespace CSVLayoutKeywords {
-const QString &HeaderKeywords(); // header line search
+const QString &HeaderKeywords();   // header line search: every word of the role lists
+const QString &HeaderExactWords(); // the same for the words a whole header may only be
 const QString &PreClaim();
 const QString &DateList1();
 const QString &DateList2();
@@ -121,6 +135,19 @@ const QString &BalanceList();
 const QString &CurrencyList();
 const QString &AccountTypeList();
 const QString &MarkerList();
+const QString &MarkerExact();
+const QString &AddressList();
+const QString &BankIdList();
+const QString &GrossList();
+const QString &FeeList();
+const QString &ClearedList();
+const QString &ReimbursedList();
+const QString &InvestmentActionList();
+const QString &PriceList();
+const QString &CommissionList();
+const QString &TransferredList();
+const QString &ItemList();
+const QString &TickerList();
 const QString &ReferenceList();
 const QString &SecurityList();
 const QString &QuantityList();

@@ -67,7 +67,10 @@ constexpr char16_t kDateList1[] = // 52
     u"\"\u0414\u0430\u0442\u0430\", \"\u65E5\u4ED8\", \"TXN DATE\", \"BOKFDATUM\", \"FECHA\", "
     u"\"OKFDATUM\", \"EFF DATE\", \"DATE PAID\", \"TRANSMMDD\", \"RECEIVED BY US\", \"DUE DATE\", "
     u"\"Dt. Cont\u00E1bil\", \"DATE POSTED\", \"Buchungsdatum\", \"Valutadatum\", \"VALUATIONDATE\", "
-    u"\"FECHAPROC\", \"FECHAVALOR\", \"FECHATRANS\", \"FECHAENTRADA\"";
+    u"\"FECHAPROC\", \"FECHAVALOR\", \"FECHATRANS\", \"FECHAENTRADA\", "
+    // booking and value dates of German, Finnish, Chinese and Japanese statements
+    u"\"Buchungstag\", \"Wertstellungstag\", \"Kirjausp\u00E4iv\u00E4\", \"Arvop\u00E4iv\u00E4\", "
+    u"\"\u4EA4\u6613\u65E5\u671F\", \"\u8BB0\u8D26\u65E5\u671F\", \"\u53D6\u5F15\u65E5\"";
 
 constexpr char16_t kDateList2[] = // 17
     u"\"DATE\", \"DATUM\", \"DIA\", \"Data Mov\", \"Data do\", \"data\", \"DATE DE\", \"BOKFDATUM\", "
@@ -93,7 +96,9 @@ constexpr char16_t kCreditList[] = // 61
     u"\"Recettes\", \"Ins\u00E4ttning\", \"Ins\u00E4ttningar\", \"Inn p\u00E5 konto\", \"Indsat\", "
     u"\"Uznania\", \"Wp\u0142ywy\", \"P\u0159ips\u00E1no\", \"J\u00F3v\u00E1\u00EDr\u00E1s\", "
     u"\"\u041A\u0440\u0435\u0434\u0438\u0442\", \"\u0417\u0430\u0447\u0438\u0441\u043B\u0435\u043D\u0438\u0435\", "
-    u"\"\u041F\u043E\u0441\u0442\u0443\u043F\u043B\u0435\u043D\u0438\u0435\"";
+    u"\"\u041F\u043E\u0441\u0442\u0443\u043F\u043B\u0435\u043D\u0438\u0435\", "
+    // Chinese income, Japanese deposits: tried before the amount words that hold them
+    u"\"\u6536\u5165\", \"\u5165\u91D1\", \"\u304A\u9810\u308A\"";
 
 // Short words that only a whole header may be: "Haben" is in "Guthaben", "Ma" in "Name". Searched in the exact
 // pass only.
@@ -113,7 +118,9 @@ constexpr char16_t kDebitList[] = // 60
     u"\"Lastschrift\", \"Zahlungsausgang\", \"Afschrijving\", \"Uitgaven\", \"Debet\", \"Addebiti\", "
     u"\"Addebito\", \"Cargo\", \"Salidas\", \"Gastos\", \"Retiros\", \"D\u00E9penses\", \"Uttag\", "
     u"\"Ut fra konto\", \"H\u00E6vet\", \"Obci\u0105\u017Cenia\", \"Wydatki\", \"Odeps\u00E1no\", "
-    u"\"Terhel\u00E9s\", \"\u0414\u0435\u0431\u0435\u0442\", \"\u0421\u043F\u0438\u0441\u0430\u043D\u0438\u0435\"";
+    u"\"Terhel\u00E9s\", \"\u0414\u0435\u0431\u0435\u0442\", \"\u0421\u043F\u0438\u0441\u0430\u043D\u0438\u0435\", "
+    // Chinese expenses, Japanese payments and withdrawals
+    u"\"\u652F\u51FA\", \"\u51FA\u91D1\", \"\u304A\u652F\u6255\", \"\u5F15\u51FA\"";
 
 constexpr char16_t kDebitExact[] = // 5
     u"\"Dare\", \"Debe\", \"Winien\", \"Ut\", \"Otot\"";
@@ -127,7 +134,10 @@ constexpr char16_t kAmountWords[] = // 32
     u"\"M\u00E4\u00E4r\u00E4 EUR\", \"Kwota\", \"\u010C\u00E1stka\", \"\u00D6sszeg\", "
     u"\"\u0421\u0443\u043C\u043C\u0430 \u0432 \u0432\u0430\u043B\u044E\u0442\u0435 \u0441\u0447\u0435\u0442\u0430\", "
     u"\"\u0421\u0443\u043C\u043C\u0430 \u0432 \u0432\u0430\u043B\u044E\u0442\u0435 \u0441\u0447\u0451\u0442\u0430\", "
-    u"\"\u0421\u0443\u043C\u043C\u0430 \u043F\u043B\u0430\u0442\u0435\u0436\u0430\"";
+    u"\"\u0421\u0443\u043C\u043C\u0430 \u043F\u043B\u0430\u0442\u0435\u0436\u0430\", "
+    // Chinese and Japanese amounts; the Japanese in-and-out amount holds the withdrawal word, which the debit
+    // search meets first only from the starts-with pass on
+    u"\"\u91D1\u989D\", \"\u91D1\u984D\", \"\u5165\u51FA\u91D1\"";
 
 // Bare words a longer header may begin or hold without being the amount: "Wertstellung" (value date),
 // "Umsatz abgerechnet", a Finnish due date, the amount in the operation's currency.
@@ -150,7 +160,15 @@ constexpr char16_t kCheckNegatives[] = // 7
 
 constexpr char16_t kNameList[] = // 10
     u"\"payee\", \"name\", \"VENDOR NAME\", \"vendor\", \"Naam\", \"Empfaenger\", \"Beguenstigter\", "
-    u"\"Zahlungspflichtiger\", \"merchant\", \"Transaktion\"";
+    u"\"Zahlungspflichtiger\", \"merchant\", \"Transaktion\", "
+    // the counterparty in German ("Auftraggeber/Empf\u00E4nger" loses its slash), Finnish and Chinese
+    u"\"AuftraggeberEmpf\u00E4nger\", \"Empf\u00E4nger\", \"Zahlungspflichtige\", \"Saaja\", \"Maksaja\", "
+    u"\"\u5BF9\u65B9\u6237\u540D\", "
+    // the counterparty elsewhere
+    u"\"Beneficiary\", \"Counterparty\", \"Beg\u00FCnstigter\", \"Tegenpartij\", \"B\u00E9n\u00E9ficiaire\", "
+    u"\"Beneficiario\", \"Destinatario\", \"Ordenante\", \"Mottagare\", \"Modtager\", \"Odbiorca\", "
+    u"\"\u041A\u043E\u043D\u0442\u0440\u0430\u0433\u0435\u043D\u0442\", "
+    u"\"\u041F\u043E\u043B\u0443\u0447\u0430\u0442\u0435\u043B\u044C\"";
 
 constexpr char16_t kMemoList[] = // 67
     u"\"DETAILS\", \"DESCRIPTION\", \"MEMO\", \"NARRATIVE\", \"Merchant Name\", \"SOURCE\", "
@@ -167,22 +185,41 @@ constexpr char16_t kMemoList[] = // 67
     u"\"ACTIVITY DESCRIPTION\", \"Payment type and details\", \"Nome do\", \"Favorecido\", "
     u"\"Libell\", \"Merchant Name or Transaction Description\", \"TEXT\", \"DESCRIZIONE\", "
     u"\"Descripci\u00F3n\", \"DESCRIPCION\", \"ACTIVITY\", \"DESCRI\u00C7\u00C3O\", \"Transaktion\", "
-    u"\"Lan\u00E7amento\", \"descri\u00E7\u00E3o\"";
+    u"\"Lan\u00E7amento\", \"descri\u00E7\u00E3o\", "
+    u"\"Verwendungszweck\", \"Viesti\", \"Selite\", \"\u6458\u8981\", \"\u5185\u5BB9\"";
 
 constexpr char16_t kBalanceList[] = // 13
     u"\"BALANCE\", \"SOLDE\", \"saldo\", \"RESULTING BALANCE\", \"STATEMENT BALANCE\", "
     u"\"ANCIEN SOLDE\", \"BOOKED BALANCE\", \"NEWBALANCE\", \"ACCOUNTBALANCE\", \"Kontostand\", "
-    u"\"Egyenleg\", \"Z\u016Fstatek\", \"\u041E\u0441\u0442\u0430\u0442\u043E\u043A\"";
+    u"\"Egyenleg\", \"Z\u016Fstatek\", \"\u041E\u0441\u0442\u0430\u0442\u043E\u043A\", \"\u4F59\u989D\", "
+    u"\"\u6B8B\u9AD8\"";
 
 constexpr char16_t kCurrencyList[] = // 5
-    u"\"CCY\", \"Currency\", \"MONEDA\", \"DEVISE\", \"\u0412\u0430\u043B\u044E\u0442\u0430\"";
+    u"\"CCY\", \"Currency\", \"MONEDA\", \"DEVISE\", \"\u0412\u0430\u043B\u044E\u0442\u0430\", \"W\u00E4hrung\"";
 
 constexpr char16_t kAccountTypeList[] = // 2
     u"\"ACCOUNT TYPE\", \"\u0422\u0438\u043F \u0441\u0447\u0435\u0442\u0430\"";
 
 constexpr char16_t kMarkerList[] = // 10
     u"\"TRANSACTIONTYPE\", \"CRDR\", \"DRCR\", \"Cr\u017DditoD\u017Dbito\", \"CrditoDbito\", "
-    u"\"Cr_ditoD_bito\", \"DEBITCREDIT\", \"DEBITCREDITFLAG\", \"TYPE\", \"BAICODE\"";
+    u"\"Cr_ditoD_bito\", \"DEBITCREDIT\", \"DEBITCREDITFLAG\", \"TYPE\", \"BAICODE\", \"\u501F\u8D37\"";
+
+// "D/C" and "(D/C)" lose their marks: as a part of a longer name "DC" means nothing.
+constexpr char16_t kMarkerExact[] = u"\"DC\"";
+
+// The roles of one list each, searched after the marker.
+constexpr char16_t kAddressList[] = u"\"ADDRESS\"";
+constexpr char16_t kBankIdList[] = u"\"BANKID\"";
+constexpr char16_t kGrossList[] = u"\"GROSS\"";
+constexpr char16_t kFeeList[] = u"\"FEE\"";
+constexpr char16_t kClearedList[] = u"\"CLEARED\", \"RECONCILED\"";
+constexpr char16_t kReimbursedList[] = u"\"reimbursed\"";
+constexpr char16_t kInvestmentActionList[] = u"\"investmentaction\", \"action\"";
+constexpr char16_t kPriceList[] = u"\"price\", \"COURS\", \"unit value\"";
+constexpr char16_t kCommissionList[] = u"\"commission\", \"fees\"";
+constexpr char16_t kTransferredList[] = u"\"transferred\"";
+constexpr char16_t kItemList[] = u"\"ITEM\"";
+constexpr char16_t kTickerList[] = u"\"TICKER\", \"SYMBOL\"";
 
 constexpr char16_t kReferenceList[] = // 9
     u"\"FITID\", \"Reference ID\", \"Transaction ID\", \"Reference\", \"Ref\", "
@@ -218,7 +255,24 @@ namespace CSVLayoutKeywords {
         return s;                                                                                                      \
     }
 
-QUORLIN_KEYWORDS(HeaderKeywords, QString::fromUtf16(kHeaderKeywords))
+// One vocabulary: every word that names a role also makes a line a header.
+QUORLIN_KEYWORDS(HeaderKeywords, joined({kHeaderKeywords,  kPreClaim,
+                                         kDateList1,       kDateList2,
+                                         kDateList3,       kCreditList,
+                                         kDebitList,       kAmountWords,
+                                         kAmountCodes,     kCheckList,
+                                         kNameList,        kMemoList,
+                                         kBalanceList,     kCurrencyList,
+                                         kAccountTypeList, kMarkerList,
+                                         kReferenceList,   kSecurityList,
+                                         kQuantityList,    kAddressList,
+                                         kBankIdList,      kGrossList,
+                                         kFeeList,         kClearedList,
+                                         kReimbursedList,  kInvestmentActionList,
+                                         kPriceList,       kCommissionList,
+                                         kTransferredList, kItemList,
+                                         kTickerList}))
+QUORLIN_KEYWORDS(HeaderExactWords, joined({kCreditExact, kDebitExact, kAmountExact, kMarkerExact}))
 QUORLIN_KEYWORDS(PreClaim, QString::fromUtf16(kPreClaim))
 QUORLIN_KEYWORDS(DateList1, QString::fromUtf16(kDateList1))
 QUORLIN_KEYWORDS(DateList2, QString::fromUtf16(kDateList2))
@@ -238,6 +292,19 @@ QUORLIN_KEYWORDS(BalanceList, QString::fromUtf16(kBalanceList))
 QUORLIN_KEYWORDS(CurrencyList, QString::fromUtf16(kCurrencyList))
 QUORLIN_KEYWORDS(AccountTypeList, QString::fromUtf16(kAccountTypeList))
 QUORLIN_KEYWORDS(MarkerList, QString::fromUtf16(kMarkerList))
+QUORLIN_KEYWORDS(MarkerExact, QString::fromUtf16(kMarkerExact))
+QUORLIN_KEYWORDS(AddressList, QString::fromUtf16(kAddressList))
+QUORLIN_KEYWORDS(BankIdList, QString::fromUtf16(kBankIdList))
+QUORLIN_KEYWORDS(GrossList, QString::fromUtf16(kGrossList))
+QUORLIN_KEYWORDS(FeeList, QString::fromUtf16(kFeeList))
+QUORLIN_KEYWORDS(ClearedList, QString::fromUtf16(kClearedList))
+QUORLIN_KEYWORDS(ReimbursedList, QString::fromUtf16(kReimbursedList))
+QUORLIN_KEYWORDS(InvestmentActionList, QString::fromUtf16(kInvestmentActionList))
+QUORLIN_KEYWORDS(PriceList, QString::fromUtf16(kPriceList))
+QUORLIN_KEYWORDS(CommissionList, QString::fromUtf16(kCommissionList))
+QUORLIN_KEYWORDS(TransferredList, QString::fromUtf16(kTransferredList))
+QUORLIN_KEYWORDS(ItemList, QString::fromUtf16(kItemList))
+QUORLIN_KEYWORDS(TickerList, QString::fromUtf16(kTickerList))
 QUORLIN_KEYWORDS(ReferenceList, QString::fromUtf16(kReferenceList))
 QUORLIN_KEYWORDS(SecurityList, QString::fromUtf16(kSecurityList))
 QUORLIN_KEYWORDS(QuantityList, QString::fromUtf16(kQuantityList))

@@ -3,9 +3,12 @@
 #include <array>
 #include <vector>
 
+#include <QSet>
+
 #include "CSVParser.h"
 #include "model/AmountHelper.h"
 #include "model/MatchHelper.h"
+#include "runtime/RtlText.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,6 +50,7 @@ struct PlainStep
     Role role;
     QString keywords;
     QString negatives;
+    QString exactOnly = {}; // searched beside the keywords in the exact pass only
 };
 
 const std::vector<PlainStep> &plainSteps()
@@ -59,24 +63,92 @@ const std::vector<PlainStep> &plainSteps()
         {Balance, k::BalanceList(), {}},
         {Currency, k::CurrencyList(), {}},
         {AccountType, k::AccountTypeList(), {}},
-        {Address, u"\"ADDRESS\""_s, {}},
-        {BankID, u"\"BANKID\""_s, {}},
-        {Gross, u"\"GROSS\""_s, {}},
-        {Fee, u"\"FEE\""_s, {}},
-        {Marker, k::MarkerList(), {}},
-        {Cleared, u"\"CLEARED\", \"RECONCILED\""_s, {}},
+        {Address, k::AddressList(), {}},
+        {BankID, k::BankIdList(), {}},
+        {Gross, k::GrossList(), {}},
+        {Fee, k::FeeList(), {}},
+        {Marker, k::MarkerList(), {}, k::MarkerExact()},
+        {Cleared, k::ClearedList(), {}},
         {Reference, k::ReferenceList(), {}},
-        {Reimbursed, u"\"reimbursed\""_s, {}},
-        {InvestmentAction, u"\"investmentaction\", \"action\""_s, {}},
-        {Price, u"\"price\", \"COURS\", \"unit value\""_s, {}},
+        {Reimbursed, k::ReimbursedList(), {}},
+        {InvestmentAction, k::InvestmentActionList(), {}},
+        {Price, k::PriceList(), {}},
         {SecurityName, k::SecurityList(), {}},
         {Quantity, k::QuantityList(), {}},
-        {Commission, u"\"commission\", \"fees\""_s, {}},
-        {AmountTransferred, u"\"transferred\""_s, {}},
-        {Item, u"\"ITEM\""_s, {}},
-        {Ticker, u"\"TICKER\", \"SYMBOL\""_s, {}},
+        {Commission, k::CommissionList(), {}},
+        {AmountTransferred, k::TransferredList(), {}},
+        {Item, k::ItemList(), {}},
+        {Ticker, k::TickerList(), {}},
     };
     return steps;
+}
+
+// Whether a money column can keep its role: the rows reach it, and its cells are empty or one is an amount. One
+// pass, ended by the first amount.
+bool holdsMoney(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, int column)
+{
+    const qsizetype first = config.StartLine <= 1 ? 1 : qsizetype(config.StartLine);
+    QStringList cells;
+    bool rows = false;
+    bool reached = false;
+    bool filled = false;
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        if (!lines[i].contains(config.CFieldSeparator))
+            continue;
+        rows = true;
+        ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
+        if (column >= cells.size())
+            continue;
+        reached = true;
+        double v = 0;
+        if (TAmountHelper::TryConvertAmount(cells[column], v, false))
+            return true;
+        filled = filled || !cells[column].isEmpty();
+    }
+    return !rows || (reached && !filled);
+}
+
+// An IBAN ("DE89 3704 0044 0532 0130 00") or an account number ("0532013000", "20-45-77 43218765").
+bool isAccountNumber(QStringView cell)
+{
+    qsizetype digits = 0;
+    qsizetype letters = 0;
+    for (const QChar c : cell) {
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c.isLetter())
+            ++letters;
+        else if (c != u' ' && c != u'-' && c != u'/' && c != u'.')
+            return false;
+    }
+    const bool iban = letters == 2 && cell.size() >= 2 && cell[0].isLetter() && cell[1].isLetter() && digits >= 10;
+    return (letters == 0 && digits >= 6) || iban;
+}
+
+// Whether the cells of a column named as the payee name parties: not one value on every row (the account's own
+// name), not a few type words over many rows ("Lastschrift", "Gutschrift"), not account numbers or IBANs. The first
+// rows tell.
+bool holdsParties(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, int column)
+{
+    constexpr qsizetype kRows = 200;
+    const qsizetype first = config.StartLine <= 1 ? 1 : qsizetype(config.StartLine);
+    QStringList cells;
+    QSet<QString> values;
+    qsizetype filled = 0;
+    qsizetype numbers = 0;
+    for (qsizetype i = first; i < lines.size() && filled < kRows; ++i) {
+        ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
+        if (column >= cells.size() || cells[column].isEmpty())
+            continue;
+        ++filled;
+        values.insert(rtl::upperLocale(cells[column]));
+        numbers += isAccountNumber(cells[column]) ? 1 : 0;
+    }
+    if (filled < 2)
+        return true;
+    const bool ownName = values.size() == 1;
+    const bool typeWords = filled >= 8 && values.size() <= 3;
+    return !ownName && !typeWords && numbers * 2 <= filled;
 }
 
 QString TCSVConfig::*fieldOf(Role role)
@@ -144,12 +216,17 @@ QString TCSVConfig::*fieldOf(Role role)
 
 void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
 {
+    GuessColumnsByNames(DefaultLoadContext(), lines, config);
+}
+
+void GuessColumnsByNames(TLoadContext &context, const QStringList &lines, TCSVConfig &config)
+{
     config = GetNewCSVConfig(config);
     if (lines.isEmpty())
         return;
 
     QStringList header;
-    GetHeader(lines, header, config);
+    GetHeader(context, lines, header, config);
     QStringList claimed; // upper-cased header names that have a role, shared by every search
     std::array<int, RoleCount> found;
     found.fill(-1);
@@ -170,7 +247,7 @@ void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
             found[Date] = search(dateLists[pass], CSVLayoutKeywords::DateNegatives());
         // "Haben" may be a whole header only: it is also in "Guthaben"
         const auto withExact = [exact](const QString &list, const QString &exactOnly) {
-            return exact ? list + u", "_s + exactOnly : list;
+            return exact && !exactOnly.isEmpty() ? list + u", "_s + exactOnly : list;
         };
         if (found[Credit] < 0)
             found[Credit] = search(withExact(CSVLayoutKeywords::CreditList(), CSVLayoutKeywords::CreditExact()), {});
@@ -179,8 +256,13 @@ void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
         if (found[Amount] < 0 && found[Credit] < 0 && found[Debit] < 0)
             found[Amount] = search(withExact(CSVLayoutKeywords::AmountList(), CSVLayoutKeywords::AmountExact()), {});
         for (const PlainStep &step : plainSteps()) {
-            if (found[step.role] < 0)
-                found[step.role] = search(step.keywords, step.negatives);
+            if (found[step.role] >= 0)
+                continue;
+            int column = search(withExact(step.keywords, step.exactOnly), step.negatives);
+            // a payee named by the header but holding no party stays without a role, and the next one is looked at
+            while (step.role == Name && column >= 0 && !holdsParties(context, lines, config, column))
+                column = search(withExact(step.keywords, step.exactOnly), step.negatives);
+            found[step.role] = column;
         }
     }
 
@@ -190,35 +272,12 @@ void GuessColumnsByNames(const QStringList &lines, TCSVConfig &config)
         found[Credit] = -1;
         found[Debit] = -1;
     }
-    // A money column named by the header but holding no amount in any row (a header with more names than the rows
-    // have cells) gives no role, so that the money can be found by content.
-    const auto holdsAmount = [&](int column) {
-        const qsizetype first = config.StartLine <= 1 ? 1 : qsizetype(config.StartLine);
-        QStringList cells;
-        bool rows = false;
-        for (qsizetype i = first; i < lines.size(); ++i) {
-            if (!lines[i].contains(config.CFieldSeparator))
-                continue;
-            rows = true;
-            ParseCSVLine(lines[i], cells, config.CFieldSeparator);
-            double v = 0;
-            if (column < cells.size() && TAmountHelper::TryConvertAmount(cells[column], v, false))
-                return true;
-        }
-        return !rows;
-    };
-    bool dropped = false;
-    for (const Role role : {Amount, Credit, Debit}) {
-        if (found[role] >= 0 && !holdsAmount(found[role])) {
+    // A money column named by the header whose rows have no cell there (a header with more names than the rows have
+    // cells), or whose cells are filled and none is an amount, gives no role, so that the money can be found by
+    // content. A column merely empty in this file (no credits this month) keeps its role.
+    for (const Role role : {Amount, Credit, Debit})
+        if (found[role] >= 0 && !holdsMoney(context, lines, config, found[role]))
             found[role] = -1;
-            dropped = true;
-        }
-    }
-    if (dropped && (found[Credit] >= 0) != (found[Debit] >= 0) && found[Amount] < 0) {
-        found[Amount] = found[Credit] >= 0 ? found[Credit] : found[Debit];
-        found[Credit] = -1;
-        found[Debit] = -1;
-    }
 
     // "Gross" and "Fee" are split parts only as a pair.
     if (found[Gross] < 0 || found[Fee] < 0) {

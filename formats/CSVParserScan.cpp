@@ -7,8 +7,6 @@
 #include <span>
 #include <vector>
 
-#include <QHash>
-
 #include "CSVParser.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -24,13 +22,13 @@ namespace CSVScanKeywords {
 
 const QString &DebitWords()
 {
-    static const QString s = u",DIRECT DEBIT,DEBIT,DR,DB,D,0,AF,D\u017DBITO,D_BITO,DBITO,D\u00C9BITO,CHK,"_s;
+    static const QString s = u",DIRECT DEBIT,DEBIT,DR,DB,D,0,AF,D\u017DBITO,D_BITO,DBITO,D\u00C9BITO,CHK,\u501F,"_s;
     return s;
 }
 
 const QString &CreditWords()
 {
-    static const QString s = u",CREDIT,CR,KREDIT,C,1,BIJ,CR\u017DDITO,CR_DITO,CRDITO,CR\u00C9DITO,DEP,"_s;
+    static const QString s = u",CREDIT,CR,KREDIT,C,1,BIJ,CR\u017DDITO,CR_DITO,CRDITO,CR\u00C9DITO,DEP,\u8D37,"_s;
     return s;
 }
 
@@ -69,119 +67,92 @@ namespace {
 
 const QString kInvestmentWords = u"BUY,SELL,PURCHASE,SALE,"_s;
 
-// A cell as the roles read it: trimmed. Split cells are trimmed already and are then shared, not copied.
-QString trimmedCell(const QString &cell)
+// The first column named name, without regard to case; -1 for none.
+qsizetype columnOf(const QStringList &names, const QString &name)
 {
-    if (cell.isEmpty() || (cell.front().unicode() > 0x20 && cell.back().unicode() > 0x20))
-        return cell;
-    return rtl::trim(cell);
+    if (name.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (rtl::sameTextLocale(names[i], name))
+            return i;
+    return -1;
 }
 
-// Column positions by name, first one winning, so a row's cells are found without walking the names per cell.
-class ColumnIndex
+// The column of every role the scan reads, looked up once for a scan rather than by name at every row; -1 where the
+// role's field is empty or no column has its name.
+struct LayoutColumns
 {
-public:
-    explicit ColumnIndex(const QStringList &names)
+    LayoutColumns(const QStringList &names, const TCSVConfig &c)
+        : date(columnOf(names, c.DateField))
+        , type(columnOf(names, c.ColumnTypeField))
+        , check(columnOf(names, c.CheckField))
+        , reference(columnOf(names, c.ReferenceField))
+        , reference2(columnOf(names, c.Reference2Field))
+        , amount(columnOf(names, c.AmountField))
+        , amountIn(columnOf(names, c.AmountInField))
+        , amountOut(columnOf(names, c.AmountOutField))
+        , name(columnOf(names, c.NameField))
+        , memo(columnOf(names, c.MemoField))
+        , category(columnOf(names, c.CategoryField))
+        , tag(columnOf(names, c.TagField))
+        , parentClass(columnOf(names, c.ParentClassField))
+        , classColumn(columnOf(names, c.ClassField))
+        , iifType(columnOf(names, c.IIFTypeField))
+        , invItem(columnOf(names, c.InvItemFIeld))
+        , address(columnOf(names, c.AddressField))
+        , cleared(columnOf(names, c.ClearedField))
+        , reimbursed(columnOf(names, c.ReimbursedField))
+        , action(columnOf(names, c.InvestmentActionField))
+        , security(columnOf(names, c.SecurityNameField))
+        , ticker(columnOf(names, c.TickerField))
+        , price(columnOf(names, c.PriceField))
+        , quantity(columnOf(names, c.QuantityField))
+        , commission(columnOf(names, c.CommissionField))
+        , transferred(columnOf(names, c.AmountTransferredField))
+        , balance(columnOf(names, c.BalanceField))
+        , bankId(columnOf(names, c.BankIDField))
+        , account(columnOf(names, c.AccountField))
+        , accountId(columnOf(names, c.AccountIDField))
+        , currency(columnOf(names, c.CurrencyField))
+        , accountType(columnOf(names, c.AccountTypeField))
     {
-        m_index.reserve(names.size());
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString key = names[i].toCaseFolded();
-            if (!m_index.contains(key))
-                m_index.insert(key, i);
-        }
-    }
-
-    // The roles ask for the same few names on every row: each is folded and looked up once, then found by its
-    // text, mostly by the very text of the layout's field.
-    qsizetype find(const QString &name) const
-    {
-        // a slot by the text's address: m_known holds that text, so the address cannot come back as another
-        const QChar *p = name.constData();
-        Slot &slot = m_slots[(reinterpret_cast<quintptr>(p) >> 4) % kSlots];
-        if (slot.data == p && slot.size == name.size() && p)
-            return slot.index;
-        for (const Known &k : m_known)
-            if (k.name.constData() == p && k.name.size() == name.size()) {
-                slot = {p, name.size(), k.index};
-                return k.index;
-            }
-        for (const Known &k : m_known)
-            if (k.name == name)
-                return k.index;
-        const qsizetype i = m_index.value(name.toCaseFolded(), -1);
-        if (m_known.size() < kMaxKnown)
-            m_known.push_back({name, i});
-        return i;
-    }
-
-    // The trimmed cell, or empty; false when no column has the name.
-    bool field(const QString &name, const QStringList &row, QString &value) const
-    {
-        const qsizetype i = find(name);
-        value = i >= 0 && i < row.size() ? trimmedCell(row[i]) : QString();
-        return i >= 0;
-    }
-
-    QString field(const QString &name, const QStringList &row) const
-    {
-        QString v;
-        field(name, row, v);
-        return v;
-    }
-
-    // The trimmed cell without a copy where the row's own is trimmed (split cells are), else in scratch; empty
-    // when no column has the name. Valid while the row and scratch stay as they are.
-    const QString &ref(const QString &name, const QStringList &row, QString &scratch) const
-    {
-        static const QString none;
-        const qsizetype i = find(name);
-        if (i < 0 || i >= row.size())
-            return none;
-        const QString &cell = row[i];
-        if (cell.isEmpty() || (cell.front().unicode() > 0x20 && cell.back().unicode() > 0x20))
-            return cell;
-        scratch = rtl::trim(cell);
-        return scratch;
-    }
-
-    // The columns that continue a memo spread over numbered columns: "Details2", "Details3" after "Details1".
-    const std::vector<qsizetype> &continuations(const QString &memoName) const
-    {
-        if (!m_continued || m_continuedOf != memoName) {
-            m_continuedOf = memoName;
-            m_continued = true;
-            m_continuations.clear();
-            const QString base = memoName.left(memoName.size() - 1);
+        const QString *splitFields[] = {&c.Split1Field, &c.Split2Field, &c.Split3Field, &c.Split4Field,
+                                        &c.Split5Field, &c.Split6Field, &c.Split7Field, &c.Split8Field};
+        for (std::size_t k = 0; k < splits.size(); ++k)
+            splits[k] = columnOf(names, *splitFields[k]);
+        // "Details1", "Details2", "Details3": one memo spread over numbered columns
+        if (c.MemoField.endsWith(u'1') && !c.MemoField.startsWith(u"Field"_s)) {
+            const QString base = c.MemoField.left(c.MemoField.size() - 1);
             for (int k = 2;; ++k) {
-                const qsizetype i = m_index.value(QString(base + QString::number(k)).toCaseFolded(), -1);
+                const qsizetype i = columnOf(names, base + QString::number(k));
                 if (i < 0)
                     break;
-                m_continuations.push_back(i);
+                memoParts.push_back(i);
             }
         }
-        return m_continuations;
     }
 
-private:
-    struct Known
+    qsizetype date, type, check, reference, reference2, amount, amountIn, amountOut, name, memo;
+    qsizetype category, tag, parentClass, classColumn, iifType, invItem, address, cleared, reimbursed;
+    qsizetype action, security, ticker, price, quantity, commission, transferred, balance;
+    qsizetype bankId, account, accountId, currency, accountType;
+    std::array<qsizetype, 8> splits{};
+    std::vector<qsizetype> memoParts; // the columns that continue the memo
+};
+
+// One data row as the roles of its layout see it.
+struct RowCells
+{
+    const TCSVConfig &config;
+    const LayoutColumns &columns;
+    const QStringList &row;
+
+    // The trimmed cell of a column, empty for -1.
+    QString text(qsizetype column) const
     {
-        QString name;
-        qsizetype index;
-    };
-    static constexpr std::size_t kMaxKnown = 64; // the layout's roles, with room to spare
-    QHash<QString, qsizetype> m_index;
-    mutable std::vector<Known> m_known;
-    struct Slot
-    {
-        const QChar *data = nullptr;
-        qsizetype size = 0;
-        qsizetype index = -1;
-    };
-    static constexpr std::size_t kSlots = 16;
-    mutable std::array<Slot, kSlots> m_slots{};
-    mutable bool m_continued = false;
-    mutable QString m_continuedOf;
-    mutable std::vector<qsizetype> m_continuations;
+        return column >= 0 && column < row.size() ? rtl::trim(row[column]) : QString();
+    }
+    double number(qsizetype column) const { return TAmountHelper::ConvertAmount(text(column)); }
 };
 
 inline bool isAsciiLetter(char16_t c)
@@ -214,168 +185,124 @@ void bookSigned(TParsedTransaction &T, double v)
     }
 }
 
-// The date reading of a row, for a next row with the same date text ("01.01.2016" on a day's many rows): within a
-// scan (its row callback leaves the date state alone) nothing that reading depends on changes from row to row but the
-// dot switch, so the same text gives the same date and confirms the same order. The order it confirmed is confirmed
-// again.
-class RepeatedDateReading
-{
-public:
-    bool read(const QString &text, const QString &dateFormat, TDate &d)
-    {
-        const bool dots = TDateHelper::IsDotConsideredAsSeparator();
-        if (m_valid && m_dots == dots && sameText(m_text, text)) {
-            if (!m_confirmed.isEmpty())
-                TDateHelper::SetConfirmedDateFormat(m_confirmed);
-            d = m_date;
-            return m_ok;
-        }
-        m_valid = false;
-        // what the reading confirms shows, also the order confirmed already
-        TDate date = 0;
-        QString confirmed;
-        const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
-        const bool ok = TDateHelper::ConvertDate(text, date, dateFormat, 0);
-        if (TDateHelper::ConfirmedDateFormatCalls() != calls)
-            confirmed = TDateHelper::ConfirmedDateFormat();
-        m_text = text;
-        m_dots = dots;
-        m_ok = ok;
-        m_date = date;
-        m_confirmed = confirmed;
-        m_valid = true;
-        d = date;
-        return ok;
-    }
-
-private:
-    bool m_valid = false;
-    QString m_text;
-    bool m_dots = false;
-    bool m_ok = false;
-    TDate m_date = 0;
-    QString m_confirmed; // empty: none
-};
-
-// The account of a row, for a next row with the same label: while no label in the registry changed since the
-// look-up found it, the look-up would find it again.
-struct LastAccount
-{
-    QString label;
-    quint64 labelsVersion = 0;
-    TParsedAccount *account = nullptr;
-};
-
-// One data row as the roles of its layout see it.
-struct RowCells
-{
-    const ColumnIndex &columns;
-    const QStringList &row;
-    RepeatedDateReading *dates = nullptr; // given by a scan
-    LastAccount *accounts = nullptr;      // given by a scan
-    mutable QString scratch;              // a cell trimmed here
-
-    // The trimmed cell of the column named field; a role without a column, or an empty cell, gives false.
-    bool cell(const QString &field, QString &value) const
-    {
-        if (field.isEmpty())
-            return false;
-        value = columns.field(field, row);
-        return !value.isEmpty();
-    }
-    // The same without a copy: nullptr for false; valid until the next look-up. Most roles have no column.
-    [[gnu::always_inline]] const QString *cell(const QString &field) const
-    {
-        return field.isEmpty() ? nullptr : lookUp(field);
-    }
-    [[gnu::noinline]] const QString *lookUp(const QString &field) const
-    {
-        const QString &v = columns.ref(field, row, scratch);
-        return v.isEmpty() ? nullptr : &v;
-    }
-    // The cell of a role, empty for a role without a column; valid until the next look-up.
-    const QString &text(const QString &field) const
-    {
-        static const QString none;
-        return field.isEmpty() ? none : columns.ref(field, row, scratch);
-    }
-    // The cell of a role, empty for a role without a column.
-    QString optional(const QString &field) const { return text(field); }
-    double number(const QString &field) const { return TAmountHelper::ConvertAmount(text(field)); }
-};
-
 bool readAmount(const QString &text, double &v)
 {
-    return TAmountHelper::TryConvertAmount(text, v, false);
+    return !text.isEmpty() && TAmountHelper::TryConvertAmount(text, v, false);
 }
 
-void readDate(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+// The reading of the last date text a scan read: the rows of a day repeat it.
+struct LastDate
 {
-    if (config.DateField.isEmpty()) {
+    QString text;
+    bool dots = false;
+    TDateReading reading;
+};
+
+// The date under the layout's order; the reading's proof is the scan's to weigh (provedOrder).
+void readDate(const TLoadContext &context, const RowCells &r, TParsedTransaction &T, LastDate *last)
+{
+    if (r.config.DateField.isEmpty()) {
         T.SetDate(rtl::today());
         return;
     }
-    const QString *v = r.cell(config.DateField);
-    if (!v)
+    const QString v = r.text(r.columns.date);
+    if (v.isEmpty())
         return;
-    T.SetRawDate(*v);
-    TDate d = 0;
-    if (r.dates ? r.dates->read(*v, config.CDateFormat, d) : TDateHelper::ConvertDate(*v, d, config.CDateFormat, 0))
-        T.SetDate(d);
+    T.SetRawDate(v);
+    TDateReading reading;
+    if (last && last->text == v && last->dots == context.dotIsSeparator()) {
+        reading = last->reading;
+    } else {
+        reading = TDateHelper::ReadDate(context, v, r.config.CDateFormat, 0);
+        if (last)
+            *last = {v, context.dotIsSeparator(), reading};
+    }
+    if (reading.ok)
+        T.SetDate(reading.date);
+}
+
+// The side a word names: a debit or a credit word, else none.
+int sideOfWord(QStringView word)
+{
+    const QString key = u',' + word.toString() + u',';
+    if (CSVScanKeywords::DebitWords().contains(key))
+        return TransactionSide::Debit;
+    if (CSVScanKeywords::CreditWords().contains(key))
+        return TransactionSide::Credit;
+    return TransactionSide::None;
+}
+
+// The side of a cell whose words all name the same one ("\u501F DR": the side in two languages), else none.
+int sideOfWords(QStringView cell)
+{
+    int side = TransactionSide::None;
+    for (qsizetype i = 0; i < cell.size();) {
+        if (!cell[i].isLetter()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < cell.size() && cell[i].isLetter())
+            ++i;
+        const int word = sideOfWord(cell.sliced(start, i - start));
+        if (word == TransactionSide::None || (side != TransactionSide::None && word != side))
+            return TransactionSide::None;
+        side = word;
+    }
+    return side;
 }
 
 // The debit or credit word of a type column; true for a word that is neither ("POS"): the amount's own sign then
 // decides.
-bool readTypeWord(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+bool readTypeWord(const RowCells &r, TParsedTransaction &T)
 {
-    const QString *v = r.cell(config.ColumnTypeField);
-    if (!v)
+    const QString v = r.text(r.columns.type);
+    if (v.isEmpty())
         return false;
-    T.SetTransType(*v);
-    const QString w = rtl::upperAscii(*v);
-    const QString key = u',' + w + u',';
+    T.SetTransType(v);
+    const QString w = rtl::upperAscii(v);
     int number = 0;
     if (!isWholeNumber(w, number))
         number = 0;
-    if (CSVScanKeywords::DebitWords().contains(key))
-        T.SetTransactionType(TransactionSide::Debit);
-    else if (number >= 400) // bank transaction codes from 400 up are debits: "475"
-        T.SetTransactionType(TransactionSide::Debit);
-    else if (CSVScanKeywords::CreditWords().contains(key))
-        T.SetTransactionType(TransactionSide::Credit);
-    else
+    int side = sideOfWord(w);
+    if (side != TransactionSide::Credit && number >= 400) // bank transaction codes from 400 up are debits: "475"
+        side = TransactionSide::Debit;
+    if (side == TransactionSide::None)
+        side = sideOfWords(w);
+    if (side == TransactionSide::None)
         return true;
+    T.SetTransactionType(side);
     return false;
 }
 
-void readCheckAndReferences(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+void readCheckAndReferences(const RowCells &r, TParsedTransaction &T)
 {
-    QString v;
-    if (r.cell(config.CheckField, v) && v != u"0"_s) {
+    QString v = r.text(r.columns.check);
+    if (!v.isEmpty() && v != u"0"_s) {
         v.remove(u'\'');
         v.remove(u'"');
         const QString found = ExtractCheckFromMemo(v);
         T.SetCheckNum(found.isEmpty() ? v : found);
     }
-    if (const QString *p = r.cell(config.ReferenceField))
-        T.SetReference(*p);
-    if (const QString *p = r.cell(config.Reference2Field))
-        T.SetReference2(*p);
+    if (const QString ref = r.text(r.columns.reference); !ref.isEmpty())
+        T.SetReference(ref);
+    if (const QString ref = r.text(r.columns.reference2); !ref.isEmpty())
+        T.SetReference2(ref);
 }
 
-void readAmounts(const RowCells &r, const TCSVConfig &config, bool unknownTypeWord, TParsedTransaction &T)
+void readAmounts(const RowCells &r, bool unknownTypeWord, TParsedTransaction &T)
 {
-    const QString *v = nullptr;
+    const TCSVConfig &config = r.config;
     double amount = 0;
     if (!config.AmountField.isEmpty()) {
-        if ((v = r.cell(config.AmountField)) && readAmount(*v, amount))
+        if (readAmount(r.text(r.columns.amount), amount))
             bookSigned(T, signedByType(amount, T.TransactionType()));
     } else if (config.AmountInField != config.AmountOutField) {
-        if ((v = r.cell(config.AmountInField)) && readAmount(*v, amount))
+        if (readAmount(r.text(r.columns.amountIn), amount))
             T.SetAmountIn(std::fabs(amount));
-        if ((v = r.cell(config.AmountOutField)) && readAmount(*v, amount))
+        if (readAmount(r.text(r.columns.amountOut), amount))
             T.SetAmountOut(std::fabs(amount));
-    } else if ((v = r.cell(config.AmountInField)) && readAmount(*v, amount)) {
+    } else if (readAmount(r.text(r.columns.amountIn), amount)) {
         // one signed column: a debit word forces money out, a credit word keeps the sign as written
         bookSigned(T, T.TransactionType() == TransactionSide::Debit ? -std::fabs(amount) : amount);
     }
@@ -389,114 +316,95 @@ bool isNotApplicable(const QString &s)
     return s.size() == 3 && (s[0] == u'N' || s[0] == u'n') && s[1] == u'/' && (s[2] == u'A' || s[2] == u'a');
 }
 
-void readName(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+void readName(const RowCells &r, TParsedTransaction &T)
 {
-    if (config.NameField.isEmpty())
+    if (r.config.NameField.isEmpty())
         return;
-    const QString &name = r.text(config.NameField);
+    const QString name = r.text(r.columns.name);
     if (!name.isEmpty())
         T.SetRawName(name);
     if (T.CheckNum().isEmpty() || isNotApplicable(T.CheckNum()))
         T.SetCheckNum(ExtractCheckFromMemo(name));
 }
 
-void readMemo(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+void readMemo(const RowCells &r, TParsedTransaction &T)
 {
-    if (config.MemoField.isEmpty())
+    if (r.config.MemoField.isEmpty())
         return;
-    const QString &memo = r.text(config.MemoField);
+    const QString memo = r.text(r.columns.memo);
     if (!memo.isEmpty())
         T.SetMemoAndRawMemo(memo);
-    // "Details1", "Details2", "Details3": one memo spread over numbered columns
-    const QString &memoName = config.MemoField;
-    if (memoName.endsWith(u'1') && !memoName.startsWith(u"Field"_s)) {
-        const std::vector<qsizetype> &parts = r.columns.continuations(memoName);
-        if (!parts.empty()) {
-            QString rawMemo = T.RawMemo();
-            for (const qsizetype i : parts)
-                rawMemo += u' ' + (i < r.row.size() ? trimmedCell(r.row[i]) : QString());
-            T.SetRawMemo(rawMemo);
-            T.SetMemo(T.RawMemo());
-        }
+    if (!r.columns.memoParts.empty()) {
+        QString rawMemo = T.RawMemo();
+        for (const qsizetype i : r.columns.memoParts)
+            rawMemo += u' ' + r.text(i);
+        T.SetRawMemo(rawMemo);
+        T.SetMemo(T.RawMemo());
     }
     if (T.CheckNum().isEmpty())
         T.SetCheckNum(ExtractCheckFromMemo(memo));
 }
 
-void readBookkeeping(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+void readBookkeeping(const RowCells &r, TParsedTransaction &T)
 {
-    const QString *v = nullptr;
-    if ((v = r.cell(config.CategoryField)))
-        T.SetRawCategory(*v);
-    if ((v = r.cell(config.TagField)))
-        T.SetRawTag(*v);
-    if ((v = r.cell(config.ParentClassField)))
-        T.SetParentClass(*v);
-    if ((v = r.cell(config.ClassField)))
-        T.SetRawClass(*v);
-    if ((v = r.cell(config.IIFTypeField)))
-        T.SetIIFType(*v);
-    if ((v = r.cell(config.InvItemFIeld)))
-        T.SetInvItem(*v);
-    if ((v = r.cell(config.AddressField)))
-        T.SetAddress(*v);
-    if ((v = r.cell(config.ClearedField)))
-        T.SetCleared(*v);
-    if ((v = r.cell(config.ReimbursedField)))
-        T.SetReimbursed(*v);
+    const LayoutColumns &c = r.columns;
+    const auto read = [&r, &T](qsizetype column, void (TParsedTransaction::*set)(const QString &)) {
+        if (const QString v = r.text(column); !v.isEmpty())
+            (T.*set)(v);
+    };
+    read(c.category, &TParsedTransaction::SetRawCategory);
+    read(c.tag, &TParsedTransaction::SetRawTag);
+    read(c.parentClass, &TParsedTransaction::SetParentClass);
+    read(c.classColumn, &TParsedTransaction::SetRawClass);
+    read(c.iifType, &TParsedTransaction::SetIIFType);
+    read(c.invItem, &TParsedTransaction::SetInvItem);
+    read(c.address, &TParsedTransaction::SetAddress);
+    read(c.cleared, &TParsedTransaction::SetCleared);
+    read(c.reimbursed, &TParsedTransaction::SetReimbursed);
 }
 
-void readInvestment(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+void readInvestment(const RowCells &r, TParsedTransaction &T)
 {
-    QString v;
-    if (r.cell(config.InvestmentActionField, v))
+    const TCSVConfig &config = r.config;
+    const LayoutColumns &c = r.columns;
+    if (const QString v = r.text(c.action); !v.isEmpty())
         T.SetInvestmentAction(v);
-    if (r.cell(config.SecurityNameField, v)) {
+    if (const QString v = r.text(c.security); !v.isEmpty()) {
         T.SetSecurityName(v);
         T.SetSecurityType(u"INTERNAL"_s);
         T.RegisterSecurityByName();
     }
-    if (r.cell(config.TickerField, v)) {
+    if (const QString v = r.text(c.ticker); !v.isEmpty()) {
         T.SetTicker(v);
         T.RegisterSecurityByName();
     }
+    // set whenever the layout names the column, an empty cell as 0
     if (!config.PriceField.isEmpty())
-        T.SetPrice(r.number(config.PriceField));
+        T.SetPrice(r.number(c.price));
     if (!config.QuantityField.isEmpty())
-        T.SetQuantity(r.number(config.QuantityField));
+        T.SetQuantity(r.number(c.quantity));
     if (!config.CommissionField.isEmpty())
-        T.SetCommission(std::fabs(r.number(config.CommissionField)));
+        T.SetCommission(std::fabs(r.number(c.commission)));
     if (!config.AmountTransferredField.isEmpty())
-        T.SetAmountTransferred(r.number(config.AmountTransferredField));
+        T.SetAmountTransferred(r.number(c.transferred));
     if (!config.BalanceField.isEmpty())
-        T.SetBalance(r.number(config.BalanceField));
+        T.SetBalance(r.number(c.balance));
 }
 
-void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString &label, TParsedTransaction &T)
+void assignRowAccount(const RowCells &r, const QString &label, TParsedTransaction &T)
 {
-    const QString bankId = r.optional(config.BankIDField);
-    const QString accountName = r.optional(config.AccountField);
-    const QString accountNumber = r.optional(config.AccountIDField);
-    QString currency = r.optional(config.CurrencyField);
+    const LayoutColumns &c = r.columns;
+    const QString bankId = r.text(c.bankId);
+    const QString accountName = r.text(c.account);
+    const QString accountNumber = r.text(c.accountId);
+    QString currency = r.text(c.currency);
     int currencyNumber = 0;
     // "840" is no currency code; a text starting with a letter is read as no number ("EUR")
     if (currency.size() != 3 || (!isAsciiLetter(currency.at(0).unicode()) && isWholeNumber(currency, currencyNumber)))
         currency.clear();
-    const QString rawType = r.optional(config.AccountTypeField);
-    const QString accountLabel = TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType);
-    LastAccount *last = r.accounts;
-    TParsedAccount *account = nullptr;
-    if (last && last->account && last->labelsVersion == AccountRegistry().labelsVersion()
-        && sameText(last->label, accountLabel)) {
-        account = T.SwitchAccount(last->account);
-    } else {
-        account = T.AssignAccount(accountLabel, label);
-        if (last) {
-            // a new account does not always carry the label asked for
-            const bool found = account && AccountRegistry().findByLabel(accountLabel) == account;
-            *last = {accountLabel, AccountRegistry().labelsVersion(), found ? account : nullptr};
-        }
-    }
+    const QString rawType = r.text(c.accountType);
+    TParsedAccount *account = T.AssignAccount(TParsedAccount::GetAccountLabel(accountName, accountNumber, rawType),
+                                              label);
     if (!account
         || (bankId.isEmpty() && accountName.isEmpty() && accountNumber.isEmpty() && currency.isEmpty()
             && rawType.isEmpty()))
@@ -513,10 +421,11 @@ void assignRowAccount(const RowCells &r, const TCSVConfig &config, const QString
     account->SetCurrency(currency);
 }
 
-void readSplitParts(const RowCells &r, const TCSVConfig &config, TParsedTransaction &T)
+void readSplitParts(const RowCells &r, TParsedTransaction &T)
 {
-    const QString *splitFields[] = {&config.Split1Field, &config.Split2Field, &config.Split3Field, &config.Split4Field,
-                                    &config.Split5Field, &config.Split6Field, &config.Split7Field, &config.Split8Field};
+    const QString *splitFields[] = {&r.config.Split1Field, &r.config.Split2Field, &r.config.Split3Field,
+                                    &r.config.Split4Field, &r.config.Split5Field, &r.config.Split6Field,
+                                    &r.config.Split7Field, &r.config.Split8Field};
     for (int k = 1; k <= 8; ++k) {
         const QString &field = *splitFields[k - 1];
         if (field.isEmpty())
@@ -525,9 +434,8 @@ void readSplitParts(const RowCells &r, const TCSVConfig &config, TParsedTransact
         part->SetCategory(k);
         part->SetRawCategory(field);
         part->SetRawName(T.RawName());
-        const QString *v = r.cell(field);
         double amount = 0;
-        if (v && readAmount(*v, amount))
+        if (readAmount(r.text(r.columns.splits[std::size_t(k - 1)]), amount))
             part->SetSplitAmount(amount);
         T.AddSplitTransaction(std::move(part));
     }
@@ -565,47 +473,20 @@ void completeInvestment(TParsedTransaction &T)
     T.SetPrice(std::fabs(T.Price()));
 }
 
-// Which groups of roles a layout has any column for: most have none of the bookkeeping, investment or split ones.
-struct RoleGroups
+bool rowToTransaction(const TLoadContext &context, const LayoutColumns &columns, const QStringList &row,
+                      const TCSVConfig &config, const QString &label, TParsedTransaction &T, LastDate *lastDate)
 {
-    bool bookkeeping = true;
-    bool investment = true;
-    bool splits = true;
-
-    static RoleGroups of(const TCSVConfig &c)
-    {
-        const auto any = [](std::initializer_list<const QString *> fields) {
-            return std::any_of(fields.begin(), fields.end(), [](const QString *f) { return !f->isEmpty(); });
-        };
-        RoleGroups g;
-        g.bookkeeping = any({&c.CategoryField, &c.TagField, &c.ParentClassField, &c.ClassField, &c.IIFTypeField,
-                             &c.InvItemFIeld, &c.AddressField, &c.ClearedField, &c.ReimbursedField});
-        g.investment = any({&c.InvestmentActionField, &c.SecurityNameField, &c.TickerField, &c.PriceField,
-                            &c.QuantityField, &c.CommissionField, &c.AmountTransferredField, &c.BalanceField});
-        g.splits = any({&c.Split1Field, &c.Split2Field, &c.Split3Field, &c.Split4Field, &c.Split5Field, &c.Split6Field,
-                        &c.Split7Field, &c.Split8Field});
-        return g;
-    }
-};
-
-bool rowToTransaction(const ColumnIndex &columns, const QStringList &row, const TCSVConfig &config,
-                      const QString &label, TParsedTransaction &T, RepeatedDateReading *dates = nullptr,
-                      LastAccount *accounts = nullptr, const RoleGroups &groups = {})
-{
-    const RowCells r{columns, row, dates, accounts, {}};
-    readDate(r, config, T);
-    const bool unknownTypeWord = readTypeWord(r, config, T);
-    readCheckAndReferences(r, config, T);
-    readAmounts(r, config, unknownTypeWord, T);
-    readName(r, config, T);
-    readMemo(r, config, T);
-    if (groups.bookkeeping)
-        readBookkeeping(r, config, T);
-    if (groups.investment)
-        readInvestment(r, config, T);
-    assignRowAccount(r, config, label, T);
-    if (groups.splits)
-        readSplitParts(r, config, T);
+    const RowCells r{config, columns, row};
+    readDate(context, r, T, lastDate);
+    const bool unknownTypeWord = readTypeWord(r, T);
+    readCheckAndReferences(r, T);
+    readAmounts(r, unknownTypeWord, T);
+    readName(r, T);
+    readMemo(r, T);
+    readBookkeeping(r, T);
+    readInvestment(r, T);
+    assignRowAccount(r, label, T);
+    readSplitParts(r, T);
     completeInvestment(T);
     return T.isTouched() && (T.Date() != 0 || T.Amount() != 0 || T.Quantity() != 0);
 }
@@ -619,72 +500,194 @@ bool containsTotalMarker(const QStringList &row)
 }
 
 // The order ConvertDate starts from for the layout's date order: an order text, else m/d/y; empty: the preferred.
-QString readingOrder(const QString &dateFormat)
+QString readingOrder(const TLoadContext &context, const QString &dateFormat)
 {
     if (dateFormat.isEmpty())
-        return TDateHelper::GetCurrentDateFormat();
+        return TDateHelper::GetCurrentDateFormat(context);
     for (const QString &order : TDateHelper::GetDefaultDateFormats())
         if (rtl::sameTextLocale(order, dateFormat))
             return order;
     return TDateHelper::GetDefaultDateFormats().first();
 }
 
-// The opening-balance test of a row's memo. Match strips the memo of blanks and some punctuation, upper-cases it
-// and looks for a phrase at its start. Letters a-z, A-Z and digits at the start of a memo are none of those and stay
-// where they are, upper-cased: when no phrase begins with them ("REF 12", "SUPERMARKT"), there is nothing to look
-// for, and the common memo costs a few comparisons.
-class OpeningBalanceTest
-{
-public:
-    OpeningBalanceTest()
-        : m_phrases(CSVScanKeywords::OpeningBalancePhrases())
-    {
-        // the phrases as Match reads them: upper-cased, without blanks and dots
-        QString list = rtl::upperLocale(m_phrases);
-        list.remove(u' ');
-        list.remove(u'.');
-        for (const QString &item : rtl::splitCommaText(list))
-            if (!item.isEmpty())
-                m_items << item;
-    }
-
-    bool operator()(const QString &memo) const
-    {
-        constexpr qsizetype kLook = 8;
-        char16_t start[kLook];
-        qsizetype n = 0;
-        for (; n < kLook && n < memo.size(); ++n) {
-            const char16_t c = memo[n].unicode();
-            if (c >= u'a' && c <= u'z')
-                start[n] = char16_t(c - 32);
-            else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-                start[n] = c;
-            else
-                break;
-        }
-        if (n > 0) {
-            const QStringView begins(start, n);
-            const auto agrees = [&begins](const QString &item) {
-                const qsizetype k = std::min(item.size(), begins.size());
-                return item.front() == begins.front() && QStringView(item).first(k) == begins.first(k);
-            };
-            if (std::none_of(m_items.cbegin(), m_items.cend(), agrees))
-                return false;
-        }
-        return TMatchHelper::Match(memo, m_phrases, false, true);
-    }
-
-private:
-    const QString &m_phrases;
-    QStringList m_items; // as Match reads them
-};
-
 bool allEmpty(const QStringList &row)
 {
-    for (const QString &c : row)
-        if (!c.isEmpty())
-            return false;
+    return std::all_of(row.cbegin(), row.cend(), [](const QString &c) { return c.isEmpty(); });
+}
+
+// A line of the body the scan reads: one holding the separator (a line without it splits into one cell at most; a
+// no-break space splits as a space).
+bool isRowLine(const QString &line, const QStringList &cells, QChar separator)
+{
+    return (cells.size() >= 2 && separator != u' ') || line.contains(separator);
+}
+
+// The rows of one scan as its date readings saw them.
+struct ScanRows
+{
+    const QStringList &lines;
+    const TCSVConfig &config;
+    qsizetype first = 0;       // the first data line
+    qsizetype headerSize = 0;  // rows are padded to it
+    qsizetype dateColumn = -1; // of the layout
+    qsizetype totalLine = -1;  // a closing "Total:" line: its cells were typed, its date not read
+    bool datesRead = false;    // the rows were made into transactions
+    qsizetype dotsOffLine = 0; // dots separate dates in the rows before this one, whose dot rule switched them off
+    std::vector<qsizetype> undated = {}; // lines added without a date, in order
+};
+
+// Every row reads its cells as dates in turn: each cell under the preferred order (as ParseTypes types it), its date
+// cell under the layout's order, and its date once more when it was added without one. The order a scan proves is
+// the one the last proving reading proves: so the rows are read from the last one back, each row's readings last
+// first, and the first proof found is that one. -1 when none proves one.
+int provedOrder(const TLoadContext &context, const ScanRows &rows)
+{
+    TLoadContext dotsOn = context;
+    dotsOn.setDotIsSeparator(true);
+    TLoadContext dotsOff = context;
+    dotsOff.setDotIsSeparator(false);
+    const QString &current = TDateHelper::GetCurrentDateFormat(context);
+    QStringList cells;
+    for (qsizetype i = rows.lines.size() - 1; i >= rows.first; --i) {
+        SplitCSVLine(rows.lines[i], cells, rows.config.CFieldSeparator);
+        if (!isRowLine(rows.lines[i], cells, rows.config.CFieldSeparator))
+            continue;
+        while (cells.size() < rows.headerSize)
+            cells.append(QString());
+        const TLoadContext &dots = i < rows.dotsOffLine ? dotsOn : dotsOff;
+        const auto proof = [&cells](const TLoadContext &c, qsizetype at, const QString &order) {
+            const QString text = at >= 0 && at < cells.size() ? rtl::trim(cells[at]) : QString();
+            return text.isEmpty() ? -1 : TDateHelper::ReadDate(c, text, order, 0).provedOrder;
+        };
+        int proved = -1;
+        if (std::binary_search(rows.undated.cbegin(), rows.undated.cend(), i))
+            proved = proof(dots, rows.dateColumn, current);
+        if (proved < 0 && rows.datesRead && i != rows.totalLine)
+            proved = proof(dots, rows.dateColumn, rows.config.CDateFormat);
+        for (qsizetype c = cells.size() - 1; proved < 0 && c >= 0; --c)
+            proved = proof(dots, c, current);
+        if (proved >= 0)
+            return proved;
+    }
+    return -1;
+}
+
+// The scan's rows are re-read under the order their dates proved, when it is not the order they were read in;
+// also when an earlier file made that order preferred, or the user chose another one to read in.
+bool redate(TLoadContext &context, const QString &readOrder, std::span<std::unique_ptr<TParsedTransaction>> rows)
+{
+    if (!TDateHelper::RescanNeeded(context) && context.confirmedDateFormat == readOrder)
+        return false;
+    TDateHelper::SetConfirmedAsPreferredDateFormat(context);
+    QString lastText; // the rows of a day repeat their date: the same reading proves the same again
+    bool lastOk = false;
+    TDate lastDate = 0;
+    bool first = true;
+    for (auto &T : rows) {
+        const QString &text = T->RawDate();
+        if (first || text != lastText) {
+            first = false;
+            lastText = text;
+            lastOk = TDateHelper::ConvertDate(context, text, lastDate, 0);
+        }
+        if (lastOk)
+            T->SetDate(lastDate);
+    }
     return true;
+}
+
+// In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it: the rows a
+// scan appended without one go, and the rest are numbered again. The number that went.
+int dropUndated(TParsedTransactionList &transactions, qsizetype firstAppended, bool dated)
+{
+    const auto hasDate = [](const std::unique_ptr<TParsedTransaction> &T) { return T->Date() != 0; };
+    const auto from = transactions.begin() + firstAppended;
+    if (!dated || std::none_of(from, transactions.end(), hasDate))
+        return 0;
+    const auto kept = std::stable_partition(from, transactions.end(), hasDate);
+    const int dropped = int(transactions.end() - kept);
+    transactions.erase(kept, transactions.end());
+    for (qsizetype i = firstAppended; i < qsizetype(transactions.size()); ++i)
+        transactions[i]->SetRow(int(i + 1));
+    return dropped;
+}
+
+// Only credits are marked ("CR"): the unmarked rows are debits.
+void signUnmarkedRows(std::span<std::unique_ptr<TParsedTransaction>> rows, bool debitWord, bool creditWord)
+{
+    if (debitWord || !creditWord)
+        return;
+    for (auto &T : rows)
+        if (T->TransType().isEmpty())
+            T->SetAmount(-T->Amount());
+}
+
+// What reading a scan's rows leaves besides the transactions: what weighing its dates and the sign rule need.
+struct RowsRead
+{
+    ScanRows rows;
+    bool debitWord = false; // a row booked as a debit by a type word
+    bool creditWord = false;
+};
+
+// A row that makes a transaction the statement books: none for its totals and opening balance.
+bool booksRow(const TParsedTransaction &T)
+{
+    if (T.Date() == 0 && T.Amount() == 0
+        && TMatchHelper::Match(T.RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
+        return false; // "Closing balance 5 shares"
+    // "Saldo anterior" with a date and an amount is no deposit
+    return !TMatchHelper::Match(T.RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true);
+}
+
+// Each data row in turn: its dot rule, the row callback, its transaction.
+RowsRead readRows(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, const QStringList &header,
+                  const QString &label, const TCSVRowCallback &rowCallback, TParsedTransactionList *transactions)
+{
+    const LayoutColumns columns(header, config);
+    const int hasHeader = config.CHasHeader ? 1 : 0;
+    RowsRead read{{lines, config}};
+    ScanRows &rows = read.rows;
+    rows.first = config.StartLine <= 1 ? hasHeader : qsizetype(config.StartLine) + hasHeader - 1;
+    rows.headerSize = header.size();
+    rows.dateColumn = columns.date;
+    rows.datesRead = transactions != nullptr;
+    rows.dotsOffLine = context.dotIsSeparator() ? lines.size() : 0;
+    LastDate lastDate;
+    QStringList row;
+    for (qsizetype i = rows.first; i < lines.size(); ++i) {
+        SplitCSVLine(lines[i], row, config.CFieldSeparator);
+        if (!isRowLine(lines[i], row, config.CFieldSeparator))
+            continue;
+        const bool dots = context.dotIsSeparator();
+        ApplyDotRule(context, lines[i], row);
+        if (dots && !context.dotIsSeparator())
+            rows.dotsOffLine = i;
+        while (row.size() < header.size())
+            row.append(QString());
+        if (allEmpty(row))
+            continue;
+        if (i == lines.size() - 1 && rows.first > 1 && containsTotalMarker(row)) {
+            rows.totalLine = i; // "Total:,,1234.56" closing a statement that had a preamble
+            break;
+        }
+        if (rowCallback)
+            rowCallback(quint32(i), header, row, config, label);
+        if (!transactions)
+            continue;
+        auto T = std::make_unique<TParsedTransaction>();
+        if (!rowToTransaction(context, columns, row, config, label, *T, &lastDate) || !booksRow(*T))
+            continue;
+        if (T->Date() == 0)
+            rows.undated.push_back(i);
+        read.debitWord = read.debitWord
+                         || (T->TransactionType() == TransactionSide::Debit && !T->TransType().isEmpty());
+        read.creditWord = read.creditWord
+                          || (T->TransactionType() == TransactionSide::Credit && !T->TransType().isEmpty());
+        T->SetRow(int(transactions->size()) + 1);
+        transactions->push_back(std::move(T));
+    }
+    return read;
 }
 
 } // namespace
@@ -699,151 +702,61 @@ QString CSVFieldByName(const QString &name, const QStringList &names, const QStr
 bool CSVFieldByNameExists(const QString &name, const QStringList &names, const QStringList &row, QString &value)
 {
     value.clear();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (rtl::sameTextLocale(names[i], name)) {
-            if (i < row.size())
-                value = rtl::trim(row[i]);
-            return true;
-        }
-    }
-    return false;
+    const qsizetype i = columnOf(names, name);
+    if (i < 0)
+        return false;
+    if (i < row.size())
+        value = rtl::trim(row[i]);
+    return true;
 }
 
 bool RowToTransaction(int /*rowIndex*/, const QStringList &names, const QStringList &row, const TCSVConfig &config,
                       const QString &label, TParsedTransaction &T)
 {
-    return rowToTransaction(ColumnIndex(names), row, config, label, T);
+    TLoadContext &context = DefaultLoadContext();
+    const bool kept = rowToTransaction(context, LayoutColumns(names, config), row, config, label, T, nullptr);
+    if (!config.DateField.isEmpty() && !T.RawDate().isEmpty())
+        TDateHelper::Prove(context, TDateHelper::ReadDate(context, T.RawDate(), config.CDateFormat, 0));
+    return kept;
 }
 
-int ScanCSV(const QStringList &sourceLines, const TCSVConfig &config, QStringList *names, const QString &label,
+int ScanCSV(const QStringList &lines, const TCSVConfig &config, QStringList *names, const QString &label,
             const TCSVRowCallback &rowCallback, const TCSVHeaderCallback &headerCallback,
             TParsedTransactionList *transactions)
 {
-    TDateHelper::ConsiderDotAsSeparator(true);
+    return ScanCSV(DefaultLoadContext(), lines, config, names, label, rowCallback, headerCallback, transactions);
+}
+
+int ScanCSV(TLoadContext &context, const QStringList &sourceLines, const TCSVConfig &config, QStringList *names,
+            const QString &label, const TCSVRowCallback &rowCallback, const TCSVHeaderCallback &headerCallback,
+            TParsedTransactionList *transactions)
+{
+    context.setDotIsSeparator(true);
     // Only this file's dates prove an order; until one does, the rows stand as read.
-    const QString readOrder = readingOrder(config.CDateFormat);
-    TDateHelper::SetConfirmedDateFormat(readOrder);
+    const QString readOrder = readingOrder(context, config.CDateFormat);
+    context.confirmedDateFormat = readOrder;
     QStringList trimmed = sourceLines;
     TrimStrings(trimmed);
-    // read only from here: a non-const look-up would copy a list still shared with the caller's, line by line
-    const QStringList &lines = trimmed;
 
     QStringList localNames;
     QStringList &header = names ? *names : localNames;
     header.clear();
-    GetHeader(lines, header, config);
+    GetHeader(context, trimmed, header, config); // its splits apply the dot rule before the rows' own
     if (headerCallback)
         headerCallback(header);
-    const ColumnIndex columns(header);
-
-    const int hasHeader = config.CHasHeader ? 1 : 0;
-    const qsizetype firstDataLine = config.StartLine <= 1 ? hasHeader : qsizetype(config.StartLine) + hasHeader - 1;
     const qsizetype firstAppended = transactions ? qsizetype(transactions->size()) : 0;
-
-    const OpeningBalanceTest isOpeningBalance;
-    TRowDateTests dateTests;
-    RepeatedDateReading dates;
-    LastAccount lastAccount;
-    const RoleGroups groups = RoleGroups::of(config);
-    int added = 0;
-    qsizetype undated = 0; // rows added without a date
-    QString debitWord;
-    QString creditWord;
-    QStringList row;
-    for (qsizetype i = firstDataLine; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        SplitCSVLine(line, row, config.CFieldSeparator);
-        const qsizetype splitCount = row.size();
-        // a line without the separator splits into one cell at most (a no-break space splits as a space)
-        if ((splitCount < 2 || config.CFieldSeparator == u' ') && !line.contains(config.CFieldSeparator))
-            continue;
-        while (row.size() < header.size())
-            row.append(QString());
-        if (allEmpty(row)) {
-            const TRowDateTests::Live live(dateTests);
-            ParseCSVLine(line, row, config.CFieldSeparator); // for its dot rule alone: rare, and plainly the same
-            continue;
-        }
-        dateTests.row(row, splitCount, line, config.CFieldSeparator);
-        if (i == lines.size() - 1 && firstDataLine > 1 && containsTotalMarker(row))
-            break; // "Total:,,1234.56" closing a statement that had a preamble
-        if (rowCallback)
-            rowCallback(quint32(i), header, row, config, label);
-        if (!transactions)
-            continue;
-        // the date tests of the row's roles confirm after the row's own
-        const TRowDateTests::Live live(dateTests);
-
-        auto T = std::make_unique<TParsedTransaction>();
-        if (!rowToTransaction(columns, row, config, label, *T, &dates, &lastAccount, groups))
-            continue;
-        if (T->Date() == 0 && T->Amount() == 0
-            && TMatchHelper::Match(T->RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
-            continue; // "Closing balance 5 shares"
-        if (isOpeningBalance(T->RawMemo()))
-            continue; // "Saldo anterior" with a date and an amount is no deposit
-        TParsedTransaction *added_T = T.get();
-        transactions->push_back(std::move(T));
-        ++added;
-        added_T->SetRow(int(transactions->size()));
-        if (added_T->Date() == 0) {
-            ++undated;
-            // not stored: this only lets the text confirm its day-month order
-            TDate ignored = 0;
-            TDateHelper::ConvertDate(added_T->RawDate(), ignored, 0);
-        }
-        if (debitWord.isEmpty() && added_T->TransactionType() == TransactionSide::Debit
-            && !added_T->TransType().isEmpty())
-            debitWord = added_T->TransType();
-        if (creditWord.isEmpty() && added_T->TransactionType() == TransactionSide::Credit
-            && !added_T->TransType().isEmpty())
-            creditWord = added_T->TransType();
-    }
-    dateTests.settle();
-
+    const RowsRead read = readRows(context, trimmed, config, header, label, rowCallback, transactions);
+    if (const int proved = provedOrder(context, read.rows); proved >= 0)
+        context.confirmedDateFormat = TDateHelper::GetDefaultDateFormats()[proved];
     if (!transactions)
-        return added;
+        return 0;
 
     // Only this scan's rows: an earlier file in the same list keeps its signs and its proven dates.
-    const auto appended = [&] { return std::span(transactions->begin() + firstAppended, transactions->end()); };
-    if (debitWord.isEmpty() && !creditWord.isEmpty()) {
-        // only credits are marked ("CR"): the unmarked rows are debits
-        for (auto &T : appended())
-            if (T->TransType().isEmpty())
-                T->SetAmount(-T->Amount());
-    }
-    // Also when an earlier file made the proven order preferred, or the user chose another one to read in.
-    const bool rescan = TDateHelper::RescanNeeded() || TDateHelper::ConfirmedDateFormat() != readOrder;
-    if (rescan) {
-        TDateHelper::SetConfirmedAsPreferredDateFormat();
-        // a reading right after the same one gives the same date and leaves the same state
-        QString lastText;
-        bool lastOk = false;
-        TDate lastDate = 0;
-        bool first = true;
-        for (auto &T : appended()) {
-            const QString text = T->RawDate();
-            if (first || text != lastText) {
-                first = false;
-                lastText = text;
-                lastDate = 0;
-                lastOk = TDateHelper::ConvertDate(text, lastDate, 0);
-            }
-            if (lastOk)
-                T->SetDate(lastDate);
-        }
-    }
-    // In a dated statement a row without a date ("Pending", "Total movements,,100") is no transaction of it. When
-    // every row was read with a date and none was read again, none goes and the rows keep their numbers.
-    if (undated == 0 && !rescan)
+    const int added = int(transactions->size() - firstAppended);
+    const std::span appended(transactions->begin() + firstAppended, transactions->end());
+    signUnmarkedRows(appended, read.debitWord, read.creditWord);
+    const bool redated = redate(context, readOrder, appended);
+    if (read.rows.undated.empty() && !redated) // every row was read with a date and none again: none goes
         return added;
-    const auto dated = [](const std::unique_ptr<TParsedTransaction> &T) { return T->Date() != 0; };
-    if (!config.DateField.isEmpty() && std::any_of(appended().begin(), appended().end(), dated)) {
-        const auto kept = std::stable_partition(transactions->begin() + firstAppended, transactions->end(), dated);
-        added -= int(transactions->end() - kept);
-        transactions->erase(kept, transactions->end());
-        for (qsizetype i = firstAppended; i < qsizetype(transactions->size()); ++i)
-            (*transactions)[i]->SetRow(int(i + 1));
-    }
-    return added;
+    return added - dropUndated(*transactions, firstAppended, !config.DateField.isEmpty());
 }

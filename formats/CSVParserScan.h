@@ -11,21 +11,26 @@
 // Row scanning of a delimited statement whose layout is known.
 
 // Called for every data row that holds the separator: the row's 0-based line index, the column names, its cells
-// (at least one per name), the layout and the scan's label. The result is ignored. The confirmed date order is
-// settled when the scan ends, and a date text is read once for a run of rows: a callback must neither read the
-// date state nor change it.
+// (at least one per name), the layout and the scan's label. The result is ignored. The order the rows prove is
+// weighed when the scan ends.
 using TCSVRowCallback = std::function<bool(quint32 RowNumber, const QStringList &Header, const QStringList &Row,
                                            const TCSVConfig &CSVConfig, const QString &aLabel)>;
 using TCSVHeaderCallback = std::function<void(const QStringList &Header)>;
 
 // Appends a transaction to transactions (when given) for every usable data row; the number appended. names, when
 // given, receives the column names. label becomes the file name of accounts the rows create. A callback that
-// throws ends the scan: the exception reaches the caller and nothing the scan made leaks.
+// throws ends the scan: the exception reaches the caller and nothing the scan made leaks. The scan switches the
+// context's dots on, reads the rows under the layout's order, and when their dates prove another order it makes
+// that order the context's preferred one and reads the rows' dates again.
+int ScanCSV(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, QStringList *names,
+            const QString &label, const TCSVRowCallback &rowCallback, const TCSVHeaderCallback &headerCallback,
+            TParsedTransactionList *transactions);
 int ScanCSV(const QStringList &lines, const TCSVConfig &config, QStringList *names, const QString &label,
             const TCSVRowCallback &rowCallback, const TCSVHeaderCallback &headerCallback,
             TParsedTransactionList *transactions);
 
-// Fills T from one row by the column roles of config; true when the row makes a transaction worth keeping.
+// Fills T from one row by the column roles of config, in the default context; true when the row makes a
+// transaction worth keeping.
 bool RowToTransaction(int rowIndex, const QStringList &names, const QStringList &row, const TCSVConfig &config,
                       const QString &label, TParsedTransaction &T);
 

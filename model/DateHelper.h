@@ -3,40 +3,56 @@
 #include <QString>
 #include <QStringList>
 
-#include "runtime/RtlDate.h"
+#include "model/LoadContext.h"
 
-// Date recognition and the process-wide date state: the preferred and the confirmed day-month-year order, the
-// current year (two-digit-year window), StatementYear (dates written without a year) and whether "." separates
-// date parts. GUI thread only.
+// Date recognition and the date orders. Every reading takes a load context (the day-month orders, the dot switch,
+// the years); the functions without one are the front doors over DefaultLoadContext(). GUI thread only.
 class TDateHelper final
 {
 public:
     TDateHelper() = delete;
 
-    // Unit start: current year and StatementYear from Clock, the preferred (and confirmed) order from the
-    // locale's short date pattern, both lists dropped, the dot switch on. The program's main calls it first of
-    // all modules; tests call it after fixing the clock and the format settings. The state is also set up this
-    // way on first use when nobody called it.
+    // Unit start: the default context's current year and StatementYear from Clock, the preferred (and confirmed)
+    // order from the locale's short date pattern, the dot switch on. The program's main calls it first of all
+    // modules; tests call it after fixing the clock and the format settings. The default context is also set up
+    // this way on first use when nobody called it.
     static void initialize();
-    // Unit end: the state is dropped and StatementYear takes the clock's year again, so the next use starts the
-    // unit as on first use. Tests call it to start clean.
+    // Unit end: the default context is dropped and StatementYear takes the clock's year again, so the next use
+    // starts the unit as on first use. Tests call it to start clean.
     static void finalize();
 
-    // The year given to dates written without one; the main window writes it directly.
-    static int StatementYear;
+    // The year given to dates written without one: the default context's; the main window writes it directly.
+    static int &StatementYear;
 
-    // --- Recognition ---
+    // --- Recognition in a load context ---
 
-    // True when s holds a date; aDate receives it (13:00; midnight on or before 30 Dec 1899), 0 on false.
-    // aDateFormat is the order tried first ("m/d/y", "d/m/y", "y/m/d"; empty: the preferred order). YearToUse is
-    // the year for dates without one: 0 means StatementYear, below 1 refuses them. May confirm an order.
+    // The reading of s: aDateFormat is the order tried first ("m/d/y", "d/m/y", "y/m/d"; empty: the preferred
+    // order); YearToUse is the year for dates without one: 0 means the context's statement year, below 1 refuses
+    // them.
+    static TDateReading ReadDate(const TLoadContext &context, const QString &s, const QString &aDateFormat,
+                                 int YearToUse);
+    // The order the reading proves becomes the context's confirmed order.
+    static void Prove(TLoadContext &context, const TDateReading &reading);
+    // ReadDate, then Prove: True when s holds a date; aDate receives it, 0 on False.
+    static bool ConvertDate(TLoadContext &context, const QString &s, TDate &aDate, const QString &aDateFormat,
+                            int YearToUse);
+    // The same, starting from the context's current order.
+    static bool ConvertDate(TLoadContext &context, const QString &s, TDate &aDate, int YearToUse);
+    static bool IsDate(TLoadContext &context, const QString &s);
+    // IsDate, and the cell holds nothing but the date and perhaps a time of day.
+    static bool IsDateCell(TLoadContext &context, const QString &s);
+    // The context's preferred order as its list text, "m/d/y" when it names none.
+    static const QString &GetCurrentDateFormat(const TLoadContext &context);
+    // True when the confirmed order differs from the preferred one.
+    static bool RescanNeeded(const TLoadContext &context);
+    static void SetConfirmedAsPreferredDateFormat(TLoadContext &context);
+
+    // --- Recognition in the default context ---
+
     static bool ConvertDate(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse);
-    // The same, starting from GetCurrentDateFormat().
     static bool ConvertDate(const QString &s, TDate &aDate, int YearToUse);
     // ConvertDate without order and with year 0, the date discarded; ignorealphas has no effect.
     static bool IsDate(const QString &s, bool ignorealphas = false);
-    // IsDate, and the cell holds nothing but the date and perhaps a time of day ("2018-03-30T17:47:21 card" is
-    // a date, but no date cell).
     static bool IsDateCell(const QString &s);
     // A date after leading words ("PAID ON 12/01/2020"); a year is required.
     static bool FindDate(const QString &s, TDate &d1);
@@ -61,17 +77,12 @@ public:
     // Preferred := the list text of the order s names ("m/d/y" when none); confirmed := preferred.
     static void SetPreferredDateFormat(const QString &s);
     static void SetConfirmedDateFormat(const QString &s);
-    // Calls of SetConfirmedDateFormat so far, also those that set the text already confirmed: a watch of whether
-    // a test confirmed an order compares two of them.
-    static quint64 ConfirmedDateFormatCalls();
     static void SetConfirmedAsPreferredDateFormat();
-    // True when the confirmed order differs from the preferred one.
     static bool RescanNeeded();
 
     // --- Separators ---
 
-    // The locale's date separator, "/", "-", "." (only while the dot switch is on) and "'", without repeats.
-    // A copy: callers may keep it across ConsiderDotAsSeparator.
+    // The default context's date separators; a copy, so callers may keep it across ConsiderDotAsSeparator.
     static QStringList GetDateSeparators();
     static void ConsiderDotAsSeparator(bool value);
     static bool IsDotConsideredAsSeparator();
@@ -86,7 +97,7 @@ public:
     static int LocateMonth(const QString &s);
     static bool HasMonth(const QString &s);
 
-    // --- Current year (two-digit-year window) ---
+    // --- Current year (two-digit-year window) of the default context ---
 
     static int CurrentYear();
     static void SetCurrentYear(int y);
@@ -98,8 +109,4 @@ public:
     static const QStringList &EnglishShortMonthNames();
     static const QStringList &EnglishLongDayNames();  // "MONDAY" ... "SUNDAY"
     static const QStringList &EnglishShortDayNames(); // "MON" ... "SUN"
-
-private:
-    static bool convertDateCell(const QString &s, TDate &aDate, const QString &aDateFormat, int YearToUse,
-                                bool &wholeCell);
 };

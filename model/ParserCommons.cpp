@@ -760,17 +760,13 @@ bool holdsDigitOneToNine(QStringView s)
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
 }
 
-// No digit 1-9, no date: IsDate reads its state as a call would (the date unit starts on first use) and says no.
-// Letters, a blank and a number of three or more digits ("ref 123456") are no date either, when no step of the date
-// reading can take the letters away (day names, time zones, ordinal endings, "DE") and the date separators are
-// marks: the number can be neither a day nor, with a word before it, a date without separators. That call reads
-// the separators, and so does this.
-bool mayBeDate(QStringView s)
+// No digit 1-9, no date. Letters, a blank and a number of three or more digits ("ref 123456") are no date either,
+// when no step of the date reading can take the letters away (day names, time zones, ordinal endings, "DE") and the
+// date separators are marks: the number can be neither a day nor, with a word before it, a date without separators.
+bool mayBeDate(const TLoadContext &context, QStringView s)
 {
-    if (!holdsDigitOneToNine(s)) {
-        TDateHelper::CurrentYear();
+    if (!holdsDigitOneToNine(s))
         return false;
-    }
     qsizetype letters = 0;
     while (letters < s.size() && isAsciiLetter(s[letters]))
         ++letters;
@@ -820,24 +816,7 @@ bool mayBeDate(QStringView s)
             break;
         }
     }
-    // the separators only change with the locale and the dot rule: the last list's verdict is kept
-    struct Verdict
-    {
-        QStringList separators;
-        bool marks = false;
-    };
-    thread_local Verdict last;
-    const QStringList separators = TDateHelper::GetDateSeparators();
-    if (last.separators.isEmpty() || last.separators != separators) {
-        last.separators = separators;
-        last.marks = std::none_of(separators.cbegin(), separators.cend(), [](const QString &separator) {
-            return separator.isEmpty()
-                   || std::any_of(separator.cbegin(), separator.cend(), [](QChar c) { return c.isLetterOrNumber(); });
-        });
-    }
-    if (!last.marks)
-        return true;
-    return false;
+    return !context.plainDateSeparators();
 }
 
 // The lead-in and the tail phrases side by side for each pair of characters, for the walk below.
@@ -884,7 +863,8 @@ bool isTextMark(char16_t u)
 // walk over the memo finds the lead-in and the tail phrases it may hold, and its marks; tails receives those tail
 // phrases when the result is a part of the memo as it came (else the tail stage looks again). With cleanupText, the
 // memo is taken through CleanupText first.
-QStringView memoForPayee(const QString &memo, QString &holder, std::optional<PhraseTable::Set> *tails, bool cleanupText)
+QStringView memoForPayee(const TLoadContext &context, const QString &memo, QString &holder,
+                         std::optional<PhraseTable::Set> *tails, bool cleanupText)
 {
     const PhraseTable &leadIns = leadInTable();
     static const PayeePairs pairs(leadIns, tailTable());
@@ -971,7 +951,7 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
 #endif
         if (cleanupText && textMarks) {
             holder = CleanupText(memo);
-            return memoForPayee(holder, holder, tails, false);
+            return memoForPayee(context, holder, holder, tails, false);
         }
         PhraseTable::Set leadCandidates = PayeePairs::leadIns(seen);
         if (foldsToAscii)
@@ -1003,12 +983,14 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
 
     // "12/31/2020 ACME": a first word of eight or more characters that is a date
     const qsizetype space = std::find(t.begin(), t.end(), u' ') - t.begin();
-    if (space < t.size() && space >= 8 && mayBeDate(t.left(space))
-        && TDateHelper::IsDate(t.left(space).toString(), false))
+    const auto isDate = [&context](QStringView word) {
+        return mayBeDate(context, word)
+               && TDateHelper::ReadDate(context, word.toString(), TDateHelper::GetCurrentDateFormat(context), 0).ok;
+    };
+    if (space < t.size() && space >= 8 && isDate(t.left(space)))
         t = t.mid(space + 1);
     // "ACME 12/31/2020"
-    if (t.size() >= 12 && t[t.size() - 11] == u' ' && mayBeDate(t.right(10))
-        && TDateHelper::IsDate(t.right(10).toString(), false))
+    if (t.size() >= 12 && t[t.size() - 11] == u' ' && isDate(t.right(10)))
         t.chop(11);
     return trimBlanks(t);
 }
@@ -1017,8 +999,13 @@ QStringView memoForPayee(const QString &memo, QString &holder, std::optional<Phr
 
 QString CleanupMemoForPayee(const QString &memo)
 {
+    return CleanupMemoForPayee(DefaultLoadContext(), memo);
+}
+
+QString CleanupMemoForPayee(const TLoadContext &context, const QString &memo)
+{
     QString holder;
-    const QStringView t = memoForPayee(memo, holder, nullptr, false);
+    const QStringView t = memoForPayee(context, memo, holder, nullptr, false);
     if (t.data() == memo.constData() && t.size() == memo.size())
         return memo;
     return t.data() == holder.constData() && t.size() == holder.size() ? holder : t.toString();
@@ -1026,9 +1013,14 @@ QString CleanupMemoForPayee(const QString &memo)
 
 QString CleanupPayee(const QString &memo)
 {
+    return CleanupPayee(DefaultLoadContext(), memo);
+}
+
+QString CleanupPayee(const TLoadContext &context, const QString &memo)
+{
     QString holder;
     std::optional<PhraseTable::Set> tails;
-    QStringView t = memoForPayee(memo, holder, &tails, true);
+    QStringView t = memoForPayee(context, memo, holder, &tails, true);
     if (t.isEmpty())
         return memo;
     // Each stage that empties the text falls back to the last stage that left something.

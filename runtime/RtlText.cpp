@@ -32,6 +32,12 @@ QString trim(QStringView s)
     return trimView(s).toString();
 }
 
+QString trim(const QString &s)
+{
+    const QStringView t = trimView(s);
+    return t.size() == s.size() ? s : t.toString(); // shared, not copied, when nothing goes
+}
+
 QString trimLeft(QStringView s)
 {
     qsizetype b = 0;
@@ -84,6 +90,15 @@ QString lowerLocale(const QString &s)
 bool sameTextLocale(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool holdsEither(QStringView s, char16_t a, char16_t b)
+{
+    const char16_t *p = s.utf16();
+    unsigned found = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        found |= unsigned(p[i] == a) | unsigned(p[i] == b);
+    return found != 0;
 }
 
 qsizetype pos(QStringView sub, QStringView s, qsizetype from)

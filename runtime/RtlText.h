@@ -10,6 +10,7 @@ namespace rtl {
 
 // Drops every character up to U+0020 at the ends (QString::trimmed also drops U+00A0 and keeps control characters).
 QString trim(QStringView s);
+QString trim(const QString &s); // the same text, shared, when there is nothing to trim
 // The same without a copy.
 QStringView trimView(QStringView s);
 QString trimLeft(QStringView s);
@@ -26,6 +27,9 @@ bool sameTextLocale(QStringView a, QStringView b);
 
 // 1-based position of sub in s at or after from, 0 when absent or when sub is empty.
 qsizetype pos(QStringView sub, QStringView s, qsizetype from = 1);
+// Whether the text holds a or b; every character is looked at, without a branch per character, so the compiler takes
+// several at a time (the cells and lines asked are short).
+bool holdsEither(QStringView s, char16_t a, char16_t b);
 // 1-based substring; a start below 1 counts as 1, a negative count gives nothing.
 QString copy(QStringView s, qsizetype index, qsizetype count);
 // Removes count characters from the 1-based index; out-of-range parts are ignored.

@@ -197,13 +197,19 @@ TEST_F(CSVLayoutContent, OpeningBalanceLinesAreSkipped)
     EXPECT_EQ(config.AmountField, u"Field4"_s);
 }
 
-TEST_F(CSVLayoutContent, NoMemoGuessWhenNamesGaveMemoOrPayee)
+// A payee column named by the header does not keep the statement's description out of the memo; a memo column so
+// named leaves the memo alone.
+TEST_F(CSVLayoutContent, MemoGuessBesideANamedPayeeNotBesideANamedMemo)
 {
+    const QStringList lines{u"Date,Payee,Reference text,Amount"_s, u"01/02/2024,ACME,LONG REFERENCE TEXT,-1.00"_s};
     TCSVConfig config = GetNewCSVConfig();
     config.NameField = u"Payee"_s;
-    GuessColumnsByContent({u"Date,Payee,Reference text,Amount"_s, u"01/02/2024,ACME,LONG REFERENCE TEXT,-1.00"_s},
-                          config);
-    EXPECT_TRUE(config.MemoField.isEmpty());
+    GuessColumnsByContent(lines, config);
+    EXPECT_EQ(config.MemoField, u"Reference text"_s);
+    config = GetNewCSVConfig();
+    config.MemoField = u"Payee"_s;
+    GuessColumnsByContent(lines, config);
+    EXPECT_EQ(config.MemoField, u"Payee"_s);
 }
 
 TEST_F(CSVLayoutContent, AllColumnsClaimedReturnsTrueAtOnce)
@@ -288,58 +294,3 @@ TEST_F(CSVLayoutContent, RaggedAndEmptyInputGivesNoRoleAndNoCrash)
 }
 
 } // namespace
-
-// Cells that come back are answered as the first time, and their dates confirm their order again: the last date
-// that proves an order decides, wherever its text stood before.
-TEST_F(CSVLayoutContent, RepeatedDatesConfirmTheirOrderAgain)
-{
-    for (const bool lastIsDayFirst : {true, false}) {
-        TCSVConfig config = withoutHeader();
-        QStringList lines{u"01/02/2024,13/01/2024,RENT"_s, u"01/03/2024,01/13/2024,PAY"_s};
-        lines << (lastIsDayFirst ? u"01/04/2024,13/01/2024,GAS"_s : u"01/04/2024,01/13/2024,GAS"_s);
-        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
-        GuessColumnsByContent(lines, config);
-        EXPECT_EQ(config.DateField, u"Field1"_s);
-        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), lastIsDayFirst ? u"d/m/y"_s : u"m/d/y"_s);
-    }
-}
-
-// Rows wider than 64 columns: the last date that proves an order, by column, of the last line holding one decides,
-// wherever in the row it stands.
-TEST_F(CSVLayoutContent, LastProvingDateOfAWideRowDecides)
-{
-    const QString dayFirst = u"13.01.2024"_s;
-    const QString monthFirst = u"01.14.2024"_s;
-    const auto line = [](const std::vector<std::pair<int, QString>> &dates) {
-        QStringList cells(70, u"x"_s);
-        cells[0] = u"01.02.2024"_s;
-        cells[1] = u"-4.50"_s;
-        cells[2] = u"COFFEE SHOP NORTH"_s; // beside money and a longer text, a date's test only confirms
-        for (const auto &[column, date] : dates)
-            cells[column] = date;
-        return cells.join(u',');
-    };
-    const struct
-    {
-        std::vector<std::pair<int, QString>> before;
-        std::vector<std::pair<int, QString>> last;
-        QString order;
-    } cases[] = {
-        {{}, {{3, dayFirst}, {68, monthFirst}}, u"m/d/y"_s},  {{}, {{3, monthFirst}, {68, dayFirst}}, u"d/m/y"_s},
-        {{}, {{65, dayFirst}, {68, monthFirst}}, u"m/d/y"_s}, {{}, {{65, monthFirst}, {68, dayFirst}}, u"d/m/y"_s},
-        {{{67, monthFirst}}, {{3, dayFirst}}, u"d/m/y"_s},    {{{3, dayFirst}, {66, monthFirst}}, {}, u"m/d/y"_s},
-        {{{63, monthFirst}, {64, dayFirst}}, {}, u"d/m/y"_s},
-    };
-    for (const auto &c : cases) {
-        const QStringList lines{line(c.before), line({}), line(c.last), line({})};
-        SCOPED_TRACE(lines.join(u" / "_s).toStdString());
-        TDateHelper::SetPreferredDateFormat(u"d/m/y"_s);
-        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
-        TCSVConfig config = withoutHeader();
-        config.BalanceField = u"Field70"_s; // no search for a running balance, whose dot rule tests every line again
-        GuessColumnsByContent(lines, config);
-        EXPECT_EQ(config.DateField, u"Field1"_s);
-        EXPECT_EQ(config.AmountField, u"Field2"_s);
-        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), c.order);
-    }
-}

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 // The statements of tests/data/statements, each with the layout it must get. expected-layouts.tsv holds one row
 // per statement: file, encoding, locale (the user's, for list and decimal separator and preferred date order),
 // the date order chosen in the window, then the detected separator, header flag, start line, ready flag, the
-// day-month order the cells confirmed, and every role field that names a column ("DateField=Date; ...").
+// day-month order the layout reads its dates in, and every role field that names a column ("DateField=Date; ...").
 
 namespace {
 
@@ -111,7 +111,7 @@ struct Row
     QString encoding;
     QString locale;
     QString order;
-    QStringList expected; // separator, header, start, ready, confirmed, roles
+    QStringList expected; // separator, header, start, ready, dates, roles
 };
 
 std::vector<Row> readTable()
@@ -128,9 +128,8 @@ std::vector<Row> readTable()
 
 QStringList detected(const TCSVConfig &config)
 {
-    return {separatorName(config.CFieldSeparator), yesNo(config.CHasHeader),
-            QString::number(config.StartLine),     yesNo(config.ReadyWithoutReview),
-            TDateHelper::ConfirmedDateFormat(),    rolesText(config)};
+    return {separatorName(config.CFieldSeparator), yesNo(config.CHasHeader), QString::number(config.StartLine),
+            yesNo(config.ReadyWithoutReview),      config.CDateFormat,       rolesText(config)};
 }
 
 TEST(CSVLayoutCorpus, EveryStatementGetsItsLayout)
@@ -149,7 +148,6 @@ TEST(CSVLayoutCorpus, EveryStatementGetsItsLayout)
         ASSERT_FALSE(lines.isEmpty());
         TCSVConfig config;
         DetectCSVConfig(lines, row.order, config);
-        EXPECT_EQ(config.CDateFormat, row.order);
         const QStringList actual = detected(config);
         EXPECT_EQ(actual, row.expected)
             << "detected row:\n"

@@ -73,14 +73,17 @@ TEST_F(CSVLayoutDetect, HeaderlessReadinessFollowsTheContentStep)
     EXPECT_FALSE(config.ReadyWithoutReview);
 }
 
-TEST_F(CSVLayoutDetect, ConfirmedOrderDoesNotChangeTheGivenOne)
+// Detection reads the dates for their roles only: what they prove is the scan's to weigh.
+TEST_F(CSVLayoutDetect, DetectionProvesNoOrder)
 {
     TCSVConfig config;
-    DetectCSVConfig({u"13/01/2024,RENT,-750.00"_s, u"25/01/2024,PAY,2000.00"_s}, u"m/d/y"_s, config);
+    TLoadContext context = TLoadContext::fromDefaults();
+    DetectCSVConfig(context, {u"13/01/2024,RENT,-750.00"_s, u"25/01/2024,PAY,2000.00"_s}, u"m/d/y"_s, config);
     EXPECT_EQ(config.CDateFormat, u"m/d/y"_s);
     EXPECT_EQ(config.DateField, u"Field1"_s);
-    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
-    EXPECT_EQ(TDateHelper::PreferredDateFormat(), u"m/d/y"_s); // only the row scan adopts it
+    EXPECT_EQ(context.confirmedDateFormat, u"m/d/y"_s);
+    EXPECT_EQ(context.preferredDateFormat, u"m/d/y"_s);
+    EXPECT_FALSE(context.dotIsSeparator()); // "13/01/2024" is a date with "/"
 }
 
 TEST_F(CSVLayoutDetect, EmptyTextGivesTheNeutralLayout)
@@ -232,38 +235,3 @@ TEST_F(CSVLayoutDetect, RandomTextsGiveConsistentLayouts)
 
 // Date tests whose answers no role needs (a second date column, account numbers, texts) still confirm their order:
 // the last date that proves one decides, as does a date that turns dots off, wherever it stands.
-TEST_F(CSVLayoutDetect, LastProvingDateDecidesTheOrderWhereverItStands)
-{
-    const struct
-    {
-        QStringList lines;
-        QString order;
-        bool dots;
-    } cases[] = {
-        {{u"Datum;Valuta;Text"_s, u"01.02.2024;13.01.2024;RENT"_s, u"02.02.2024;01.03.2024;PAY"_s}, u"d/m/y"_s, true},
-        {{u"Datum;Valuta;Text"_s, u"01.13.2024;13.01.2024;RENT"_s, u"01.02.2024;01.03.2024;PAY"_s}, u"d/m/y"_s, true},
-        {{u"Datum;Valuta;Text"_s, u"01.13.2024;13.01.2024;RENT"_s, u"01.14.2024;01.02.2024;PAY"_s}, u"m/d/y"_s, true},
-        {{u"Datum;Valuta;Text"_s, u"13.01.2024;01.02.2024;RENT"_s, u"01.02.2024;01.14.2024;Ref 2024-01-13"_s,
-          u"03.02.2024;01.02.2024;PAY"_s},
-         u"m/d/y"_s,
-         true},
-        {{u"Datum;Valuta;Text"_s, u"01.14.2024;01.02.2024;RENT"_s, u"01.02.2024;01.03.2024;2024-01-13"_s,
-          u"13.02.2024;01.02.2024;PAY"_s},
-         u"y/m/d"_s,
-         false},
-        {{u"Datum;Betrag;Konto;Text"_s, u"01.02.2024;-1,00;AT12;Ref 13.01.2024"_s,
-          u"02.02.2024;-2,00;AT13;Ref 01.14.2024"_s},
-         u"y/m/d"_s,
-         true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.lines.join(u" / "_s).toStdString());
-        TDateHelper::SetPreferredDateFormat(u"d/m/y"_s);
-        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
-        TCSVConfig config;
-        DetectCSVConfig(c.lines, u"d/m/y"_s, config);
-        EXPECT_EQ(config.DateField, u"Datum"_s);
-        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), c.order);
-        EXPECT_EQ(TDateHelper::IsDotConsideredAsSeparator(), c.dots);
-    }
-}

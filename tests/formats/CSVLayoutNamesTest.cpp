@@ -164,15 +164,70 @@ TEST_F(CSVLayoutNames, HeaderNamesGiveRoles)
     }
 }
 
+// A column named as the payee that holds the account's own name on every row, a few type words over many rows, or
+// account numbers is no payee: the next column named as one is.
+TEST_F(CSVLayoutNames, PayeeColumnHoldsParties)
+{
+    const auto rows = [](const QStringList &first, const QStringList &second) {
+        QStringList lines{u"Date;Name;Payee;Amount"_s};
+        for (qsizetype i = 0; i < first.size(); ++i)
+            lines << u"0%1.02.2024;%2;%3;-1,00"_s.arg(i % 9 + 1).arg(first[i], second[i]);
+        return lines;
+    };
+    const QStringList parties{u"REWE"_s, u"Stadtwerke"_s, u"Aral"_s, u"REWE"_s,
+                              u"Kino"_s, u"Bahn"_s,       u"Post"_s, u"Aral"_s};
+    const QStringList own(8, u"ERIKA MUSTERMANN"_s);
+    const QStringList types{u"Lastschrift"_s, u"Gutschrift"_s, u"Lastschrift"_s, u"Kartenzahlung"_s,
+                            u"Lastschrift"_s, u"Gutschrift"_s, u"Lastschrift"_s, u"Kartenzahlung"_s};
+    const QStringList ibans{u"DE44500105175407324931"_s,
+                            u"DE12 5001 0517 0648 4898 90"_s,
+                            u"0648489890"_s,
+                            u"DE44500105175407324931"_s,
+                            u"20-45-77 43218765"_s,
+                            u"DE27100777770209299700"_s,
+                            u"DE02120300000000202051"_s,
+                            u"0532013000"_s};
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        QString payee;
+    } cases[] = {
+        {"parties", rows(parties, own), u"Name"_s},
+        {"the account's own name", rows(own, parties), u"Payee"_s},
+        {"a few type words", rows(types, parties), u"Payee"_s},
+        {"account numbers and IBANs", rows(ibans, parties), u"Payee"_s},
+        {"one row tells nothing", rows({u"ERIKA MUSTERMANN"_s}, {u"REWE"_s}), u"Name"_s},
+        {"only four type words", rows(types.mid(0, 4), parties.mid(0, 4)), u"Name"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCSVConfig config = GetNewCSVConfig();
+        config.CFieldSeparator = u';';
+        GuessColumnsByNames(c.lines, config);
+        EXPECT_EQ(config.NameField, c.payee);
+    }
+}
+
 TEST_F(CSVLayoutNames, MoneyColumnWithoutAnAmountInAnyRowGivesNoRole)
 {
     TCSVConfig config = GetNewCSVConfig();
     GuessColumnsByNames({u"Date,Description,Category,Amount"_s, u"01/05/2024,COFFEE,-4.50"_s}, config);
     EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Description"_s}}));
-    // the credit column lies beyond the cells: the debit column is left, as one signed amount
+    // the credit column lies beyond the cells: the debit column keeps its own role, never a signed amount
     config = GetNewCSVConfig();
     GuessColumnsByNames({u"Date,Memo,Debit,Credit"_s, u"01/05/2024,COFFEE,-4.50"_s}, config);
-    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"Amount", u"Debit"_s}}));
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"AmountOut", u"Debit"_s}}));
+    // a credit column merely empty in this file (no payments this month) keeps its role; one filled with no
+    // amount loses it
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Debit,Credit"_s, u"01/05/2024,COFFEE,4.50,"_s, u"01/06/2024,BOOKS,9.00,"_s},
+                        config);
+    EXPECT_EQ(rolesOf(config),
+              (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"AmountOut", u"Debit"_s}, {"AmountIn", u"Credit"_s}}));
+    config = GetNewCSVConfig();
+    GuessColumnsByNames({u"Date,Memo,Debit,Credit"_s, u"01/05/2024,COFFEE,4.50,n/a"_s}, config);
+    EXPECT_EQ(rolesOf(config), (Roles{{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"AmountOut", u"Debit"_s}}));
     // one amount in one row keeps the role, and so does a header without rows
     config = GetNewCSVConfig();
     GuessColumnsByNames({u"Date,Memo,Amount"_s, u"01/05/2024,A"_s, u"01/06/2024,B,-1.00"_s}, config);

@@ -31,23 +31,23 @@ TEST_F(CSVLayout, KeywordListsKeepEveryItem)
         const QString &list;
         qsizetype count;
     } cases[] = {
-        {"header", k::HeaderKeywords(), 240},
+        {"header words of every list", k::HeaderKeywords(), 701},
         {"pre-claim", k::PreClaim(), 5},
-        {"date 1", k::DateList1(), 52},
+        {"date 1", k::DateList1(), 59},
         {"date 2", k::DateList2(), 17},
         {"date 3", k::DateList3(), 16},
-        {"date negatives", k::DateNegatives(), 166},
-        {"credit", k::CreditList(), 61},
-        {"debit", k::DebitList(), 60},
-        {"amount", k::AmountList(), 40},
+        {"date negatives", k::DateNegatives(), 178},
+        {"credit", k::CreditList(), 64},
+        {"debit", k::DebitList(), 64},
+        {"amount", k::AmountList(), 43},
         {"check", k::CheckList(), 21},
         {"check negatives", k::CheckNegatives(), 7},
-        {"name", k::NameList(), 10},
-        {"memo", k::MemoList(), 67},
-        {"balance", k::BalanceList(), 13},
-        {"currency", k::CurrencyList(), 5},
+        {"name", k::NameList(), 29},
+        {"memo", k::MemoList(), 72},
+        {"balance", k::BalanceList(), 15},
+        {"currency", k::CurrencyList(), 6},
         {"account type", k::AccountTypeList(), 2},
-        {"marker", k::MarkerList(), 10},
+        {"marker", k::MarkerList(), 11},
         {"reference", k::ReferenceList(), 9},
         {"security", k::SecurityList(), 5},
         {"quantity", k::QuantityList(), 5},
@@ -66,18 +66,32 @@ TEST_F(CSVLayout, KeywordListsHoldTheirItemsAsWritten)
     namespace k = CSVLayoutKeywords;
     const QStringList header = items(k::HeaderKeywords());
     EXPECT_EQ(header.first(), u"DATE"_s);
-    EXPECT_EQ(header.last(), u"ACCOUNTBALANCE"_s);
+    EXPECT_EQ(header[239], u"ACCOUNTBALANCE"_s);
     EXPECT_TRUE(header.contains(u"\u652F\u6255\u7DCF\u984D"_s));
     EXPECT_TRUE(header.contains(u"DATE DE L'OP\u00C9RATION"_s)); // can never match, stays all the same
-    EXPECT_EQ(header.count(u"OKFDATUM"_s), 4);
+    // one vocabulary: every word that names a role makes a line a header too
+    for (const QString *list :
+         {&k::PreClaim(),        &k::DateList1(),      &k::DateList2(),       &k::DateList3(),
+          &k::CreditList(),      &k::DebitList(),      &k::AmountList(),      &k::CheckList(),
+          &k::NameList(),        &k::MemoList(),       &k::BalanceList(),     &k::CurrencyList(),
+          &k::AccountTypeList(), &k::MarkerList(),     &k::ReferenceList(),   &k::SecurityList(),
+          &k::QuantityList(),    &k::AddressList(),    &k::BankIdList(),      &k::GrossList(),
+          &k::FeeList(),         &k::ClearedList(),    &k::ReimbursedList(),  &k::InvestmentActionList(),
+          &k::PriceList(),       &k::CommissionList(), &k::TransferredList(), &k::ItemList(),
+          &k::TickerList()})
+        for (const QString &item : items(*list))
+            EXPECT_TRUE(header.contains(item)) << item.toStdString();
+    for (const QString *list : {&k::CreditExact(), &k::DebitExact(), &k::AmountExact(), &k::MarkerExact()})
+        for (const QString &item : items(*list))
+            EXPECT_TRUE(items(k::HeaderExactWords()).contains(item)) << item.toStdString();
 
     // Debit, credit, the amount words up to "Movimento" and balance: no currency code bars a date.
     const QStringList negatives = items(k::DateNegatives());
     EXPECT_EQ(negatives.first(), u"CHARGES"_s);
-    EXPECT_EQ(negatives[60], u"PAYMENTS"_s);
-    EXPECT_EQ(negatives[121], u"AMOUNT"_s);
-    EXPECT_EQ(negatives[138], u"Movimento"_s);
-    EXPECT_EQ(negatives[153], u"BALANCE"_s);
+    EXPECT_EQ(negatives[64], u"PAYMENTS"_s);
+    EXPECT_EQ(negatives[128], u"AMOUNT"_s);
+    EXPECT_EQ(negatives[145], u"Movimento"_s);
+    EXPECT_EQ(negatives[163], u"BALANCE"_s);
     EXPECT_FALSE(negatives.contains(u"EUR"_s));
     EXPECT_EQ(items(k::AmountList()).last(), u"AED"_s);
     EXPECT_EQ(items(k::MarkerList())[3], u"Cr\u017DditoD\u017Dbito"_s);
@@ -205,6 +219,41 @@ TEST_F(CSVLayout, DetectBodyFindsTheHeaderOrFirstDataLine)
     }
 }
 
+// The body is where two rows of a date and an amount stand together; its header is the line of names right above
+// it, whatever words it holds.
+TEST_F(CSVLayout, DetectBodyFindsTheBodyByItsRows)
+{
+    const QStringList rows{u"01/02/2024,COFFEE,-4.50"_s, u"01/03/2024,BOOKS,-9.00"_s};
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        int expected;
+    } cases[] = {
+        {"names in no list after a preamble",
+         QStringList{u"Konto,4711"_s, u"Saldo,100.00"_s, u"Kuup\u00e4ev,Selgitus,Summa"_s} + rows, 2},
+        {"no header: the preamble stays out",
+         QStringList{u"Account,4711"_s, u"Period,01/01/2024 - 31/01/2024"_s} + rows, 2},
+        {"a pending row between names and rows",
+         QStringList{u"Kuup\u00e4ev,Selgitus,Summa"_s, u"Pending,SHOP,-1.00"_s} + rows, 0},
+        {"a dated preamble line ends the search for names",
+         QStringList{u"Name,Address,City"_s, u"Period,01/01/2024,31/01/2024"_s} + rows, 2},
+        {"a separator after the last name", QStringList{u"Kuup\u00e4ev,Selgitus,Summa,"_s} + rows, 0},
+        {"a separator after every row",
+         {u"Kuup\u00e4ev,Selgitus,Summa"_s, u"01/02/2024,COFFEE,-4.50,"_s, u"01/03/2024,BOOKS,-9.00,"_s},
+         0},
+        {"a marker column's name",
+         {u"Kuup\u00e4ev,Selgitus,(D/C),Summa"_s, u"01/02/2024,COFFEE,D,4.50"_s, u"01/03/2024,BOOKS,D,9.00"_s},
+         0},
+        {"names by their words, more than the rows' cells", QStringList{u"Date,Description,Category,Amount"_s} + rows,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetectBody(c.lines, u','), c.expected);
+    }
+}
+
 TEST_F(CSVLayout, DetectBodyDoesNothingWhileProcessedAsIs)
 {
     SetNoBodyDetection(true);
@@ -222,10 +271,17 @@ TEST_F(CSVLayout, HeaderTestRefusesNumericCells)
         int startLine;
         bool expected;
     } cases[] = {
-        {u"Date,Amount"_s, 1, true},  {u"01/02/2020,5.00"_s, 1, false},
-        {u"(123),x"_s, 1, false},     {u"-"_s, 1, false},
-        {u"7"_s, 1, false},           {u",,,"_s, 1, false},
-        {u" , "_s, 1, false},         {u"Date,No. 5a"_s, 1, true},
+        {u"Date,Amount"_s, 1, true},
+        {u"01/02/2020,5.00"_s, 1, false},
+        {u"(123),x"_s, 1, false},
+        {u"7"_s, 1, false},
+        {u",,,"_s, 1, false},
+        {u" , "_s, 1, false},
+        {u"Date,No. 5a"_s, 1, true},
+        // only a cell holding a digit looks numeric: a marker column's name and a lone dash are names
+        {u"Date,(D/C),Amount"_s, 1, true},
+        {u"Date,-,%"_s, 1, true},
+        {u"-"_s, 1, true},
         {u"Date,Amount"_s, 2, false}, // beyond the text
         {u"Date,Amount"_s, 0, false},
     };

@@ -42,7 +42,9 @@ void parseCSVLineAsFirstWritten(const QString &line, QStringList &cells, QChar s
             f = f.mid(1, f.size() - 2);
         f = rtl::trim(f);
         cells.append(f);
-        if (TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDate(f, false)
+        const TDateReading reading = TDateHelper::ReadDate(DefaultLoadContext(), f, TDateHelper::GetCurrentDateFormat(),
+                                                           0);
+        if (TDateHelper::IsDotConsideredAsSeparator() && reading.ok && reading.wholeCell
             && (f.contains(u'/') || f.contains(u'-')))
             TDateHelper::ConsiderDotAsSeparator(false);
     };
@@ -161,12 +163,10 @@ TEST_F(CSVLines, ParseCSVLineMatchesTheFirstSplitterOnRandomLines)
         QStringList expected{u"left over"_s};
         parseCSVLineAsFirstWritten(line, expected, separator);
         const bool expectedDots = TDateHelper::IsDotConsideredAsSeparator();
-        const QString expectedOrder = TDateHelper::ConfirmedDateFormat();
         TDateHelper::ConsiderDotAsSeparator(true);
-        TDateHelper::SetConfirmedDateFormat(u"y/m/d"_s);
         QStringList actual{u"left over"_s};
         ParseCSVLine(line, actual, separator);
-        ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expectedOrder); // the dates the dot rule tests confirm
+        ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), u"y/m/d"_s); // the dot rule's readings prove nothing
         ASSERT_EQ(actual, expected);
         for (qsizetype i = 0; i < actual.size(); ++i) // a cell that never got a character is a null text
             ASSERT_EQ(actual[i].isNull(), expected[i].isNull()) << i;
@@ -247,133 +247,6 @@ TEST_F(CSVLines, ParseCSVLineSwitchesDotsOffOnADateWithSlashOrDash)
         TDateHelper::ConsiderDotAsSeparator(true);
         split(c.line);
         EXPECT_EQ(TDateHelper::IsDotConsideredAsSeparator(), c.dotsStayOn);
-    }
-}
-
-TEST_F(CSVLines, DotRuleWithConfirmationsLeavesTheStateOfBothInTurn)
-{
-    // Dates of every order and separator beside amounts and texts with "/" and "-", rows after rows, so that the
-    // dot rule fires before, after and between confirming cells.
-    const QString pieces[] = {u"13/01/2020"_s, u"01/13/2020"_s, u"2020-01-31"_s,
-                              u"31.01.2020"_s, u"1.2.2020"_s,   u"2020.01.31"_s,
-                              u"02-03-2021"_s, u"-75,55"_s,     u"12.50"_s,
-                              u"a/b"_s,        u"x-y"_s,        QString(),
-                              u"Ref 1"_s,      u"5/6"_s,        u"2018-03-30T17:47:21 card"_s,
-                              u"13.01/2020"_s, u"01.13-2020"_s, u"31 Jan 2020"_s,
-                              u"20200131"_s,   u"13012020"_s,   u"1/2/20"_s,
-                              u"Ref 1-2"_s,    u"13-1-20"_s};
-    const QString orders[] = {u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s};
-    std::mt19937 random(20261218);
-    for (int round = 0; round < 3000; ++round) {
-        QStringList lines;
-        for (int r = 0; r < 3; ++r) {
-            QStringList cells;
-            const int count = 1 + int(random() % 5);
-            for (int j = 0; j < count; ++j) // a cell repeated beside itself, as a booking and a value date
-                cells << (j > 0 && random() % 4 == 0 ? cells.back() : pieces[random() % std::size(pieces)]);
-            lines << cells.join(u';');
-        }
-        const qsizetype columns = qsizetype(random() % 7);
-        const QString preferred = orders[random() % 3];
-        const QString confirmed = orders[random() % 3];
-        const bool dots = random() % 4 != 0;
-        SCOPED_TRACE(lines.join(u" | ").toStdString());
-        const auto start = [&] {
-            TDateHelper::SetPreferredDateFormat(preferred);
-            TDateHelper::SetConfirmedDateFormat(confirmed);
-            TDateHelper::ConsiderDotAsSeparator(dots);
-        };
-        // a date test of the row's roles after its own, as the scan's date column makes, under another order
-        const QString roleOrder = orders[random() % 3];
-        const auto roleTest = [&](const QStringList &cells) {
-            TDate date = 0;
-            TDateHelper::ConvertDate(cells.value(0), date, roleOrder, 0);
-        };
-        start();
-        std::vector<std::pair<bool, QString>> expected;
-        for (const QString &line : lines) {
-            QStringList cells;
-            ParseCSVLine(line, cells, u';');
-            while (cells.size() < columns)
-                cells << QString();
-            ConfirmDateOrders(cells);
-            roleTest(cells);
-            expected.emplace_back(TDateHelper::IsDotConsideredAsSeparator(), TDateHelper::ConfirmedDateFormat());
-        }
-        // the confirmations that wait: the same dot switch at every row, the same order once they are settled
-        start();
-        {
-            TRowDateTests tests;
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                QStringList cells;
-                SplitCSVLine(lines[i], cells, u';');
-                const qsizetype split = cells.size();
-                while (cells.size() < columns)
-                    cells << QString();
-                tests.row(cells, split, lines[i], u';');
-                const TRowDateTests::Live live(tests);
-                roleTest(cells);
-                ASSERT_EQ(TDateHelper::IsDotConsideredAsSeparator(), expected[i].first) << i;
-            }
-            tests.settle();
-            ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expected.back().second);
-        }
-        start();
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QStringList cells;
-            SplitCSVLine(lines[i], cells, u';');
-            const qsizetype split = cells.size();
-            while (cells.size() < columns)
-                cells << QString();
-            ApplyDotRuleAndConfirmDates(cells, split);
-            roleTest(cells);
-            ASSERT_EQ(TDateHelper::IsDotConsideredAsSeparator(), expected[i].first) << i;
-            ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expected[i].second) << i;
-        }
-    }
-}
-
-TEST_F(CSVLines, WaitingRowTestsSettleAsEveryTestInTurn)
-{
-    // No date test between the rows: what waits in the last rows decides, a text that confirms an order without
-    // being a date cell among them.
-    const QString pieces[] = {u"13/01/2020"_s, u"01/13/2020"_s, u"2020-01-31"_s, u"31.01.2020"_s,
-                              u"-75,55"_s,     u"Ref 1"_s,      u"x-y"_s,        u"2018-03-30T17:47:21 card"_s,
-                              u"13.01.2020"_s, u"2020.01.31"_s, QString()};
-    const QString orders[] = {u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s};
-    std::mt19937 random(20261217);
-    for (int round = 0; round < 2000; ++round) {
-        QStringList lines;
-        for (int r = 0; r < 2; ++r) {
-            QStringList cells;
-            for (int j = 0, count = 1 + int(random() % 6); j < count; ++j)
-                cells << pieces[random() % std::size(pieces)];
-            lines << cells.join(u';');
-        }
-        const QString preferred = orders[random() % 3];
-        const bool dots = random() % 4 != 0;
-        SCOPED_TRACE(lines.join(u" | ").toStdString());
-        const auto start = [&] {
-            TDateHelper::SetPreferredDateFormat(preferred);
-            TDateHelper::ConsiderDotAsSeparator(dots);
-        };
-        start();
-        for (const QString &line : lines) {
-            QStringList cells;
-            ParseCSVLine(line, cells, u';');
-            ConfirmDateOrders(cells);
-        }
-        const QString expected = TDateHelper::ConfirmedDateFormat();
-        start();
-        {
-            TRowDateTests tests;
-            for (const QString &line : lines) {
-                QStringList cells;
-                SplitCSVLine(line, cells, u';');
-                tests.row(cells, cells.size(), line, u';');
-            }
-        }
-        ASSERT_EQ(TDateHelper::ConfirmedDateFormat(), expected);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 #include "StatementFixture.h"
@@ -310,4 +311,74 @@ TEST_F(CSVScan, DatelessRowsAndOddInput)
     list.clear();
     EXPECT_EQ(scan({u"Amount,Memo"_s, u"-1,a"_s}, layout({{kAmount, u"Amount"_s}})), 1);
     EXPECT_EQ(list[0]->Date(), rtl::encodeDate(2024, 6, 15));
+}
+
+// A scan weighs what its rows prove from the last row back. It must end where its readings made in turn end: every
+// cell of every row as it is typed, then its date cell, and once more for a row added without a date; then, when the
+// proof differs from the order read in, the rows read again under it. Dates of every order and separator beside
+// amounts and texts with "/" and "-", so that the dot switch goes off before, after and between proving cells.
+TEST_F(CSVScan, ProvesWhatItsReadingsInTurnProve)
+{
+    const QString pieces[] = {u"13/01/2020"_s,  u"01/13/2020"_s, u"2020-01-31"_s, u"31.01.2020"_s,
+                              u"1.2.2020"_s,    u"2020.01.31"_s, u"02-03-2021"_s, u"-75,55"_s,
+                              u"12.50"_s,       u"a/b"_s,        u"x-y"_s,        QString(),
+                              u"Ref 1"_s,       u"5/6"_s,        u"13.01/2020"_s, u"2018-03-30T17:47:21 card"_s,
+                              u"31 Jan 2020"_s, u"20200131"_s,   u"1/2/20"_s,     u"13-1-20"_s,
+                              u"soon"_s};
+    const QString orders[] = {u"m/d/y"_s, u"d/m/y"_s, u"y/m/d"_s};
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 1500; ++round) {
+        QStringList lines{u"Date;Amount;A;B"_s};
+        for (int r = 0, rows = 1 + int(random() % 4); r < rows; ++r) {
+            QStringList cells{pieces[random() % std::size(pieces)], u"1.00"_s};
+            for (int j = 0, count = int(random() % 3); j < count; ++j) // a cell beside its twin, as a value date
+                cells << (random() % 4 == 0 ? cells.front() : pieces[random() % std::size(pieces)]);
+            lines << cells.join(u';');
+        }
+        TCSVConfig config = GetNewCSVConfig();
+        config.CFieldSeparator = u';';
+        config.CDateFormat = orders[random() % 3];
+        config.DateField = u"Date"_s;
+        config.AmountField = u"Amount"_s;
+        TLoadContext start = TLoadContext::fromDefaults();
+        start.preferredDateFormat = orders[random() % 3];
+        start.setDotIsSeparator(random() % 2 == 0);
+        SCOPED_TRACE(
+            (lines.join(u" | ") + u" read "_s + config.CDateFormat + u" preferring "_s + start.preferredDateFormat)
+                .toStdString());
+
+        TLoadContext inTurn = start;
+        inTurn.setDotIsSeparator(true);
+        inTurn.confirmedDateFormat = config.CDateFormat;
+        QStringList names;
+        GetHeader(inTurn, lines, names, config);
+        QStringList raw;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QStringList cells;
+            ParseCSVLine(inTurn, lines[i], cells, u';');
+            for (const QString &cell : cells) {
+                TDate typed = 0;
+                TDateHelper::ConvertDate(inTurn, cell, typed, 0);
+            }
+            TDate date = 0;
+            if (!TDateHelper::ConvertDate(inTurn, cells[0], date, config.CDateFormat, 0) && !cells[0].isEmpty())
+                TDateHelper::ConvertDate(inTurn, cells[0], date, 0);
+            raw << cells[0];
+        }
+        const bool dotsAfterRows = inTurn.dotIsSeparator();
+        if (TDateHelper::RescanNeeded(inTurn) || inTurn.confirmedDateFormat != config.CDateFormat) {
+            TDateHelper::SetConfirmedAsPreferredDateFormat(inTurn);
+            for (const QString &text : raw) {
+                TDate date = 0;
+                TDateHelper::ConvertDate(inTurn, text, date, 0);
+            }
+        }
+
+        TLoadContext scanned = start;
+        list.clear();
+        ScanCSV(scanned, lines, config, nullptr, u"s.csv"_s, {}, {}, &list);
+        ASSERT_EQ(scanned.dotIsSeparator(), dotsAfterRows);
+        ASSERT_EQ(scanned.preferredDateFormat, inTurn.preferredDateFormat);
+        ASSERT_EQ(scanned.confirmedDateFormat, inTurn.confirmedDateFormat);
+    }
 }

@@ -107,23 +107,25 @@ TEST_F(DateStateTest, PreferredConfirmedAndRescan)
     EXPECT_EQ(rtl::toQDate(d), QDate(2024, 2, 1));
 }
 
-// Watches of whether a test confirmed an order compare these counts: a test confirming the order confirmed already
-// must show too, and one confirming nothing must not.
-TEST_F(DateStateTest, EveryConfirmationIsCounted)
+// A reading changes nothing: a proof reaches a context only through Prove (ConvertDate and IsDate prove), so a
+// reading can be made again or left out.
+TEST_F(DateStateTest, ReadingProvesNothingUntilProved)
 {
-    TDateHelper::SetPreferredDateFormat(u"m/d/y"_s);
-    quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        EXPECT_TRUE(TDateHelper::IsDate(u"31/01/2024"_s));
-        EXPECT_GT(TDateHelper::ConfirmedDateFormatCalls(), calls);
-        EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"d/m/y"_s);
-        calls = TDateHelper::ConfirmedDateFormatCalls();
-        EXPECT_FALSE(TDateHelper::IsDate(u"hello"_s));
-        EXPECT_EQ(TDateHelper::ConfirmedDateFormatCalls(), calls);
-    }
-    TDateHelper::SetConfirmedDateFormat(u"d/m/y"_s);
-    EXPECT_EQ(TDateHelper::ConfirmedDateFormatCalls(), calls + 1);
+    TLoadContext context = TLoadContext::fromDefaults();
+    context.preferredDateFormat = u"m/d/y"_s;
+    context.confirmedDateFormat = u"m/d/y"_s;
+    const TDateReading reading = TDateHelper::ReadDate(context, u"31/01/2024"_s, QString(), 0);
+    EXPECT_TRUE(reading.ok);
+    EXPECT_EQ(reading.provedOrder, 1);
+    EXPECT_EQ(context.confirmedDateFormat, u"m/d/y"_s);
+    TDateHelper::Prove(context, reading);
+    EXPECT_EQ(context.confirmedDateFormat, u"d/m/y"_s);
+    EXPECT_TRUE(TDateHelper::RescanNeeded(context));
+
+    // a load's context is its own: the default one stays as it was
+    EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"m/d/y"_s);
+    EXPECT_FALSE(TDateHelper::IsDate(context, u"hello"_s));
+    EXPECT_EQ(context.confirmedDateFormat, u"d/m/y"_s);
 }
 
 TEST_F(DateStateTest, SeparatorsFollowTheDotSwitch)

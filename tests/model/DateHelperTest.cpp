@@ -71,12 +71,10 @@ TEST_F(DateHelperTest, SignedNumbersAreNoDatesAndConfirmNothing)
                 TDateHelper::ConsiderDotAsSeparator(dots);
                 for (const QString &text : texts) {
                     SCOPED_TRACE((text + u' ' + order).toStdString());
-                    const quint64 calls = TDateHelper::ConfirmedDateFormatCalls();
                     TDate d = 42;
                     EXPECT_FALSE(TDateHelper::ConvertDate(text, d, order, year));
                     EXPECT_EQ(d, 0);
                     EXPECT_FALSE(TDateHelper::IsDateCell(text));
-                    EXPECT_EQ(TDateHelper::ConfirmedDateFormatCalls(), calls);
                     EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), mdy);
                 }
             }

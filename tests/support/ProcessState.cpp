@@ -96,7 +96,6 @@ void restoreProcessState()
     finalizeQIFTargets();
     finalizeParsedTransactionView();
     TOFXParser::initOptions();
-    SetNoBodyDetection(false);
     initCSVParser();
     restoreEnvironment(s.environment);
     Clock::reset();

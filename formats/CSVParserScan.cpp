@@ -57,7 +57,51 @@ const QString &OpeningBalancePhrases()
     static const QString s =
         u"\"START BALANCE\", \"OPENING BALANCE\", \"BALANCE BROUGHT FORWARD\", \"Saldo oorgebring\", "
         u"\"SALDO ANTERIOR\", \"SALDO INICIAL\", \"Openingsaldo\", \"BALANCE FORWARD\", \"Votre ancien solde\", "
-        u"\"SALDO INIZIALE\", \"OPEN BALANCE\", \"SALDO AWAL\""_s;
+        u"\"SALDO INIZIALE\", \"OPEN BALANCE\", \"SALDO AWAL\", "
+        // the same in the other languages of the keyword lists
+        u"\"Anfangssaldo\", \"Alter Saldo\", \"Beginsaldo\", \"Ancien solde\", \"Solde initial\", "
+        u"\"Ing\u00E5ende saldo\", \"Inng\u00E5ende saldo\", \"Primosaldo\", \"Alkusaldo\", "
+        u"\"Saldo pocz\u0105tkowe\", \"Saldo poczatkowe\", \"Saldo otwarcia\", "
+        u"\"Po\u010D\u00E1te\u010Dn\u00ED z\u016Fstatek\", \"Pocatecni zustatek\", "
+        u"\"Po\u010D\u00E1te\u010Dn\u00ED stav\", \"Likutis prad\u017Eiai\", \"Likutis pradziai\", "
+        u"\"Pradinis likutis\", \"\u0412\u0445\u043E\u0434\u044F\u0449\u0438\u0439 "
+        u"\u043E\u0441\u0442\u0430\u0442\u043E\u043A\", "
+        u"\"\u0412\u0445\u043E\u0434\u044F\u0449\u0435\u0435 \u0441\u0430\u043B\u044C\u0434\u043E\", "
+        u"\"\u041E\u0441\u0442\u0430\u0442\u043E\u043A \u043D\u0430 \u043D\u0430\u0447\u0430\u043B\u043E\", "
+        u"\"\u0421\u0430\u043B\u044C\u0434\u043E \u043D\u0430 \u043D\u0430\u0447\u0430\u043B\u043E\""_s;
+    return s;
+}
+
+const QString &ClosingBalancePhrases()
+{
+    // No phrase a payee may begin with: "New balance" is also a shoe shop.
+    static const QString s =
+        u"\"CLOSING BALANCE\", \"CLOSE BALANCE\", \"ENDING BALANCE\", \"FINAL BALANCE\", "
+        u"\"BALANCE CARRIED FORWARD\", \"Endsaldo\", \"Schlusssaldo\", \"Neuer Saldo\", \"Eindsaldo\", "
+        u"\"Nieuw saldo\", \"Slotsaldo\", \"Afsluitingsaldo\", \"Nouveau solde\", \"Votre nouveau solde\", "
+        u"\"Solde final\", \"Solde de cl\u00F4ture\", \"Solde de cloture\", \"Saldo final\", "
+        u"\"Saldo de cierre\", \"Saldo do dia\", \"Saldo finale\", \"Saldo di chiusura\", "
+        u"\"Utg\u00E5ende saldo\", \"Slutsaldo\", \"Ultimosaldo\", \"Loppusaldo\", "
+        u"\"Saldo ko\u0144cowe\", \"Saldo koncowe\", \"Saldo zamkni\u0119cia\", "
+        u"\"Kone\u010Dn\u00FD z\u016Fstatek\", \"Konecny zustatek\", \"Kone\u010Dn\u00FD stav\", "
+        u"\"Likutis pabaigai\", \"Galutinis likutis\", \"SALDO AKHIR\", "
+        u"\"\u0418\u0441\u0445\u043E\u0434\u044F\u0449\u0438\u0439 \u043E\u0441\u0442\u0430\u0442\u043E\u043A\", "
+        u"\"\u0418\u0441\u0445\u043E\u0434\u044F\u0449\u0435\u0435 \u0441\u0430\u043B\u044C\u0434\u043E\", "
+        u"\"\u041E\u0441\u0442\u0430\u0442\u043E\u043A \u043D\u0430 \u043A\u043E\u043D\u0435\u0446\", "
+        u"\"\u0421\u0430\u043B\u044C\u0434\u043E \u043D\u0430 \u043A\u043E\u043D\u0435\u0446\""_s;
+    return s;
+}
+
+const QString &TurnoverPhrases()
+{
+    // Whole memos: "Turnover tax" and "Omzetbelasting" are payments.
+    static const QString s =
+        u"\"Turnover\", \"Turnovers\", \"Turnover for the period\", \"Total turnover\", \"Umsatz\", "
+        u"\"Ums\u00E4tze\", \"Summe Ums\u00E4tze\", \"Omzet\", \"Totaal omzet\", \"Total des mouvements\", "
+        u"\"Total movimientos\", \"Total de movimentos\", \"Totale movimenti\", \"Oms\u00E4ttning\", "
+        u"\"Omsetning\", \"Oms\u00E6tning\", \"Obroty\", \"Obroty razem\", \"Obraty\", \"Obrat\", "
+        u"\"Apyvarta\", \"\u041E\u0431\u043E\u0440\u043E\u0442\", \"\u041E\u0431\u043E\u0440\u043E\u0442\u044B\", "
+        u"\"\u041E\u0431\u043E\u0440\u043E\u0442\u044B \u0437\u0430 \u043F\u0435\u0440\u0438\u043E\u0434\""_s;
     return s;
 }
 
@@ -630,14 +674,85 @@ struct RowsRead
     bool creditWord = false;
 };
 
-// A row that makes a transaction the statement books: none for its totals and opening balance.
+// A memo from its first letter or digit: "[Closing balance]" as "Closing balance".
+QString fromFirstWord(const QString &memo)
+{
+    qsizetype i = 0;
+    while (i < memo.size() && !memo[i].isLetterOrNumber())
+        ++i;
+    return i == 0 ? memo : memo.sliced(i);
+}
+
+// The first three letters or digits of a text as Match compares them (upper case, blanks and marks left out), in
+// one number; 0 when there are fewer or Match would spell one otherwise ("\u00DF" is "SS").
+quint64 headOf(QStringView text)
+{
+    quint64 head = 0;
+    int n = 0;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber() || c == u'\u00C2') // Match drops "\u00C2" as a stray of "\u00C2\u00A3"
+            continue;
+        char16_t u = c.unicode();
+        if (u < 128) {
+            if (u >= u'a' && u <= u'z')
+                u -= 32;
+        } else {
+            const QChar upper = c.toUpper();
+            if (upper == c && c.isLower())
+                return 0;
+            u = upper.unicode();
+        }
+        head = head << 16 | u;
+        if (++n == 3)
+            return head;
+    }
+    return 0;
+}
+
+// The memo of a balance or turnover row: "Saldo anterior", "Closing balance 31.03.2024", "Apyvarta".
+bool isBalanceMemo(const QString &memo)
+{
+    using namespace CSVScanKeywords;
+    // Most memos begin as no phrase does: they are told by their first letters, not by a search of every list.
+    struct Heads
+    {
+        std::vector<quint64> sorted;
+        bool complete = true; // every phrase has a head
+    };
+    static const Heads heads = [] {
+        Heads h;
+        for (const QString *list : {&OpeningBalancePhrases(), &ClosingBalancePhrases(), &TurnoverPhrases()}) {
+            const QStringList parts = list->split(u'"');
+            for (qsizetype i = 1; i < parts.size(); i += 2) {
+                const quint64 head = headOf(parts[i]);
+                h.complete = h.complete && head != 0;
+                h.sorted.push_back(head);
+            }
+        }
+        std::sort(h.sorted.begin(), h.sorted.end());
+        return h;
+    }();
+    const quint64 head = headOf(memo);
+    if (heads.complete && head != 0 && !std::binary_search(heads.sorted.cbegin(), heads.sorted.cend(), head))
+        return false;
+    if (TMatchHelper::Match(memo, OpeningBalancePhrases(), false, true)
+        || TMatchHelper::Match(memo, ClosingBalancePhrases(), false, true))
+        return true;
+    // "Turnover 01.04.2024 - 30.04.2024" without its figures; "Turnover tax" is a payment
+    qsizetype end = memo.size();
+    while (end > 0 && !memo[end - 1].isLetter())
+        --end;
+    return TMatchHelper::Match(memo.left(end), TurnoverPhrases(), true, false);
+}
+
+// A row that makes a transaction the statement books: none for its totals, balances and turnover.
 bool booksRow(const TParsedTransaction &T)
 {
-    if (T.Date() == 0 && T.Amount() == 0
-        && TMatchHelper::Match(T.RawMemo(), CSVScanKeywords::TotalsPhrases(), false, true))
-        return false; // "Closing balance 5 shares"
-    // "Saldo anterior" with a date and an amount is no deposit
-    return !TMatchHelper::Match(T.RawMemo(), CSVScanKeywords::OpeningBalancePhrases(), false, true);
+    const QString memo = fromFirstWord(T.RawMemo());
+    if (T.Date() == 0 && T.Amount() == 0 && TMatchHelper::Match(memo, CSVScanKeywords::TotalsPhrases(), false, true))
+        return false; // "Total of 5 shares"
+    // "Saldo anterior" or "Closing balance" with a date and an amount is no deposit
+    return !isBalanceMemo(memo);
 }
 
 // Each data row in turn: its dot rule, the row callback, its transaction.

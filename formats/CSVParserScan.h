@@ -42,5 +42,7 @@ namespace CSVScanKeywords {
 const QString &DebitWords();            // ",DIRECT DEBIT,DEBIT,...,"
 const QString &CreditWords();           // ",CREDIT,CR,...,"
 const QString &TotalsPhrases();         // the stored form TMatchHelper takes
-const QString &OpeningBalancePhrases(); // the opening ones of the totals phrases: such a row is never kept
+const QString &OpeningBalancePhrases(); // a memo starting with one is no transaction, whatever the row holds
+const QString &ClosingBalancePhrases(); // likewise
+const QString &TurnoverPhrases();       // likewise when one is the whole memo but for figures and marks
 } // namespace CSVScanKeywords

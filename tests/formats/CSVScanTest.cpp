@@ -167,11 +167,12 @@ TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
 {
     const TCSVConfig c = layout(
         {{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}, {&TCSVConfig::QuantityField, u"Qty"_s}});
-    ASSERT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"01/02/2024,-5,Coffee,"_s, u"x,0,Closing balance 5 shares,5"_s,
-                    u"01/03/2024,0,Closing balance 5 shares,5"_s},
+    // a totals phrase drops a row without date and amount; a closing balance goes whatever the row holds
+    ASSERT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"01/02/2024,-5,Coffee,"_s, u"x,0,Total of 5 shares,5"_s,
+                    u"01/03/2024,0,Total of 5 shares,5"_s, u"01/03/2024,0,Closing balance 5 shares,5"_s},
                    c),
               2);
-    EXPECT_EQ(list[1]->RawMemo(), u"Closing balance 5 shares"_s);
+    EXPECT_EQ(list[1]->RawMemo(), u"Total of 5 shares"_s);
     EXPECT_EQ(list[1]->Row(), 2);
 
     // after a preamble the last line "Total:" ends the scan, and reaches no callback
@@ -208,6 +209,70 @@ TEST_F(CSVScan, OpeningBalanceRowsAreDroppedWhateverTheyHold)
     EXPECT_EQ(list[0]->Row(), 1);
     EXPECT_EQ(list[1]->RawMemo(), u"1 Opening balance"_s);
     EXPECT_EQ(list[2]->RawMemo(), u"Salary"_s);
+}
+
+TEST_F(CSVScan, ClosingBalanceAndTurnoverRowsAreDroppedWhateverTheyHold)
+{
+    const struct
+    {
+        QString memo;
+        bool kept;
+    } cases[] = {
+        {u"Closing balance"_s, false},
+        {u"--- Closing balance ---"_s, false},
+        {u"* Saldo finale *"_s, false},
+        {u"[Endsaldo]"_s, false},
+        {u"\u00BB Saldo final"_s, false},
+        {u"Schlusssaldo 31.03.2024"_s, false},
+        {u"Nouveau solde au 31/03/2024"_s, false},
+        {u"Likutis prad\u017Eiai"_s, false},
+        {u"Likutis pabaigai"_s, false},
+        {u"Saldo ko\u0144cowe"_s, false},
+        {u"Utg\u00E5ende saldo"_s, false},
+        {u"Kone\u010Dn\u00FD z\u016Fstatek"_s, false},
+        {u"\u0418\u0441\u0445\u043E\u0434\u044F\u0449\u0438\u0439 \u043E\u0441\u0442\u0430\u0442\u043E\u043A"_s, false},
+        {u"Apyvarta"_s, false},
+        {u"Turnover"_s, false},
+        {u"Turnover 01.04.2024 - 30.04.2024"_s, false},
+        {u"Totale movimenti"_s, false},
+        // payees and memos that only begin like one
+        {u"Turnover tax Q1"_s, true},
+        {u"Omzetbelasting 2024"_s, true},
+        {u"Umsatzsteuer Q1"_s, true},
+        {u"NEW BALANCE STORE 0412"_s, true},
+        {u"TOTAL ACCESS 1234 PARIS"_s, true},
+        {u"TOTALS"_s, true}, // a totals phrase: only without a date and an amount
+        {u"Fee for closing balance"_s, true},
+        {u"1 Closing balance"_s, true},
+    };
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.memo.toStdString());
+        list.clear();
+        EXPECT_EQ(scan({u"Date,Amount,Memo"_s, u"03/01/2024,3262.95,"_s + k.memo}, c), k.kept ? 1 : 0);
+    }
+}
+
+// Every listed phrase does what its list is for, written as a bank may: another case, marks before it, figures after.
+TEST_F(CSVScan, EveryBalancePhraseOfTheListsIsFound)
+{
+    const auto items = [](const QString &list) {
+        QStringList result;
+        const QStringList parts = list.split(u'"');
+        for (qsizetype i = 1; i < parts.size(); i += 2)
+            result << parts[i];
+        return result;
+    };
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    for (const QString *phrases : {&CSVScanKeywords::OpeningBalancePhrases(), &CSVScanKeywords::ClosingBalancePhrases(),
+                                   &CSVScanKeywords::TurnoverPhrases()}) {
+        for (const QString &phrase : items(*phrases)) {
+            SCOPED_TRACE(phrase.toStdString());
+            list.clear();
+            EXPECT_EQ(scan({u"Date,Amount,Memo"_s, u"03/31/2024,12.50,-- "_s + phrase.toLower() + u" 31.03.2024"_s}, c),
+                      0);
+        }
+    }
 }
 
 TEST_F(CSVScan, DatelessRowsOfADatedStatementAreDropped)

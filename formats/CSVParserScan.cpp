@@ -105,6 +105,72 @@ const QString &TurnoverPhrases()
     return s;
 }
 
+const QString &StatusColumnNames()
+{
+    // Whole names: "State" is also the start of "Statement date".
+    static const QString s =
+        u"\"STATE\", \"STATUS\", \"Transaction status\", \"Transaction state\", "
+        u"\"Booking status\", \"Buchungsstatus\", \"Statut\", \"\u00C9tat\", \"Etat\", \"Estado\", "
+        u"\"Situa\u00E7\u00E3o\", \"Situacao\", \"Stato\", \"Tila\", \"Stav\", \"B\u016Bsena\", \"Busena\", "
+        u"\"\u00C1llapot\", \"St\u00E1tusz\", \"\u0421\u0442\u0430\u0442\u0443\u0441\", "
+        u"\"\u0421\u043E\u0441\u0442\u043E\u044F\u043D\u0438\u0435\""_s;
+    return s;
+}
+
+const QString &StatusColumnStarts()
+{
+    // "Status der Zahlung", "Statusas", "Status transakcji"
+    static const QString s = u"\"STATUS\", \"\u0421\u0442\u0430\u0442\u0443\u0441\""_s;
+    return s;
+}
+
+const QString &NotBookedWords()
+{
+    // The start of a status cell; "Completed", "Booked", "Gebucht", "Executed" book the row.
+    static const QString s =
+        u"\"PENDING\", \"DECLINED\", \"REVERTED\", \"FAILED\", \"CANCELLED\", \"CANCELED\", "
+        u"\"NOT APPROVED\", \"NOT COMPLETED\", \"REJECTED\", \"DENIED\", \"IN PROGRESS\", \"PROCESSING\", "
+        u"\"Vorgemerkt\", \"Ausstehend\", \"In Bearbeitung\", \"Abgelehnt\", \"Zur\u00FCckgewiesen\", "
+        u"\"Storniert\", \"Abgebrochen\", \"Fehlgeschlagen\", \"Nicht genehmigt\", "
+        u"\"In behandeling\", \"In afwachting\", \"Geweigerd\", \"Afgewezen\", \"Mislukt\", "
+        u"\"Geannuleerd\", \"Teruggedraaid\", \"Niet goedgekeurd\", "
+        u"\"En attente\", \"En cours\", \"Refus\u00E9\", \"Refuse\", \"Rejet\u00E9\", \"Rejete\", "
+        u"\"Annul\u00E9\", \"Annule\", \"\u00C9chou\u00E9\", \"Echoue\", \"\u00C9chec\", \"Echec\", "
+        u"\"Non approuv\u00E9\", \"Non approuve\", "
+        u"\"Pendiente\", \"En proceso\", \"Rechazado\", \"Rechazada\", \"Denegado\", \"Denegada\", "
+        u"\"Cancelado\", \"Cancelada\", \"Anulado\", \"Anulada\", \"Fallido\", \"Fallida\", "
+        u"\"Revertido\", \"Revertida\", \"No aprobado\", \"No aprobada\", "
+        u"\"Pendente\", \"Em processamento\", \"Recusado\", \"Recusada\", \"Rejeitado\", \"Rejeitada\", "
+        u"\"Falhou\", \"Falhada\", \"N\u00E3o aprovado\", \"N\u00E3o aprovada\", \"Nao aprovado\", "
+        u"\"In sospeso\", \"In attesa\", \"In corso\", \"In elaborazione\", \"Rifiutato\", \"Rifiutata\", "
+        u"\"Respinto\", \"Respinta\", \"Annullato\", \"Annullata\", \"Stornato\", \"Fallito\", \"Fallita\", "
+        u"\"Non approvato\", \"Non approvata\", "
+        u"\"V\u00E4ntande\", \"V\u00E4ntar\", \"Reserverad\", \"Reserverat\", \"Avvisad\", \"Nekad\", "
+        u"\"Avbruten\", \"Makulerad\", \"Misslyckad\", \"Ej godk\u00E4nd\", \"Venter\", \"Reservert\", "
+        u"\"Avvist\", \"Avbrutt\", \"Kansellert\", \"Mislyktes\", \"Ikke godkjent\", \"Afventer\", "
+        u"\"Reserveret\", \"Afvist\", \"Annulleret\", \"Mislykket\", \"Ikke godkendt\", \"Odottaa\", "
+        u"\"Kesken\", \"Hyl\u00E4tty\", \"Peruttu\", \"Peruutettu\", \"Ep\u00E4onnistu\", \"Ei hyv\u00E4ksytty\", "
+        u"\"Oczekuj\u0105ca\", \"Oczekuj\u0105ce\", \"Oczekuje\", \"W trakcie\", \"W realizacji\", "
+        u"\"Odrzucona\", \"Odrzucone\", \"Odrzucony\", \"Anulowana\", \"Anulowane\", \"Anulowany\", "
+        u"\"Nieudana\", \"Niezrealizowana\", \"Niezatwierdzona\", "
+        u"\"\u010Cek\u00E1\", \"\u010Cekaj\u00EDc\u00ED\", \"Zpracov\u00E1v\u00E1 se\", \"Zam\u00EDtnut\", "
+        u"\"Zru\u0161en\", "
+        u"\"Ne\u00FAsp\u011B\u0161n\", \"Neschv\u00E1len\", "
+        u"\"Laukiama\", \"Laukianti\", \"Vykdoma\", \"Atmesta\", \"Atmestas\", \"At\u0161aukta\", "
+        u"\"At\u0161auktas\", \"Nepavyko\", \"Nepavykusi\", \"Nepatvirtinta\", \"Ne\u012Fvykdyta\", "
+        u"\"F\u00FCgg\u0151ben\", \"Elutas\u00EDtva\", \"Elutas\u00EDtott\", \"Sikertelen\", \"T\u00F6r\u00F6lve\", "
+        u"\"\u0412 \u043E\u0431\u0440\u0430\u0431\u043E\u0442\u043A\u0435\", "
+        u"\"\u041E\u0436\u0438\u0434\u0430\", "
+        u"\"\u041E\u0442\u043A\u043B\u043E\u043D\u0435\u043D\", "
+        u"\"\u041E\u0442\u043C\u0435\u043D\u0435\u043D\", "
+        u"\"\u041D\u0435 \u0432\u044B\u043F\u043E\u043B\u043D\u0435\u043D\", "
+        u"\"\u041D\u0435 \u0438\u0441\u043F\u043E\u043B\u043D\u0435\u043D\", "
+        u"\"\u041D\u0435 \u043E\u0434\u043E\u0431\u0440\u0435\u043D\", "
+        u"\"\u041D\u0435 \u043F\u0440\u043E\u0432\u0435\u0434\u0435\u043D\", "
+        u"\"\u041D\u0435\u0443\u0441\u043F\u0435\u0448\u043D\""_s;
+    return s;
+}
+
 } // namespace CSVScanKeywords
 
 namespace {
@@ -755,11 +821,32 @@ bool booksRow(const TParsedTransaction &T)
     return !isBalanceMemo(memo);
 }
 
+// The columns telling whether the bank has booked a row ("State", "Status", "Estado"); they keep no role.
+std::vector<qsizetype> statusColumns(const QStringList &names)
+{
+    std::vector<qsizetype> columns;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (TMatchHelper::Match(names[i], CSVScanKeywords::StatusColumnNames(), true, false)
+            || TMatchHelper::Match(names[i], CSVScanKeywords::StatusColumnStarts(), false, true))
+            columns.push_back(i);
+    return columns;
+}
+
+// "PENDING", "DECLINED", "В обработке": an OFX statement holds booked transactions only.
+bool bankBooked(const QStringList &row, const std::vector<qsizetype> &statusColumns)
+{
+    for (const qsizetype c : statusColumns)
+        if (c < row.size() && TMatchHelper::Match(row[c], CSVScanKeywords::NotBookedWords(), false, true))
+            return false;
+    return true;
+}
+
 // Each data row in turn: its dot rule, the row callback, its transaction.
 RowsRead readRows(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, const QStringList &header,
                   const QString &label, const TCSVRowCallback &rowCallback, TParsedTransactionList *transactions)
 {
     const LayoutColumns columns(header, config);
+    const std::vector<qsizetype> status = statusColumns(header);
     const int hasHeader = config.CHasHeader ? 1 : 0;
     RowsRead read{{lines, config}};
     ScanRows &rows = read.rows;
@@ -791,7 +878,9 @@ RowsRead readRows(TLoadContext &context, const QStringList &lines, const TCSVCon
         if (!transactions)
             continue;
         auto T = std::make_unique<TParsedTransaction>();
-        if (!rowToTransaction(context, columns, row, config, label, *T, &lastDate) || !booksRow(*T))
+        // dropped once its date cell was read, as provedOrder reads it
+        if (!rowToTransaction(context, columns, row, config, label, *T, &lastDate) || !booksRow(*T)
+            || !bankBooked(row, status))
             continue;
         if (T->Date() == 0)
             rows.undated.push_back(i);

@@ -254,7 +254,7 @@ TEST_F(CSVScan, ClosingBalanceAndTurnoverRowsAreDroppedWhateverTheyHold)
 }
 
 // Every listed phrase does what its list is for, written as a bank may: another case, marks before it, figures after.
-TEST_F(CSVScan, EveryBalancePhraseOfTheListsIsFound)
+TEST_F(CSVScan, EveryBalanceAndStatusWordOfTheListsIsFound)
 {
     const auto items = [](const QString &list) {
         QStringList result;
@@ -273,6 +273,81 @@ TEST_F(CSVScan, EveryBalancePhraseOfTheListsIsFound)
                       0);
         }
     }
+    const auto statusRow = [&](const QString &name, const QString &status) {
+        SCOPED_TRACE((name + u" "_s + status).toStdString());
+        list.clear();
+        EXPECT_EQ(scan({u"Date,Amount,Memo,"_s + name, u"03/31/2024,-5,Coffee,"_s + status}, c), 0);
+    };
+    for (const QString &name : items(CSVScanKeywords::StatusColumnNames()))
+        statusRow(name.toLower(), u"Pending"_s);
+    for (const QString &word : items(CSVScanKeywords::NotBookedWords()))
+        statusRow(u"Status"_s, word.toUpper());
+}
+
+TEST_F(CSVScan, RowsTheBankHasNotBookedAreDropped)
+{
+    const struct
+    {
+        QString column;
+        QString status;
+        bool kept;
+    } cases[] = {
+        {u"State"_s, u"COMPLETED"_s, true},
+        {u"State"_s, u"PENDING"_s, false},
+        {u"State"_s, u"REVERTED"_s, false},
+        {u"State"_s, u"DECLINED"_s, false},
+        {u"State"_s, u"CA"_s, true}, // a card export's address
+        {u"Status"_s, u"Failed"_s, false},
+        {u"Status"_s, u"Cancelled"_s, false},
+        {u"Status"_s, u"NOT APPROVED"_s, false},
+        {u"Status"_s, u"Approved"_s, true},
+        {u"Status"_s, u"Gebucht"_s, true},
+        {u"Status"_s, u"Vorgemerkt"_s, false},
+        {u"Status"_s, u"Executed"_s, true},
+        {u"Transaction status"_s, u"Pending - card authorisation"_s, false},
+        {u"Status der Zahlung"_s, u"Abgelehnt"_s, false},
+        {u"Estado"_s, u"Pendiente"_s, false},
+        {u"Stato"_s, u"Rifiutato"_s, false},
+        {u"Tila"_s, u"Odottaa"_s, false},
+        {u"B\u016Bsena"_s, u"Atmesta"_s, false},
+        {u"\u0421\u0442\u0430\u0442\u0443\u0441"_s, u"\u0412 \u043E\u0431\u0440\u0430\u0431\u043E\u0442\u043A\u0435"_s,
+         false},
+        {u"\u0421\u0442\u0430\u0442\u0443\u0441"_s, u"\u0418\u0441\u043F\u043E\u043B\u043D\u0435\u043D"_s, true},
+        // no status column: "Statement" only begins like "State"
+        {u"Statement"_s, u"PENDING"_s, true},
+        {u"Notes"_s, u"Declined first, paid later"_s, true},
+    };
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    for (const auto &k : cases) {
+        SCOPED_TRACE((k.column + u" "_s + k.status).toStdString());
+        list.clear();
+        EXPECT_EQ(scan({u"Date,Amount,Memo,"_s + k.column, u"01/02/2024,-5,Coffee,"_s + k.status}, c), k.kept ? 1 : 0);
+    }
+}
+
+TEST_F(CSVScan, UnbookedRowsStayInTheGridAndProveTheirDates)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    QStringList names;
+    int calls = 0;
+    const int added = ScanCSV(
+        {u"Date,Amount,Memo,State"_s, u"01/02/2024,-5,Coffee,COMPLETED"_s, u"25/02/2024,-9,Hotel,PENDING"_s,
+         u"03/02/2024,-6,Tea,COMPLETED"_s},
+        c, &names, u"statement.csv"_s,
+        [&](quint32, const QStringList &, const QStringList &row, const TCSVConfig &, const QString &) {
+            EXPECT_EQ(row.size(), 4);
+            ++calls;
+            return true;
+        },
+        {}, &list);
+    ASSERT_EQ(added, 2);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(names, (QStringList{u"Date"_s, u"Amount"_s, u"Memo"_s, u"State"_s}));
+    EXPECT_EQ(list[1]->RawMemo(), u"Tea"_s);
+    EXPECT_EQ(list[1]->Row(), 2);
+    // the pending row's date was read as every row's is: its day 25 proves the order the others are read in
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 2, 1));
+    EXPECT_EQ(rtl::toQDate(list[1]->Date()), QDate(2024, 2, 3));
 }
 
 TEST_F(CSVScan, DatelessRowsOfADatedStatementAreDropped)

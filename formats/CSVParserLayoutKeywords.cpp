@@ -166,7 +166,8 @@ constexpr char16_t kNameList[] = // 10
     u"\"\u5BF9\u65B9\u6237\u540D\", "
     // the counterparty elsewhere
     u"\"Beneficiary\", \"Counterparty\", \"Beg\u00FCnstigter\", \"Tegenpartij\", \"B\u00E9n\u00E9ficiaire\", "
-    u"\"Beneficiario\", \"Destinatario\", \"Ordenante\", \"Mottagare\", \"Modtager\", \"Odbiorca\", "
+    u"\"Beneficiario\", \"Destinatario\", \"Ordenante\", \"Mottagare\", \"Modtager\", \"Odbiorca\", \"Gav\u0117jas\", "
+    u"\"Mok\u0117tojas\", "
     u"\"\u041A\u043E\u043D\u0442\u0440\u0430\u0433\u0435\u043D\u0442\", "
     u"\"\u041F\u043E\u043B\u0443\u0447\u0430\u0442\u0435\u043B\u044C\"";
 

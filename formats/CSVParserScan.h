@@ -42,5 +42,10 @@ namespace CSVScanKeywords {
 const QString &DebitWords();            // ",DIRECT DEBIT,DEBIT,...,"
 const QString &CreditWords();           // ",CREDIT,CR,...,"
 const QString &TotalsPhrases();         // the stored form TMatchHelper takes
-const QString &OpeningBalancePhrases(); // the opening ones of the totals phrases: such a row is never kept
+const QString &OpeningBalancePhrases(); // a memo starting with one is no transaction, whatever the row holds
+const QString &ClosingBalancePhrases(); // likewise
+const QString &TurnoverPhrases();       // likewise when one is the whole memo but for figures and marks
+const QString &StatusColumnNames();     // whole column names of a row's booking status
+const QString &StatusColumnStarts();    // the starts of such names
+const QString &NotBookedWords();        // a status cell starting with one: the bank has not booked the row
 } // namespace CSVScanKeywords

@@ -31,7 +31,7 @@ TEST_F(CSVLayout, KeywordListsKeepEveryItem)
         const QString &list;
         qsizetype count;
     } cases[] = {
-        {"header words of every list", k::HeaderKeywords(), 701},
+        {"header words of every list", k::HeaderKeywords(), 703},
         {"pre-claim", k::PreClaim(), 5},
         {"date 1", k::DateList1(), 59},
         {"date 2", k::DateList2(), 17},
@@ -42,7 +42,7 @@ TEST_F(CSVLayout, KeywordListsKeepEveryItem)
         {"amount", k::AmountList(), 43},
         {"check", k::CheckList(), 21},
         {"check negatives", k::CheckNegatives(), 7},
-        {"name", k::NameList(), 29},
+        {"name", k::NameList(), 31},
         {"memo", k::MemoList(), 72},
         {"balance", k::BalanceList(), 15},
         {"currency", k::CurrencyList(), 6},

@@ -167,11 +167,12 @@ TEST_F(CSVScan, TotalsRowsAndTrailingTotalLine)
 {
     const TCSVConfig c = layout(
         {{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}, {&TCSVConfig::QuantityField, u"Qty"_s}});
-    ASSERT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"01/02/2024,-5,Coffee,"_s, u"x,0,Closing balance 5 shares,5"_s,
-                    u"01/03/2024,0,Closing balance 5 shares,5"_s},
+    // a totals phrase drops a row without date and amount; a closing balance goes whatever the row holds
+    ASSERT_EQ(scan({u"Date,Amount,Memo,Qty"_s, u"01/02/2024,-5,Coffee,"_s, u"x,0,Total of 5 shares,5"_s,
+                    u"01/03/2024,0,Total of 5 shares,5"_s, u"01/03/2024,0,Closing balance 5 shares,5"_s},
                    c),
               2);
-    EXPECT_EQ(list[1]->RawMemo(), u"Closing balance 5 shares"_s);
+    EXPECT_EQ(list[1]->RawMemo(), u"Total of 5 shares"_s);
     EXPECT_EQ(list[1]->Row(), 2);
 
     // after a preamble the last line "Total:" ends the scan, and reaches no callback
@@ -208,6 +209,145 @@ TEST_F(CSVScan, OpeningBalanceRowsAreDroppedWhateverTheyHold)
     EXPECT_EQ(list[0]->Row(), 1);
     EXPECT_EQ(list[1]->RawMemo(), u"1 Opening balance"_s);
     EXPECT_EQ(list[2]->RawMemo(), u"Salary"_s);
+}
+
+TEST_F(CSVScan, ClosingBalanceAndTurnoverRowsAreDroppedWhateverTheyHold)
+{
+    const struct
+    {
+        QString memo;
+        bool kept;
+    } cases[] = {
+        {u"Closing balance"_s, false},
+        {u"--- Closing balance ---"_s, false},
+        {u"* Saldo finale *"_s, false},
+        {u"[Endsaldo]"_s, false},
+        {u"\u00BB Saldo final"_s, false},
+        {u"Schlusssaldo 31.03.2024"_s, false},
+        {u"Nouveau solde au 31/03/2024"_s, false},
+        {u"Likutis prad\u017Eiai"_s, false},
+        {u"Likutis pabaigai"_s, false},
+        {u"Saldo ko\u0144cowe"_s, false},
+        {u"Utg\u00E5ende saldo"_s, false},
+        {u"Kone\u010Dn\u00FD z\u016Fstatek"_s, false},
+        {u"\u0418\u0441\u0445\u043E\u0434\u044F\u0449\u0438\u0439 \u043E\u0441\u0442\u0430\u0442\u043E\u043A"_s, false},
+        {u"Apyvarta"_s, false},
+        {u"Turnover"_s, false},
+        {u"Turnover 01.04.2024 - 30.04.2024"_s, false},
+        {u"Totale movimenti"_s, false},
+        // payees and memos that only begin like one
+        {u"Turnover tax Q1"_s, true},
+        {u"Omzetbelasting 2024"_s, true},
+        {u"Umsatzsteuer Q1"_s, true},
+        {u"NEW BALANCE STORE 0412"_s, true},
+        {u"TOTAL ACCESS 1234 PARIS"_s, true},
+        {u"TOTALS"_s, true}, // a totals phrase: only without a date and an amount
+        {u"Fee for closing balance"_s, true},
+        {u"1 Closing balance"_s, true},
+    };
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.memo.toStdString());
+        list.clear();
+        EXPECT_EQ(scan({u"Date,Amount,Memo"_s, u"03/01/2024,3262.95,"_s + k.memo}, c), k.kept ? 1 : 0);
+    }
+}
+
+// Every listed phrase does what its list is for, written as a bank may: another case, marks before it, figures after.
+TEST_F(CSVScan, EveryBalanceAndStatusWordOfTheListsIsFound)
+{
+    const auto items = [](const QString &list) {
+        QStringList result;
+        const QStringList parts = list.split(u'"');
+        for (qsizetype i = 1; i < parts.size(); i += 2)
+            result << parts[i];
+        return result;
+    };
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    for (const QString *phrases : {&CSVScanKeywords::OpeningBalancePhrases(), &CSVScanKeywords::ClosingBalancePhrases(),
+                                   &CSVScanKeywords::TurnoverPhrases()}) {
+        for (const QString &phrase : items(*phrases)) {
+            SCOPED_TRACE(phrase.toStdString());
+            list.clear();
+            EXPECT_EQ(scan({u"Date,Amount,Memo"_s, u"03/31/2024,12.50,-- "_s + phrase.toLower() + u" 31.03.2024"_s}, c),
+                      0);
+        }
+    }
+    const auto statusRow = [&](const QString &name, const QString &status) {
+        SCOPED_TRACE((name + u" "_s + status).toStdString());
+        list.clear();
+        EXPECT_EQ(scan({u"Date,Amount,Memo,"_s + name, u"03/31/2024,-5,Coffee,"_s + status}, c), 0);
+    };
+    for (const QString &name : items(CSVScanKeywords::StatusColumnNames()))
+        statusRow(name.toLower(), u"Pending"_s);
+    for (const QString &word : items(CSVScanKeywords::NotBookedWords()))
+        statusRow(u"Status"_s, word.toUpper());
+}
+
+TEST_F(CSVScan, RowsTheBankHasNotBookedAreDropped)
+{
+    const struct
+    {
+        QString column;
+        QString status;
+        bool kept;
+    } cases[] = {
+        {u"State"_s, u"COMPLETED"_s, true},
+        {u"State"_s, u"PENDING"_s, false},
+        {u"State"_s, u"REVERTED"_s, false},
+        {u"State"_s, u"DECLINED"_s, false},
+        {u"State"_s, u"CA"_s, true}, // a card export's address
+        {u"Status"_s, u"Failed"_s, false},
+        {u"Status"_s, u"Cancelled"_s, false},
+        {u"Status"_s, u"NOT APPROVED"_s, false},
+        {u"Status"_s, u"Approved"_s, true},
+        {u"Status"_s, u"Gebucht"_s, true},
+        {u"Status"_s, u"Vorgemerkt"_s, false},
+        {u"Status"_s, u"Executed"_s, true},
+        {u"Transaction status"_s, u"Pending - card authorisation"_s, false},
+        {u"Status der Zahlung"_s, u"Abgelehnt"_s, false},
+        {u"Estado"_s, u"Pendiente"_s, false},
+        {u"Stato"_s, u"Rifiutato"_s, false},
+        {u"Tila"_s, u"Odottaa"_s, false},
+        {u"B\u016Bsena"_s, u"Atmesta"_s, false},
+        {u"\u0421\u0442\u0430\u0442\u0443\u0441"_s, u"\u0412 \u043E\u0431\u0440\u0430\u0431\u043E\u0442\u043A\u0435"_s,
+         false},
+        {u"\u0421\u0442\u0430\u0442\u0443\u0441"_s, u"\u0418\u0441\u043F\u043E\u043B\u043D\u0435\u043D"_s, true},
+        // no status column: "Statement" only begins like "State"
+        {u"Statement"_s, u"PENDING"_s, true},
+        {u"Notes"_s, u"Declined first, paid later"_s, true},
+    };
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    for (const auto &k : cases) {
+        SCOPED_TRACE((k.column + u" "_s + k.status).toStdString());
+        list.clear();
+        EXPECT_EQ(scan({u"Date,Amount,Memo,"_s + k.column, u"01/02/2024,-5,Coffee,"_s + k.status}, c), k.kept ? 1 : 0);
+    }
+}
+
+TEST_F(CSVScan, UnbookedRowsStayInTheGridAndProveTheirDates)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kMemo, u"Memo"_s}});
+    QStringList names;
+    int calls = 0;
+    const int added = ScanCSV(
+        {u"Date,Amount,Memo,State"_s, u"01/02/2024,-5,Coffee,COMPLETED"_s, u"25/02/2024,-9,Hotel,PENDING"_s,
+         u"03/02/2024,-6,Tea,COMPLETED"_s},
+        c, &names, u"statement.csv"_s,
+        [&](quint32, const QStringList &, const QStringList &row, const TCSVConfig &, const QString &) {
+            EXPECT_EQ(row.size(), 4);
+            ++calls;
+            return true;
+        },
+        {}, &list);
+    ASSERT_EQ(added, 2);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(names, (QStringList{u"Date"_s, u"Amount"_s, u"Memo"_s, u"State"_s}));
+    EXPECT_EQ(list[1]->RawMemo(), u"Tea"_s);
+    EXPECT_EQ(list[1]->Row(), 2);
+    // the pending row's date was read as every row's is: its day 25 proves the order the others are read in
+    EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 2, 1));
+    EXPECT_EQ(rtl::toQDate(list[1]->Date()), QDate(2024, 2, 3));
 }
 
 TEST_F(CSVScan, DatelessRowsOfADatedStatementAreDropped)

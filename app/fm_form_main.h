@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "formats/CSVParserLayout.h"
+#include "model/LoadContext.h"
 #include "model/ParsedTransaction.h"
 #include "model/utils_cmd.h"
 #include "runtime/FileResult.h"
@@ -129,6 +130,9 @@ public:
     QStringList ColumnNames;
     QStringList CSVHeader;
     TCSVConfig conf;
+    // The load of the statement whose lines are kept: its date orders, dot switch and year, read again by every
+    // re-scan of those lines and by the payee clean-up.
+    TLoadContext m_load;
     QString ProfilesFolder;
     bool FirstTime = false;
     TParsedTransactionList transactions;
@@ -275,6 +279,7 @@ private:
 
     // ---- loading and grid ----
     QString inputDateOrder() const;
+    TLoadContext newLoad() const;
     // The encoding a text statement is read in, by the input encoding's selected item.
     QString selectedInputEncoding() const;
     void loadStatements(const QStringList &files);

@@ -357,6 +357,7 @@ void TfmMain::AdjustYear(int newyear)
         T->SetDate(rtl::combine(rtl::encodeDate(newyear, month, day), rtl::timeOf(d)));
     }
     TDateHelper::StatementYear = newyear;
+    m_load.statementYear = newyear; // a re-scan of the kept lines dates them in it too
     ViewUpdate();
 }
 

@@ -164,14 +164,16 @@ void prepareStatementLines(QStringList &lines, bool txtRewrite)
     repair.finish();
 }
 
-void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateMemoPayee)
+void PostParseTransactions(const TLoadContext &context, TParsedTransactionList &transactions, bool duplicateMemoPayee)
 {
     for (const std::unique_ptr<TParsedTransaction> &T : transactions) {
         T->SetMemo(T->RawMemo());
         if (!T->RawName().isEmpty())
             T->SetPayee(T->RawName());
-        else
-            T->SetPayee(CleanupPayee(T->Memo()));
+        else if (!T->Memo().isEmpty())
+            T->SetPayee(CleanupPayee(context, T->Memo()));
+        else // a row with no name and no memo is named by what else it says ("Card payment")
+            T->SetPayee(T->TransType().isEmpty() ? T->RawJustCategory() : T->TransType());
         if (duplicateMemoPayee && T->RawMemo().isEmpty())
             T->SetMemo(T->Payee());
     }
@@ -352,9 +354,9 @@ void TfmMain::ShowExcelFile(const QString &aFileName)
         return;
     }
     TCSVConfig detected;
+    TLoadContext load = newLoad();
     try {
-        SetNoBodyDetection(ckProcessAsIs->isChecked());
-        DetectCSVConfig(read, inputDateOrder(), detected);
+        DetectCSVConfig(load, read, inputDateOrder(), detected);
     } catch (...) {
         // The detection throws nothing of its own: out of memory, the workbook counts as unopened.
         showMessage(MsgCannotOpen.toString());
@@ -366,9 +368,10 @@ void TfmMain::ShowExcelFile(const QString &aFileName)
     m_loadedFiles = {aFileName};
     lines = std::move(read);
     conf = detected;
+    m_load = std::move(load);
     showSourceLines();
     try {
-        ScanCSV(lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(), nullptr, nullptr, &transactions);
+        ScanCSV(m_load, lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(), nullptr, nullptr, &transactions);
     } catch (...) {
         // Nothing of a workbook reported as unopenable is kept.
         ClearListView();
@@ -404,11 +407,10 @@ void TfmMain::scanTextLines(const QString &aFileName, QStringList read)
     try {
         const QScopedValueRollback scanning(m_scanning, true);
         showLoadProgress(0);
-        // Each load takes the box as it stands, a restored check mark included.
-        SetNoBodyDetection(ckProcessAsIs->isChecked());
-        DetectCSVConfig(lines, inputDateOrder(), conf);
+        m_load = newLoad();
+        DetectCSVConfig(m_load, lines, inputDateOrder(), conf);
         ScanCSV(
-            lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(),
+            m_load, lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(),
             [this](quint32 RowNumber, const QStringList &Header, const QStringList &Row, const TCSVConfig &CSVConfig,
                    const QString &aLabel) { return LoadCSVRow(RowNumber, Header, Row, CSVConfig, aLabel); },
             nullptr, &transactions);
@@ -447,7 +449,16 @@ void TfmMain::showLoadProgress(quint32 row)
 
 void TfmMain::PostParse()
 {
-    PostParseTransactions(transactions, DuplicateMemoPayee->isChecked());
+    PostParseTransactions(m_load, transactions, DuplicateMemoPayee->isChecked());
+}
+
+// A statement's own load: the user's order and year carry over, what an earlier statement proved does not. Each load
+// takes "Process as is" as the box stands, a restored check mark included.
+TLoadContext TfmMain::newLoad() const
+{
+    TLoadContext load = TLoadContext::fromDefaults();
+    load.noBodyDetection = ckProcessAsIs->isChecked();
+    return load;
 }
 
 void TfmMain::ClearListView()
@@ -474,8 +485,7 @@ void TfmMain::ReloadFile()
         UpdateAccountMapping();
         return;
     }
-    SetNoBodyDetection(ckProcessAsIs->isChecked());
-    conf.CDateFormat = inputDateOrder();
+    m_load.noBodyDetection = ckProcessAsIs->isChecked();
     scanKeptLines();
     if (!transactions.empty()) {
         PostParse();
@@ -517,9 +527,8 @@ void TfmMain::ReloadCSVFile()
 {
     if (m_scanning)
         return;
-    SetNoBodyDetection(ckProcessAsIs->isChecked());
+    m_load.noBodyDetection = ckProcessAsIs->isChecked();
     ClearListView();
-    conf.CDateFormat = inputDateOrder();
     scanKeptLines();
     if (!transactions.empty()) {
         PostParse();
@@ -570,13 +579,16 @@ void TfmMain::cbEncodingChange()
     ReloadFile();
 }
 
+// The order the user chose reads the kept lines; other re-scans keep the order the layout was given.
 void TfmMain::cbInputDateFormatChange()
 {
+    conf.CDateFormat = inputDateOrder();
     ReloadFile();
 }
 
 void TfmMain::InputDateFormatChange()
 {
+    conf.CDateFormat = inputDateOrder();
     ReloadFile();
 }
 
@@ -645,7 +657,8 @@ void TfmMain::scanKeptLines()
     if (m_loadedFiles.size() > 1)
         m_loadedFiles = {m_loadedFiles.last()};
     try {
-        ScanCSV(lines, conf, &CSVHeader, QFileInfo(edFileName->text()).fileName(), nullptr, nullptr, &transactions);
+        ScanCSV(m_load, lines, conf, &CSVHeader, QFileInfo(edFileName->text()).fileName(), nullptr, nullptr,
+                &transactions);
     } catch (...) {
         // The kept lines were read before; a re-scan that fails keeps what it added, and the caller shows it.
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/LoadContext.h"
 #include "model/ParsedTransaction.h"
 #include "runtime/TextFile.h"
 #include "spreadsheet/Workbook.h"
@@ -32,7 +33,7 @@ void prepareStatementLines(QStringList &lines, bool txtRewrite);
 // Memo and payee of every listed transaction from their raw texts; a payee from the memo where the row named
 // none, and with duplicateMemoPayee a memo from the payee where the row had none. Running it twice changes
 // nothing more.
-void PostParseTransactions(TParsedTransactionList &transactions, bool duplicateMemoPayee);
+void PostParseTransactions(const TLoadContext &context, TParsedTransactionList &transactions, bool duplicateMemoPayee);
 
 // A text statement's lines in the encoding named, prepared as the text road takes them (.txt rewrite by the
 // file's extension). Bytes without a byte-order mark are recognised as a reader would (textfile::UnmarkedText):

@@ -203,16 +203,17 @@ void TextRoadSteps(benchmark::State &state)
         textfile::TextFileLines read = readTextStatement(path, inputEncodingName(u"Western (ANSI)"_s));
         readMs += double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
+        TLoadContext context = TLoadContext::fromDefaults();
         TCSVConfig conf;
-        DetectCSVConfig(read.lines, u"m/d/y"_s, conf);
+        DetectCSVConfig(context, read.lines, u"m/d/y"_s, conf);
         detectMs += double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         TParsedTransactionList list;
         QStringList header;
-        ScanCSV(read.lines, conf, &header, u"statement.csv"_s, {}, {}, &list);
+        ScanCSV(context, read.lines, conf, &header, u"statement.csv"_s, {}, {}, &list);
         scanMs += double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
-        PostParseTransactions(list, false);
+        PostParseTransactions(context, list, false);
         postMs += double(timer.nsecsElapsed()) / 1e6;
         if (int(list.size()) != rows)
             state.SkipWithError("rows lost");

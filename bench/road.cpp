@@ -81,7 +81,7 @@ int main(int argc, char **argv)
     };
     const int added = ScanCSV(context, lines, config, &header, u"bench.csv"_s, progress, {}, &list);
     phase("scan");
-    PostParseTransactions(list, false);
+    PostParseTransactions(context, list, false);
     phase("post");
     // the window's save: built, encoded and written as it goes
     QTemporaryDir dir;

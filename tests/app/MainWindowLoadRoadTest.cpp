@@ -159,19 +159,27 @@ TEST_F(LoadRoad, PostParseFillsPayeeAndMemoFromTheRawTexts)
     memoOnly.SetRawMemo(u"POS PURCHASE 1234 WALMART"_s);
     TParsedTransaction &nameOnly = add();
     nameOnly.SetRawName(u"Gym"_s);
+    // no name and no memo: what else the row says names it, so the OFX has a NAME
+    TParsedTransaction &typeOnly = add();
+    typeOnly.SetTransType(u"Card payment"_s);
+    TParsedTransaction &categoryOnly = add();
+    categoryOnly.SetRawCategory(u"Groceries"_s);
+    const TLoadContext context = TLoadContext::fromDefaults();
 
-    PostParseTransactions(transactions, false);
+    PostParseTransactions(context, transactions, false);
     EXPECT_EQ(named.Payee(), u"ACME"_s);
     EXPECT_EQ(named.Memo(), u"Invoice 12"_s);
     EXPECT_EQ(memoOnly.Payee(), u"WALMART"_s);
     EXPECT_EQ(memoOnly.Memo(), u"POS PURCHASE 1234 WALMART"_s);
     EXPECT_EQ(nameOnly.Memo(), QString());
+    EXPECT_EQ(typeOnly.Payee(), u"Card payment"_s);
+    EXPECT_EQ(categoryOnly.Payee(), u"Groceries"_s);
 
-    PostParseTransactions(transactions, true);
+    PostParseTransactions(context, transactions, true);
     EXPECT_EQ(nameOnly.Memo(), u"Gym"_s);
     EXPECT_EQ(named.Memo(), u"Invoice 12"_s);
     // Again without the box: the memo comes back from the raw text.
-    PostParseTransactions(transactions, false);
+    PostParseTransactions(context, transactions, false);
     EXPECT_EQ(nameOnly.Memo(), QString());
     EXPECT_EQ(memoOnly.Payee(), u"WALMART"_s);
 }

@@ -150,7 +150,7 @@ TEST_F(MainWindowLoad, RestoredProcessAsIsAppliesToTheFirstLoad)
     ASSERT_TRUE(window->ckProcessAsIs->isChecked());
     browse({path});
     EXPECT_EQ(window->conf.StartLine, asIs.StartLine);
-    EXPECT_TRUE(NoBodyDetection());
+    EXPECT_TRUE(window->m_load.noBodyDetection);
 }
 
 TEST_F(MainWindowLoad, TxtFilesGetTabsWhereColumnsAlign)

@@ -8,11 +8,6 @@
 #include <iterator>
 #include <optional>
 #include <type_traits>
-#include <utility>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <QHash>
 
@@ -225,37 +220,11 @@ QString cutText(const QString &s, qsizetype count)
     return out;
 }
 
-// Whether s holds one of the characters (c 0: only a or b); eight units at a time where the machine can.
+// Whether s holds one of the characters (c 0: only a or b).
 Q_ALWAYS_INLINE bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
 {
-    const char16_t *units = s.utf16();
-    const qsizetype size = s.size();
-    qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i first = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i second = _mm_set1_epi16(static_cast<short>(b));
-    const __m128i third = _mm_set1_epi16(static_cast<short>(c ? c : a));
-    for (; i + 8 <= size; i += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, first), _mm_cmpeq_epi16(x, second)),
-                                         _mm_cmpeq_epi16(x, third));
-        if (_mm_movemask_epi8(hit))
-            return true;
-    }
-    if (i < size && size >= 8) {
-        // the last eight units, some of them looked at already
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + size - 8));
-        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, first), _mm_cmpeq_epi16(x, second)),
-                                              _mm_cmpeq_epi16(x, third)))
-               != 0;
-    }
-#endif
-    for (; i < size; ++i) {
-        const char16_t u = units[i];
-        if (u == a || u == b || (c && u == c))
-            return true;
-    }
-    return false;
+    const char16_t third = c ? c : a;
+    return std::any_of(s.utf16(), s.utf16() + s.size(), [=](char16_t u) { return u == a || u == b || u == third; });
 }
 
 QString stripMarkup(const QString &s)
@@ -562,7 +531,10 @@ struct TOFXWriter::Document
     bool open = false; // from the header to the footer
     TDate now = 0;
     int zoneHours = 0;
-    QString idStart; // "R" and the moment, as every generated ID of the document begins
+    QString zoneSuffix; // "[-5]"
+    QString idStart;    // "R" and the moment, as every generated ID of the document begins
+    QString idText;     // idStart and the number idNumber, the last generated ID
+    qint64 idNumber = -1;
     // Deterministic IDs handed out in the document, with how often each was met.
     QHash<QString, int> deterministicIds;
 
@@ -579,7 +551,53 @@ struct TOFXWriter::Document
     QString fitid;
     QString check;
     QString reference2;
+
+    QStringView generatedId(int number);
 };
+
+namespace {
+
+// The number after the last one in text's digits from position start, in place; false where it needs one more digit.
+bool countUp(QString &text, qsizetype start)
+{
+    QChar *p = text.data();
+    for (qsizetype i = text.size() - 1; i >= start; --i) {
+        if (p[i] != u'9') {
+            p[i] = QChar(char16_t(p[i].unicode() + 1));
+            return true;
+        }
+        p[i] = u'0';
+    }
+    return false;
+}
+
+} // namespace
+
+// "R", the moment and the number. The counter gives the next number record after record, so within a document the
+// last ID counts up in place.
+QStringView TOFXWriter::Document::generatedId(int number)
+{
+    if (open && number > 0 && idNumber >= 0 && number == idNumber + 1 && countUp(idText, idStart.size())) {
+        idNumber = number;
+        return idText;
+    }
+    QString ownStart;
+    if (!open)
+        ownStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, rtl::now());
+    else if (idStart.isEmpty())
+        idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, now);
+    const QString &start = open ? idStart : ownStart;
+    QString &id = open ? idText : fitid;
+    char16_t digits[12];
+    const qsizetype n = putDigits(digits, number, 0) - digits;
+    id.resize(start.size() + n);
+    QChar *p = id.data();
+    std::memcpy(static_cast<void *>(p), start.constData(), start.size() * sizeof(QChar));
+    std::memcpy(static_cast<void *>(p + start.size()), digits, std::size_t(n) * sizeof(char16_t));
+    if (open)
+        idNumber = number;
+    return id;
+}
 
 TOFXWriter::TOFXWriter(const TOFXWriterOptions &options)
     : m_options(options)
@@ -632,6 +650,7 @@ void TOFXWriter::AddOFXHeader(TOFXLines OFXLines, const QString &INTUBID)
     m_document->open = true;
     m_document->now = rtl::now();
     m_document->zoneHours = liveZoneHours();
+    m_document->zoneSuffix = u'[' + QString::number(m_document->zoneHours) + u']';
     const TOFXWriterOptions &o = m_options;
     const bool dominio = isTarget(o, Target::Dominio);
     OFXLines.add(u"OFXHEADER:100"_s);
@@ -809,9 +828,12 @@ void TOFXWriter::writeRecord(TOFXLines lines, const Record &R)
             const int length = isFormattableDate(R.date) ? fixedFormText(dateForm, R.date, text) : 0;
             if (length) {
                 // digits, dot and the zone's hours: nothing to trim or remove
-                doc.dayText = QString(reinterpret_cast<const QChar *>(text), length);
-                if (!peachTree && !msMoney)
-                    doc.dayText += u'[' + QString::number(doc.zoneHours) + u']';
+                const QStringView suffix = peachTree || msMoney ? QStringView() : QStringView(doc.zoneSuffix);
+                doc.dayText.resize(length + suffix.size());
+                QChar *p = doc.dayText.data();
+                std::memcpy(static_cast<void *>(p), text, length * sizeof(QChar));
+                if (!suffix.isEmpty())
+                    std::memcpy(static_cast<void *>(p + length), suffix.data(), suffix.size() * sizeof(QChar));
             } else {
                 const QString general = OFXDateToStr(R.date);
                 QString written;
@@ -874,20 +896,7 @@ void TOFXWriter::writeRecord(TOFXLines lines, const Record &R)
         fitid = idValue(doc.fitid, doc.fitid);
     } else if (fitid.isEmpty()) {
         // the moment's digits and the counter's: nothing to trim or escape
-        const int number = RowCounter();
-        QString own;
-        if (doc.open && doc.idStart.isEmpty())
-            doc.idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, doc.now);
-        else if (!doc.open)
-            own = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, rtl::now());
-        const QString &start = doc.open ? doc.idStart : own;
-        char16_t digits[12];
-        const qsizetype n = putDigits(digits, number, 0) - digits;
-        doc.fitid.resize(start.size() + n);
-        QChar *p = doc.fitid.data();
-        std::memcpy(static_cast<void *>(p), start.constData(), start.size() * sizeof(QChar));
-        std::memcpy(static_cast<void *>(p + start.size()), digits, std::size_t(n) * sizeof(char16_t));
-        fitid = doc.fitid;
+        fitid = doc.generatedId(RowCounter());
     }
 
     QStringView checkNumber;

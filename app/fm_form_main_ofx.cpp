@@ -165,7 +165,7 @@ void buildDocument(TOFXLines OFXLines, const TParsedTransactionList &transaction
     const DecimalSeparatorScope dot(u'.'); // OFX amounts and the balance text use "." whatever the locale says
     ApplyOFXWriterOptions(options);
     // the options as this save set them, whatever changes them while it writes
-    const TOFXWriterOptions writerOptions = TOFXParser::Options();
+    const TOFXWriterOptions writerOptions = TOFXParser::options();
     TOFXWriter writer(writerOptions);
     writer.AddOFXHeader(OFXLines, options.intuBid);
     // without a card account the card pass would write nothing and apply the same target types again
@@ -192,7 +192,7 @@ void buildDocumentText(QString &text, const TParsedTransactionList &transactions
 void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &transactions,
                            std::span<const quint8> types, const TOFXLineSink &drain)
 {
-    TOFXWriter writer(TOFXParser::Options());
+    TOFXWriter writer(TOFXParser::options());
     prepareAccounts(writer, OFXLines, transactions, types, [&]() {
         if (drain && OFXLines.size() >= drainLines)
             drain(OFXLines);

@@ -977,7 +977,7 @@ void TOFXParser::initOptions()
     SetLimitMemo(true, defaultOptions().MemoLimit);
 }
 
-const TOFXWriterOptions &TOFXParser::Options()
+const TOFXWriterOptions &TOFXParser::options()
 {
     return defaultOptions();
 }

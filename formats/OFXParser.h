@@ -88,6 +88,7 @@ class TOFXWriter
 {
 public:
     explicit TOFXWriter(const TOFXWriterOptions &options);
+    TOFXWriter(const TOFXWriterOptions &&) = delete; // the options must outlive the writer
     TOFXWriter(const TOFXWriter &) = delete;
     TOFXWriter &operator=(const TOFXWriter &) = delete;
     ~TOFXWriter();
@@ -139,7 +140,7 @@ public:
     // it once. The counter of generated transaction IDs is not reset.
     static void initOptions();
     // The options the setters below have set.
-    static const TOFXWriterOptions &Options();
+    static const TOFXWriterOptions &options();
 
     static void SetOFXVersion(int OFXVersion);
     static void SetQFXVersion(int QFXVersion);

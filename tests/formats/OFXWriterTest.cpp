@@ -983,7 +983,7 @@ TEST_F(OFXWriter, WritingLeavesTheTransactionsAsTheyWere)
     QStringList targets;
     TOFXParser::FillOFXVersions(targets);
     const auto withTarget = [](int target) {
-        TOFXWriterOptions o = TOFXParser::Options(); // the target indices that the list recorded
+        TOFXWriterOptions o = TOFXParser::options(); // the target indices that the list recorded
         o.OFXVersion = target;
         o.DeterministicReference = true; // no counter: both writes must give the same lines
         return o;
@@ -1034,12 +1034,12 @@ TEST_F(OFXWriter, WritersDoNotShareOptions)
 
     QStringList targets;
     TOFXParser::FillOFXVersions(targets);
-    TOFXWriterOptions first = TOFXParser::Options();
+    TOFXWriterOptions first = TOFXParser::options();
     first.DeterministicReference = true;
     first.DefaultBankID = u"111"_s;
     first.DefaultCurrency = u"EUR"_s;
     first.OutputEncoding = u"UTF8"_s;
-    TOFXWriterOptions second = TOFXParser::Options();
+    TOFXWriterOptions second = TOFXParser::options();
     second.OFXVersion = PeachTree;
     second.QFXVersion = 4; // with the Quicken list below: "YNAB", names of 255 characters
     second.QuickenTargetIndex[4] = 4;
@@ -1084,8 +1084,8 @@ TEST_F(OFXWriter, WritersDoNotShareOptions)
     EXPECT_EQ(writeWith(first, list), firstAlone);
 
     EXPECT_EQ(TOFXParser::GetDefaultBankID(), u"122000661"_s);
-    EXPECT_FALSE(TOFXParser::Options().CloseAllTags);
-    EXPECT_FALSE(TOFXParser::Options().DeterministicReference);
+    EXPECT_FALSE(TOFXParser::options().CloseAllTags);
+    EXPECT_FALSE(TOFXParser::options().DeterministicReference);
     EXPECT_EQ(TOFXParser::OFXDateToStr(day(2024, 3, 1)), u"20240301130000.000[-5]"_s);
 }
 

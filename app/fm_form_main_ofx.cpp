@@ -87,13 +87,14 @@ void ApplyOFXWriterOptions(const TOFXSaveOptions &options)
 namespace {
 
 // The grid shows a written transaction's check number as the file has it: "<12>" becomes "12" once converted. A split
-// parent is written as its parts, which the grid does not show.
+// parent is written as its parts, which the grid does not show. Markup alone ("<br>") stays: emptied, it would make
+// the row a debit instead of a check at the next Convert.
 void showWrittenCheckNumber(TParsedTransaction &T, const TOFXWriterOptions &options)
 {
     if (T.CheckNum().isEmpty() || (T.SplitParent() && options.SplitTransactionsSeparate))
         return;
     const QString written = StripOFXMarkup(T.CheckNum());
-    if (written != T.CheckNum())
+    if (!written.isEmpty() && written != T.CheckNum())
         T.SetCheckNum(written);
 }
 

@@ -86,12 +86,24 @@ void ApplyOFXWriterOptions(const TOFXSaveOptions &options)
 
 namespace {
 
+// The grid shows a written transaction's check number as the file has it: "<12>" becomes "12" once converted. A split
+// parent is written as its parts, which the grid does not show. Markup alone ("<br>") stays: emptied, it would make
+// the row a debit instead of a check at the next Convert.
+void showWrittenCheckNumber(TParsedTransaction &T, const TOFXWriterOptions &options)
+{
+    if (T.CheckNum().isEmpty() || (T.SplitParent() && options.SplitTransactionsSeparate))
+        return;
+    const QString written = StripOFXMarkup(T.CheckNum());
+    if (!written.isEmpty() && written != T.CheckNum())
+        T.SetCheckNum(written);
+}
+
 // The bank or credit-card pass into any line target; drain runs after every transaction. Whether an account the
 // pass met has one of laterTypes, which a later pass writes: every account with a transaction is met, its target
 // type applied.
 template <typename Drain>
-bool prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transactions, std::span<const quint8> types,
-                     const Drain &drain, std::span<const quint8> laterTypes = {})
+bool prepareAccounts(TOFXWriter &writer, TOFXLines OFXLines, const TParsedTransactionList &transactions,
+                     std::span<const quint8> types, const Drain &drain, std::span<const quint8> laterTypes = {})
 {
     TParsedAccount *current = nullptr;
     bool messageSetOpen = false;
@@ -123,25 +135,26 @@ bool prepareAccounts(TOFXLines OFXLines, const TParsedTransactionList &transacti
         if (!inPass)
             continue;
         if (!messageSetOpen) {
-            TOFXParser::AddAccountTypeHeader(OFXLines, *A);
+            writer.AddAccountTypeHeader(OFXLines, *A);
             messageSetOpen = true;
         }
         if (A != current) {
             if (statementOpen)
-                TOFXParser::AddAccountFooter(OFXLines, *current);
-            TOFXParser::AddAccountHeader(OFXLines, *A);
+                writer.AddAccountFooter(OFXLines, *current);
+            writer.AddAccountHeader(OFXLines, *A);
             current = A;
             statementOpen = true;
         }
-        TOFXParser::AddTransaction(OFXLines, *T);
+        writer.AddTransaction(OFXLines, *T);
+        showWrittenCheckNumber(*T, writer.options());
         drain();
     }
     if (statementOpen)
-        TOFXParser::AddAccountFooter(OFXLines, *current);
+        writer.AddAccountFooter(OFXLines, *current);
     if (messageSetOpen) {
-        TOFXParser::AddAccountTypeFooter(OFXLines, *current);
+        writer.AddAccountTypeFooter(OFXLines, *current);
         if (lastType == TParsedAccount::Investment)
-            TOFXParser::OFXSecurities(OFXLines, securities);
+            writer.OFXSecurities(OFXLines, securities);
     }
     return laterMet;
 }
@@ -152,11 +165,14 @@ void buildDocument(TOFXLines OFXLines, const TParsedTransactionList &transaction
 {
     const DecimalSeparatorScope dot(u'.'); // OFX amounts and the balance text use "." whatever the locale says
     ApplyOFXWriterOptions(options);
-    TOFXParser::AddOFXHeader(OFXLines, options.intuBid);
+    // the options as this save set them, whatever changes them while it writes
+    const TOFXWriterOptions writerOptions = TOFXParser::options();
+    TOFXWriter writer(writerOptions);
+    writer.AddOFXHeader(OFXLines, options.intuBid);
     // without a card account the card pass would write nothing and apply the same target types again
-    if (prepareAccounts(OFXLines, transactions, BankPassTypes, drain, CreditCardPassTypes))
-        prepareAccounts(OFXLines, transactions, CreditCardPassTypes, drain);
-    TOFXParser::AddOFXFooter(OFXLines);
+    if (prepareAccounts(writer, OFXLines, transactions, BankPassTypes, drain, CreditCardPassTypes))
+        prepareAccounts(writer, OFXLines, transactions, CreditCardPassTypes, drain);
+    writer.AddOFXFooter(OFXLines);
 }
 
 // The document as one text (LF after every line) handed to encode in pieces of about drainUnits; the last piece
@@ -177,7 +193,8 @@ void buildDocumentText(QString &text, const TParsedTransactionList &transactions
 void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &transactions,
                            std::span<const quint8> types, const TOFXLineSink &drain)
 {
-    prepareAccounts(OFXLines, transactions, types, [&]() {
+    TOFXWriter writer(TOFXParser::options());
+    prepareAccounts(writer, OFXLines, transactions, types, [&]() {
         if (drain && OFXLines.size() >= drainLines)
             drain(OFXLines);
     });

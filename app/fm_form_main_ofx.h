@@ -50,8 +50,9 @@ void ApplyOFXWriterOptions(const TOFXSaveOptions &options);
 // Takes the lines written so far and empties the list; called every few thousand lines while a document is built.
 using TOFXLineSink = std::function<void(QStringList &)>;
 
-// Appends the message set, statements and transactions of the accounts whose type code is in types. Applies each
-// account's target type and number first, in every pass; zero transactions are left out before that.
+// Appends the message set, statements and transactions of the accounts whose type code is in types, written with
+// the options TOFXParser holds. Applies each account's target type and number first, in every pass; zero
+// transactions are left out before that.
 void PrepareOFXAccountType(QStringList &OFXLines, const TParsedTransactionList &transactions,
                            std::span<const quint8> types, const TOFXLineSink &drain = {});
 

@@ -11,17 +11,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void BM_WriteStatement(benchmark::State &state)
+// One checking account of range(0) transactions, a fifth of them checks.
+TParsedAccount *fillStatement(TParsedTransactionList &list, qint64 count)
 {
-    TOFXParser::initOptions();
-    TOFXParser::SetEncoding(u"UTF8"_s);
-    TOFXParser::SetDeterministicReference(state.range(1) != 0);
     TParsedAccount *account = TParsedAccount::Create(u"big.csv"_s);
     account->SetAccountID(u"1234-5678"_s);
     account->SetAccountType(TParsedAccount::Checking);
-    TParsedTransactionList list;
-    list.reserve(size_t(state.range(0)));
-    for (qint64 i = 0; i < state.range(0); ++i) {
+    list.reserve(size_t(count));
+    for (qint64 i = 0; i < count; ++i) {
         list.push_back(std::make_unique<TParsedTransaction>(account));
         TParsedTransaction &t = *list.back();
         t.SetDate(double(40000 + i % 3650) + 13.0 / 24.0);
@@ -32,14 +29,36 @@ void BM_WriteStatement(benchmark::State &state)
             t.SetCheckNum(QString::number(1000 + i));
         t.SetRow(int(i + 1));
     }
+    return account;
+}
+
+// Handed on as the save hands on its text, a few thousand lines at a time; the list is kept whole.
+void drain(QStringList &) { }
+void drain(QString &text)
+{
+    if (text.size() >= 64 * 1024)
+        text.resize(0);
+}
+
+// lines: a QStringList, or a QString that takes every line and its LF as the save writes them
+template <typename Lines>
+void writeStatement(benchmark::State &state)
+{
+    TOFXParser::initOptions();
+    TOFXParser::SetEncoding(u"UTF8"_s);
+    TOFXParser::SetDeterministicReference(state.range(1) != 0);
+    TParsedTransactionList list;
+    TParsedAccount *account = fillStatement(list, state.range(0));
     const DecimalSeparatorScope dot(u'.');
     for (auto _ : state) {
-        QStringList lines;
+        Lines lines;
         TOFXParser::AddOFXHeader(lines, u"3000"_s);
         TOFXParser::AddAccountTypeHeader(lines, *account);
         TOFXParser::AddAccountHeader(lines, *account);
-        for (const auto &t : list)
+        for (const auto &t : list) {
             TOFXParser::AddTransaction(lines, *t);
+            drain(lines);
+        }
         TOFXParser::AddAccountFooter(lines, *account);
         TOFXParser::AddAccountTypeFooter(lines, *account);
         TOFXParser::AddOFXFooter(lines);
@@ -50,9 +69,23 @@ void BM_WriteStatement(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+void BM_WriteStatement(benchmark::State &state)
+{
+    writeStatement<QStringList>(state);
+}
+
+void BM_WriteStatementAsText(benchmark::State &state)
+{
+    writeStatement<QString>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteStatement)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_WriteStatementAsText)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

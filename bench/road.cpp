@@ -32,6 +32,15 @@ long peakMiB()
     return u.ru_maxrss / 1024;
 }
 
+// Processor time of every thread so far, user and system: on a busy machine it varies less than the clock.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -52,8 +61,12 @@ int main(int argc, char **argv)
     QElapsedTimer all;
     all.start();
     QElapsedTimer t;
+    double cpuAtStart = cpuSeconds();
     auto phase = [&](const char *name) {
-        std::printf("%-18s %8.3f s  %6ld MiB\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB());
+        const double cpu = cpuSeconds();
+        std::printf("%-18s %8.3f s  %6ld MiB  cpu %.3f s\n", name, double(t.nsecsElapsed()) / 1e9, peakMiB(),
+                    cpu - cpuAtStart);
+        cpuAtStart = cpu;
         t.restart();
     };
     t.start();

@@ -6,12 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <type_traits>
-#include <utility>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <QHash>
 
@@ -69,6 +65,7 @@ void TOFXLines::add(QStringView tag, QStringView value)
     appendLine(*m_text, tag, value);
 }
 
+
 namespace {
 
 // The OFX targets in the order of the target list; the value is the position in that list.
@@ -87,6 +84,7 @@ enum class Target {
     Count
 };
 constexpr int TargetCount = static_cast<int>(Target::Count);
+static_assert(TargetCount == TOFXWriterOptions::TargetCount);
 
 const QStringList &targetTexts()
 {
@@ -113,44 +111,32 @@ const QStringList &quickenTargetTexts()
     };
     return texts;
 }
-constexpr int QuickenTargetCount = 6;
+constexpr int QuickenTargetCount = TOFXWriterOptions::QuickenTargetCount;
 constexpr int QuickenYnab = 4;
 
 const QString DefaultAccountId = u"10000001"_s;
 const QString DefaultBankId = u"122000661"_s;
 
-struct WriterOptions
+// The class state behind TOFXParser's setters.
+TOFXWriterOptions &defaultOptions()
 {
-    int OFXVersion = 0;
-    std::array<int, TargetCount> TargetIndex = {0, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2};
-    int QFXVersion = -3;
-    std::array<int, QuickenTargetCount> QuickenTargetIndex = {-2, -2, -2, -2, -2, -2};
-    QString OutputEncoding = u"Western"_s;
-    QString DefaultAccountID = DefaultAccountId;
-    QString DefaultBankID = DefaultBankId;
-    QString DefaultCurrency = u"USD"_s;
-    QString DefaultAccountType = u"CHECKING"_s;
-    QString OFXBranchID;
-    bool NonNumericChecks = true;
-    bool DeterministicReference = false;
-    bool GenerateUniqueReference = false;
-    bool AddDescriptionToPayee = false;
-    bool CloseAllTags = false;
-    bool KeepAsInSource = false;
-    bool ForceCurrency = false;
-    bool SplitTransactionsSeparate = true;
-    bool HasBalance = false;
-    double LedgerBalance = 0;
-    int MemoLimit = 255;
-    bool LimitMemo = true; // the unit's start sets it through SetLimitMemo(True, 255)
-};
+    static TOFXWriterOptions options;
+    return options;
+}
 
-WriterOptions writerOptions;
-
-// Read for every record: a plain object, no guard of a local static.
-inline WriterOptions &options()
+// The document that TOFXParser's writing names write to, over the class state; a new one at every header.
+std::optional<TOFXWriter> &classDocument()
 {
-    return writerOptions;
+    static std::optional<TOFXWriter> writer;
+    return writer;
+}
+
+TOFXWriter &classWriter()
+{
+    std::optional<TOFXWriter> &writer = classDocument();
+    if (!writer)
+        writer.emplace(defaultOptions());
+    return *writer;
 }
 
 int &rowCounter()
@@ -159,28 +145,21 @@ int &rowCounter()
     return counter;
 }
 
-// Deterministic IDs handed out in the current document, with how often each was met.
-QHash<QString, int> &deterministicIds()
+bool isTarget(const TOFXWriterOptions &o, Target t)
 {
-    static QHash<QString, int> ids;
-    return ids;
+    return o.OFXVersion == o.TargetIndex[static_cast<int>(t)];
 }
 
-bool isTarget(Target t)
+bool isYnabName(const TOFXWriterOptions &o)
 {
-    return options().OFXVersion == options().TargetIndex[static_cast<int>(t)];
-}
-
-bool isYnabName()
-{
-    return isTarget(Target::YNAB) || options().QFXVersion == options().QuickenTargetIndex[QuickenYnab];
+    return isTarget(o, Target::YNAB) || o.QFXVersion == o.QuickenTargetIndex[QuickenYnab];
 }
 
 // Type code 0 stands for the default account type.
-int effectiveType(int code)
+int effectiveType(const TOFXWriterOptions &o, int code)
 {
     if (code == 0)
-        return TParsedAccount::GetAccountType(options().DefaultAccountType);
+        return TParsedAccount::GetAccountType(o.DefaultAccountType);
     return code;
 }
 
@@ -193,9 +172,10 @@ struct AccountTags
     QString transactionList;
 };
 
+// By an effective type code.
 AccountTags tagsFor(int code)
 {
-    switch (effectiveType(code)) {
+    switch (code) {
     case 2:
         return {u"CREDITCARDMSGSRSV1"_s, u"CCSTMTTRNRS"_s, u"CCSTMTRS"_s, u"CCACCTFROM"_s, u"BANKTRANLIST"_s};
     case 4:
@@ -231,7 +211,6 @@ QString escapeAmpersands(const QString &s)
     return out;
 }
 
-
 // The first count UTF-16 units, without a lone half of a surrogate pair at the cut (an emoji at position 32).
 QString cutText(const QString &s, qsizetype count)
 {
@@ -241,37 +220,11 @@ QString cutText(const QString &s, qsizetype count)
     return out;
 }
 
-// Whether s holds one of the characters (c 0: only a or b); eight units at a time where the machine can.
+// Whether s holds one of the characters (c 0: only a or b).
 Q_ALWAYS_INLINE bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
 {
-    const char16_t *units = s.utf16();
-    const qsizetype size = s.size();
-    qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i first = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i second = _mm_set1_epi16(static_cast<short>(b));
-    const __m128i third = _mm_set1_epi16(static_cast<short>(c ? c : a));
-    for (; i + 8 <= size; i += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, first), _mm_cmpeq_epi16(x, second)),
-                                         _mm_cmpeq_epi16(x, third));
-        if (_mm_movemask_epi8(hit))
-            return true;
-    }
-    if (i < size && size >= 8) {
-        // the last eight units, some of them looked at already
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + size - 8));
-        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, first), _mm_cmpeq_epi16(x, second)),
-                                              _mm_cmpeq_epi16(x, third)))
-               != 0;
-    }
-#endif
-    for (; i < size; ++i) {
-        const char16_t u = units[i];
-        if (u == a || u == b || (c && u == c))
-            return true;
-    }
-    return false;
+    const char16_t third = c ? c : a;
+    return std::any_of(s.utf16(), s.utf16() + s.size(), [=](char16_t u) { return u == a || u == b || u == third; });
 }
 
 QString stripMarkup(const QString &s)
@@ -292,32 +245,6 @@ int liveZoneHours()
 {
     const int hours = Clock::utcOffsetSeconds() / 3600;
     return hours > 12 ? 12 : hours;
-}
-
-// The moment of the document being written, taken once at its header: asking the system for the local time and
-// zone costs a time-zone file lookup, too slow for every line of a statement of a million rows.
-struct DocumentMoment
-{
-    bool active = false;
-    TDate now = 0;
-    int zoneHours = 0;
-};
-
-DocumentMoment documentState;
-
-inline DocumentMoment &documentMoment()
-{
-    return documentState;
-}
-
-TDate currentMoment()
-{
-    return documentMoment().active ? documentMoment().now : rtl::now();
-}
-
-int zoneHours()
-{
-    return documentMoment().active ? documentMoment().zoneHours : liveZoneHours();
 }
 
 // A case-insensitive comparison with a lower-case ASCII text; a text beyond ASCII is left to Qt's case folding
@@ -416,27 +343,17 @@ bool formatFixedPattern(const QString &pattern, TDate d, QString &out)
 
 QString formatDate(const QString &pattern, TDate d)
 {
-    // A statement repeats its days: the fixed numeric patterns' texts are remembered per pattern and moment.
-    static thread_local QHash<QString, QHash<quint64, QString>> memo;
-    QHash<quint64, QString> &texts = memo[pattern];
-    if (texts.size() > 8192)
-        texts.clear();
-    const quint64 key = std::bit_cast<quint64>(d);
-    if (const auto it = texts.constFind(key); it != texts.cend())
-        return *it;
     QString out;
-    if (formatFixedPattern(pattern, d, out)) {
-        texts.insert(key, out);
+    if (formatFixedPattern(pattern, d, out))
         return out;
-    }
     return rtl::formatDateTime(pattern, d);
 }
 
 // The account number for ACCTID: the first source that keeps something once its dashes are gone
 // ("--" or " - " is no number).
-QString accountIdFor(const TParsedAccount &A)
+QString accountIdFor(const TOFXWriterOptions &o, const TParsedAccount &A)
 {
-    const QString sources[] = {A.TargetAccountID(), A.AccountID(), options().DefaultAccountID, DefaultAccountId};
+    const QString sources[] = {A.TargetAccountID(), A.AccountID(), o.DefaultAccountID, DefaultAccountId};
     for (const QString &source : sources) {
         QString id = rtl::trim(source);
         id.remove(u'-');
@@ -465,123 +382,6 @@ QStringView idValue(QStringView value, QString &buffer)
         return trimmed;
     buffer = rtl::trim(escapeAmpersands(removeAngleBrackets(trimmed.toString())));
     return buffer;
-}
-
-// Texts that stay the same from record to record of one document, made once: the DTPOSTED value of a day and the
-// start of generated IDs. Valid for one moment, zone and target form.
-struct RecordMemo
-{
-    int form = -1;
-    quint64 moment = 0;
-    int zone = 0;
-    DateForm dateForm = DateForm::DateTimeDotZero; // OFXDateToStr's pattern for the target
-    QString zoneSuffix;
-    bool hasDay = false;
-    quint64 dayKey = 0;
-    QString dayText;
-    QString idStart;
-    QString idText; // idStart and the number idNumber, made for the last generated ID
-    qint64 idNumber = -1;
-};
-
-// The memo of the document being written, which holds the moment and zone fixed; null outside a document.
-RecordMemo *documentMemo()
-{
-    const DocumentMoment &dm = documentMoment();
-    if (!dm.active)
-        return nullptr;
-    static RecordMemo m;
-    const bool peachTree = isTarget(Target::PeachTree);
-    const bool msMoney = isTarget(Target::MSMoney99);
-    const bool dominio = isTarget(Target::Dominio);
-    const int form = (peachTree ? 1 : 0) | (msMoney ? 2 : 0) | (dominio ? 4 : 0);
-    const quint64 moment = std::bit_cast<quint64>(dm.now);
-    if (m.form != form || m.moment != moment || m.zone != dm.zoneHours) {
-        m = RecordMemo();
-        m.form = form;
-        m.moment = moment;
-        m.zone = dm.zoneHours;
-        // as OFXDateToStr chooses them
-        m.dateForm = peachTree ? DateForm::Date : msMoney || dominio ? DateForm::DateTime : DateForm::DateTimeDotZero;
-        if (!peachTree && !msMoney)
-            m.zoneSuffix = u'[' + QString::number(dm.zoneHours) + u']';
-    }
-    return &m;
-}
-
-// The DTPOSTED value of a date (OFXDateToStr's text); statements hold runs of the same day.
-QStringView recordDate(RecordMemo *memo, TDate d, QString &buffer)
-{
-    if (!memo || d == 0)
-        return itemValue(buffer = TOFXParser::OFXDateToStr(d), buffer);
-    const quint64 key = std::bit_cast<quint64>(d);
-    if (memo->hasDay && memo->dayKey == key)
-        return memo->dayText;
-    char16_t text[64];
-    const int length = isFormattableDate(d) ? fixedFormText(memo->dateForm, d, text) : 0;
-    if (length) {
-        // digits, dot and the zone's hours: nothing to trim or remove
-        memo->dayText.resize(length + memo->zoneSuffix.size());
-        QChar *p = memo->dayText.data();
-        std::memcpy(static_cast<void *>(p), text, length * sizeof(QChar));
-        std::memcpy(static_cast<void *>(p + length), memo->zoneSuffix.constData(),
-                    memo->zoneSuffix.size() * sizeof(QChar));
-    } else {
-        const QString general = TOFXParser::OFXDateToStr(d);
-        QString written;
-        memo->dayText = itemValue(general, written).toString();
-    }
-    memo->hasDay = true;
-    memo->dayKey = key;
-    return memo->dayText;
-}
-
-// The number after the last one in text's digits from position start, in place; false where it needs one more digit.
-bool countUp(QString &text, qsizetype start)
-{
-    QChar *p = text.data();
-    for (qsizetype i = text.size() - 1; i >= start; --i) {
-        if (p[i] != u'9') {
-            p[i] = QChar(char16_t(p[i].unicode() + 1));
-            return true;
-        }
-        p[i] = u'0';
-    }
-    return false;
-}
-
-// "R" and the moment, as every generated ID begins, followed by the number.
-void setGeneratedId(RecordMemo *memo, int number, QString &id)
-{
-    QString own;
-    if (!memo)
-        own = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
-    else if (memo->idStart.isEmpty())
-        memo->idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, currentMoment());
-    const QString &start = memo ? memo->idStart : own;
-    char16_t digits[12];
-    const qsizetype n = putDigits(digits, number, 0) - digits;
-    id.resize(start.size() + n);
-    QChar *p = id.data();
-    std::memcpy(static_cast<void *>(p), start.constData(), start.size() * sizeof(QChar));
-    std::memcpy(static_cast<void *>(p + start.size()), digits, std::size_t(n) * sizeof(char16_t));
-}
-
-// The generated ID of a number; the counter gives the next number record after record, so the last ID counts up.
-QStringView generatedId(RecordMemo *memo, int number, QString &buffer)
-{
-    if (!memo) {
-        setGeneratedId(memo, number, buffer);
-        return buffer;
-    }
-    if (number > 0 && memo->idNumber >= 0 && number == memo->idNumber + 1
-        && countUp(memo->idText, memo->idStart.size())) {
-        memo->idNumber = number;
-        return memo->idText;
-    }
-    setGeneratedId(memo, number, memo->idText);
-    memo->idNumber = number;
-    return memo->idText;
 }
 
 QStringView cutTrimmedSlow(QStringView s, qsizetype count)
@@ -628,49 +428,6 @@ struct AmountText
     bool final = false; // digits, sign and separator: nothing to trim or remove
 };
 
-// The texts a record is made in where it cannot be written as views of the transaction's own; kept from record
-// to record, so that most records free none.
-struct RecordBuffers
-{
-    QString date;
-    QString amount;
-    QString amountItem;
-    QString name;
-    QString memo;
-    QString fitid;
-    QString check;
-    QString reference2;
-};
-
-// The FITID value; a generated one is made in buffer.
-QStringView fitidFor(const TParsedTransaction &T, RecordMemo *memo, QStringView datePosted, QStringView amount,
-                     QStringView name, QString &buffer)
-{
-    const WriterOptions &o = options();
-    const QString &ownReference = T.Reference();
-    if (!ownReference.isEmpty() && !o.GenerateUniqueReference) {
-        const QStringView written = idValue(ownReference, buffer);
-        if (!written.isEmpty()) {
-            if (written.data() != buffer.constData()) {
-                buffer.resize(0); // a buffer of its own: no text per record
-                buffer.append(written);
-            }
-            return buffer;
-        }
-    }
-    if (o.DeterministicReference) {
-        const QString id = u'R'
-                           + FNV1aHash(datePosted.toString() + amount.toString()
-                                       + rtl::upperAscii(rtl::copy(name, 1, 30)));
-        // Importers drop a second transaction with the same ID: a repeat in the same file gets "-2", "-3", ...
-        const int seen = ++deterministicIds()[id];
-        buffer = seen == 1 ? id : id + u'-' + QString::number(seen);
-        return idValue(buffer, buffer);
-    }
-    // the moment's digits and the counter's: nothing to trim or escape
-    return generatedId(memo, RowCounter(), buffer);
-}
-
 // A short text copied in place without a call: blocks of eight units, the last one overlapping the one before,
 // never past the end.
 Q_ALWAYS_INLINE QChar *putText(QChar *to, QStringView s)
@@ -707,15 +464,15 @@ Q_ALWAYS_INLINE QChar *putFixed(QChar *to, const char16_t (&s)[N])
 // The record's lines; for a text, written in one piece. leaves(leaf) calls leaf(tag, value) for every leaf in order,
 // twice for a text: inlined, the tags are copied as the constants they are.
 template <typename Leaves>
-Q_ALWAYS_INLINE void addRecord(TOFXLines lines, const Leaves &leaves)
+Q_ALWAYS_INLINE void addRecord(const TOFXWriter &writer, TOFXLines lines, const Leaves &leaves)
 {
-    const bool close = options().CloseAllTags;
+    const bool close = writer.options().CloseAllTags;
     QString *text = lines.text();
     if (!text) {
         lines.add(u"<STMTTRN>");
         leaves([&](const auto &tag, QStringView value) {
             if (!value.isEmpty())
-                TOFXParser::AddOFXTag(lines, QStringView(tag).toString(), value.toString(), false);
+                writer.AddOFXTag(lines, QStringView(tag).toString(), value.toString(), false);
         });
         lines.add(u"</STMTTRN>");
         return;
@@ -749,75 +506,409 @@ Q_ALWAYS_INLINE void addRecord(TOFXLines lines, const Leaves &leaves)
     putFixed(p, end);
 }
 
-void writeRecord(TOFXLines lines, TParsedTransaction &T)
-{
-    const WriterOptions &o = options();
-    RecordMemo *memo = documentMemo();
-    const double amount = T.SplitPart() ? T.SplitAmount() : T.Amount();
+} // namespace
 
-    bool isCheck = !T.CheckNum().isEmpty() && T.AccountType() != 2;
+// ---- The writer of one document ----
+
+// What a record is written from: a transaction's own fields, or for a split part what it takes from its parent.
+struct TOFXWriter::Record
+{
+    double amount = 0;
+    TDate date = 0;
+    const QString &payee;
+    const QString &memo;
+    const QString &checkNumber;
+    quint8 accountType = 0;
+    const QString &reference;
+    const QString &reference2;
+    int row = 0;
+};
+
+// The state of the document being written, and the texts its records are made in where they cannot be views of the
+// transaction's own: kept from record to record, so that most records free none.
+struct TOFXWriter::Document
+{
+    bool open = false; // from the header to the footer
+    TDate now = 0;
+    int zoneHours = 0;
+    QString zoneSuffix; // "[-5]"
+    QString idStart;    // "R" and the moment, as every generated ID of the document begins
+    QString idText;     // idStart and the number idNumber, the last generated ID
+    qint64 idNumber = -1;
+    // Deterministic IDs handed out in the document, with how often each was met.
+    QHash<QString, int> deterministicIds;
+
+    // The DTPOSTED text of the last day written; statements hold runs of the same day.
+    int dayForm = -1;
+    quint64 dayKey = 0;
+    QString dayText;
+
+    QString date;
+    QString amount;
+    QString amountItem;
+    QString name;
+    QString memo;
+    QString fitid;
+    QString check;
+    QString reference2;
+
+    QStringView generatedId(int number);
+};
+
+namespace {
+
+// The number after the last one in text's digits from position start, in place; false where it needs one more digit.
+bool countUp(QString &text, qsizetype start)
+{
+    QChar *p = text.data();
+    for (qsizetype i = text.size() - 1; i >= start; --i) {
+        if (p[i] != u'9') {
+            p[i] = QChar(char16_t(p[i].unicode() + 1));
+            return true;
+        }
+        p[i] = u'0';
+    }
+    return false;
+}
+
+} // namespace
+
+// "R", the moment and the number. The counter gives the next number record after record, so within a document the
+// last ID counts up in place.
+QStringView TOFXWriter::Document::generatedId(int number)
+{
+    if (open && number > 0 && idNumber >= 0 && number == idNumber + 1 && countUp(idText, idStart.size())) {
+        idNumber = number;
+        return idText;
+    }
+    QString ownStart;
+    if (!open)
+        ownStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, rtl::now());
+    else if (idStart.isEmpty())
+        idStart = u'R' + formatDate(u"YYYYMMDDHHNNSSZZZ"_s, now);
+    const QString &start = open ? idStart : ownStart;
+    QString &id = open ? idText : fitid;
+    char16_t digits[12];
+    const qsizetype n = putDigits(digits, number, 0) - digits;
+    id.resize(start.size() + n);
+    QChar *p = id.data();
+    std::memcpy(static_cast<void *>(p), start.constData(), start.size() * sizeof(QChar));
+    std::memcpy(static_cast<void *>(p + start.size()), digits, std::size_t(n) * sizeof(char16_t));
+    if (open)
+        idNumber = number;
+    return id;
+}
+
+TOFXWriter::TOFXWriter(const TOFXWriterOptions &options)
+    : m_options(options)
+    , m_document(std::make_unique<Document>())
+{
+}
+
+TOFXWriter::~TOFXWriter() = default;
+
+QString TOFXWriter::OFXDateToStr(TDate d, const QString &ADateFormat) const
+{
+    const QString defaultPattern = u"yyyyMMDDHHNNSS\".000\""_s;
+    QString pattern = ADateFormat.isEmpty() ? defaultPattern : ADateFormat;
+    const bool peachTree = isTarget(m_options, Target::PeachTree);
+    const bool msMoney = isTarget(m_options, Target::MSMoney99);
+    if (peachTree)
+        pattern = u"yyyyMMDD"_s;
+    else if (msMoney || isTarget(m_options, Target::Dominio))
+        pattern = u"YYYYMMDDHHNNSS"_s;
+
+    const Document &doc = *m_document;
+    const TDate now = doc.open ? doc.now : rtl::now();
+    QString suffix;
+    if (!peachTree && !msMoney) {
+        if (d == 0)
+            d = now;
+        suffix = u'[' + QString::number(doc.open ? doc.zoneHours : liveZoneHours()) + u']';
+    }
+    if (!isFormattableDate(d))
+        return formatDate(defaultPattern, now) + suffix;
+    return formatDate(pattern, d) + suffix;
+}
+
+void TOFXWriter::AddOFXTag(TOFXLines OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag) const
+{
+    const QString trimmed = rtl::trim(value);
+    if (trimmed.isEmpty())
+        return; // a missing element, never an empty one
+    QString line = OFXTag + trimmed;
+    if (CloseThisTag || m_options.CloseAllTags)
+        line += u"</"_s + OFXTag.mid(1);
+    OFXLines.add(line);
+}
+
+void TOFXWriter::AddOFXHeader(TOFXLines OFXLines, const QString &INTUBID)
+{
+    Q_UNUSED(INTUBID)
+    // a new document: deterministic IDs may repeat those of the last one
+    *m_document = Document();
+    m_document->open = true;
+    m_document->now = rtl::now();
+    m_document->zoneHours = liveZoneHours();
+    m_document->zoneSuffix = u'[' + QString::number(m_document->zoneHours) + u']';
+    const TOFXWriterOptions &o = m_options;
+    const bool dominio = isTarget(o, Target::Dominio);
+    OFXLines.add(u"OFXHEADER:100"_s);
+    OFXLines.add(u"DATA:OFXSGML"_s);
+    OFXLines.add(u"VERSION:102"_s);
+    OFXLines.add(u"SECURITY:NONE"_s);
+    if (o.OutputEncoding == u"Japanese"_s) {
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:932"_s);
+    } else if (o.OutputEncoding == u"Hebrew"_s) {
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:1255"_s);
+    } else if (o.OutputEncoding == u"Unicode"_s || o.OutputEncoding == u"UTF8"_s) {
+        OFXLines.add(u"ENCODING:UTF-8"_s);
+        OFXLines.add(u"CHARSET:CSUNICODE"_s);
+    } else {
+        OFXLines.add(u"ENCODING:USASCII"_s);
+        OFXLines.add(u"CHARSET:1252"_s);
+    }
+    OFXLines.add(u"COMPRESSION:NONE"_s);
+    OFXLines.add(u"OLDFILEUID:NONE"_s);
+    OFXLines.add(u"NEWFILEUID:NONE"_s);
+    OFXLines.add(QStringView());
+    OFXLines.add(u"<OFX>"_s);
+    OFXLines.add(u"<SIGNONMSGSRSV1>"_s);
+    OFXLines.add(u"<SONRS>"_s);
+    OFXLines.add(u"<STATUS>"_s);
+    AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
+    AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
+    if (!dominio)
+        AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
+    OFXLines.add(u"</STATUS>"_s);
+    AddOFXTag(OFXLines, u"<DTSERVER>"_s, OFXDateToStr(m_document->now), false);
+    AddOFXTag(OFXLines, u"<LANGUAGE>"_s, dominio ? u"POR"_s : u"ENG"_s, false);
+    OFXLines.add(u"</SONRS>"_s);
+    OFXLines.add(u"</SIGNONMSGSRSV1>"_s);
+}
+
+void TOFXWriter::AddAccountTypeHeader(TOFXLines OFXLines, const TParsedAccount &A) const
+{
+    OFXLines.add(startTag(tagsFor(effectiveType(m_options, A.FinalAccountType())).messageSet));
+}
+
+void TOFXWriter::AddAccountTypeFooter(TOFXLines OFXLines, const TParsedAccount &A) const
+{
+    OFXLines.add(endTag(tagsFor(effectiveType(m_options, A.FinalAccountType())).messageSet));
+}
+
+void TOFXWriter::AddAccountHeader(TOFXLines OFXLines, const TParsedAccount &A) const
+{
+    const TOFXWriterOptions &o = m_options;
+    const int code = effectiveType(o, A.AccountType());
+    const AccountTags tags = tagsFor(code);
+    const bool investment = code == 4;
+    const bool bank = code != 2 && !investment;
+
+    OFXLines.add(startTag(tags.response));
+    AddOFXTag(OFXLines, u"<TRNUID>"_s, u"0"_s, false);
+    OFXLines.add(u"<STATUS>"_s);
+    AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
+    AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
+    if (!isTarget(o, Target::Dominio))
+        AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
+    OFXLines.add(u"</STATUS>"_s);
+    OFXLines.add(startTag(tags.statement));
+    if (investment)
+        AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
+    const QString currency = !A.Currency().isEmpty() && !o.ForceCurrency ? A.Currency() : o.DefaultCurrency;
+    AddOFXTag(OFXLines, u"<CURDEF>"_s, EscapeOFXString(rtl::upperAscii(currency)), false);
+    OFXLines.add(startTag(tags.accountBlock));
+    if (bank) {
+        const QString ownBankId = rtl::trim(A.BankID());
+        const QString bankId = !ownBankId.isEmpty() && o.KeepAsInSource ? ownBankId : o.DefaultBankID;
+        AddOFXTag(OFXLines, u"<BANKID>"_s, EscapeOFXString(bankId), false);
+        AddOFXTag(OFXLines, u"<BRANCHID>"_s, EscapeOFXString(o.OFXBranchID), false);
+    }
+    if (investment)
+        AddOFXTag(OFXLines, u"<BROKERID>"_s, u"1"_s, false);
+    AddOFXTag(OFXLines, u"<ACCTID>"_s, EscapeOFXString(accountIdFor(o, A)), false);
+    if (bank) {
+        QString accountType = u"CHECKING"_s;
+        if (code == 7)
+            accountType = u"CREDITLINE"_s;
+        else if (code == 8)
+            accountType = u"SAVINGS"_s;
+        else if (code == 0)
+            accountType = o.DefaultAccountType; // only when that text itself codes to 0
+        AddOFXTag(OFXLines, u"<ACCTTYPE>"_s, EscapeOFXString(accountType), false);
+    }
+    OFXLines.add(endTag(tags.accountBlock));
+    OFXLines.add(startTag(tags.transactionList));
+    AddOFXTag(OFXLines, u"<DTSTART>"_s, OFXDateToStr(A.MinDate()), false);
+    AddOFXTag(OFXLines, u"<DTEND>"_s, OFXDateToStr(A.MaxDate()), false);
+}
+
+void TOFXWriter::AddAccountFooter(TOFXLines OFXLines, const TParsedAccount &A) const
+{
+    const TOFXWriterOptions &o = m_options;
+    const int code = effectiveType(o, A.AccountType());
+    const AccountTags tags = tagsFor(code);
+    OFXLines.add(endTag(tags.transactionList));
+    if (code != 4) {
+        const double balance = o.HasBalance && o.LedgerBalance != 0 ? o.LedgerBalance : A.Balance();
+        OFXLines.add(u"<LEDGERBAL>"_s);
+        AddOFXTag(OFXLines, u"<BALAMT>"_s, rtl::formatFloat(u"0.00;-0.00"_s, balance), false);
+        AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
+        OFXLines.add(u"</LEDGERBAL>"_s);
+    }
+    OFXLines.add(endTag(tags.statement));
+    OFXLines.add(endTag(tags.response));
+}
+
+void TOFXWriter::AddOFXFooter(TOFXLines OFXLines)
+{
+    OFXLines.add(u"</OFX>"_s);
+    m_document->open = false;
+}
+
+void TOFXWriter::AddTransaction(TOFXLines OFXLines, const TParsedTransaction &T)
+{
+    if (!(T.SplitParent() && m_options.SplitTransactionsSeparate)) {
+        writeRecord(OFXLines, {T.SplitPart() ? T.SplitAmount() : T.Amount(), T.Date(), T.MappedPayee(), T.Memo(),
+                               T.CheckNum(), T.AccountType(), T.Reference(), T.Reference2(), T.Row()});
+        return;
+    }
+    // The parent itself is not written: each part of an amount, dated as the parent, named by its category and the
+    // parent's payee, with its own memo or else its category and the parent's.
+    for (const auto &part : T.Split()) {
+        if (part->SplitAmount() == 0)
+            continue;
+        const QString category = part->RawCategory();
+        const QString payee = category + u"- "_s + T.MappedPayee();
+        QString memo = part->RawMemo();
+        if (memo.isEmpty())
+            memo = category.isEmpty() ? T.RawMemo() : category + u" - "_s + T.RawMemo();
+        writeRecord(OFXLines,
+                    {part->SplitPart() ? part->SplitAmount() : part->Amount(), T.Date(), payee, memo, part->CheckNum(),
+                     part->AccountType(), part->Reference(), part->Reference2(), part->Row()});
+    }
+}
+
+void TOFXWriter::writeRecord(TOFXLines lines, const Record &R)
+{
+    const TOFXWriterOptions &o = m_options;
+    Document &doc = *m_document;
+    const double amount = R.amount;
+
+    bool isCheck = !R.checkNumber.isEmpty() && R.accountType != 2;
     if (isCheck && !o.NonNumericChecks) {
         int number = 0;
-        isCheck = rtl::tryReadInt(T.CheckNum(), number) && number != 0;
+        isCheck = rtl::tryReadInt(R.checkNumber, number) && number != 0;
     }
 
     QStringView trnType = u"DEBIT";
     if (amount > 0)
         trnType = u"CREDIT";
-    else if (isCheck && !isTarget(Target::Xero))
+    else if (isCheck && !isTarget(o, Target::Xero))
         trnType = u"CHECK";
-    static thread_local RecordBuffers buffers;
-    const QStringView datePosted = recordDate(memo, T.Date(), buffers.date);
-    const AmountText amountText(amount, buffers.amount);
-    const QStringView amountValue = amountText.final ? amountText.view()
-                                                     : itemValue(amountText.view(), buffers.amountItem);
+
+    // DTPOSTED: OFXDateToStr's text, made once for a run of the same day
+    QStringView datePosted;
+    const bool peachTree = isTarget(o, Target::PeachTree);
+    const bool msMoney = isTarget(o, Target::MSMoney99);
+    const bool dominio = isTarget(o, Target::Dominio);
+    if (!doc.open || R.date == 0) {
+        datePosted = itemValue(doc.date = OFXDateToStr(R.date), doc.date);
+    } else {
+        const int form = (peachTree ? 1 : 0) | (msMoney ? 2 : 0) | (dominio ? 4 : 0);
+        const quint64 key = std::bit_cast<quint64>(R.date);
+        if (doc.dayForm != form || doc.dayKey != key) {
+            const DateForm dateForm = peachTree            ? DateForm::Date
+                                      : msMoney || dominio ? DateForm::DateTime
+                                                           : DateForm::DateTimeDotZero;
+            char16_t text[64];
+            const int length = isFormattableDate(R.date) ? fixedFormText(dateForm, R.date, text) : 0;
+            if (length) {
+                // digits, dot and the zone's hours: nothing to trim or remove
+                const QStringView suffix = peachTree || msMoney ? QStringView() : QStringView(doc.zoneSuffix);
+                doc.dayText.resize(length + suffix.size());
+                QChar *p = doc.dayText.data();
+                std::memcpy(static_cast<void *>(p), text, length * sizeof(QChar));
+                if (!suffix.isEmpty())
+                    std::memcpy(static_cast<void *>(p + length), suffix.data(), suffix.size() * sizeof(QChar));
+            } else {
+                const QString general = OFXDateToStr(R.date);
+                QString written;
+                doc.dayText = itemValue(general, written).toString();
+            }
+            doc.dayForm = form;
+            doc.dayKey = key;
+        }
+        datePosted = doc.dayText;
+    }
+
+    const AmountText amountText(amount, doc.amount);
+    const QStringView amountValue = amountText.final ? amountText.view() : itemValue(amountText.view(), doc.amountItem);
 
     // Name and memo end trimmed, without angle brackets (escaped or removed) and cut before escaping, so no entity
     // is split: "Smith &amp; Sons" never ends in "&am". Plain texts are written as views of the transaction's own.
-    const QString &payee = T.MappedPayee();
-    const QString &memoSource = T.Memo();
-    if (T.CheckNum().isNull())
-        T.SetTouched(); // all that cleaning no check number does
-    else
-        T.SetCheckNum(stripMarkup(T.CheckNum()));
-    const qsizetype nameLimit = isYnabName() ? 255 : 32;
+    const qsizetype nameLimit = isYnabName(o) ? 255 : 32;
     const bool western = o.OutputEncoding == u"Western"_s;
     QStringView name;
     QStringView memoText;
-    if (!western && !o.AddDescriptionToPayee && !hasAny(payee, u'<', u'>', u'&')
-        && !hasAny(memoSource, u'<', u'>', u'&')) {
-        name = cutTrimmed(payee, nameLimit);
-        memoText = cutTrimmed(memoSource, o.MemoLimit);
+    if (!western && !o.AddDescriptionToPayee && !hasAny(R.payee, u'<', u'>', u'&')
+        && !hasAny(R.memo, u'<', u'>', u'&')) {
+        name = cutTrimmed(R.payee, nameLimit);
+        memoText = cutTrimmed(R.memo, o.MemoLimit);
     } else {
-        QString fullName = stripMarkup(payee);
-        QString fullMemo = stripMarkup(memoSource);
+        QString fullName = stripMarkup(R.payee);
+        QString fullMemo = stripMarkup(R.memo);
         if (western) {
-            fullName = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(fullName), 1, 255));
-            fullMemo = TOFXParser::NormalizeASCII(rtl::copy(rtl::trim(fullMemo), 1, 255));
+            fullName = NormalizeASCII(rtl::copy(rtl::trim(fullName), 1, 255));
+            fullMemo = NormalizeASCII(rtl::copy(rtl::trim(fullMemo), 1, 255));
         }
         if (o.AddDescriptionToPayee)
             fullName = fullName + u' ' + fullMemo;
-        buffers.name = EscapeOFXString(cutTrimmed(fullName, nameLimit).toString());
-        buffers.memo = EscapeOFXString(cutTrimmed(fullMemo, o.MemoLimit).toString());
-        name = buffers.name;
-        memoText = buffers.memo;
+        doc.name = EscapeOFXString(cutTrimmed(fullName, nameLimit).toString());
+        doc.memo = EscapeOFXString(cutTrimmed(fullMemo, o.MemoLimit).toString());
+        name = doc.name;
+        memoText = doc.memo;
     }
 
-    const QStringView fitid = fitidFor(T, memo, datePosted, amountText.view(), name, buffers.fitid);
+    // FITID, the first rule that gives one: the transaction's own reference, the hash of what identifies the
+    // record, a generated ID
+    QStringView fitid;
+    if (!R.reference.isEmpty() && !o.GenerateUniqueReference) {
+        const QStringView written = idValue(R.reference, doc.fitid);
+        if (!written.isEmpty()) {
+            if (written.data() != doc.fitid.constData()) {
+                doc.fitid.resize(0); // a buffer of its own: no text per record
+                doc.fitid.append(written);
+            }
+            fitid = doc.fitid;
+        }
+    }
+    if (fitid.isEmpty() && o.DeterministicReference) {
+        const QString id = u'R'
+                           + FNV1aHash(datePosted.toString() + amountText.view().toString()
+                                       + rtl::upperAscii(rtl::copy(name, 1, 30)));
+        // Importers drop a second transaction with the same ID: a repeat in the same file gets "-2", "-3", ...
+        const int seen = ++doc.deterministicIds[id];
+        doc.fitid = seen == 1 ? id : id + u'-' + QString::number(seen);
+        fitid = idValue(doc.fitid, doc.fitid);
+    } else if (fitid.isEmpty()) {
+        // the moment's digits and the counter's: nothing to trim or escape
+        fitid = doc.generatedId(RowCounter());
+    }
 
-    QString &checkBuffer = buffers.check;
     QStringView checkNumber;
-    if (isTarget(Target::Dominio))
-        checkNumber = idValue(checkBuffer = formatDate(u"yyyyMMDD"_s, T.Date()) + QString::number(T.Row()),
-                              checkBuffer);
+    if (dominio)
+        checkNumber = idValue(doc.check = formatDate(u"yyyyMMDD"_s, R.date) + QString::number(R.row), doc.check);
     else if (isCheck)
-        checkNumber = idValue(checkBuffer = rtl::copy(T.CheckNum(), 1, 12), checkBuffer);
+        checkNumber = idValue(doc.check = rtl::copy(stripMarkup(R.checkNumber), 1, 12), doc.check);
 
-    const QString &reference2 = T.Reference2();
-    const QStringView reference2Value = reference2.isEmpty() ? QStringView() : idValue(reference2, buffers.reference2);
-    const bool withName = !isTarget(Target::Dominio) || !memoText.startsWith(name);
+    const QStringView reference2Value = R.reference2.isEmpty() ? QStringView() : idValue(R.reference2, doc.reference2);
+    const bool withName = !dominio || !memoText.startsWith(name);
     addRecord(
-        lines, [&](const auto &leaf) __attribute__((always_inline)) {
+        *this, lines, [&](const auto &leaf) __attribute__((always_inline)) {
             leaf(u"<TRNTYPE>", trnType);
             leaf(u"<DTPOSTED>", datePosted);
             leaf(u"<TRNAMT>", amountValue);
@@ -832,131 +923,178 @@ void writeRecord(TOFXLines lines, TParsedTransaction &T)
         });
 }
 
-} // namespace
+void TOFXWriter::TransactionItemToOFX(TOFXLines OFXLines, const QString &OFXType, const QString &OFXValue) const
+{
+    AddOFXTag(OFXLines, OFXType, removeAngleBrackets(rtl::trim(OFXValue)), false);
+}
+
+void TOFXWriter::OFXSecurities(TOFXLines OFXLines, const TSecurityList &LSecurities) const
+{
+    OFXLines.add(u"<SECLISTMSGSRSV1>"_s);
+    OFXLines.add(u"<SECLIST>"_s);
+    for (qsizetype i = 0; i < LSecurities.count(); ++i) {
+        const TSecurity *security = LSecurities.at(i);
+        if (!security)
+            continue;
+        OFXLines.add(u"<MFINFO>"_s);
+        OFXLines.add(u"<SECINFO>"_s);
+        OFXLines.add(u"<SECID>"_s);
+        OFXLines.add(u"<UNIQUEID>"_s + EscapeOFXString(security->ID));
+        OFXLines.add(u"<UNIQUEIDTYPE>"_s + EscapeOFXString(security->TypeID));
+        OFXLines.add(u"</SECID>"_s);
+        OFXLines.add(u"<SECNAME>"_s + EscapeOFXString(cutText(security->Name, 255)));
+        if (!security->Ticker.isEmpty())
+            OFXLines.add(u"<TICKER>"_s + EscapeOFXString(security->Ticker));
+        OFXLines.add(u"</SECINFO>"_s);
+        OFXLines.add(u"<MFTYPE>OTHER"_s);
+        OFXLines.add(u"</MFINFO>"_s);
+    }
+    OFXLines.add(u"</SECLIST>"_s);
+    OFXLines.add(u"</SECLISTMSGSRSV1>"_s);
+}
+
+QString TOFXWriter::NormalizeASCII(const QString &s) const
+{
+    if (m_options.OutputEncoding != u"Western"_s)
+        return s;
+    // What the ASCII code page makes of it: "Caf\u00E9\t1" becomes "Caf? 1".
+    QString out = s;
+    for (QChar &c : out) {
+        if (c.unicode() < 32)
+            c = u' ';
+        else if (c.unicode() > 127)
+            c = u'?';
+    }
+    return out;
+}
 
 // ---- Options ----
 
 void TOFXParser::initOptions()
 {
-    options() = WriterOptions();
-    deterministicIds().clear();
-    documentMoment() = DocumentMoment();
-    SetLimitMemo(true, options().MemoLimit);
+    defaultOptions() = TOFXWriterOptions();
+    classDocument().reset();
+    SetLimitMemo(true, defaultOptions().MemoLimit);
+}
+
+const TOFXWriterOptions &TOFXParser::options()
+{
+    return defaultOptions();
 }
 
 void TOFXParser::SetOFXVersion(int OFXVersion)
 {
-    options().OFXVersion = OFXVersion;
+    defaultOptions().OFXVersion = OFXVersion;
 }
 
 void TOFXParser::SetQFXVersion(int QFXVersion)
 {
-    options().QFXVersion = QFXVersion;
+    defaultOptions().QFXVersion = QFXVersion;
 }
 
 void TOFXParser::SetEncoding(const QString &encoding)
 {
-    options().OutputEncoding = encoding;
+    defaultOptions().OutputEncoding = encoding;
 }
 
 void TOFXParser::SetDefaultAccountID(const QString &s)
 {
     const QString id = rtl::trim(s);
-    options().DefaultAccountID = id.isEmpty() ? DefaultAccountId : id;
+    defaultOptions().DefaultAccountID = id.isEmpty() ? DefaultAccountId : id;
 }
 
 void TOFXParser::SetDefaultBankID(const QString &s)
 {
     const QString id = rtl::trim(s);
-    options().DefaultBankID = id.isEmpty() ? DefaultBankId : id;
+    defaultOptions().DefaultBankID = id.isEmpty() ? DefaultBankId : id;
 }
 
 void TOFXParser::SetDefaultCurrency(const QString &s)
 {
-    options().DefaultCurrency = s;
+    defaultOptions().DefaultCurrency = s;
 }
 
 void TOFXParser::SetDefaultAccountType(const QString &s)
 {
-    options().DefaultAccountType = s;
+    defaultOptions().DefaultAccountType = s;
 }
 
 void TOFXParser::SetBranchID(const QString &value)
 {
-    options().OFXBranchID = rtl::trim(value);
+    defaultOptions().OFXBranchID = rtl::trim(value);
 }
 
 void TOFXParser::SetNonNumericChecks(bool value)
 {
-    options().NonNumericChecks = value;
+    defaultOptions().NonNumericChecks = value;
 }
 
 void TOFXParser::SetDeterministicReference(bool value)
 {
-    options().DeterministicReference = value;
+    defaultOptions().DeterministicReference = value;
 }
 
 void TOFXParser::SetGenerateUniqueReference(bool value)
 {
-    options().GenerateUniqueReference = value;
+    defaultOptions().GenerateUniqueReference = value;
 }
 
 void TOFXParser::SetAddDescriptionToPayee(bool value)
 {
-    options().AddDescriptionToPayee = value;
+    defaultOptions().AddDescriptionToPayee = value;
 }
 
 void TOFXParser::SetCloseAllTags(bool value)
 {
-    options().CloseAllTags = value;
+    defaultOptions().CloseAllTags = value;
 }
 
 void TOFXParser::SetKeepAsInSource(bool value)
 {
-    options().KeepAsInSource = value;
+    defaultOptions().KeepAsInSource = value;
 }
 
 void TOFXParser::MakeSplitTransactionsSeparate(bool value)
 {
-    options().SplitTransactionsSeparate = value;
+    defaultOptions().SplitTransactionsSeparate = value;
 }
 
 void TOFXParser::SetForceCurrency(bool Force, const QString &Currency)
 {
-    options().ForceCurrency = Force;
-    options().DefaultCurrency = Currency;
+    defaultOptions().ForceCurrency = Force;
+    defaultOptions().DefaultCurrency = Currency;
 }
 
 void TOFXParser::SetBalance(double value)
 {
-    options().LedgerBalance = value;
-    options().HasBalance = true;
+    defaultOptions().LedgerBalance = value;
+    defaultOptions().HasBalance = true;
 }
 
 void TOFXParser::SetLimitMemo(bool value, int limit)
 {
-    options().LimitMemo = value;
-    options().MemoLimit = limit;
+    defaultOptions().LimitMemo = value;
+    defaultOptions().MemoLimit = limit;
 }
 
 QString TOFXParser::GetDefaultCurrency()
 {
-    return options().DefaultCurrency;
+    return defaultOptions().DefaultCurrency;
 }
 
 QString TOFXParser::GetDefaultBankID()
 {
-    return options().DefaultBankID;
+    return defaultOptions().DefaultBankID;
 }
 
 QString TOFXParser::GetDefaultAccountID()
 {
-    return options().DefaultAccountID;
+    return defaultOptions().DefaultAccountID;
 }
 
 QString TOFXParser::GetDefaultAccountType()
 {
-    return options().DefaultAccountType;
+    return defaultOptions().DefaultAccountType;
 }
 
 // ---- Lists and mappings ----
@@ -966,7 +1104,7 @@ void TOFXParser::FillOFXVersions(QStringList &list)
     list.clear();
     for (int i = 0; i < TargetCount; ++i) {
         list.append(targetTexts().at(i));
-        options().TargetIndex[i] = static_cast<int>(list.size() - 1);
+        defaultOptions().TargetIndex[i] = static_cast<int>(list.size() - 1);
     }
 }
 
@@ -975,7 +1113,7 @@ void TOFXParser::FillQFXVersions(QStringList &list)
     list.clear();
     for (int i = 0; i < QuickenTargetCount; ++i) {
         list.append(quickenTargetTexts().at(i));
-        options().QuickenTargetIndex[i] = static_cast<int>(list.size() - 1);
+        defaultOptions().QuickenTargetIndex[i] = static_cast<int>(list.size() - 1);
     }
 }
 
@@ -1024,32 +1162,12 @@ QString TOFXParser::GetInvestmentAction(const QString &RawAction)
     return action;
 }
 
+
 // ---- Dates ----
 
 QString TOFXParser::OFXDateToStr(TDate d, const QString &ADateFormat)
 {
-    const QString defaultPattern = u"yyyyMMDDHHNNSS\".000\""_s;
-    QString pattern = ADateFormat.isEmpty() ? defaultPattern : ADateFormat;
-    const bool noZone = isTarget(Target::PeachTree) || isTarget(Target::MSMoney99);
-    if (isTarget(Target::PeachTree))
-        pattern = u"yyyyMMDD"_s;
-    else if (isTarget(Target::MSMoney99) || isTarget(Target::Dominio))
-        pattern = u"YYYYMMDDHHNNSS"_s;
-
-    QString suffix;
-    if (!noZone) {
-        if (d == 0)
-            d = currentMoment();
-        // the same for every date of a document
-        static thread_local std::pair<int, QString> lastSuffix{0, u"[0]"_s};
-        const int hours = zoneHours();
-        if (lastSuffix.first != hours)
-            lastSuffix = {hours, u'[' + QString::number(hours) + u']'};
-        suffix = lastSuffix.second;
-    }
-    if (!isFormattableDate(d))
-        return formatDate(defaultPattern, currentMoment()) + suffix;
-    return formatDate(pattern, d) + suffix;
+    return classWriter().OFXDateToStr(d, ADateFormat);
 }
 
 QString TOFXParser::OFXDateToStrShort(TDate d)
@@ -1061,202 +1179,60 @@ QString TOFXParser::OFXDateToStrShort(TDate d)
 
 void TOFXParser::AddOFXTag(TOFXLines OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag)
 {
-    const QString trimmed = rtl::trim(value);
-    if (trimmed.isEmpty())
-        return; // a missing element, never an empty one
-    QString line = OFXTag + trimmed;
-    if (CloseThisTag || options().CloseAllTags)
-        line += u"</"_s + OFXTag.mid(1);
-    OFXLines.add(line);
+    classWriter().AddOFXTag(OFXLines, OFXTag, value, CloseThisTag);
 }
 
 void TOFXParser::AddOFXHeader(TOFXLines OFXLines, const QString &INTUBID)
 {
-    Q_UNUSED(INTUBID)
-    deterministicIds().clear(); // a new document: deterministic IDs may repeat those of the last one
-    documentMoment() = {true, rtl::now(), liveZoneHours()};
-    const WriterOptions &o = options();
-    const bool dominio = isTarget(Target::Dominio);
-    OFXLines.add(u"OFXHEADER:100"_s);
-    OFXLines.add(u"DATA:OFXSGML"_s);
-    OFXLines.add(u"VERSION:102"_s);
-    OFXLines.add(u"SECURITY:NONE"_s);
-    if (o.OutputEncoding == u"Japanese"_s) {
-        OFXLines.add(u"ENCODING:USASCII"_s);
-        OFXLines.add(u"CHARSET:932"_s);
-    } else if (o.OutputEncoding == u"Hebrew"_s) {
-        OFXLines.add(u"ENCODING:USASCII"_s);
-        OFXLines.add(u"CHARSET:1255"_s);
-    } else if (o.OutputEncoding == u"Unicode"_s || o.OutputEncoding == u"UTF8"_s) {
-        OFXLines.add(u"ENCODING:UTF-8"_s);
-        OFXLines.add(u"CHARSET:CSUNICODE"_s);
-    } else {
-        OFXLines.add(u"ENCODING:USASCII"_s);
-        OFXLines.add(u"CHARSET:1252"_s);
-    }
-    OFXLines.add(u"COMPRESSION:NONE"_s);
-    OFXLines.add(u"OLDFILEUID:NONE"_s);
-    OFXLines.add(u"NEWFILEUID:NONE"_s);
-    OFXLines.add(QStringView());
-    OFXLines.add(u"<OFX>"_s);
-    OFXLines.add(u"<SIGNONMSGSRSV1>"_s);
-    OFXLines.add(u"<SONRS>"_s);
-    OFXLines.add(u"<STATUS>"_s);
-    AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
-    AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
-    if (!dominio)
-        AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
-    OFXLines.add(u"</STATUS>"_s);
-    AddOFXTag(OFXLines, u"<DTSERVER>"_s, OFXDateToStr(currentMoment()), false);
-    AddOFXTag(OFXLines, u"<LANGUAGE>"_s, dominio ? u"POR"_s : u"ENG"_s, false);
-    OFXLines.add(u"</SONRS>"_s);
-    OFXLines.add(u"</SIGNONMSGSRSV1>"_s);
+    classDocument().emplace(defaultOptions());
+    classWriter().AddOFXHeader(OFXLines, INTUBID);
 }
 
 void TOFXParser::AddAccountTypeHeader(TOFXLines OFXLines, const TParsedAccount &A)
 {
-    OFXLines.add(startTag(tagsFor(A.FinalAccountType()).messageSet));
+    classWriter().AddAccountTypeHeader(OFXLines, A);
 }
 
 void TOFXParser::AddAccountTypeFooter(TOFXLines OFXLines, const TParsedAccount &A)
 {
-    OFXLines.add(endTag(tagsFor(A.FinalAccountType()).messageSet));
+    classWriter().AddAccountTypeFooter(OFXLines, A);
 }
 
 void TOFXParser::AddAccountHeader(TOFXLines OFXLines, const TParsedAccount &A)
 {
-    const WriterOptions &o = options();
-    const int code = effectiveType(A.AccountType());
-    const AccountTags tags = tagsFor(code);
-    const bool investment = code == 4;
-    const bool bank = code != 2 && !investment;
-
-    OFXLines.add(startTag(tags.response));
-    AddOFXTag(OFXLines, u"<TRNUID>"_s, u"0"_s, false);
-    OFXLines.add(u"<STATUS>"_s);
-    AddOFXTag(OFXLines, u"<CODE>"_s, u"0"_s, false);
-    AddOFXTag(OFXLines, u"<SEVERITY>"_s, u"INFO"_s, false);
-    if (!isTarget(Target::Dominio))
-        AddOFXTag(OFXLines, u"<MESSAGE>"_s, u"OK"_s, false);
-    OFXLines.add(u"</STATUS>"_s);
-    OFXLines.add(startTag(tags.statement));
-    if (investment)
-        AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
-    const QString currency = !A.Currency().isEmpty() && !o.ForceCurrency ? A.Currency() : o.DefaultCurrency;
-    AddOFXTag(OFXLines, u"<CURDEF>"_s, EscapeOFXString(rtl::upperAscii(currency)), false);
-    OFXLines.add(startTag(tags.accountBlock));
-    if (bank) {
-        const QString ownBankId = rtl::trim(A.BankID());
-        const QString bankId = !ownBankId.isEmpty() && o.KeepAsInSource ? ownBankId : o.DefaultBankID;
-        AddOFXTag(OFXLines, u"<BANKID>"_s, EscapeOFXString(bankId), false);
-        AddOFXTag(OFXLines, u"<BRANCHID>"_s, EscapeOFXString(o.OFXBranchID), false);
-    }
-    if (investment)
-        AddOFXTag(OFXLines, u"<BROKERID>"_s, u"1"_s, false);
-    AddOFXTag(OFXLines, u"<ACCTID>"_s, EscapeOFXString(accountIdFor(A)), false);
-    if (bank) {
-        QString accountType = u"CHECKING"_s;
-        if (code == 7)
-            accountType = u"CREDITLINE"_s;
-        else if (code == 8)
-            accountType = u"SAVINGS"_s;
-        else if (code == 0)
-            accountType = o.DefaultAccountType; // only when that text itself codes to 0
-        AddOFXTag(OFXLines, u"<ACCTTYPE>"_s, EscapeOFXString(accountType), false);
-    }
-    OFXLines.add(endTag(tags.accountBlock));
-    OFXLines.add(startTag(tags.transactionList));
-    AddOFXTag(OFXLines, u"<DTSTART>"_s, OFXDateToStr(A.MinDate()), false);
-    AddOFXTag(OFXLines, u"<DTEND>"_s, OFXDateToStr(A.MaxDate()), false);
+    classWriter().AddAccountHeader(OFXLines, A);
 }
 
 void TOFXParser::AddAccountFooter(TOFXLines OFXLines, const TParsedAccount &A)
 {
-    const WriterOptions &o = options();
-    const int code = effectiveType(A.AccountType());
-    const AccountTags tags = tagsFor(code);
-    OFXLines.add(endTag(tags.transactionList));
-    if (code != 4) {
-        const double balance = o.HasBalance && o.LedgerBalance != 0 ? o.LedgerBalance : A.Balance();
-        OFXLines.add(u"<LEDGERBAL>"_s);
-        AddOFXTag(OFXLines, u"<BALAMT>"_s, rtl::formatFloat(u"0.00;-0.00"_s, balance), false);
-        AddOFXTag(OFXLines, u"<DTASOF>"_s, OFXDateToStr(A.MaxDate()), false);
-        OFXLines.add(u"</LEDGERBAL>"_s);
-    }
-    OFXLines.add(endTag(tags.statement));
-    OFXLines.add(endTag(tags.response));
+    classWriter().AddAccountFooter(OFXLines, A);
 }
 
 void TOFXParser::AddOFXFooter(TOFXLines OFXLines)
 {
-    OFXLines.add(u"</OFX>"_s);
-    documentMoment().active = false;
+    classWriter().AddOFXFooter(OFXLines);
 }
 
 // ---- Transactions and securities ----
 
-void TOFXParser::AddTransaction(TOFXLines OFXLines, TParsedTransaction &T)
+void TOFXParser::AddTransaction(TOFXLines OFXLines, const TParsedTransaction &T)
 {
-    if (T.SplitParent() && options().SplitTransactionsSeparate) {
-        for (const auto &part : T.Split()) {
-            part->SetDate(T.Date());
-            part->SetMappedPayee(part->RawCategory() + u"- "_s + T.MappedPayee());
-            if (part->RawMemo().isEmpty()) {
-                part->SetRawMemo(part->RawCategory().isEmpty() ? T.RawMemo()
-                                                               : part->RawCategory() + u" - "_s + T.RawMemo());
-            }
-            part->SetMemo(part->RawMemo());
-            if (part->SplitAmount() != 0)
-                writeRecord(OFXLines, *part);
-        }
-        return;
-    }
-    writeRecord(OFXLines, T);
+    classWriter().AddTransaction(OFXLines, T);
 }
 
 void TOFXParser::TransactionItemToOFX(TOFXLines OFXLines, const QString &OFXType, const QString &OFXValue)
 {
-    AddOFXTag(OFXLines, OFXType, removeAngleBrackets(rtl::trim(OFXValue)), false);
+    classWriter().TransactionItemToOFX(OFXLines, OFXType, OFXValue);
 }
 
 void TOFXParser::OFXSecurities(TOFXLines OFXLines, const TSecurityList &LSecurities)
 {
-    OFXLines.add(u"<SECLISTMSGSRSV1>"_s);
-    OFXLines.add(u"<SECLIST>"_s);
-    for (qsizetype i = 0; i < LSecurities.count(); ++i) {
-        const TSecurity *security = LSecurities.at(i);
-        if (!security)
-            continue;
-        OFXLines.add(u"<MFINFO>"_s);
-        OFXLines.add(u"<SECINFO>"_s);
-        OFXLines.add(u"<SECID>"_s);
-        OFXLines.add(u"<UNIQUEID>"_s + EscapeOFXString(security->ID));
-        OFXLines.add(u"<UNIQUEIDTYPE>"_s + EscapeOFXString(security->TypeID));
-        OFXLines.add(u"</SECID>"_s);
-        OFXLines.add(u"<SECNAME>"_s + EscapeOFXString(cutText(security->Name, 255)));
-        if (!security->Ticker.isEmpty())
-            OFXLines.add(u"<TICKER>"_s + EscapeOFXString(security->Ticker));
-        OFXLines.add(u"</SECINFO>"_s);
-        OFXLines.add(u"<MFTYPE>OTHER"_s);
-        OFXLines.add(u"</MFINFO>"_s);
-    }
-    OFXLines.add(u"</SECLIST>"_s);
-    OFXLines.add(u"</SECLISTMSGSRSV1>"_s);
+    classWriter().OFXSecurities(OFXLines, LSecurities);
 }
 
 QString TOFXParser::NormalizeASCII(const QString &s)
 {
-    if (options().OutputEncoding != u"Western"_s)
-        return s;
-    // What the ASCII code page makes of it: "Caf\u00E9\t1" becomes "Caf? 1".
-    QString out = s;
-    for (QChar &c : out) {
-        if (c.unicode() < 32)
-            c = u' ';
-        else if (c.unicode() > 127)
-            c = u'?';
-    }
-    return out;
+    return classWriter().NormalizeASCII(s);
 }
 
 QString EscapeOFXString(const QString &s)
@@ -1274,6 +1250,11 @@ QString EscapeOFXString(const QString &s)
             out += c;
     }
     return out;
+}
+
+QString StripOFXMarkup(const QString &s)
+{
+    return stripMarkup(s);
 }
 
 int RowCounter()

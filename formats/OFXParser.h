@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
@@ -44,10 +47,84 @@ struct OFXReadResult
     bool ok() const { return failure == FileFailure::None; }
 };
 
+// What the OFX writer is told: one value holding every option, the target indices that FillOFXVersions and
+// FillQFXVersions record, and the memo limit, as they stand before any setter runs.
+struct TOFXWriterOptions
+{
+    static constexpr int TargetCount = 11;
+    static constexpr int QuickenTargetCount = 6;
+
+    int OFXVersion = 0;
+    // Where FillOFXVersions put each target; only "Regular OFX" (0) matches before it runs.
+    std::array<int, TargetCount> TargetIndex = {0, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2};
+    int QFXVersion = -3;
+    std::array<int, QuickenTargetCount> QuickenTargetIndex = {-2, -2, -2, -2, -2, -2};
+    QString OutputEncoding = QStringLiteral("Western");
+    QString DefaultAccountID = QStringLiteral("10000001");
+    QString DefaultBankID = QStringLiteral("122000661");
+    QString DefaultCurrency = QStringLiteral("USD");
+    QString DefaultAccountType = QStringLiteral("CHECKING");
+    QString OFXBranchID;
+    bool NonNumericChecks = true;
+    bool DeterministicReference = false;
+    bool GenerateUniqueReference = false;
+    bool AddDescriptionToPayee = false;
+    bool CloseAllTags = false;
+    bool KeepAsInSource = false;
+    bool ForceCurrency = false;
+    bool SplitTransactionsSeparate = true;
+    bool HasBalance = false;
+    double LedgerBalance = 0;
+    int MemoLimit = 255;
+    bool LimitMemo = true; // the writer's start sets it through SetLimitMemo(True, 255)
+};
+
+// One OFX document written with the options it is given, which it reads and never changes; the transactions and
+// accounts it writes are left as they are. It lives for one write: from AddOFXHeader to AddOFXFooter the date
+// texts and generated IDs use the clock and zone read at the header, and a deterministic ID met again in the
+// document gets "-2", "-3", ... Calling order as for TOFXParser's document frame below.
+// The numbers are "." decimal: the caller holds a DecimalSeparatorScope(u'.') for the write.
+class TOFXWriter
+{
+public:
+    explicit TOFXWriter(const TOFXWriterOptions &options);
+    TOFXWriter(const TOFXWriterOptions &&) = delete; // the options must outlive the writer
+    TOFXWriter(const TOFXWriter &) = delete;
+    TOFXWriter &operator=(const TOFXWriter &) = delete;
+    ~TOFXWriter();
+
+    const TOFXWriterOptions &options() const { return m_options; }
+
+    void AddOFXHeader(TOFXLines OFXLines, const QString &INTUBID);
+    void AddOFXTag(TOFXLines OFXLines, const QString &OFXTag, const QString &value, bool CloseThisTag) const;
+    void AddAccountTypeHeader(TOFXLines OFXLines, const TParsedAccount &A) const;
+    void AddAccountTypeFooter(TOFXLines OFXLines, const TParsedAccount &A) const;
+    void AddAccountHeader(TOFXLines OFXLines, const TParsedAccount &A) const;
+    void AddAccountFooter(TOFXLines OFXLines, const TParsedAccount &A) const;
+    void AddOFXFooter(TOFXLines OFXLines);
+
+    // A split parent as its parts, each with the date, payee and memo it takes from the parent.
+    void AddTransaction(TOFXLines OFXLines, const TParsedTransaction &T);
+    void TransactionItemToOFX(TOFXLines OFXLines, const QString &OFXType, const QString &OFXValue) const;
+    void OFXSecurities(TOFXLines OFXLines, const TSecurityList &LSecurities) const;
+    QString NormalizeASCII(const QString &s) const;
+    QString OFXDateToStr(TDate d, const QString &ADateFormat = QString()) const;
+
+private:
+    struct Record;
+    struct Document;
+
+    void writeRecord(TOFXLines lines, const Record &R);
+
+    const TOFXWriterOptions &m_options;
+    std::unique_ptr<Document> m_document;
+};
+
 // OFX 1.02 SGML: the writer of the program's output, with its process-wide options, and the reader.
-// A class of class methods; the options are its class state (in OFXParser.cpp), set before a save and kept
-// until they are set again. A document is a caller-owned list of lines, one element per line, or (as the save
-// writes it) one text of them.
+// A class of class methods; the options are one TOFXWriterOptions value (in OFXParser.cpp), set before a save and
+// kept until they are set again, and the document frame and transactions are written by a TOFXWriter over that
+// value, begun anew at every AddOFXHeader. A document is a caller-owned list of lines, one element per line, or
+// (as the save writes it) one text of them.
 class TOFXParser final
 {
 public:
@@ -62,6 +139,8 @@ public:
     // Every option, target index and the memo limit back to their start values; the program's start-up calls
     // it once. The counter of generated transaction IDs is not reset.
     static void initOptions();
+    // The options the setters below have set.
+    static const TOFXWriterOptions &options();
 
     static void SetOFXVersion(int OFXVersion);
     static void SetQFXVersion(int QFXVersion);
@@ -116,8 +195,7 @@ public:
 
     // ---- Writer: transactions and securities ----
 
-    // Changes T: its check number is stored cleaned, the parts of a split transaction get date, payee and memos.
-    static void AddTransaction(TOFXLines OFXLines, TParsedTransaction &T);
+    static void AddTransaction(TOFXLines OFXLines, const TParsedTransaction &T);
     static void TransactionItemToOFX(TOFXLines OFXLines, const QString &OFXType, const QString &OFXValue);
     static void OFXSecurities(TOFXLines OFXLines, const TSecurityList &LSecurities);
     static QString NormalizeASCII(const QString &s);
@@ -142,6 +220,9 @@ public:
 
 // "&", "<" and ">" as entities, in one pass.
 QString EscapeOFXString(const QString &s);
+// A text as the writer writes a check number, payee or memo: without "<br>" (any letter case), then without ">"
+// and "<".
+QString StripOFXMarkup(const QString &s);
 // The next number of the process-wide counter of generated transaction IDs, from 1, never reset.
 int RowCounter();
 // Every "&amp;" (any letter case) as "&"; other entities stay.

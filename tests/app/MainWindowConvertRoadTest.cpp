@@ -144,6 +144,31 @@ TEST_F(ConvertPasses, TargetsDecideThePassAndTheNumberInBothPasses)
     EXPECT_EQ(accountIds(build()), (QStringList{u"777"_s, u"40001"_s}));
 }
 
+// The grid shows a converted check number as the file has it; the rest of each transaction stays as loaded.
+TEST_F(ConvertPasses, ConvertedCheckNumberIsShownAsWritten)
+{
+    TParsedAccount *a = account(u"111"_s, u"CHECKING"_s);
+    TParsedTransaction *marked = add(a, {day(2024, 1, 2), -10, u"Shop <b>"_s, u"<br>memo"_s, {}, u"<12>"_s, {}});
+    TParsedTransaction *plain = add(a, {day(2024, 1, 3), -5, u"Cafe"_s, {}, {}, u"13"_s, {}});
+    TParsedTransaction *markupOnly = add(a, {day(2024, 1, 3), -6, u"Bar"_s, {}, {}, u"<br>"_s, {}});
+    TParsedTransaction *parent = addSplit(a, {day(2024, 1, 4), -30, u"Market"_s, {}, {}, u"<14>"_s, {}},
+                                          {{u"Food"_s, -20}, {u"Home"_s, -10}});
+    TOFXSaveOptions options;
+    options.deterministicReference = true; // the same IDs in both builds
+    const QStringList lines = build(options);
+    EXPECT_EQ(lines.filter(u"<CHECKNUM>"_s), (QStringList{u"<CHECKNUM>12"_s, u"<CHECKNUM>13"_s}));
+    EXPECT_EQ(marked->CheckNum(), u"12"_s);
+    EXPECT_EQ(plain->CheckNum(), u"13"_s);
+    EXPECT_EQ(markupOnly->CheckNum(), u"<br>"_s); // still a check at the next Convert
+    EXPECT_EQ(lines.count(u"<TRNTYPE>CHECK"_s), 3);
+    EXPECT_EQ(marked->MappedPayee(), u"Shop <b>"_s);
+    EXPECT_EQ(marked->Memo(), u"<br>memo"_s);
+    // written as its parts, which carry no check number
+    EXPECT_EQ(parent->CheckNum(), u"<14>"_s);
+    EXPECT_TRUE(parent->Split().at(0)->MappedPayee().isEmpty());
+    EXPECT_EQ(build(options), lines);
+}
+
 TEST_F(ConvertPasses, OnlyCardsGiveNoBankMessageSetAndEmptyListGivesFrameOnly)
 {
     const QStringList empty = build();

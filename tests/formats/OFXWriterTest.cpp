@@ -611,15 +611,15 @@ TEST_F(OFXWriter, PayeeMemoAndCheckNumberLoseMarkup)
     const QStringList record = records(document()).value(0);
     EXPECT_EQ(leaf(record, u"<NAME>"_s), u"ShopMain bSt/b"_s);
     EXPECT_EQ(leaf(record, u"<MEMO>"_s), u"linetwo"_s);
-    EXPECT_EQ(t->CheckNum(), u"12"_s); // stored back cleaned
     EXPECT_EQ(leaf(record, u"<CHECKNUM>"_s), u"12"_s);
+    EXPECT_EQ(t->CheckNum(), u"<12>"_s); // cleaned for the file only
 
-    // Without a check number the write still marks the transaction changed, as storing one back does.
+    // Nor does the write mark a transaction changed.
     list.clear();
     TParsedTransaction *plain = add(a, {day(2024, 3, 1), -1, u"Shop"_s, {}, u"F"_s, {}, {}});
     plain->SetNotTouched();
     document();
-    EXPECT_TRUE(plain->isTouched());
+    EXPECT_FALSE(plain->isTouched());
     EXPECT_TRUE(plain->CheckNum().isNull());
 }
 
@@ -831,11 +831,12 @@ TEST_F(OFXWriter, SplitTransactionIsWrittenAsItsParts)
     EXPECT_EQ(leaf(recs.value(0), u"<DTPOSTED>"_s), u"20240301130000.000[-5]"_s);
     EXPECT_EQ(leaf(recs.value(1), u"<TRNAMT>"_s), u"-10.00"_s);
     EXPECT_EQ(leaf(recs.value(1), u"<MEMO>"_s), u"own memo"_s);
-    // The part of amount 0 is not written but still gets its date, payee and memo.
-    const TParsedTransaction &zero = *parent->Split().at(1);
-    EXPECT_EQ(zero.Date(), parent->Date());
-    EXPECT_EQ(zero.MappedPayee(), zero.RawCategory() + u"- Market"_s);
-    EXPECT_EQ(zero.Memo(), zero.RawCategory() + u" - Weekly"_s);
+    // What the parts take from the parent is written, never stored in them.
+    for (const auto &part : parent->Split()) {
+        EXPECT_EQ(part->Date(), 0);
+        EXPECT_TRUE(part->MappedPayee().isEmpty());
+        EXPECT_TRUE(part->Memo().isEmpty());
+    }
 
     TOFXParser::MakeSplitTransactionsSeparate(false);
     const QList<QStringList> whole = records(document());
@@ -855,6 +856,237 @@ TEST_F(OFXWriter, WritingTwiceGivesTheSameStatements)
     };
     const QStringList first = document();
     EXPECT_EQ(withoutVolatile(document()), withoutVolatile(first));
+}
+
+// Every field a transaction shows, its split parts' and its account's included, as one text per field.
+QStringList dumpTransaction(const TParsedTransaction &t)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', 17); };
+    QStringList d = {
+        QString::number(t.Row()),
+        QString::number(t.Id()),
+        t.RawDate(),
+        number(t.Date()),
+        number(t.SettleDate()),
+        number(t.TradeDate()),
+        number(t.InitiatedDate()),
+        QString::number(t.TransactionType()),
+        number(t.AmountIn()),
+        number(t.AmountOut()),
+        number(t.Rate()),
+        QString::number(t.Category()),
+        t.RawCategory(),
+        t.RawClass(),
+        t.ParentClass(),
+        t.IIFType(),
+        t.RawJustCategory(),
+        t.RawTag(),
+        t.InvItem(),
+        t.Payee(),
+        t.RawName(),
+        t.MappedPayee(),
+        t.NameType(),
+        t.RawMemo(),
+        t.Reference(),
+        t.Reference2(),
+        t.CheckNum(),
+        t.CheckNum().isNull() ? u"null"_s : u"set"_s,
+        t.Address(),
+        t.Address2(),
+        t.Memo(),
+        t.MappedCategory(),
+        QString::number(t.AlreadyAdded()),
+        t.TransType(),
+        t.OptionSellType(),
+        t.OptionBuyType(),
+        t.Currency(),
+        number(t.Balance()),
+        t.Entry(),
+        QString::number(t.IsAdjustment()),
+        QString::number(t.Billable()),
+        t.Cleared(),
+        t.Reimbursed(),
+        t.InvestmentAction(),
+        t.RawInvestmentAction(),
+        t.SecurityName(),
+        t.SecurityID(),
+        t.Ticker(),
+        t.SecurityType(),
+        number(t.Price()),
+        number(t.Quantity()),
+        number(t.Commission()),
+        number(t.AmountTransferred()),
+        number(t.Fees()),
+        number(t.Markup()),
+        QString::number(t.SplitPart()),
+        QString::number(t.SplitParent()),
+        number(t.SplitAmount()),
+        QString::number(t.isTouched()),
+        QString::number(t.HasCategory()),
+        QString::number(t.HasMemo()),
+        QString::number(t.HasAmount()),
+    };
+    if (const TParsedAccount *a = t.Account()) {
+        d << a->AccountLabel() << a->AccountID() << QString::number(a->AccountType()) << a->TargetAccountID()
+          << a->TargetAccountRawType() << a->BankID() << a->Currency() << number(a->Balance()) << number(a->MinDate())
+          << number(a->MaxDate());
+    }
+    for (const auto &part : t.Split())
+        d << u"part:"_s << dumpTransaction(*part);
+    return d;
+}
+
+// Lines of one document written by its own writer, with the clock that the fixture fixes.
+QStringList writeWith(const TOFXWriterOptions &options, const TParsedTransactionList &list)
+{
+    const DecimalSeparatorScope dot(u'.');
+    TOFXWriter writer(options);
+    QStringList lines;
+    writer.AddOFXHeader(lines, u"3000"_s);
+    const TParsedAccount *current = nullptr;
+    for (const auto &t : list) {
+        if (t->Account() != current) {
+            if (current) {
+                writer.AddAccountFooter(lines, *current);
+                writer.AddAccountTypeFooter(lines, *current);
+            }
+            current = t->Account();
+            writer.AddAccountTypeHeader(lines, *current);
+            writer.AddAccountHeader(lines, *current);
+        }
+        writer.AddTransaction(lines, *t);
+    }
+    if (current) {
+        writer.AddAccountFooter(lines, *current);
+        writer.AddAccountTypeFooter(lines, *current);
+    }
+    writer.AddOFXFooter(lines);
+    return lines;
+}
+
+// The same list written twice gives the same lines and leaves every field of every transaction as it was, whatever
+// the options the write takes its paths by.
+TEST_F(OFXWriter, WritingLeavesTheTransactionsAsTheyWere)
+{
+    TParsedAccount *a = account(u"12-34"_s, u"CHECKING"_s, u"usd"_s);
+    TParsedAccount *c = account(u"4111"_s, u"CREDITCARD"_s);
+    TParsedTransaction
+        *marked = add(a, {day(2024, 3, 1), -12.5, u"Shop<br> & Co"_s, u"<b>milk</b>"_s, {}, u"<12>"_s, u"R&1"_s});
+    marked->SetNotTouched(); // as a scanned row may be: the write must not mark it either
+    add(a, {day(2024, 3, 1), -7, QString(40, u'p'), QString(300, u'm'), u" <OWN> "_s, u"AB"_s, {}});
+    TParsedTransaction *parent = addSplit(a, {day(2024, 3, 2), -30, u"Market"_s, u"Weekly"_s, {}, u"<7>"_s, {}},
+                                          {{u"Food"_s, -20}, {u"Zero"_s, 0}, {u"Home"_s, -10}});
+    parent->Split().at(2)->SetRawMemo(u"own memo"_s);
+    add(c, {day(2024, 3, 3), -88.99, u"Caf\u00E9"_s, u"Card"_s, {}, u"55"_s, {}});
+    add(a, {0, 40, u"No date"_s, {}, {}, {}, {}});
+
+    QStringList targets;
+    TOFXParser::FillOFXVersions(targets);
+    const auto withTarget = [](int target) {
+        TOFXWriterOptions o = TOFXParser::options(); // the target indices that the list recorded
+        o.OFXVersion = target;
+        o.DeterministicReference = true; // no counter: both writes must give the same lines
+        return o;
+    };
+    TOFXWriterOptions western = withTarget(Regular);
+    western.AddDescriptionToPayee = true;
+    TOFXWriterOptions utf8 = withTarget(DominioIndex);
+    utf8.OutputEncoding = u"UTF8"_s;
+    TOFXWriterOptions whole = withTarget(Xero);
+    whole.SplitTransactionsSeparate = false;
+    whole.NonNumericChecks = false;
+    whole.CloseAllTags = true;
+    const struct
+    {
+        const char *name;
+        TOFXWriterOptions options;
+    } cases[] = {{"Western, description in the name", western}, {"UTF8, Dominio", utf8}, {"Xero, splits whole", whole}};
+
+    const auto dumpAll = [this] {
+        QList<QStringList> all;
+        for (const auto &t : list)
+            all.append(dumpTransaction(*t));
+        return all;
+    };
+    const QList<QStringList> before = dumpAll();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList first = writeWith(c.options, list);
+        EXPECT_EQ(dumpAll(), before);
+        EXPECT_EQ(writeWith(c.options, list), first);
+        EXPECT_EQ(dumpAll(), before);
+    }
+    // The class's own writing names leave them as well.
+    TOFXParser::SetDeterministicReference(true);
+    const QStringList first = document();
+    EXPECT_EQ(document(), first);
+    EXPECT_EQ(dumpAll(), before);
+}
+
+// Each writer reads its own options only: two documents written side by side, line for line, are those each writer
+// gives alone, and neither changes the class's options.
+TEST_F(OFXWriter, WritersDoNotShareOptions)
+{
+    TParsedAccount *a = account(u"1"_s, u"CHECKING"_s);
+    for (int i = 0; i < 3; ++i) // the same line thrice: deterministic IDs count repeats per document
+        add(a, {day(2024, 3, 1), -4.5, u"Northwest Regional Water Utility Company"_s, u"Bill"_s, {}, u"9"_s, {}});
+    add(a, {day(2024, 3, 2), 10, u"Pay"_s, {}, u"OWN"_s, {}, {}});
+
+    QStringList targets;
+    TOFXParser::FillOFXVersions(targets);
+    TOFXWriterOptions first = TOFXParser::options();
+    first.DeterministicReference = true;
+    first.DefaultBankID = u"111"_s;
+    first.DefaultCurrency = u"EUR"_s;
+    first.OutputEncoding = u"UTF8"_s;
+    TOFXWriterOptions second = TOFXParser::options();
+    second.OFXVersion = PeachTree;
+    second.QFXVersion = 4; // with the Quicken list below: "YNAB", names of 255 characters
+    second.QuickenTargetIndex[4] = 4;
+    second.DeterministicReference = true;
+    second.DefaultBankID = u"222"_s;
+    second.CloseAllTags = true;
+    second.NonNumericChecks = false;
+    second.HasBalance = true;
+    second.LedgerBalance = 5;
+
+    const QStringList firstAlone = writeWith(first, list);
+    const QStringList secondAlone = writeWith(second, list);
+    ASSERT_NE(firstAlone, secondAlone);
+    EXPECT_TRUE(firstAlone.contains(u"<BANKID>111"_s));
+    EXPECT_TRUE(secondAlone.contains(u"<BANKID>222</BANKID>"_s));
+
+    // side by side
+    const DecimalSeparatorScope dot(u'.');
+    TOFXWriter one(first);
+    TOFXWriter two(second);
+    QStringList oneLines;
+    QStringList twoLines;
+    one.AddOFXHeader(oneLines, u"3000"_s);
+    two.AddOFXHeader(twoLines, u"3000"_s);
+    one.AddAccountTypeHeader(oneLines, *a);
+    two.AddAccountTypeHeader(twoLines, *a);
+    one.AddAccountHeader(oneLines, *a);
+    two.AddAccountHeader(twoLines, *a);
+    for (const auto &t : list) {
+        one.AddTransaction(oneLines, *t);
+        two.AddTransaction(twoLines, *t);
+    }
+    one.AddAccountFooter(oneLines, *a);
+    two.AddAccountFooter(twoLines, *a);
+    one.AddAccountTypeFooter(oneLines, *a);
+    two.AddAccountTypeFooter(twoLines, *a);
+    one.AddOFXFooter(oneLines);
+    two.AddOFXFooter(twoLines);
+    EXPECT_EQ(oneLines, firstAlone);
+    EXPECT_EQ(twoLines, secondAlone);
+    // and one after the other again
+    EXPECT_EQ(writeWith(first, list), firstAlone);
+
+    EXPECT_EQ(TOFXParser::GetDefaultBankID(), u"122000661"_s);
+    EXPECT_FALSE(TOFXParser::options().CloseAllTags);
+    EXPECT_FALSE(TOFXParser::options().DeterministicReference);
+    EXPECT_EQ(TOFXParser::OFXDateToStr(day(2024, 3, 1)), u"20240301130000.000[-5]"_s);
 }
 
 TEST_F(OFXWriter, SecurityList)

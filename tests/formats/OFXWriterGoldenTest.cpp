@@ -31,10 +31,17 @@ protected:
 TEST_F(OFXWriterGolden, RegularOfxUtf8ThreeAccounts)
 {
     selectTarget(0);
+    // Generated IDs count on from the process's counter, which runs on from test to test: the file's 1 and 2 are
+    // the next two numbers.
+    const int before = RowCounter();
     const QStringList lines = writeThreeAccounts();
     QFile f(testsupport::dataPath(u"ofx/regular_utf8_three_accounts.ofx"_s));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(u'\n');
+    QStringList expected = QString::fromUtf8(f.readAll()).split(u'\n');
+    const QString generated = u"<FITID>R20240315103045123"_s;
+    for (QString &line : expected)
+        if (line.startsWith(generated))
+            line = generated + QString::number(before + line.sliced(generated.size()).toInt());
     // The file ends with LF after "</OFX>", as the saved document does.
     EXPECT_EQ(lines, expected.mid(0, expected.size() - 1));
 

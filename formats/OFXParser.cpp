@@ -221,10 +221,16 @@ QString cutText(const QString &s, qsizetype count)
 }
 
 // Whether s holds one of the characters (c 0: only a or b).
+// Every character is looked at, without a branch per character, so the compiler takes several at a time: the
+// texts asked are short, and mostly hold none of the marks.
 Q_ALWAYS_INLINE bool hasAny(QStringView s, char16_t a, char16_t b, char16_t c = 0)
 {
     const char16_t third = c ? c : a;
-    return std::any_of(s.utf16(), s.utf16() + s.size(), [=](char16_t u) { return u == a || u == b || u == third; });
+    const char16_t *p = s.utf16();
+    unsigned found = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        found |= unsigned(p[i] == a) | unsigned(p[i] == b) | unsigned(p[i] == third);
+    return found != 0;
 }
 
 QString stripMarkup(const QString &s)

@@ -46,6 +46,15 @@ void decodeBytes(const TSingleByteCodePage &table, const uchar *s, qsizetype n, 
 // UTF-8 (overlong forms, surrogates, beyond U+10FFFF, cut short).
 qsizetype decodeUtf8(QStringDecoder &decoder, const uchar *s, qsizetype n, char16_t *out)
 {
+    // Most lines are ASCII, which is its own UTF-16: every byte is looked at without a branch and widened in a plain
+    // loop, so the compiler takes several at a time.
+    uchar high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= s[i];
+    if (high < 0x80) {
+        std::copy(s, s + n, out);
+        return n;
+    }
     decoder.resetState();
     QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out),
                                         QByteArrayView(reinterpret_cast<const char *>(s), n));

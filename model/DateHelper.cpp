@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include "model/MatchHelper.h"
@@ -175,6 +176,21 @@ void dropClosingDot(QString &t)
         t.chop(1);
 }
 
+// "24 LUG 2024. 02:59:45", "24.07.2024. 02:59": once the time is cut, the dot closing the year goes.
+void dropDotAfterYear(QString &t)
+{
+    qsizetype dot = t.size() - 1;
+    while (dot >= 0 && t[dot].unicode() <= u' ')
+        --dot;
+    constexpr qsizetype kYear = 4;
+    if (dot < kYear || t[dot] != u'.' || (dot > kYear && isDigit(t[dot - kYear - 1])))
+        return;
+    for (qsizetype i = dot - kYear; i < dot; ++i)
+        if (!isDigit(t[i]))
+            return;
+    t.remove(dot, 1);
+}
+
 // " 10:30", "T10:30:00.000+01:00", " 9:30 PM EST", " 10:30 (UTC-05:00)": what may follow a date in a date cell.
 bool isTimeOfDay(QStringView rest)
 {
@@ -203,6 +219,8 @@ bool cutClockTime(QString &t)
         return true;
     const bool onlyTime = c > 0 && isTimeOfDay(QStringView(t).mid(c - 1));
     t = rtl::copy(t, 1, c - 1);
+    if (onlyTime)
+        dropDotAfterYear(t);
     return onlyTime;
 }
 
@@ -248,29 +266,63 @@ void replaceTimeZones(QString &t)
         replaceFirst(t, zone, u" "_s); // 2/3/2020 EST
 }
 
+// The first ordinal suffix after a day number goes (1ST, 22ND, 3RD, 4TH); the same letters in a word stay, so month
+// words keep them ("AGOSTO", "STYCZNIA", "AUGUST 1ST").
+void removeFirstOrdinal(QString &t, QStringView suffix)
+{
+    for (qsizetype at = t.indexOf(suffix, 1); at > 0; at = t.indexOf(suffix, at + 1)) {
+        if (isDigit(t[at - 1])) {
+            t.remove(at, suffix.size());
+            return;
+        }
+    }
+}
+
 void cleanUpMarks(QString &t)
 {
+    enum class Occurrence { Every, First, FirstOrdinal };
     struct Replacement
     {
         QString pattern;
         QString with;
-        bool every;
+        Occurrence occurrence;
     };
-    // ordinal suffixes (1ST, 2ND, 3RD, 4TH), Spanish "DE", apostrophe years (JAN '20), stray marks
+    using enum Occurrence;
+    // ordinal suffixes, Spanish "DE", apostrophe years (JAN '20), stray marks
     static const Replacement table[] = {
-        {u"#"_s, QString(), true},         {u" - "_s, u"/"_s, false},      {u"-"_s, u"/"_s, false},
-        {u"/ "_s, u"/"_s, false},          {u"ST"_s, QString(), false},    {u"DE C"_s, u"DEC"_s, true},
-        {u"DE "_s, QString(), false},      {u"ND"_s, QString(), false},    {u"RD"_s, QString(), false},
-        {u"THURSDAY"_s, QString(), false}, {u"THUR"_s, QString(), false},  {u"THU"_s, QString(), false},
-        {u"TH"_s, QString(), false},       {u"' "_s, u"/"_s, false},       {u"'"_s, u"/"_s, false},
-        {u"'"_s, u"/"_s, false},           {u"\u00C2"_s, QString(), true}, {u"\u00A0"_s, QString(), true},
-        {u"*"_s, QString(), true},         {u", "_s, u","_s, true},
+        {u"#"_s, QString(), Every},
+        {u" - "_s, u"/"_s, First},
+        {u"-"_s, u"/"_s, First},
+        {u"/ "_s, u"/"_s, First},
+        {u"ST"_s, QString(), FirstOrdinal},
+        {u"DE C"_s, u"DEC"_s, Every},
+        {u"DE "_s, QString(), First},
+        {u"ND"_s, QString(), FirstOrdinal},
+        {u"RD"_s, QString(), FirstOrdinal},
+        {u"THURSDAY"_s, QString(), First},
+        {u"THUR"_s, QString(), First},
+        {u"THU"_s, QString(), First},
+        {u"TH"_s, QString(), FirstOrdinal},
+        {u"' "_s, u"/"_s, First},
+        {u"'"_s, u"/"_s, First},
+        {u"'"_s, u"/"_s, First},
+        {u"\u00C2"_s, QString(), Every},
+        {u"\u00A0"_s, QString(), Every},
+        {u"*"_s, QString(), Every},
+        {u", "_s, u","_s, Every},
     };
     for (const Replacement &r : table) {
-        if (r.every)
+        switch (r.occurrence) {
+        case Every:
             t.replace(r.pattern, r.with);
-        else
+            break;
+        case First:
             replaceFirst(t, r.pattern, r.with);
+            break;
+        case FirstOrdinal:
+            removeFirstOrdinal(t, r.pattern);
+            break;
+        }
     }
 }
 
@@ -637,11 +689,39 @@ void slashesForDotsAndBlanks(const TLoadContext &context, QString &t)
     cutRepeatedMonth(t);
 }
 
+// A month word (English by now) before a dot: "JAN", "SEPT", "DECEMBER".
+bool isEnglishMonthWord(QStringView word)
+{
+    if (word.size() < 3)
+        return false;
+    for (const QString &name : TDateHelper::EnglishLongMonthNames())
+        if (name.startsWith(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// "5/Dec./2020" (of "5 déc. 2020"), "24Jul.2024": the dot that abbreviates a month word separates nothing.
+void dropAbbreviationDots(QString &t)
+{
+    for (qsizetype dot = t.indexOf(u'.'); dot >= 0; dot = t.indexOf(u'.', dot)) {
+        qsizetype start = dot;
+        while (start > 0 && t[start - 1].isLetter())
+            --start;
+        const bool letterAfter = dot + 1 < t.size() && t[dot + 1].isLetter();
+        if (!letterAfter && isEnglishMonthWord(QStringView(t).mid(start, dot - start)))
+            t.remove(dot, 1);
+        else
+            ++dot;
+    }
+}
+
 // The day, month and year parts of the working text, every separator a slash; t is left as the parts came from it.
 // False when it has no two or three parts and is no number of six or eight characters.
 bool datePartsOf(const TLoadContext &context, QString &t, const QString &dateFormat, int year, QStringList &parts)
 {
-    t = splitLettersFromDigits(TDateHelper::MonthToEnglish(t));
+    t = TDateHelper::MonthToEnglish(t);
+    dropAbbreviationDots(t);
+    t = splitLettersFromDigits(t);
     if (t.contains(u'.') && !context.dotIsSeparator())
         return false;
     t.replace(u',', u'/');
@@ -684,6 +764,7 @@ TDateReading readParts(const TLoadContext &context, const QStringList &parts, in
         TDateReading reading;
         reading.ok = true;
         reading.date = atOnePm(r.date);
+        reading.order = index;
         reading.wholeCell = wholeCell;
         if (wholeCell && proves(context, r, t, input, monthNumeric))
             reading.provedOrder = index;
@@ -783,6 +864,7 @@ bool readDigitParts(const TLoadContext &context, const DigitParts &p, const QStr
             continue;
         reading.ok = true;
         reading.date = atOnePm(dayNumber(year, month, d));
+        reading.order = index;
         if (d >= 13 && d <= 31 && provesNumeric(context, w, p.separated))
             reading.provedOrder = index;
         return true;
@@ -1151,6 +1233,125 @@ QString TDateHelper::NormalizeDateFormat(const QString &s)
     return r;
 }
 
+namespace {
+
+// Month words of the languages the keyword lists serve that the replacements of MonthToEnglish miss or mangle
+// ("dicembre" would become "Decembre", "januari" "Januaryi"), January first: Italian, Spanish, Portuguese, French,
+// German, Dutch, Nordic, Polish, Czech and Russian abbreviations, and names with their genitive forms.
+constexpr const char16_t *kMonthAbbreviations[12] = {
+    // gen ene janv sty led янв
+    u"gen ene janv sty led \u044f\u043d\u0432",
+    // févr fevr lut úno фев февр
+    u"f\u00e9vr fevr lut \u00fano \u0444\u0435\u0432 \u0444\u0435\u0432\u0440",
+    // mär mrz mrt bře мар
+    u"m\u00e4r mrz mrt b\u0159e \u043c\u0430\u0440",
+    // kwi dub апр
+    u"kwi dub \u0430\u043f\u0440",
+    // mag maj kvě май
+    u"mag maj kv\u011b \u043c\u0430\u0439",
+    // giu cze čvn июн
+    u"giu cze \u010dvn \u0438\u044e\u043d",
+    // lug lip čvc июл
+    u"lug lip \u010dvc \u0438\u044e\u043b",
+    // sie srp авг
+    u"sie srp \u0430\u0432\u0433",
+    // set wrz zář сен сент
+    u"set wrz z\u00e1\u0159 \u0441\u0435\u043d \u0441\u0435\u043d\u0442",
+    // ott out okt paź říj окт
+    u"ott out okt pa\u017a \u0159\u00edj \u043e\u043a\u0442",
+    // lis ноя нояб
+    u"lis \u043d\u043e\u044f \u043d\u043e\u044f\u0431",
+    // dez des gru pro дек
+    u"dez des gru pro \u0434\u0435\u043a",
+};
+constexpr const char16_t *kMonthNames[12] = {
+    // gennaio januari styczeń stycznia leden ledna январь января
+    u"gennaio januari stycze\u0144 stycznia leden ledna \u044f\u043d\u0432\u0430\u0440\u044c "
+    u"\u044f\u043d\u0432\u0430\u0440\u044f",
+    // febbraio februari fevrier luty lutego únor února февраль февраля
+    u"febbraio februari fevrier luty lutego \u00fanor \u00fanora \u0444\u0435\u0432\u0440\u0430\u043b\u044c "
+    u"\u0444\u0435\u0432\u0440\u0430\u043b\u044f",
+    // marts marzec marca březen března март марта
+    u"marts marzec marca b\u0159ezen b\u0159ezna \u043c\u0430\u0440\u0442 \u043c\u0430\u0440\u0442\u0430",
+    // aprile kwiecień kwietnia duben dubna апрель апреля
+    u"aprile kwiecie\u0144 kwietnia duben dubna \u0430\u043f\u0440\u0435\u043b\u044c "
+    u"\u0430\u043f\u0440\u0435\u043b\u044f",
+    // maggio maja květen května мая
+    u"maggio maja kv\u011bten kv\u011btna \u043c\u0430\u044f",
+    // giugno czerwiec czerwca červen června июнь июня
+    u"giugno czerwiec czerwca \u010derven \u010dervna \u0438\u044e\u043d\u044c \u0438\u044e\u043d\u044f",
+    // luglio lipiec lipca červenec července июль июля
+    u"luglio lipiec lipca \u010dervenec \u010dervence \u0438\u044e\u043b\u044c \u0438\u044e\u043b\u044f",
+    // aout augusti sierpień sierpnia srpen srpna август августа
+    u"aout augusti sierpie\u0144 sierpnia srpen srpna \u0430\u0432\u0433\u0443\u0441\u0442 "
+    u"\u0430\u0432\u0433\u0443\u0441\u0442\u0430",
+    // settembre setiembre wrzesień września září сентябрь сентября
+    u"settembre setiembre wrzesie\u0144 wrze\u015bnia z\u00e1\u0159\u00ed "
+    u"\u0441\u0435\u043d\u0442\u044f\u0431\u0440\u044c \u0441\u0435\u043d\u0442\u044f\u0431\u0440\u044f",
+    // ottobre październik października říjen října октябрь октября
+    u"ottobre pa\u017adziernik pa\u017adziernika \u0159\u00edjen \u0159\u00edjna "
+    u"\u043e\u043a\u0442\u044f\u0431\u0440\u044c \u043e\u043a\u0442\u044f\u0431\u0440\u044f",
+    // listopad listopada listopadu ноябрь ноября
+    u"listopad listopada listopadu \u043d\u043e\u044f\u0431\u0440\u044c \u043d\u043e\u044f\u0431\u0440\u044f",
+    // dicembre decembre grudzień grudnia prosinec prosince декабрь декабря
+    u"dicembre decembre grudzie\u0144 grudnia prosinec prosince \u0434\u0435\u043a\u0430\u0431\u0440\u044c "
+    u"\u0434\u0435\u043a\u0430\u0431\u0440\u044f",
+};
+
+// Upper-cased word -> English abbreviation or name.
+const QHash<QString, QString> &wholeMonthWords()
+{
+    static const QHash<QString, QString> words = [] {
+        QHash<QString, QString> table;
+        const auto add = [&table](const char16_t *list, const QString &english) {
+            for (const QString &word : QString::fromUtf16(list).split(u' ', Qt::SkipEmptyParts))
+                table.insert(word.toUpper(), english);
+        };
+        for (int m = 0; m < 12; ++m) {
+            add(kMonthAbbreviations[m], TDateHelper::EnglishShortMonthNames()[m]);
+            add(kMonthNames[m], TDateHelper::EnglishLongMonthNames()[m]);
+        }
+        return table;
+    }();
+    return words;
+}
+
+// "24 lug 2024" becomes "24 Jul 2024", "stycznia" "January". Short words such as "set", "out" and "pro" are also
+// parts of ordinary words ("SETTLEMENT", "CASH OUT", "PROFIT"): only a whole word counts, letters bounded by
+// non-letters ("lug.", "24LUG2024").
+QString wholeMonthWordsToEnglish(const QString &s)
+{
+    constexpr qsizetype kShortest = 3;
+    constexpr qsizetype kLongest = 12; // "października"
+    const QHash<QString, QString> &words = wholeMonthWords();
+    QString t;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        if (!s[i].isLetter()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < s.size() && s[end].isLetter())
+            ++end;
+        if (end - i >= kShortest && end - i <= kLongest) {
+            const auto found = words.constFind(s.mid(i, end - i).toUpper());
+            if (found != words.cend()) {
+                t += QStringView(s).mid(copied, i - copied);
+                t += *found;
+                copied = end;
+            }
+        }
+        i = end;
+    }
+    if (copied == 0)
+        return s;
+    t += QStringView(s).mid(copied);
+    return t;
+}
+
+} // namespace
+
 QString TDateHelper::MonthToEnglish(const QString &s)
 {
     struct Replacement
@@ -1230,7 +1431,8 @@ QString TDateHelper::MonthToEnglish(const QString &s)
     };
     if (!hasLetter(s)) // 01/02/2020
         return s;
-    QString t = s;
+    // whole words first: the replacements below would take "dic" out of "dicembre"
+    QString t = wholeMonthWordsToEnglish(s);
     for (const Replacement &r : table)
         replaceFirstIgnoringCase(t, r.pattern, r.with);
     // Januar must not turn January into Januaryy

@@ -15,6 +15,7 @@ struct TDateReading
 {
     bool ok = false;
     TDate date = 0;        // 13:00 of the day; midnight on or before 30 Dec 1899; 0 when not ok
+    int order = -1;        // index of the order that read the text, -1 when not ok
     int provedOrder = -1;  // index of the order the text proves (an unambiguous day in a date cell), -1 for none
     bool wholeCell = true; // nothing but the date and perhaps a time of day ("2018-03-30T17:47:21 card" is not)
 };

@@ -212,9 +212,9 @@ TEST_F(DateStateTest, LocateMonth)
         EXPECT_EQ(TDateHelper::HasMonth(c.text), c.month != 0);
     }
     // the locale's own names count too
-    testsupport::useGermanFormatSettings();
-    EXPECT_EQ(TDateHelper::LocateMonth(u"Okt"_s), 10);
-    EXPECT_EQ(TDateHelper::LocateMonth(u"Mrz"_s), 0);
+    EXPECT_EQ(TDateHelper::LocateMonth(u"lokak"_s), 0);
+    InitFormatSettings(QLocale(QLocale::Finnish, QLocale::Finland));
+    EXPECT_EQ(TDateHelper::LocateMonth(u"lokak"_s), 10);
 }
 
 // Modules that use dates without the program's start-up still get a started date state on first use.

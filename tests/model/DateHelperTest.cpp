@@ -111,6 +111,8 @@ TEST_F(DateHelperTest, NumericDatesAndConfirmation)
         {u"2019.04.19."_s, Ymd{2019, 4, 19}, ymd},
         {u"19.04.2019."_s, Ymd{2019, 4, 19}, dmy},
         {u"2019.04.19. 10:30"_s, Ymd{2019, 4, 19}, ymd},
+        {u"24.07.2024. 02:59"_s, Ymd{2024, 7, 24}, dmy},
+        {u"2024. 02:59"_s, std::nullopt, mdy},
         {u"2012:03:01"_s, Ymd{2012, 3, 1}, mdy},
         {u"2012:03:21 10:20:30"_s, Ymd{2012, 3, 21}, ymd},
         {u"12:03:01"_s, std::nullopt, mdy},
@@ -178,13 +180,121 @@ TEST_F(DateHelperTest, MonthWordsAndExtraText)
         {u"5 ao\u00fbt 2020"_s, Ymd{2020, 8, 5}, mdy},
         {u"5 M\u00c4RZ 2020"_s, Ymd{2020, 3, 5}, mdy},
         {u"5 d\u00e9c 2020"_s, Ymd{2020, 12, 5}, mdy},
-        // the dot after an abbreviation leaves an empty part
-        {u"5 d\u00e9c. 2020"_s, std::nullopt, mdy},
+        // the dot of an abbreviation separates nothing
+        {u"5 d\u00e9c. 2020"_s, Ymd{2020, 12, 5}, mdy},
+        {u"5 Dec. 2020"_s, Ymd{2020, 12, 5}, mdy},
         {u"12 dic 2020"_s, Ymd{2020, 12, 12}, mdy},
         {u"3 Mai 2020"_s, Ymd{2020, 5, 3}, mdy},
     };
     for (const Case &c : cases)
         check(c);
+}
+
+// Month words of the other languages the keyword lists serve, as whole words; a month word never proves the order.
+TEST_F(DateHelperTest, MonthWordsOfOtherLanguages)
+{
+    const Case cases[] = {
+        // Italian, also with a dot and with the dot that closes the year before a time
+        {u"24 lug 2024"_s, Ymd{2024, 7, 24}, mdy},
+        {u"5 lug. 2024"_s, Ymd{2024, 7, 5}, mdy},
+        {u"24 lug 2024. 02:59:45"_s, Ymd{2024, 7, 24}, mdy},
+        {u"3 GEN 2024"_s, Ymd{2024, 1, 3}, mdy},
+        {u"15 mag 2024"_s, Ymd{2024, 5, 15}, mdy},
+        {u"1 giu 2024"_s, Ymd{2024, 6, 1}, mdy},
+        {u"12 set 2024"_s, Ymd{2024, 9, 12}, mdy},
+        {u"31 ott 2024"_s, Ymd{2024, 10, 31}, mdy},
+        {u"2 dicembre 2024"_s, Ymd{2024, 12, 2}, mdy},
+        {u"7 gennaio 2024"_s, Ymd{2024, 1, 7}, mdy},
+        // Spanish and Portuguese
+        {u"5 ene 2024"_s, Ymd{2024, 1, 5}, mdy},
+        {u"12 dic. 2023"_s, Ymd{2023, 12, 12}, mdy},
+        {u"3 setiembre 2024"_s, Ymd{2024, 9, 3}, mdy},
+        {u"10 out 2024"_s, Ymd{2024, 10, 10}, mdy},
+        {u"25 dez 2024"_s, Ymd{2024, 12, 25}, mdy},
+        // French
+        {u"15 janv. 2024"_s, Ymd{2024, 1, 15}, mdy},
+        {u"3 f\u00e9vr. 2024"_s, Ymd{2024, 2, 3}, mdy},
+        {u"9 juil. 2024"_s, Ymd{2024, 7, 9}, mdy},
+        {u"5 sept. 2024"_s, Ymd{2024, 9, 5}, mdy},
+        {u"1 aout 2024"_s, Ymd{2024, 8, 1}, mdy},
+        {u"2 decembre 2024"_s, Ymd{2024, 12, 2}, mdy},
+        // German and Dutch
+        {u"7 Mrz 2024"_s, Ymd{2024, 3, 7}, mdy},
+        {u"7 M\u00e4r 2024"_s, Ymd{2024, 3, 7}, mdy},
+        {u"30 Okt. 2024"_s, Ymd{2024, 10, 30}, mdy},
+        {u"24 Dez 2024"_s, Ymd{2024, 12, 24}, mdy},
+        {u"12 mrt. 2024"_s, Ymd{2024, 3, 12}, mdy},
+        {u"5 januari 2024"_s, Ymd{2024, 1, 5}, mdy},
+        // Nordic
+        {u"17 maj 2024"_s, Ymd{2024, 5, 17}, mdy},
+        {u"5 augusti 2024"_s, Ymd{2024, 8, 5}, mdy},
+        {u"3 marts 2024"_s, Ymd{2024, 3, 3}, mdy},
+        {u"24 des. 2024"_s, Ymd{2024, 12, 24}, mdy},
+        // Polish, Czech and Russian, names in the genitive
+        {u"5 sty 2024"_s, Ymd{2024, 1, 5}, mdy},
+        {u"5 stycznia 2024"_s, Ymd{2024, 1, 5}, mdy},
+        {u"12 pa\u017a 2024"_s, Ymd{2024, 10, 12}, mdy},
+        {u"1 pa\u017adziernika 2024"_s, Ymd{2024, 10, 1}, mdy},
+        {u"15 wrz 2024"_s, Ymd{2024, 9, 15}, mdy},
+        {u"24 gru 2024"_s, Ymd{2024, 12, 24}, mdy},
+        {u"3 \u00fano 2024"_s, Ymd{2024, 2, 3}, mdy},
+        {u"20 \u0159\u00edj 2024"_s, Ymd{2024, 10, 20}, mdy},
+        {u"31 pro 2024"_s, Ymd{2024, 12, 31}, mdy},
+        {u"12 kv\u011btna 2024"_s, Ymd{2024, 5, 12}, mdy},
+        {u"5 \u044f\u043d\u0432 2024"_s, Ymd{2024, 1, 5}, mdy},
+        {u"12 \u043c\u0430\u044f 2024"_s, Ymd{2024, 5, 12}, mdy},
+        {u"1 \u0441\u0435\u043d\u0442. 2024"_s, Ymd{2024, 9, 1}, mdy},
+        {u"31 \u0414\u0415\u041a\u0410\u0411\u0420\u042f 2024"_s, Ymd{2024, 12, 31}, mdy},
+        // only whole words are month words
+        {u"SETTLEMENT 12 2024"_s, std::nullopt, mdy},
+        {u"PROFIT 12"_s, std::nullopt, mdy},
+        {u"CASH OUT 12"_s, std::nullopt, mdy},
+        {u"LUGANO 5 2024"_s, std::nullopt, mdy},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST_F(DateHelperTest, MonthToEnglishTakesWholeWordsOnly)
+{
+    const struct
+    {
+        QString text;
+        QString english;
+    } cases[] = {
+        {u"24 lug 2024"_s, u"24 Jul 2024"_s},
+        {u"24LUG2024"_s, u"24Jul2024"_s},
+        {u"lug."_s, u"Jul."_s},
+        {u"Mrz"_s, u"Mar"_s},
+        {u"mrt."_s, u"Mar."_s},
+        {u"sty"_s, u"Jan"_s},
+        {u"\u044f\u043d\u0432"_s, u"Jan"_s},
+        {u"gennaio"_s, u"January"_s},
+        {u"stycznia"_s, u"January"_s},
+        {u"\u044f\u043d\u0432\u0430\u0440\u044f"_s, u"January"_s},
+        // the replacements of whole names no longer cut into them
+        {u"dicembre"_s, u"December"_s},
+        {u"januari"_s, u"January"_s},
+        {u"aout"_s, u"August"_s},
+        {u"SETTLEMENT"_s, u"SETTLEMENT"_s},
+        {u"PROFIT"_s, u"PROFIT"_s},
+        {u"LEDGER"_s, u"LEDGER"_s},
+        {u"GENERAL"_s, u"GENERAL"_s},
+        {u"MAGAZINE"_s, u"MAGAZINE"_s},
+        // what the replacements did before stays
+        {u"5 janvier 2020"_s, u"5 January 2020"_s},
+        {u"abril abril"_s, u"April April"_s},
+        {u"Januar 2020"_s, u"January 2020"_s},
+        {u"12 dic 2020"_s, u"12 Dec 2020"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(TDateHelper::MonthToEnglish(c.text), c.english);
+    }
+    EXPECT_EQ(TDateHelper::LocateMonth(u"lug"_s), 7);
+    EXPECT_EQ(TDateHelper::LocateMonth(u"pa\u017adziernika"_s), 10);
+    EXPECT_EQ(TDateHelper::LocateMonth(u"set"_s), 9);
+    EXPECT_EQ(TDateHelper::LocateMonth(u"settlement"_s), 0);
 }
 
 TEST_F(DateHelperTest, OnlyADateCellProvesAnOrder)
@@ -548,8 +658,8 @@ TEST_F(DateHelperTest, RepeatedCellFollowsTheState)
         EXPECT_FALSE(TDateHelper::IsDateCell(carded));
         EXPECT_TRUE(TDateHelper::ConvertDate(carded, d, 0));
     }
-    EXPECT_FALSE(TDateHelper::IsDateCell(u"1 OKT 2020"_s));
-    EXPECT_FALSE(TDateHelper::IsDateCell(u"1 OKT 2020"_s));
-    testsupport::useGermanFormatSettings();
-    EXPECT_TRUE(TDateHelper::IsDateCell(u"1 OKT 2020"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"1 LOKAKUUTA 2020"_s));
+    EXPECT_FALSE(TDateHelper::IsDateCell(u"1 LOKAKUUTA 2020"_s));
+    InitFormatSettings(QLocale(QLocale::Finnish, QLocale::Finland));
+    EXPECT_TRUE(TDateHelper::IsDateCell(u"1 LOKAKUUTA 2020"_s));
 }

@@ -579,16 +579,17 @@ void TfmMain::cbEncodingChange()
     ReloadFile();
 }
 
-// The order the user chose reads the kept lines; other re-scans keep the order the layout was given.
+// The order the user chose reads the kept lines, settled by their dates as detection settles it; other re-scans keep
+// the order the layout was given.
 void TfmMain::cbInputDateFormatChange()
 {
-    conf.CDateFormat = inputDateOrder();
+    SettleDateOrder(m_load, lines, inputDateOrder(), conf);
     ReloadFile();
 }
 
 void TfmMain::InputDateFormatChange()
 {
-    conf.CDateFormat = inputDateOrder();
+    SettleDateOrder(m_load, lines, inputDateOrder(), conf);
     ReloadFile();
 }
 

@@ -438,6 +438,135 @@ void GetConfigStrings(const TCSVConfig &config, QStringList &list)
     }
 }
 
+namespace {
+
+// "01.02.2024", "1.2.24", "24.07.2024. 02:59": day, month and year with dots between them.
+bool isDottedDate(QStringView text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    QStringView date = blank < 0 ? text : text.left(blank);
+    if (date.endsWith(u'.'))
+        date.chop(1);
+    constexpr qsizetype kLongest[] = {2, 2, 4}; // day, month, year
+    qsizetype part = 0;
+    qsizetype digits = 0;
+    for (const QChar c : date) {
+        if (c == u'.' && digits > 0 && part < 2) {
+            ++part;
+            digits = 0;
+        } else if (isDigit09(c) && digits < kLongest[part]) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return part == 2 && digits >= 2;
+}
+
+// The earliest and latest date read under one order.
+struct DateSpan
+{
+    bool empty = true;
+    TDate first = 0;
+    TDate last = 0;
+
+    void add(TDate date)
+    {
+        first = empty ? date : std::min(first, date);
+        last = empty ? date : std::max(last, date);
+        empty = false;
+    }
+    TDate days() const { return last - first; }
+};
+
+// What the cells of the date column say about the day-month order when none of them proves one.
+struct DateColumnReading
+{
+    qsizetype dates = 0;
+    bool proved = false;  // the scan takes the order a date proves
+    bool dotted = true;   // every date written day.month.year and read day first
+    bool bothWays = true; // every date reads month first and day first
+    DateSpan monthFirst;  // m/d/y
+    DateSpan dayFirst;    // d/m/y
+
+    bool decides() const { return proved || (!dotted && !bothWays); }
+};
+
+qsizetype columnNamed(const QStringList &names, const QString &name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (rtl::sameTextLocale(names[i], name))
+            return i;
+    return -1;
+}
+
+// The date column's cells of the data lines, read until what they say can no longer change.
+DateColumnReading readDateColumn(TLoadContext &context, const QStringList &lines, const TCSVConfig &config)
+{
+    DateColumnReading column;
+    QStringList names;
+    if (!GetHeader(context, lines, names, config))
+        return column;
+    const qsizetype at = columnNamed(names, config.DateField);
+    if (at < 0)
+        return column;
+    const QString &monthFirst = TDateHelper::GetDefaultDateFormats()[0];
+    const QString &dayFirst = TDateHelper::GetDefaultDateFormats()[1];
+    const qsizetype hasHeader = config.CHasHeader ? 1 : 0;
+    QStringList cells;
+    for (qsizetype i = config.StartLine <= 1 ? hasHeader : config.StartLine + hasHeader - 1;
+         i < lines.size() && !column.decides(); ++i) {
+        SplitCSVLine(lines[i], cells, config.CFieldSeparator);
+        if (at >= cells.size() || (cells.size() < 2 && !lines[i].contains(config.CFieldSeparator)))
+            continue;
+        const QString text = rtl::trim(cells[at]);
+        if (text.isEmpty())
+            continue;
+        const TDateReading asChosen = TDateHelper::ReadDate(context, text, config.CDateFormat, 0);
+        if (!asChosen.ok) // "Pending"
+            continue;
+        ++column.dates;
+        column.proved = asChosen.provedOrder >= 0;
+        const TDateReading m = TDateHelper::ReadDate(context, text, monthFirst, 0);
+        const TDateReading d = TDateHelper::ReadDate(context, text, dayFirst, 0);
+        column.dotted = column.dotted && d.order == 1 && isDottedDate(text);
+        column.bothWays = column.bothWays && m.order == 0 && d.order == 1;
+        if (column.bothWays) {
+            column.monthFirst.add(m.date);
+            column.dayFirst.add(d.date);
+        }
+    }
+    return column;
+}
+
+} // namespace
+
+void SettleDateOrder(const QStringList &lines, const QString &dateOrder, TCSVConfig &config)
+{
+    SettleDateOrder(DefaultLoadContext(), lines, dateOrder, config);
+}
+
+// A statement covers days or weeks: "03/02/2025, 04/02/2025" are 3 and 4 February, not 2 March and 2 April.
+void SettleDateOrder(const TLoadContext &context, const QStringList &lines, const QString &dateOrder,
+                     TCSVConfig &config)
+{
+    config.CDateFormat = dateOrder;
+    if (config.DateField.isEmpty())
+        return;
+    TLoadContext dots = context; // dotted dates count whatever the lines read so far switched off
+    dots.setDotIsSeparator(true);
+    const DateColumnReading column = readDateColumn(dots, lines, config);
+    if (column.dates == 0 || column.decides())
+        return;
+    const QStringList &orders = TDateHelper::GetDefaultDateFormats();
+    if (column.dotted)
+        config.CDateFormat = orders[1];
+    else if (column.dayFirst.days() < column.monthFirst.days())
+        config.CDateFormat = orders[1];
+    else if (column.monthFirst.days() < column.dayFirst.days())
+        config.CDateFormat = orders[0];
+}
+
 void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVConfig &config)
 {
     DetectCSVConfig(DefaultLoadContext(), lines, dateOrder, config);
@@ -462,4 +591,5 @@ void DetectCSVConfig(TLoadContext &context, const QStringList &lines, const QStr
     } else {
         config.ReadyWithoutReview = GuessColumnsByContent(context, lines, config);
     }
+    SettleDateOrder(context, lines, dateOrder, config);
 }

@@ -87,6 +87,30 @@ TEST_F(MainWindowLoad, MappingChangeRescansOnlyTheLastFile)
     EXPECT_EQ(window->CSVHeader.first(), u"Date"_s);
 }
 
+// Dotted dates none of which proves the order are day first under the chosen M/D/Y; a re-scan after a mapping or
+// an order change reads them so too.
+TEST_F(MainWindowLoad, DottedDatesStayDayFirstThroughRescans)
+{
+    browse({writeStatement(u"dotted.csv"_s, "Date,Description,Amount\n"
+                                            "01.02.2024,Rent,-750.00\n"
+                                            "05.02.2024,Salary,2000.00\n")});
+    ASSERT_EQ(window->transactions.size(), 2u);
+    EXPECT_EQ(window->InputDateFormat->currentText(), u"M/D/Y"_s);
+    EXPECT_EQ(window->conf.CDateFormat, u"d/m/y"_s);
+    const QStringList dayFirst{u"02/01/2024"_s, u"02/05/2024"_s}; // shown MM/DD/YYYY
+    EXPECT_EQ(columnTexts(ParsedColumn::Date), dayFirst);
+
+    QComboBox *memo = mappingCombo(ParsedColumn::Memo);
+    const int kept = memo->currentIndex();
+    memo->setCurrentIndex(0);
+    memo->setCurrentIndex(kept);
+    EXPECT_EQ(columnTexts(ParsedColumn::Date), dayFirst);
+    window->InputDateFormat->setCurrentIndex(2);
+    EXPECT_EQ(columnTexts(ParsedColumn::Date), dayFirst);
+    window->InputDateFormat->setCurrentIndex(0);
+    EXPECT_EQ(columnTexts(ParsedColumn::Date), dayFirst);
+}
+
 TEST_F(MainWindowLoad, OutputEncodingChangeKeepsYearSignsAndEveryFile)
 {
     browse({aCsv(), bCsv()});

@@ -86,6 +86,65 @@ TEST_F(CSVLayoutDetect, DetectionProvesNoOrder)
     EXPECT_FALSE(context.dotIsSeparator()); // "13/01/2024" is a date with "/"
 }
 
+// When no date of the date column proves the day-month order, dotted dates are day first and dates that read both
+// ways take the order under which they span fewer days; on a tie, or with a proof (the scan's to weigh), the user's
+// order stays.
+TEST_F(CSVLayoutDetect, DateOrderOfDatesThatProveNone)
+{
+    const struct
+    {
+        const char *name;
+        QStringList dates; // the date column, under a header "Date,Description,Amount"
+        QString chosen;
+        QString order;
+    } cases[] = {
+        {"dotted", {u"01.02.2024"_s, u"05.02.2024"_s, u"11.02.2024"_s}, u"m/d/y"_s, u"d/m/y"_s},
+        {"dotted, year first chosen", {u"01.02.2024"_s, u"05.02.2024"_s}, u"y/m/d"_s, u"d/m/y"_s},
+        {"dotted with a closing dot and a time",
+         {u"01.07.2024. 02:59"_s, u"02.07.2024. 10:15"_s},
+         u"m/d/y"_s,
+         u"d/m/y"_s},
+        {"dotted, two-digit years", {u"1.2.24"_s, u"3.2.24"_s}, u"m/d/y"_s, u"d/m/y"_s},
+        {"dotted, a date proves day first", {u"01.02.2024"_s, u"13.02.2024"_s}, u"m/d/y"_s, u"m/d/y"_s},
+        {"dotted, a date proves month first", {u"01.02.2024"_s, u"02.13.2024"_s}, u"d/m/y"_s, u"d/m/y"_s},
+        {"dotted year first", {u"2024.02.01"_s, u"2024.02.03"_s}, u"m/d/y"_s, u"m/d/y"_s},
+        {"a row without a date", {u"01.02.2024"_s, u"Pending"_s, u"03.02.2024"_s}, u"m/d/y"_s, u"d/m/y"_s},
+        {"fewer days day first", {u"03/02/2025"_s, u"04/02/2025"_s, u"10/02/2025"_s}, u"m/d/y"_s, u"d/m/y"_s},
+        {"fewer days month first", {u"02/03/2025"_s, u"02/04/2025"_s, u"02/10/2025"_s}, u"d/m/y"_s, u"m/d/y"_s},
+        {"fewer days month first, year first chosen", {u"02/03/2025"_s, u"02/04/2025"_s}, u"y/m/d"_s, u"m/d/y"_s},
+        {"two-digit years", {u"03/02/25"_s, u"04/02/25"_s}, u"m/d/y"_s, u"d/m/y"_s},
+        {"a tie", {u"01/01/2025"_s, u"02/02/2025"_s}, u"m/d/y"_s, u"m/d/y"_s},
+        {"a tie, day first chosen", {u"01/01/2025"_s, u"02/02/2025"_s}, u"d/m/y"_s, u"d/m/y"_s},
+        {"one date", {u"03/02/2025"_s}, u"m/d/y"_s, u"m/d/y"_s},
+        {"a date proves day first", {u"03/02/2025"_s, u"14/02/2025"_s}, u"m/d/y"_s, u"m/d/y"_s},
+        // a day past 12 of a year too old to prove: not every date reads both ways
+        {"a date reads one way only", {u"03/02/04"_s, u"04/02/04"_s, u"25/02/04"_s}, u"m/d/y"_s, u"m/d/y"_s},
+        {"month names", {u"03 Feb 2025"_s, u"04 Feb 2025"_s}, u"m/d/y"_s, u"m/d/y"_s},
+        {"year first", {u"2025-02-03"_s, u"2025-02-04"_s}, u"d/m/y"_s, u"d/m/y"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines{u"Date,Description,Amount"_s};
+        for (const QString &date : c.dates)
+            lines << date + u",GROCER,-4.50"_s;
+        TCSVConfig config;
+        TLoadContext context = TLoadContext::fromDefaults();
+        DetectCSVConfig(context, lines, c.chosen, config);
+        ASSERT_EQ(config.DateField, u"Date"_s);
+        EXPECT_EQ(config.CDateFormat, c.order);
+        EXPECT_EQ(context.preferredDateFormat, u"m/d/y"_s); // detection proves nothing
+        EXPECT_EQ(context.confirmedDateFormat, u"m/d/y"_s);
+    }
+}
+
+TEST_F(CSVLayoutDetect, DateOrderStaysWithoutADateColumn)
+{
+    TCSVConfig config;
+    DetectCSVConfig({u"Description,Amount"_s, u"GROCER,-4.50"_s, u"BOOKS,-12.00"_s}, u"m/d/y"_s, config);
+    EXPECT_TRUE(config.DateField.isEmpty());
+    EXPECT_EQ(config.CDateFormat, u"m/d/y"_s);
+}
+
 TEST_F(CSVLayoutDetect, EmptyTextGivesTheNeutralLayout)
 {
     TCSVConfig config;

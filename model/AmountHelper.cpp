@@ -1,10 +1,6 @@
 #include "AmountHelper.h"
 
 #include <bitset>
-#include <cstring>
-#include <vector>
-
-#include <QHash>
 
 #include <QLocale>
 #include <QSet>
@@ -186,33 +182,6 @@ QString TAmountHelper::AmountCleanup(const QString &s)
     }
     return t;
 }
-
-namespace {
-
-bool tryConvertAmount(const QString &s, double &value, bool strict);
-
-// Answers of TryConvertAmount per text, strictness and decimal separator, on which alone they depend: amounts,
-// balances and payees repeat down a statement, and each cell is tried several times while a file is detected
-// and scanned. One answer per slot, so remembering allocates nothing.
-struct AmountCache
-{
-    static constexpr std::size_t kSlots = 4096;
-    static constexpr qsizetype kMaxText = 40; // kept in the slot: a look-up reads one place in memory
-    struct Slot
-    {
-        bool used = false;
-        bool strict = false;
-        QChar separator;
-        size_t hash = 0;
-        qsizetype length = 0;
-        char16_t text[kMaxText] = {};
-        bool ok = false;
-        double value = 0;
-    };
-    std::vector<Slot> slots = std::vector<Slot>(kSlots);
-};
-
-} // namespace
 
 namespace {
 
@@ -421,53 +390,6 @@ bool holdsStrayLetter(QStringView s, bool strict)
     return false;
 }
 
-} // namespace
-
-bool TAmountHelper::TryConvertAmount(const QString &s, double &value, bool strict)
-{
-    if (s.size() > kMaxAmountText) { // not worth remembering
-        value = 0;
-        return false;
-    }
-    value = 0;
-    switch (plainAmount(s, value)) {
-    case Quick::Amount:
-        return true;
-    case Quick::Refused:
-        value = 0;
-        return false;
-    case Quick::Unknown:
-        break;
-    }
-    if (holdsStrayLetter(s, strict)) // Ref 1234 Miete Wohnung 4
-        return false;
-    if (s.size() > AmountCache::kMaxText)
-        return tryConvertAmount(s, value, strict);
-    thread_local AmountCache cache;
-    const QChar ds = FormatSettings().DecimalSeparator;
-    const size_t hash = qHashMulti(0, QStringView(s), strict, ds);
-    AmountCache::Slot &slot = cache.slots[hash % AmountCache::kSlots];
-    const std::size_t bytes = std::size_t(s.size()) * sizeof(char16_t);
-    if (slot.used && slot.hash == hash && slot.strict == strict && slot.separator == ds && slot.length == s.size()
-        && (bytes == 0 || std::memcmp(slot.text, QStringView(s).utf16(), bytes) == 0)) {
-        value = slot.value;
-        return slot.ok;
-    }
-    const bool ok = tryConvertAmount(s, value, strict);
-    slot.used = true;
-    slot.strict = strict;
-    slot.separator = ds;
-    slot.hash = hash;
-    slot.length = s.size();
-    if (bytes > 0)
-        std::memcpy(slot.text, QStringView(s).utf16(), bytes);
-    slot.ok = ok;
-    slot.value = value;
-    return ok;
-}
-
-namespace {
-
 bool tryConvertAmount(const QString &s, double &value, bool strict)
 {
     constexpr double MaxAmount = TAmountHelper::MaxAmount;
@@ -544,6 +466,25 @@ bool tryConvertAmount(const QString &s, double &value, bool strict)
 }
 
 } // namespace
+
+bool TAmountHelper::TryConvertAmount(const QString &s, double &value, bool strict)
+{
+    value = 0;
+    if (s.size() > kMaxAmountText)
+        return false;
+    switch (plainAmount(s, value)) { // most cells: "-75,55", "924.45"
+    case Quick::Amount:
+        return true;
+    case Quick::Refused:
+        value = 0;
+        return false;
+    case Quick::Unknown:
+        break;
+    }
+    if (holdsStrayLetter(s, strict)) // Ref 1234 Miete Wohnung 4
+        return false;
+    return tryConvertAmount(s, value, strict);
+}
 
 double TAmountHelper::ConvertAmount(const QString &s)
 {

@@ -1,5 +1,8 @@
 #include "LoadContext.h"
 
+#include <functional>
+#include <string_view>
+
 #include "runtime/Clock.h"
 #include "runtime/FormatSettings.h"
 
@@ -62,6 +65,38 @@ void TLoadContext::keepReading(const TextReadingKey &key, const TDateReading &re
     if (m_textReadings.size() >= kMaxReadings)
         m_textReadings.clear();
     m_textReadings.insert(key, reading);
+}
+
+namespace {
+
+constexpr std::size_t kPayeeSlots = 1024;
+constexpr qsizetype kMaxPayeeText = 256; // a longer text is not kept
+
+// The standard library's hash: Qt's costs a look-up several times as much.
+std::size_t payeeSlot(QStringView text)
+{
+    return std::hash<std::u16string_view>{}(std::u16string_view(text.utf16(), std::size_t(text.size()))) % kPayeeSlots;
+}
+
+} // namespace
+
+const QString *TLoadContext::knownPayee(QStringView text) const
+{
+    if (m_payees.empty() || text.size() > kMaxPayeeText)
+        return nullptr;
+    const PayeeSlot &slot = m_payees[payeeSlot(text)];
+    return !slot.text.isNull() && slot.text == text ? &slot.payee : nullptr;
+}
+
+void TLoadContext::keepPayee(QStringView text, const QString &payee) const
+{
+    if (text.size() > kMaxPayeeText)
+        return;
+    if (m_payees.empty())
+        m_payees.resize(kPayeeSlots);
+    PayeeSlot &slot = m_payees[payeeSlot(text)];
+    slot.text = text.toString();
+    slot.payee = payee;
 }
 
 size_t qHash(const TLoadContext::TextReadingKey &key, size_t seed)

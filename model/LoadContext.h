@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QHash>
 
@@ -66,9 +67,20 @@ public:
     const TDateReading *knownReading(const TextReadingKey &key) const;
     void keepReading(const TextReadingKey &key, const TDateReading &reading) const;
 
+    // Payee names the last stages of payee clean-up made of texts: those stages read nothing but the text, and
+    // statements repeat it row after row ("REF 0412 ACME").
+    const QString *knownPayee(QStringView text) const;
+    void keepPayee(QStringView text, const QString &payee) const;
+
 private:
     bool m_dotIsSeparator = true;
     mutable QHash<TextReadingKey, TDateReading> m_textReadings;
+    struct PayeeSlot
+    {
+        QString text;
+        QString payee;
+    };
+    mutable std::vector<PayeeSlot> m_payees; // one text per slot, by its hash: a look-up allocates nothing
     mutable std::optional<QStringList> m_separators;
     mutable bool m_plainSeparators = false;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -688,7 +687,7 @@ QString tidyPunctuation(QString t)
 }
 
 // The stages after the reference tails: the fixed phrases, a leading "AT " or comma, number runs, punctuation.
-QString finishPayeeOnce(QString t)
+QString finishPayee(QString t)
 {
     QString fallback = t;
     t = trimmed(removeFixedPhrases(t));
@@ -704,39 +703,14 @@ QString finishPayeeOnce(QString t)
     return t.isEmpty() ? fallback : t;
 }
 
-// Those stages depend on nothing but the text, and statements repeat it ("REF 0412 ACME", "REF 0413 ACME"): the
-// answers for the last texts are kept.
-QString finishPayee(QStringView t)
+// Those stages read nothing but the text, which statements repeat: the load's context keeps what they made of it.
+QString finishPayee(const TLoadContext &context, QStringView t)
 {
-    struct Slot
-    {
-        QString text;
-        QString result;
-    };
-    static constexpr std::size_t kSlots = 1024;
-    static constexpr qsizetype kMaxText = 256; // longer texts are not kept
-    if (t.size() > kMaxText)
-        return finishPayeeOnce(t.toString());
-    // four characters at a time; the slots only need the texts spread
-    quint64 h = quint64(t.size()) * 0x9E3779B97F4A7C15ull;
-    qsizetype i = 0;
-    for (; i + 4 <= t.size(); i += 4) {
-        quint64 word;
-        std::memcpy(&word, t.utf16() + i, sizeof word);
-        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    for (; i < t.size(); ++i)
-        h = (h ^ t[i].unicode()) * 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 32;
-    thread_local std::vector<Slot> slots(kSlots);
-    Slot &slot = slots[h % kSlots];
-    if (!slot.text.isNull() && slot.text.size() == t.size()
-        && std::memcmp(slot.text.constData(), t.utf16(), std::size_t(t.size()) * sizeof(char16_t)) == 0)
-        return slot.result;
-    slot.text = t.toString();
-    slot.result = finishPayeeOnce(slot.text);
-    return slot.result;
+    if (const QString *known = context.knownPayee(t))
+        return *known;
+    const QString payee = finishPayee(t.toString());
+    context.keepPayee(t, payee);
+    return payee;
 }
 
 // Whether a digit 1 to 9 is in s.
@@ -1030,7 +1004,7 @@ QString CleanupPayee(const TLoadContext &context, const QString &memo)
     t = trimBlanks(removeTailPhrases(t, buffer, tails));
     if (t.isEmpty())
         t = fallback;
-    return finishPayee(t);
+    return finishPayee(context, t);
 }
 
 namespace {

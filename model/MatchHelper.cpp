@@ -36,7 +36,7 @@ bool isIgnored(char16_t c)
     return false;
 }
 
-QString normaliseValueOnce(const QString &value)
+QString normaliseValue(const QString &value)
 {
     QString v(value.size(), Qt::Uninitialized);
     QChar *out = v.data();
@@ -92,7 +92,7 @@ bool isPaymentS(const char16_t *p)
     return true;
 }
 
-// normaliseValueOnce for a text of Latin-1 characters, into out without allocating once out has grown; false
+// normaliseValue for a text of Latin-1 characters, into out without allocating once out has grown; false
 // (and out undefined) for any other text. Within Latin-1 only ASCII letters fold to those of "payment s".
 bool normaliseLatin1(QStringView value, QString &out)
 {
@@ -149,53 +149,9 @@ bool normaliseLatin1(QStringView value, QString &out)
     return true;
 }
 
-// The last long text and what was made of it. Layout detection tests one header cell against a hundred keyword
-// lists in turn: a cell of megabytes is then worked on once, and compared (not remade) for each list.
-class LongTextMemo
-{
-public:
-    static constexpr qsizetype kMinLength = 1024; // shorter texts cost less than the comparison
-
-    template <typename Make>
-    QString get(const QString &text, Make make)
-    {
-        if (text.size() < kMinLength)
-            return make(text);
-        if (!(m_text.size() == text.size() && (m_text.constData() == text.constData() || m_text == text))) {
-            m_result = make(text);
-            m_text = text;
-        }
-        return m_result;
-    }
-
-private:
-    QString m_text;
-    QString m_result;
-};
-
 std::size_t pairKey(QChar a, QChar b)
 {
     return ((a.unicode() * 0x10001u + b.unicode()) * 0x9E3779B1u) >> 20;
-}
-
-// The normalised form of the last long value, and the answers already given for it, per keyword list and mode.
-struct LongValue
-{
-    LongTextMemo normalised;
-    QString value; // the normalised text the answers are for
-    quint64 mask = 0;
-    QHash<QString, bool> answers;
-};
-
-LongValue &longValue()
-{
-    thread_local LongValue v;
-    return v;
-}
-
-QString normaliseValue(const QString &value)
-{
-    return longValue().normalised.get(value, normaliseValueOnce);
 }
 
 QStringList parseItems(const QString &matchesAsString)
@@ -434,11 +390,12 @@ const ItemMatcher &matcherFor(const QString &matchesAsString, const QString &ext
     return *recent.front().matcher;
 }
 
-// The normalised value of a short text, in a buffer of the thread's: no allocation for most cells and lines.
-const QString &normaliseShort(const QString &value, QString &buffer)
+// The normalised value written into buffer: a text of Latin-1 characters then needs no allocation once the buffer
+// has grown.
+const QString &normaliseInto(const QString &value, QString &buffer)
 {
     if (!normaliseLatin1(value, buffer))
-        buffer = normaliseValueOnce(value);
+        buffer = normaliseValue(value);
     return buffer;
 }
 
@@ -468,9 +425,9 @@ const HeaderKeys &headerKeysFor(const QStringList &list)
     for (const QString &item : list) {
         const QString h = rtl::upperLocale(item);
         const QString key = keyOfHeader(h);
-        keys.keyValue.append(normaliseValueOnce(key));
+        keys.keyValue.append(normaliseValue(key));
         // one text where the key is the header: a long one is then searched once for both uses
-        keys.headValue.append(key == h ? keys.keyValue.back() : normaliseValueOnce(h));
+        keys.headValue.append(key == h ? keys.keyValue.back() : normaliseValue(h));
         keys.upper.append(h);
     }
     constexpr std::size_t kMaxMasks = 4096;
@@ -495,54 +452,25 @@ const HeaderKeys &headerKeysFor(const QStringList &list)
     return keys;
 }
 
-// The matcher's answer for a normalised value; a long value is searched once per list in contains mode, however
-// often it is asked (layout detection asks the same header cell in every pass).
-bool answerFor(const ItemMatcher &matcher, const QString &matchesAsString, const QString &extraValue,
-               const QString &value, bool exact, bool startsWith)
-{
-    if (value.size() < LongTextMemo::kMinLength || exact || startsWith)
-        return matcher.test(value, exact, startsWith);
-    LongValue &memo = longValue();
-    if (memo.value.constData() != value.constData() || memo.value.size() != value.size()) {
-        memo.value = value;
-        memo.mask = charMask(value);
-        memo.answers.clear();
-    }
-    if (!matcher.admits(memo.mask))
-        return false;
-    const QString key = matchesAsString + QChar(0) + extraValue;
-    const auto hit = memo.answers.constFind(key);
-    if (hit != memo.answers.cend())
-        return *hit;
-    const bool result = matcher.test(value, false, false);
-    memo.answers.insert(key, result);
-    return result;
-}
-
 } // namespace
 
 QString TMatchHelper::normalizedValue(const QString &sValue)
 {
-    if (sValue.size() >= LongTextMemo::kMinLength)
-        return normaliseValue(sValue);
     QString buffer;
-    return normaliseShort(sValue, buffer);
+    return normaliseInto(sValue, buffer);
 }
 
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact, bool HastoStartWith,
                          const QString &ExtraValue)
 {
     const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
-    if (sValue.size() < LongTextMemo::kMinLength) {
-        if (!HasToBeExact && !matcher.mayHold(sValue))
-            return false; // "OPENING BALANCE" in most lines
-        quint64 mask = 0;
-        if (latin1ValueMask(sValue, mask) && !matcher.admits(mask))
-            return false; // a character of every item is missing: "OPENING BALANCE" in most lines
-        thread_local QString buffer;
-        return matcher.test(normaliseShort(sValue, buffer), HasToBeExact, HastoStartWith);
-    }
-    return answerFor(matcher, MatchesAsString, ExtraValue, normaliseValue(sValue), HasToBeExact, HastoStartWith);
+    if (!HasToBeExact && !matcher.mayHold(sValue))
+        return false; // "OPENING BALANCE" in most lines
+    quint64 mask = 0;
+    if (latin1ValueMask(sValue, mask) && !matcher.admits(mask))
+        return false; // a character of every item is missing: "OPENING BALANCE" in most lines
+    thread_local QString buffer;
+    return matcher.test(normaliseInto(sValue, buffer), HasToBeExact, HastoStartWith);
 }
 
 int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
@@ -562,12 +490,12 @@ int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsStr
     for (qsizetype i = 0; i < keys.upper.size(); ++i) {
         if (byMask && !admitted[keys.maskIndex[i]])
             continue;
-        if (!answerFor(matcher, MatchesAsString, ExtraValue, keys.keyValue[i], HasToBeExact, HastoStartWith))
+        if (!matcher.test(keys.keyValue[i], HasToBeExact, HastoStartWith))
             continue;
         const QString &h = keys.upper[i];
         if (ExcludeList && ExcludeList->contains(h, Qt::CaseInsensitive))
             continue;
-        if (negative && answerFor(*negative, NegativeMatch, QString(), keys.headValue[i], false, NegativeMatchStart))
+        if (negative && negative->test(keys.headValue[i], false, NegativeMatchStart))
             continue;
         if (ExcludeList && !h.isEmpty() && !dry)
             ExcludeList->append(h);

@@ -399,57 +399,23 @@ const QString &normaliseInto(const QString &value, QString &buffer)
     return buffer;
 }
 
-// What MatchList works on for each header; made once per header list, which layout detection searches a hundred
-// times. The list is held, so a list found by its address is unchanged.
-struct HeaderKeys
+// False when no item can be in the value (or equal it), told from the value as it stands: a cell or a header with
+// a different case or a "#2" after it is ruled out as surely as its normalised value would be.
+bool mayMatch(const ItemMatcher &matcher, const QString &value, bool exact)
 {
-    QStringList list;
-    QStringList upper;     // h
-    QStringList keyValue;  // the normalised value of h's key
-    QStringList headValue; // the normalised value of h
-    // Headers of many cells ("a1", "a2", ...) have few distinct character masks: a search rules out a whole mask
-    // at once. Empty when there are too many masks for that to pay.
-    std::vector<quint32> maskIndex; // per header
-    std::vector<quint64> masks;     // the distinct masks of keyValue
-};
+    if (!exact && !matcher.mayHold(value))
+        return false; // "OPENING BALANCE" in most lines
+    quint64 mask = 0;
+    return !latin1ValueMask(value, mask) || matcher.admits(mask); // a character of every item is missing
+}
 
-const HeaderKeys &headerKeysFor(const QStringList &list)
+// Match with the list's matcher found.
+bool matches(const ItemMatcher &matcher, const QString &value, bool exact, bool startsWith)
 {
-    thread_local HeaderKeys keys;
-    if (keys.list.constData() == list.constData() && keys.list.size() == list.size() && !keys.upper.isEmpty())
-        return keys;
-    keys = HeaderKeys{list, {}, {}, {}, {}, {}};
-    keys.upper.reserve(list.size());
-    keys.keyValue.reserve(list.size());
-    keys.headValue.reserve(list.size());
-    for (const QString &item : list) {
-        const QString h = rtl::upperLocale(item);
-        const QString key = keyOfHeader(h);
-        keys.keyValue.append(normaliseValue(key));
-        // one text where the key is the header: a long one is then searched once for both uses
-        keys.headValue.append(key == h ? keys.keyValue.back() : normaliseValue(h));
-        keys.upper.append(h);
-    }
-    constexpr std::size_t kMaxMasks = 4096;
-    {
-        QHash<quint64, quint32> ids;
-        keys.maskIndex.reserve(list.size());
-        for (const QString &key : std::as_const(keys.keyValue)) {
-            const quint64 mask = charMask(key);
-            auto it = ids.constFind(mask);
-            if (it == ids.cend()) {
-                if (keys.masks.size() >= kMaxMasks) {
-                    keys.masks.clear();
-                    keys.maskIndex.clear();
-                    break;
-                }
-                it = ids.insert(mask, quint32(keys.masks.size()));
-                keys.masks.push_back(mask);
-            }
-            keys.maskIndex.push_back(*it);
-        }
-    }
-    return keys;
+    if (!mayMatch(matcher, value, exact))
+        return false;
+    thread_local QString buffer;
+    return matcher.test(normaliseInto(value, buffer), exact, startsWith);
 }
 
 } // namespace
@@ -463,39 +429,25 @@ QString TMatchHelper::normalizedValue(const QString &sValue)
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact, bool HastoStartWith,
                          const QString &ExtraValue)
 {
-    const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
-    if (!HasToBeExact && !matcher.mayHold(sValue))
-        return false; // "OPENING BALANCE" in most lines
-    quint64 mask = 0;
-    if (latin1ValueMask(sValue, mask) && !matcher.admits(mask))
-        return false; // a character of every item is missing: "OPENING BALANCE" in most lines
-    thread_local QString buffer;
-    return matcher.test(normaliseInto(sValue, buffer), HasToBeExact, HastoStartWith);
+    return matches(matcherFor(MatchesAsString, ExtraValue), sValue, HasToBeExact, HastoStartWith);
 }
 
 int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
                             bool HastoStartWith, const QString &ExtraValue, QStringList *ExcludeList,
                             const QString &NegativeMatch, bool NegativeMatchStart, bool dry)
 {
-    if (list.isEmpty())
-        return -1;
-    const HeaderKeys &keys = headerKeysFor(list);
     const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
     const ItemMatcher *negative = NegativeMatch.isEmpty() ? nullptr : &matcherFor(NegativeMatch, QString());
-    std::vector<char> admitted(keys.masks.size());
-    for (std::size_t m = 0; m < keys.masks.size(); ++m)
-        admitted[m] = matcher.admits(keys.masks[m]);
-    const bool byMask = !keys.maskIndex.empty();
-    // every test is pure, so the rare one (a keyword matches) goes first: a header of many cells is walked cheaply
-    for (qsizetype i = 0; i < keys.upper.size(); ++i) {
-        if (byMask && !admitted[keys.maskIndex[i]])
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        // every test is pure, so the rare one (a keyword matches) goes first, and most headers need no copy
+        if (!mayMatch(matcher, list[i], HasToBeExact))
             continue;
-        if (!matcher.test(keys.keyValue[i], HasToBeExact, HastoStartWith))
+        const QString h = rtl::upperLocale(list[i]);
+        if (!matches(matcher, keyOfHeader(h), HasToBeExact, HastoStartWith))
             continue;
-        const QString &h = keys.upper[i];
         if (ExcludeList && ExcludeList->contains(h, Qt::CaseInsensitive))
             continue;
-        if (negative && negative->test(keys.headValue[i], false, NegativeMatchStart))
+        if (negative && matches(*negative, h, false, NegativeMatchStart))
             continue;
         if (ExcludeList && !h.isEmpty() && !dry)
             ExcludeList->append(h);

@@ -53,23 +53,19 @@ QString normaliseValue(const QString &value)
     return std::move(v).toUpper(); // as rtl::upperLocale, without a copy
 }
 
-// Upper case of each Latin-1 character as QString::toUpper gives it ("\u00DF" gives "SS"), and the characters the
-// value rules remove.
+// What the value rules make of each Latin-1 character: whether they remove it, and the characters of its upper case
+// as QString::toUpper gives it ("\u00DF" gives "SS") folded into charMask's bits.
 struct Latin1Table
 {
-    char16_t first[256];
-    char16_t second[256]; // 0: none
     bool ignored[256];
-    quint64 maskBits[256]; // of the upper case, for charMask
+    quint64 maskBits[256];
     Latin1Table()
     {
         for (int c = 0; c < 256; ++c) {
-            const QString u = QString(QChar(char16_t(c))).toUpper();
-            first[c] = u.isEmpty() ? char16_t(c) : u[0].unicode();
-            second[c] = u.size() > 1 ? u[1].unicode() : 0;
-            Q_ASSERT(u.size() <= 2);
             ignored[c] = isIgnored(char16_t(c));
-            maskBits[c] = (quint64(1) << (first[c] & 63)) | (second[c] ? quint64(1) << (second[c] & 63) : 0);
+            maskBits[c] = 0;
+            for (const QChar u : QString(QChar(char16_t(c))).toUpper())
+                maskBits[c] |= quint64(1) << (u.unicode() & 63);
         }
     }
 };
@@ -78,75 +74,6 @@ const Latin1Table &latin1Table()
 {
     static const Latin1Table table;
     return table;
-}
-
-bool isPaymentS(const char16_t *p)
-{
-    static constexpr char16_t pattern[] = u"payment s";
-    for (int k = 0; k < 9; ++k) {
-        const char16_t c = p[k];
-        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-        if (lower != pattern[k])
-            return false;
-    }
-    return true;
-}
-
-// normaliseValue for a text of Latin-1 characters, into out without allocating once out has grown; false
-// (and out undefined) for any other text. Within Latin-1 only ASCII letters fold to those of "payment s".
-bool normaliseLatin1(QStringView value, QString &out)
-{
-    const Latin1Table &table = latin1Table();
-    out.resize(value.size());
-    char16_t *kept = reinterpret_cast<char16_t *>(out.data());
-    const char16_t *in = value.utf16();
-    const qsizetype size = value.size();
-    qsizetype n = 0;
-    char16_t seen = 0; // every character or-ed: above 0xFF means some is
-    bool p = false;
-    qsizetype extra = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = in[i];
-        seen |= c;
-        if (seen > 0xFF)
-            return false;
-        if (table.ignored[c])
-            continue;
-        kept[n++] = c;
-        p |= (c | 0x20) == u'p';
-        extra += table.second[c] != 0;
-    }
-    if (p && n > 5) {
-        for (qsizetype i = 0; i + 9 <= n; ++i) {
-            if (isPaymentS(kept + i)) {
-                kept[i + 7] = u'_';
-                i += 8;
-            }
-        }
-    }
-    if (extra > 0) { // "\u00DF": the text grows; write from the back
-        out.resize(n + extra);
-        kept = reinterpret_cast<char16_t *>(out.data());
-        qsizetype w = n + extra;
-        for (qsizetype i = n; i-- > 0;) {
-            const char16_t c = kept[i];
-            if (c == u' ')
-                continue;
-            if (table.second[c])
-                kept[--w] = table.second[c];
-            kept[--w] = table.first[c];
-        }
-        out.remove(0, w);
-        return true;
-    }
-    qsizetype w = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = kept[i];
-        if (c != u' ')
-            kept[w++] = table.first[c];
-    }
-    out.truncate(w);
-    return true;
 }
 
 std::size_t pairKey(QChar a, QChar b)
@@ -390,15 +317,6 @@ const ItemMatcher &matcherFor(const QString &matchesAsString, const QString &ext
     return *recent.front().matcher;
 }
 
-// The normalised value written into buffer: a text of Latin-1 characters then needs no allocation once the buffer
-// has grown.
-const QString &normaliseInto(const QString &value, QString &buffer)
-{
-    if (!normaliseLatin1(value, buffer))
-        buffer = normaliseValue(value);
-    return buffer;
-}
-
 // False when no item can be in the value (or equal it), told from the value as it stands: a cell or a header with
 // a different case or a "#2" after it is ruled out as surely as its normalised value would be.
 bool mayMatch(const ItemMatcher &matcher, const QString &value, bool exact)
@@ -414,16 +332,14 @@ bool matches(const ItemMatcher &matcher, const QString &value, bool exact, bool 
 {
     if (!mayMatch(matcher, value, exact))
         return false;
-    thread_local QString buffer;
-    return matcher.test(normaliseInto(value, buffer), exact, startsWith);
+    return matcher.test(normaliseValue(value), exact, startsWith);
 }
 
 } // namespace
 
 QString TMatchHelper::normalizedValue(const QString &sValue)
 {
-    QString buffer;
-    return normaliseInto(sValue, buffer);
+    return normaliseValue(sValue);
 }
 
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact, bool HastoStartWith,

@@ -81,33 +81,13 @@ std::size_t pairKey(QChar a, QChar b)
     return ((a.unicode() * 0x10001u + b.unicode()) * 0x9E3779B1u) >> 20;
 }
 
-QStringList parseItems(const QString &matchesAsString)
+// The items of a keyword list as the list rules make them, and the extra value last when it is not one of them.
+QStringList normaliseItems(const QString &matchesAsString, const QString &extraValue)
 {
     QString list = rtl::upperLocale(matchesAsString);
     list.remove(u' ');
     list.remove(u'.');
-    return rtl::splitCommaText(list);
-}
-
-// The keyword lists are a few constants read for every cell and header: each is parsed once per thread. Keyed by
-// the whole text, so a caller passing another list gets that list's items.
-const QStringList &parsedItems(const QString &matchesAsString)
-{
-    constexpr qsizetype kMaxLists = 512; // a caller building lists on the fly must not grow it without end
-    thread_local QHash<QString, QStringList> cache;
-    const auto hit = cache.constFind(matchesAsString);
-    if (hit != cache.cend())
-        return *hit;
-    if (cache.size() >= kMaxLists)
-        cache.clear();
-    return *cache.insert(matchesAsString, parseItems(matchesAsString));
-}
-
-QStringList normaliseItems(const QString &matchesAsString, const QString &extraValue)
-{
-    QStringList items = parsedItems(matchesAsString);
-    if (extraValue.isEmpty())
-        return items;
+    QStringList items = rtl::splitCommaText(list);
     const QString extra = rtl::upperLocale(extraValue);
     if (!extra.isEmpty() && !items.contains(extra, Qt::CaseInsensitive))
         items << extra;

@@ -257,44 +257,20 @@ private:
     std::array<bool, 4096> m_pairSeen{};
 };
 
-// Matchers by the list text and extra value they were made of. The texts are held, so an entry found by the
-// address of a caller's text is that text: nobody can change it in place or free it while it is held here.
-const ItemMatcher &matcherFor(const QString &matchesAsString, const QString &extraValue)
+// The matcher of a keyword list and extra value, made on first use and kept: the lists are constants of their
+// callers, or put together from constants ("list, exactOnly").
+std::shared_ptr<const ItemMatcher> matcherFor(const QString &matchesAsString, const QString &extraValue)
 {
-    struct Entry
-    {
-        QString list;
-        QString extra;
-        std::shared_ptr<const ItemMatcher> matcher;
-    };
-    constexpr qsizetype kMaxLists = 512;    // a caller building lists on the fly must not grow it without end
-    thread_local std::vector<Entry> recent; // most recent first
-    thread_local QHash<QString, std::shared_ptr<const ItemMatcher>> byText;
-    for (std::size_t k = 0; k < recent.size(); ++k) {
-        const Entry &e = recent[k];
-        if (e.list.constData() == matchesAsString.constData() && e.list.size() == matchesAsString.size()
-            && e.extra == extraValue) {
-            if (k > 0)
-                std::swap(recent[k], recent[k - 1]);
-            return *recent[k > 0 ? k - 1 : 0].matcher;
-        }
-    }
+    constexpr qsizetype kMaxLists = 512; // a caller making lists of its own must not grow the table without end
+    static QHash<QString, std::shared_ptr<const ItemMatcher>> matchers;
     const QString key = extraValue.isEmpty() ? matchesAsString : matchesAsString + QChar(0) + extraValue;
-    auto hit = byText.constFind(key);
-    std::shared_ptr<const ItemMatcher> matcher;
-    if (hit != byText.cend()) {
-        matcher = *hit;
-    } else {
-        if (byText.size() >= kMaxLists)
-            byText.clear();
-        matcher = std::make_shared<const ItemMatcher>(normaliseItems(matchesAsString, extraValue));
-        byText.insert(key, matcher);
-    }
-    constexpr std::size_t kRecent = 16;
-    if (recent.size() >= kRecent)
-        recent.pop_back();
-    recent.insert(recent.begin(), Entry{matchesAsString, extraValue, matcher});
-    return *recent.front().matcher;
+    if (const auto it = matchers.constFind(key); it != matchers.cend())
+        return *it;
+    if (matchers.size() >= kMaxLists)
+        matchers.clear();
+    auto matcher = std::make_shared<const ItemMatcher>(normaliseItems(matchesAsString, extraValue));
+    matchers.insert(key, matcher);
+    return matcher;
 }
 
 // False when no item can be in the value (or equal it), told from the value as it stands: a cell or a header with
@@ -325,21 +301,22 @@ QString TMatchHelper::normalizedValue(const QString &sValue)
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact, bool HastoStartWith,
                          const QString &ExtraValue)
 {
-    return matches(matcherFor(MatchesAsString, ExtraValue), sValue, HasToBeExact, HastoStartWith);
+    return matches(*matcherFor(MatchesAsString, ExtraValue), sValue, HasToBeExact, HastoStartWith);
 }
 
 int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
                             bool HastoStartWith, const QString &ExtraValue, QStringList *ExcludeList,
                             const QString &NegativeMatch, bool NegativeMatchStart, bool dry)
 {
-    const ItemMatcher &matcher = matcherFor(MatchesAsString, ExtraValue);
-    const ItemMatcher *negative = NegativeMatch.isEmpty() ? nullptr : &matcherFor(NegativeMatch, QString());
+    const std::shared_ptr<const ItemMatcher> matcher = matcherFor(MatchesAsString, ExtraValue);
+    const std::shared_ptr<const ItemMatcher> negative = NegativeMatch.isEmpty() ? nullptr
+                                                                                : matcherFor(NegativeMatch, QString());
     for (qsizetype i = 0; i < list.size(); ++i) {
         // every test is pure, so the rare one (a keyword matches) goes first, and most headers need no copy
-        if (!mayMatch(matcher, list[i], HasToBeExact))
+        if (!mayMatch(*matcher, list[i], HasToBeExact))
             continue;
         const QString h = rtl::upperLocale(list[i]);
-        if (!matches(matcher, keyOfHeader(h), HasToBeExact, HastoStartWith))
+        if (!matches(*matcher, keyOfHeader(h), HasToBeExact, HastoStartWith))
             continue;
         if (ExcludeList && ExcludeList->contains(h, Qt::CaseInsensitive))
             continue;

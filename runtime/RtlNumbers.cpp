@@ -146,10 +146,10 @@ struct ParsedPattern
     std::vector<Section> parsed; // one per section
 };
 
-// A caller formats thousands of values with one pattern: each pattern is parsed once.
+// The patterns are constants of their callers, each used for thousands of values: parsed on first use and kept.
 const ParsedPattern &parsedPattern(const QString &pattern)
 {
-    static thread_local QHash<QString, ParsedPattern> cache;
+    static QHash<QString, ParsedPattern> cache;
     if (const auto it = cache.constFind(pattern); it != cache.cend())
         return *it;
     if (cache.size() > 256)

@@ -203,13 +203,6 @@ inline bool sameView(const QString &a, QStringView b)
     return true;
 }
 
-// Where fields with quotes are built up: kept from line to line for its capacity, unless a long line made it big.
-QString &fieldBuffer()
-{
-    thread_local QString buffer;
-    return buffer;
-}
-
 // Splits the trimmed line s that came from a line of length L into cells. A field of plain characters is cut from
 // s in one piece; only a field with quotes or no-break spaces is built up. The cells of the list are written over
 // where they are its own, so that a row whose cells the caller did not keep costs no allocation.
@@ -261,8 +254,6 @@ public:
         if (!endedAtSeparator && m_n == m_length && m_n > 0 && walked(m_d[m_n - 1]) == m_separator)
             putNull();
         m_cells.resize(m_count);
-        if (m_field.capacity() > 4096)
-            m_field = QString();
     }
 
 private:
@@ -471,9 +462,9 @@ private:
     qsizetype m_length;
     char16_t m_separator;
     QStringList &m_cells;
-    QString *m_written;               // the cells the list had, written over in turn
-    qsizetype m_count = 0;            // cells written
-    QString &m_field = fieldBuffer(); // the field being built up
+    QString *m_written;    // the cells the list had, written over in turn
+    qsizetype m_count = 0; // cells written
+    QString m_field;       // the field being built up
     bool m_inQuotes = false;
 };
 

@@ -81,28 +81,7 @@ QString unwrap(QStringView s)
 
 qsizetype quoteCount(QStringView s)
 {
-    const char16_t *d = s.utf16();
-    const qsizetype n = s.size();
-    qsizetype count = 0;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // counted in eight lanes and summed now and then: without -mpopcnt each std::popcount is a call
-    const __m128i quote = _mm_set1_epi16(short(u'"'));
-    while (i + 8 <= n) {
-        __m128i lanes = _mm_setzero_si128();
-        for (int k = 0; k < 30000 && i + 8 <= n; ++k, i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, quote));
-        }
-        alignas(16) quint16 sum[8];
-        _mm_store_si128(reinterpret_cast<__m128i *>(sum), lanes);
-        for (const quint16 c : sum)
-            count += c;
-    }
-#endif
-    for (; i < n; ++i)
-        count += d[i] == u'"';
-    return count;
+    return std::count(s.begin(), s.end(), Quote);
 }
 
 // The line being repaired, with what the joins need kept up to date, so that joining the rest of a file after an

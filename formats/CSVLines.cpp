@@ -150,22 +150,9 @@ inline QStringView trimmed(QStringView s)
 // The first position at or after i that holds the separator, a quote or a no-break space; n when none does.
 qsizetype nextMark(const char16_t *d, qsizetype i, qsizetype n, char16_t separator)
 {
-#if defined(__SSE2__)
-    const __m128i sep = _mm_set1_epi16(short(separator));
-    const __m128i quote = _mm_set1_epi16(short(u'"'));
-    const __m128i space = _mm_set1_epi16(short(NoBreakSpace));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, sep), _mm_cmpeq_epi16(v, quote)),
-                                         _mm_cmpeq_epi16(v, space));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return i + std::countr_zero(unsigned(mask)) / 2;
-    }
-#endif
-    while (i < n && d[i] != separator && d[i] != u'"' && d[i] != NoBreakSpace)
-        ++i;
-    return i;
+    return std::find_if(d + i, d + n,
+                        [separator](char16_t c) { return c == separator || c == u'"' || c == NoBreakSpace; })
+           - d;
 }
 
 // Two texts alike, inline: a kept cell is mostly short, and mostly differs from the next row's in length.

@@ -3,13 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -234,25 +229,6 @@ private:
         std::array<qsizetype, kMaxMarks> marks; // the places of the separators and quotes
         std::size_t count = 0;
         qsizetype i = 0;
-#if defined(__SSE2__)
-        const __m128i sep = _mm_set1_epi16(short(m_separator));
-        const __m128i quote = _mm_set1_epi16(short(Quote.unicode()));
-        const __m128i space = _mm_set1_epi16(short(NoBreakSpace));
-        for (; i + 8 <= m_n; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_d + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, space)) != 0)
-                return false;
-            unsigned mask = unsigned(
-                                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, sep), _mm_cmpeq_epi16(v, quote))))
-                            & 0x5555u;
-            while (mask != 0) {
-                if (count == kMaxMarks)
-                    return false;
-                marks[count++] = i + std::countr_zero(mask) / 2;
-                mask &= mask - 1;
-            }
-        }
-#endif
         for (; i < m_n; ++i) {
             const char16_t c = m_d[i];
             if (c == NoBreakSpace)

@@ -22,40 +22,16 @@ using namespace Qt::Literals::StringLiterals;
 
 QString CleanupText(const QString &s)
 {
-    qsizetype first = s.size();
-#if defined(__SSE2__)
-    if (s.size() >= 8) {
-        // eight characters at a time, the last eight overlapping the block before them
-        const QChar *d = s.constData();
-        const auto marksAt = [d](qsizetype at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + at));
-            const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x00B7))),
-                                               _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x2022))),
-                                                            _mm_cmpeq_epi16(v, _mm_set1_epi16(short(0x2018)))));
-            return unsigned(_mm_movemask_epi8(marks));
-        };
-        qsizetype at = 0;
-        unsigned found = 0;
-        for (; at + 8 <= s.size() && found == 0; at += 8)
-            found = marksAt(at);
-        if (found != 0)
-            at -= 8;
-        else if (at < s.size())
-            found = marksAt(at = s.size() - 8);
-        if (found == 0)
-            return s; // shared, not copied: most texts hold no such mark
-        first = at + std::countr_zero(found) / 2;
-    } else
-#endif
-    {
-        first = std::find_if(s.cbegin(), s.cend(),
-                             [](QChar c) { return c == QChar(0x00B7) || c == QChar(0x2022) || c == QChar(0x2018); })
-                - s.cbegin();
-        if (first == s.size())
-            return s;
-    }
+    // Most texts hold no such mark and come back shared. The test walks to the end and gathers into a number, not a
+    // bool, so that the compiler makes it wide.
+    const char16_t *d = QStringView(s).utf16();
+    char16_t marks = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        marks |= (d[i] == 0x00B7) | (d[i] == 0x2022) | (d[i] == 0x2018);
+    if (marks == 0)
+        return s;
     QString r = s;
-    for (qsizetype i = first; i < r.size(); ++i) {
+    for (qsizetype i = 0; i < r.size(); ++i) {
         const QChar c = r.at(i);
         if (c == QChar(0x00B7) || c == QChar(0x2022))
             r[i] = u'-';

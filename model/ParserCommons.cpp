@@ -692,21 +692,6 @@ QString finishPayee(const TLoadContext &context, QStringView t)
 // Whether a digit 1 to 9 is in s.
 bool holdsDigitOneToNine(QStringView s)
 {
-#if defined(__SSE2__)
-    if (s.size() >= 8) {
-        // eight at a time, the last eight overlapping the block before them
-        const auto digitsAt = [&s](qsizetype at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.utf16() + at));
-            const __m128i fromOne = _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u'1')), _mm_set1_epi16(u'9' - u'1'));
-            return _mm_movemask_epi8(_mm_cmpeq_epi16(fromOne, _mm_setzero_si128())) != 0;
-        };
-        for (qsizetype at = 0; at + 8 <= s.size(); at += 8) {
-            if (digitsAt(at))
-                return true;
-        }
-        return digitsAt(s.size() - 8);
-    }
-#endif
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
 }
 

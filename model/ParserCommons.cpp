@@ -973,25 +973,12 @@ namespace {
 // "CH" in either case anywhere in the text; a letter OR 0x20 is its small form, and no other character maps there.
 bool holdsCh(QStringView text)
 {
+    // to the end, gathered into a number: a loop the compiler makes wide, and most memos hold no "CH"
     const char16_t *d = text.utf16();
-    const qsizetype n = text.size();
-    const auto chAt = [d](qsizetype i) { return (d[i] | 0x20) == u'c' && (d[i + 1] | 0x20) == u'h'; };
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i small = _mm_set1_epi16(0x20);
-    const __m128i c = _mm_set1_epi16(short(u'c'));
-    for (; i + 9 <= n; i += 8) { // eight starts, each with the character after it
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(v, small), c))) & 0x5555u;
-        for (; mask != 0; mask &= mask - 1)
-            if (chAt(i + std::countr_zero(mask) / 2))
-                return true;
-    }
-#endif
-    for (; i + 1 < n; ++i)
-        if (chAt(i))
-            return true;
-    return false;
+    char16_t found = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        found |= ((d[i] | 0x20) == u'c') & ((d[i + 1] | 0x20) == u'h');
+    return found != 0;
 }
 
 } // namespace

@@ -472,46 +472,9 @@ constexpr auto upperAsciiOrZero = [](QChar ch) {
 // Where phrase (upper-case ASCII) first stands in t with t's letters a to z upper-cased; -1 when nowhere.
 qsizetype indexOfUpperAscii(QStringView t, QStringView phrase)
 {
-    const qsizetype m = phrase.size();
-    const char16_t first = phrase[0].unicode();
-    const auto holdsAt = [&](qsizetype i) {
-        qsizetype k = 1;
-        while (k < m && upperAsciiOrZero(t[i + k]) == phrase[k].unicode())
-            ++k;
-        return k == m;
-    };
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // eight places at a time for the first character, in either case; the last eight places may overlap places
-    // already looked at, which hold no match
-    const char16_t lower = first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
-    const __m128i a = _mm_set1_epi16(short(first));
-    const __m128i b = _mm_set1_epi16(short(lower));
-    const auto matchIn = [&](qsizetype from) -> qsizetype {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + from));
-        for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b))));
-             hits; hits &= hits - 1) {
-            const qsizetype at = from + std::countr_zero(hits) / 2;
-            hits &= hits - 1; // two bits a place
-            if (holdsAt(at))
-                return at;
-        }
-        return -1;
-    };
-    const qsizetype places = t.size() - m + 1;
-    if (places >= 8) {
-        for (; i + 8 <= places; i += 8) {
-            if (const qsizetype at = matchIn(i); at >= 0)
-                return at;
-        }
-        return i < places ? matchIn(places - 8) : -1;
-    }
-#endif
-    for (; i + m <= t.size(); ++i) {
-        if (upperAsciiOrZero(t[i]) == first && holdsAt(i))
-            return i;
-    }
-    return -1;
+    const auto sameLetter = [](QChar c, QChar p) { return upperAsciiOrZero(c) == p.unicode(); };
+    const auto at = std::search(t.begin(), t.end(), phrase.begin(), phrase.end(), sameLetter);
+    return at == t.end() ? -1 : at - t.begin();
 }
 
 // The working copy of a text that the stages below shorten in place.

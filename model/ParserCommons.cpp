@@ -421,33 +421,10 @@ qsizetype referenceTailLength(QStringView t, qsizetype start)
             table[std::size_t(c)] = true;
         return table;
     }();
-    const auto separatorOrDigit = [](char16_t c) { return c < 128 && separatorsAndDigits[c]; };
+    const auto separatorOrDigit = [](QChar c) { return c.unicode() < 128 && separatorsAndDigits[c.unicode()]; };
     // the end of a run of those from j on
-    const auto runEnd = [&](qsizetype j) {
-#if defined(__SSE2__)
-        // eight at a time: the blank, "#", and "," to ":" as one range
-        const auto in = [&t](qsizetype at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t.utf16() + at));
-            const __m128i range = _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u',')), _mm_set1_epi16(u':' - u','));
-            return _mm_or_si128(_mm_cmpeq_epi16(range, _mm_setzero_si128()),
-                                _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')),
-                                             _mm_cmpeq_epi16(v, _mm_set1_epi16(u'#'))));
-        };
-        for (; j + 8 <= t.size(); j += 8) {
-            const unsigned mask = unsigned(_mm_movemask_epi8(in(j)));
-            if (mask != 0xFFFF)
-                return j + std::countr_one(mask) / 2;
-        }
-        if (j < t.size() && t.size() >= 8) {
-            // the last eight, those before j taken as in the run
-            const qsizetype at = t.size() - 8;
-            const unsigned mask = unsigned(_mm_movemask_epi8(in(at))) | ((1u << (2 * (j - at))) - 1);
-            return mask == 0xFFFF ? t.size() : at + std::countr_one(mask) / 2;
-        }
-#endif
-        while (j < t.size() && separatorOrDigit(t[j].unicode()))
-            ++j;
-        return j;
+    const auto runEnd = [&t, separatorOrDigit](qsizetype j) {
+        return std::find_if_not(t.begin() + j, t.end(), separatorOrDigit) - t.begin();
     };
     qsizetype j = runEnd(start);
     while (j < t.size() && j != start) {

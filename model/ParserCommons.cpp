@@ -9,10 +9,6 @@
 
 #include <QVarLengthArray>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "DateHelper.h"
 #include "MatchHelper.h"
 #include "runtime/RtlNumbers.h"
@@ -699,9 +695,7 @@ struct PayeePairs
 {
     // for the first and the last pair of a phrase (its middle one rules out few more) two words: the tail phrases
     // from bit 0 of the first word, the lead-in phrases from bit kLeadIn of the second
-    struct alignas(16) Entry : std::array<quint64, 4>
-    {
-    };
+    using Entry = std::array<quint64, 4>;
     static constexpr int kLeadIn = 32;
     std::vector<Entry> byPair = std::vector<Entry>(1024);
     // ASCII characters upper-cased; kMark on "^" and "#"
@@ -747,7 +741,7 @@ QStringView memoForPayee(const TLoadContext &context, const QString &memo, QStri
     const QStringView m(memo);
     bool changed = false;
     if (!m.isEmpty()) {
-        alignas(16) quint64 seen[4] = {};
+        quint64 seen[4] = {};
         quint16 marks = 0;
         bool foldsToAscii = false; // a character beyond ASCII that a case-blind search reads as ASCII
         bool textMarks = false;
@@ -762,68 +756,14 @@ QStringView memoForPayee(const TLoadContext &context, const QString &memo, QStri
             foldsToAscii = foldsToAscii || FoldedKey::fold(ch) != 0;
             return 0;
         };
-        const PayeePairs::Entry *byPair = pairs.byPair.data();
-#if defined(__SSE2__)
-        __m128i acc[2] = {};
-        const auto add = [&acc, byPair](quint16 code) {
-            const __m128i *e = reinterpret_cast<const __m128i *>(byPair[code].data());
-            for (int k = 0; k < 2; ++k)
-                acc[k] = _mm_or_si128(acc[k], _mm_load_si128(e + k));
-        };
-#else
-        const auto add = [&seen, byPair](quint16 code) {
-            for (int k = 0; k < 4; ++k)
-                seen[k] |= byPair[code][k];
-        };
-#endif
         char16_t previous = look(m[0]);
-        qsizetype i = 1;
-#if defined(__SSE2__)
-        // eight characters at a time: upper-cased (what is not ASCII as 0, its marks and folding looked at one by
-        // one), marks found and pair codes made side by side; the pairs of the first skip places are not added
-        const auto block = [&](qsizetype at, char16_t before, int skip) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m.utf16() + at));
-            const __m128i isAscii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(short(0x7F))),
-                                                    _mm_setzero_si128());
-            for (unsigned other = ~unsigned(_mm_movemask_epi8(isAscii)) & 0xFFFFu; other; other &= other - 1) {
-                look(m[at + std::countr_zero(other) / 2]);
-                other &= other - 1; // two bits a place
-            }
-            const __m128i fromA = _mm_sub_epi16(v, _mm_set1_epi16(short(u'a')));
-            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(fromA, _mm_set1_epi16(-1)),
-                                                _mm_cmpgt_epi16(_mm_set1_epi16(26), fromA));
-            const __m128i up = _mm_and_si128(_mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(32))), isAscii);
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'^'))),
-                                               _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'#')))))
-                != 0)
-                marks |= PayeePairs::kMark;
-            const __m128i previousOnes = _mm_or_si128(_mm_slli_si128(up, 2), _mm_cvtsi32_si128(before));
-            const __m128i codes = _mm_and_si128(_mm_xor_si128(_mm_mullo_epi16(previousOnes, _mm_set1_epi16(37)), up),
-                                                _mm_set1_epi16(1023));
-            alignas(16) quint16 code[8];
-            _mm_store_si128(reinterpret_cast<__m128i *>(code), codes);
-            for (int k = skip; k < 8; ++k)
-                add(code[k]);
-            return char16_t(_mm_extract_epi16(up, 7));
-        };
-        for (; i + 8 <= m.size(); i += 8)
-            previous = block(i, previous, 0);
-        if (i > 1 && i < m.size()) {
-            // the last eight characters, of which those before i were added already
-            const qsizetype at = m.size() - 8;
-            block(at, upperAsciiOrZero(m[at - 1]), int(i - at));
-            i = m.size();
-        }
-#endif
-        for (; i < m.size(); ++i) {
+        for (qsizetype i = 1; i < m.size(); ++i) {
             const char16_t c = look(m[i]);
-            add(PhraseTable::pairCode(previous, c));
+            const PayeePairs::Entry &pair = pairs.byPair[PhraseTable::pairCode(previous, c)];
+            for (int k = 0; k < 4; ++k)
+                seen[k] |= pair[k];
             previous = c;
         }
-#if defined(__SSE2__)
-        for (int k = 0; k < 2; ++k)
-            _mm_store_si128(reinterpret_cast<__m128i *>(seen) + k, acc[k]);
-#endif
         if (cleanupText && textMarks) {
             holder = CleanupText(memo);
             return memoForPayee(context, holder, holder, tails, false);

@@ -198,8 +198,7 @@ TEST(MatchHelper, MatchListOverAWideHeader)
     EXPECT_EQ(exclude, (QStringList{u"POSTING DATE"_s, u"AMOUNT #2"_s, u"A12"_s, u"A120"_s, u"BALANCE DATE"_s}));
 }
 
-// A long value is searched for all keywords in one pass and its answers are kept per list: the answers are those
-// of a short value, wherever the keyword stands, also after the value changes.
+// A long value answers as a short one does, wherever the keyword stands, also after the value changes.
 TEST(MatchHelperLong, LongValuesAnswerAsShortOnes)
 {
     const QString filler = QString(3000, u'x');

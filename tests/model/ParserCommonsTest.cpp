@@ -169,11 +169,11 @@ TEST_F(ParserCommons, ExtractCheckFromMemoFindsTheNumberAfterACheckWord)
         {u"CHECK NO5"_s, u"5"_s},
         // a word that fails leaves the text shortened for the next: "CHEQUE" is looked for after "CHECK"
         {u"CHECK X CHQ 9"_s, u"9"_s},
-        // the word anywhere in a longer memo, across a block of eight characters, or after a lone "c"
+        // the word anywhere in a longer memo, or after a lone "c"
         {u"Rent acc 12, check 4471"_s, u"4471"_s},
         {u"1234567Check 88"_s, u"88"_s},
         {u"cc ac Ac \u0143H \u0163h cH"_s, QString()},
-        // the word at every place of a longer memo, across blocks of eight characters, and "C" at the end
+        // the word at every place of a longer memo, and "C" at the end
         {u"Paid to ACME Chk 31"_s, u"31"_s},
         {u"Paid to ACMEX Chk 31"_s, u"31"_s},
         {u"Paid: ACME GmbH Berlin CHQ 8"_s, u"8"_s},
@@ -207,8 +207,8 @@ TEST_F(ParserCommons, CleanupPayeeFindsPhrasesThroughCaseFolding)
     EXPECT_EQ(CleanupMemoForPayee(u"direct debit payment to ACME"_s), u"ACME"_s);
 }
 
-// The marks are found eight characters at a time: wherever they stand, and next to characters just below and above
-// them, the result is the one of a plain walk.
+// Wherever the marks stand, and next to characters just below and above them, the result is the one of a plain
+// walk.
 TEST_F(ParserCommons, CleanupTextAgreesWithAPlainWalkOnRandomTexts)
 {
     const char16_t alphabet[] = {u'a',   u' ',   0x00B6, 0x00B7, 0x00B8, 0x00FC,
@@ -216,7 +216,7 @@ TEST_F(ParserCommons, CleanupTextAgreesWithAPlainWalkOnRandomTexts)
     QRandomGenerator random(7);
     for (int round = 0; round < 20000; ++round) {
         QString text(qsizetype(random.bounded(40)), u'a');
-        // mostly plain letters, so that one mark stands alone in its block
+        // mostly plain letters, so that one mark stands alone
         for (int marks = random.bounded(3); marks > 0 && !text.isEmpty(); --marks)
             text[random.bounded(int(text.size()))] = QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
         QString expected = text;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "model/AmountHelper.h"
@@ -228,15 +229,26 @@ private:
         constexpr std::size_t kMaxMarks = 128;
         std::array<qsizetype, kMaxMarks> marks; // the places of the separators and quotes
         std::size_t count = 0;
-        qsizetype i = 0;
-        for (; i < m_n; ++i) {
-            const char16_t c = m_d[i];
-            if (c == NoBreakSpace)
+        // A piece of the line is first told apart in a plain loop the compiler makes wide (1 for a mark), then its
+        // marks are found by memchr: a character-by-character walk costs a quarter of the road's splitting.
+        constexpr qsizetype kPiece = 256;
+        std::array<unsigned char, kPiece> isMark;
+        for (qsizetype from = 0; from < m_n; from += kPiece) {
+            const qsizetype length = std::min(kPiece, m_n - from);
+            unsigned noBreakSpace = 0;
+            for (qsizetype j = 0; j < length; ++j) {
+                const char16_t c = m_d[from + j];
+                noBreakSpace |= unsigned(c == NoBreakSpace);
+                isMark[j] = static_cast<unsigned char>(unsigned(c == m_separator) | unsigned(c == Quote.unicode()));
+            }
+            if (noBreakSpace != 0)
                 return false;
-            if (c == m_separator || c == Quote.unicode()) {
+            const unsigned char *const first = isMark.data();
+            for (const void *p = first; (p = std::memchr(p, 1, first + length - static_cast<const unsigned char *>(p)));
+                 p = static_cast<const unsigned char *>(p) + 1) {
                 if (count == kMaxMarks)
                     return false;
-                marks[count++] = i;
+                marks[count++] = from + (static_cast<const unsigned char *>(p) - first);
             }
         }
         struct Field
@@ -410,19 +422,21 @@ private:
     bool m_inQuotes = false;
 };
 
-bool holdsSlashOrDash(QStringView text)
+// A "/" or "-" between the parts of a date: one after the first character ("-75,55" holds only a sign). Cells are
+// short: a walk that stops at the first mark beats a wide one, which suits the whole line.
+bool holdsSlashOrDashWithin(QStringView text)
 {
-    return rtl::holdsEither(text, u'/', u'-');
+    return text.size() > 1 && std::any_of(text.begin() + 1, text.end(), [](QChar c) { return c == u'/' || c == u'-'; });
 }
 
 // The first date cell written with "/" or "-" switches dots off; what its reading proves is left out.
 void switchDotsOff(TLoadContext &context, const QStringList &cells)
 {
-    const QString &dateFormat = TDateHelper::GetCurrentDateFormat(context);
     for (const QString &cell : cells) {
-        if (!holdsSlashOrDash(cell))
+        if (!holdsSlashOrDashWithin(cell))
             continue;
-        const TDateReading reading = TDateHelper::ReadDate(context, cell, dateFormat, 0);
+        const TDateReading reading = TDateHelper::ReadDate(context, cell, TDateHelper::GetCurrentDateFormat(context),
+                                                           0);
         if (reading.ok && reading.wholeCell) {
             context.setDotIsSeparator(false);
             return;
@@ -549,7 +563,7 @@ void ParseCSVLine(TLoadContext &context, const QString &line, QStringList &cells
 void ApplyDotRule(TLoadContext &context, const QString &line, const QStringList &cells)
 {
     // a date cell written with "/" or "-" means dots are no date separators in this text: "1/2/2020" then "12.50"
-    if (context.dotIsSeparator() && holdsSlashOrDash(line))
+    if (context.dotIsSeparator() && rtl::holdsEither(line, u'/', u'-'))
         switchDotsOff(context, cells);
 }
 

@@ -199,6 +199,7 @@ TEST_F(CSVLines, PlainLinesSplitAsTheFirstSplitterDoes)
                              u"-75,55"_s,
                              u"01.02.2024"_s,
                              u"\u00e9"_s,
+                             u"\u00A0"_s,
                              u"\"Gehalt, ref 1\""_s,
                              u"\"\""_s,
                              u"\" ;x \""_s,
@@ -238,9 +239,13 @@ TEST_F(CSVLines, ParseCSVLineSwitchesDotsOffOnADateWithSlashOrDash)
         QString line;
         bool dotsStayOn;
     } cases[] = {
-        {u"01/02/2020,5.00"_s, false},          {u"2020-01-31,5.00"_s, false},
-        {u"2020.01.31,5.00"_s, true},           {u"a/b,5.00"_s, true},
-        {u"2020-01-31 10:30:00,5.00"_s, false}, {u"03.04.2024,2018-03-30T17:47:21 card 2018-11"_s, true},
+        {u"01/02/2020,5.00"_s, false},
+        {u"2020-01-31,5.00"_s, false},
+        {u"2020.01.31,5.00"_s, true},
+        {u"a/b,5.00"_s, true},
+        {u"2020-01-31 10:30:00,5.00"_s, false},
+        {u"03.04.2024,2018-03-30T17:47:21 card 2018-11"_s, true},
+        {u"03.04.2024,-75.55,-13.1.2020"_s, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());

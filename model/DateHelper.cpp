@@ -1141,11 +1141,11 @@ const QStringList &TDateHelper::GetDefaultDateFormats()
 
 int TDateHelper::GetDateFormatIndex(const QString &aShortDateFormat)
 {
-    const QString s = aShortDateFormat.isEmpty() ? rtl::trim(DefaultLoadContext().preferredDateFormat)
-                                                 : aShortDateFormat;
-    if (s.isEmpty())
-        return -1;
-    const QChar first = s[0].toLower();
+    if (aShortDateFormat.isEmpty()) {
+        const QString preferred = rtl::trim(DefaultLoadContext().preferredDateFormat);
+        return preferred.isEmpty() ? -1 : GetDateFormatIndex(preferred);
+    }
+    const QChar first = aShortDateFormat[0].toLower();
     const QStringList &orders = GetDefaultDateFormats();
     for (qsizetype i = 0; i < orders.size(); ++i) {
         if (!orders[i].isEmpty() && orders[i][0] == first)

@@ -58,6 +58,9 @@ std::unique_ptr<TSingleByteCodePage> buildCodePage(const QByteArray &name)
         if ((c == u'\n' || c == u'\r' || b == '\n' || b == '\r') && c != b)
             return nullptr;
     }
+    page->asciiAsAscii = true;
+    for (int b = 0; b < 0x80; ++b)
+        page->asciiAsAscii = page->asciiAsAscii && page->toUnicode[b] == b;
     // ICU writes its own substitute (0x1A) or a look-alike for a character the code page lacks: only a byte whose
     // character comes back from it is kept, the rest is written as "?".
     page->fromUnicode.fill('?');

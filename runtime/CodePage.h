@@ -9,6 +9,8 @@
 struct TSingleByteCodePage
 {
     std::array<char16_t, 256> toUnicode{};
+    // Bytes 0-127 read as the same ASCII characters.
+    bool asciiAsAscii = false;
     // The byte of every character of the basic plane whose round trip gives it back; "?" for the rest.
     std::array<char, 0x10000> fromUnicode{};
 };

@@ -31,14 +31,37 @@ bool isUtf8(const QString &name)
            || name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
 }
 
-// The first position at or after i that holds LF or CR; n when none does.
+// The first position at or after i that holds LF or CR; n when none does. Blocks without a break, most of a line,
+// are passed over by a plain loop the compiler makes wide.
 qsizetype nextBreak(const uchar *d, qsizetype i, qsizetype n)
 {
+    constexpr qsizetype kBlock = 32;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned found = 0;
+        for (qsizetype j = 0; j < kBlock; ++j)
+            found |= unsigned(d[i + j] == '\n') | unsigned(d[i + j] == '\r');
+        if (found != 0)
+            break;
+    }
     return std::find_if(d + i, d + n, [](uchar b) { return b == '\n' || b == '\r'; }) - d;
+}
+
+// Whether s[0, n) is all ASCII: every byte looked at without a branch, so the compiler takes several at a time.
+bool isAscii(const uchar *s, qsizetype n)
+{
+    uchar high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= s[i];
+    return high < 0x80;
 }
 
 void decodeBytes(const TSingleByteCodePage &table, const uchar *s, qsizetype n, char16_t *out)
 {
+    // the code pages with a table read ASCII as ASCII, so most lines are only widened
+    if (table.asciiAsAscii && isAscii(s, n)) {
+        std::copy(s, s + n, out);
+        return;
+    }
     std::transform(s, s + n, out, [&table](uchar b) { return table.toUnicode[b]; });
 }
 
@@ -46,12 +69,8 @@ void decodeBytes(const TSingleByteCodePage &table, const uchar *s, qsizetype n, 
 // UTF-8 (overlong forms, surrogates, beyond U+10FFFF, cut short).
 qsizetype decodeUtf8(QStringDecoder &decoder, const uchar *s, qsizetype n, char16_t *out)
 {
-    // Most lines are ASCII, which is its own UTF-16: every byte is looked at without a branch and widened in a plain
-    // loop, so the compiler takes several at a time.
-    uchar high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= s[i];
-    if (high < 0x80) {
+    // most lines are ASCII, which is its own UTF-16
+    if (isAscii(s, n)) {
         std::copy(s, s + n, out);
         return n;
     }

@@ -579,17 +579,17 @@ void TfmMain::cbEncodingChange()
     ReloadFile();
 }
 
-// The order the user chose reads the kept lines, settled by their dates as detection settles it; other re-scans keep
-// the order the layout was given.
+// The order the user chose reads the kept lines as chosen: detection only guesses an order that no date proves, and
+// the user corrects the guess here. Other re-scans keep the order the layout was given.
 void TfmMain::cbInputDateFormatChange()
 {
-    SettleDateOrder(m_load, lines, inputDateOrder(), conf);
+    conf.CDateFormat = inputDateOrder();
     ReloadFile();
 }
 
 void TfmMain::InputDateFormatChange()
 {
-    SettleDateOrder(m_load, lines, inputDateOrder(), conf);
+    conf.CDateFormat = inputDateOrder();
     ReloadFile();
 }
 

@@ -539,14 +539,10 @@ DateColumnReading readDateColumn(TLoadContext &context, const QStringList &lines
     return column;
 }
 
-} // namespace
-
-void SettleDateOrder(const QStringList &lines, const QString &dateOrder, TCSVConfig &config)
-{
-    SettleDateOrder(DefaultLoadContext(), lines, dateOrder, config);
-}
-
-// A statement covers days or weeks: "03/02/2025, 04/02/2025" are 3 and 4 February, not 2 March and 2 April.
+// CDateFormat := dateOrder, the order the user chose, unless no date of the date column proves an order (the scan
+// weighs that) and the dates are dotted (then day first) or each reads month first and day first (then the order
+// under which they span fewer days; the chosen one on a tie): a statement covers days or weeks, so "03/02/2025,
+// 04/02/2025" are 3 and 4 February, not 2 March and 2 April. Proves nothing.
 void SettleDateOrder(const TLoadContext &context, const QStringList &lines, const QString &dateOrder,
                      TCSVConfig &config)
 {
@@ -566,6 +562,8 @@ void SettleDateOrder(const TLoadContext &context, const QStringList &lines, cons
     else if (column.monthFirst.days() < column.dayFirst.days())
         config.CDateFormat = orders[0];
 }
+
+} // namespace
 
 void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVConfig &config)
 {

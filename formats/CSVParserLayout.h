@@ -110,13 +110,6 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config);
 // The whole layout of repaired lines (NormalizeLines, TrimStrings); dateOrder is the order the user chose.
 void DetectCSVConfig(TLoadContext &context, const QStringList &lines, const QString &dateOrder, TCSVConfig &config);
 void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVConfig &config);
-// CDateFormat := dateOrder, the order the user chose, unless no date of the date column proves an order (the scan
-// weighs that) and the dates are dotted (then day first) or each reads month first and day first (then the order
-// under which they span fewer days; the chosen one on a tie). DetectCSVConfig ends with it; the window takes it again
-// when the user chooses another order. Proves nothing.
-void SettleDateOrder(const TLoadContext &context, const QStringList &lines, const QString &dateOrder,
-                     TCSVConfig &config);
-void SettleDateOrder(const QStringList &lines, const QString &dateOrder, TCSVConfig &config);
 
 // Keyword lists of the layout detection, in the stored form TMatchHelper takes ("\"DATE\", \"DATUM\", ...").
 namespace CSVLayoutKeywords {

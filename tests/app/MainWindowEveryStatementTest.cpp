@@ -13,6 +13,7 @@
 #include "../spreadsheet/XlsxFixture.h"
 #include "MainWindowLoadFixture.h"
 #include "OfxCheck.h"
+#include "model/DateHelper.h"
 #include "model/StringConstantsFNC.h"
 #include "window_messages.h"
 
@@ -145,8 +146,10 @@ TEST_F(MainWindowEveryStatement, TheWholeRoadForEveryFixture)
         EXPECT_EQ(window->transactions.size(), loaded) << where(s, u"mapping restored"_s);
         EXPECT_EQ(gridTexts(), loadedGrid) << where(s, u"mapping restored"_s);
 
-        const int order = window->InputDateFormat->currentIndex();
-        for (int i : {1, 2, 0, order}) {
+        // Every order chosen in turn, then the order the statement was read in (detection may have settled
+        // another than the one shown) gives the grid as loaded.
+        const int readIn = std::max(0, int(TDateHelper::GetDefaultDateFormats().indexOf(window->conf.CDateFormat)));
+        for (int i : {1, 2, 0, readIn}) {
             window->InputDateFormat->setCurrentIndex(i);
             expectGridMatchesList(where(s, u"date order"_s));
         }

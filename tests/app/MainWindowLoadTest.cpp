@@ -87,9 +87,9 @@ TEST_F(MainWindowLoad, MappingChangeRescansOnlyTheLastFile)
     EXPECT_EQ(window->CSVHeader.first(), u"Date"_s);
 }
 
-// Dotted dates none of which proves the order are day first under the chosen M/D/Y; a re-scan after a mapping or
-// an order change reads them so too.
-TEST_F(MainWindowLoad, DottedDatesStayDayFirstThroughRescans)
+// Dotted dates none of which proves the order are day first under the chosen M/D/Y, also after a mapping change;
+// an order the user then chooses reads them as chosen.
+TEST_F(MainWindowLoad, DottedDatesAreDayFirstUntilTheUserChoosesAnOrder)
 {
     browse({writeStatement(u"dotted.csv"_s, "Date,Description,Amount\n"
                                             "01.02.2024,Rent,-750.00\n"
@@ -105,10 +105,10 @@ TEST_F(MainWindowLoad, DottedDatesStayDayFirstThroughRescans)
     memo->setCurrentIndex(0);
     memo->setCurrentIndex(kept);
     EXPECT_EQ(columnTexts(ParsedColumn::Date), dayFirst);
-    window->InputDateFormat->setCurrentIndex(2);
+    window->InputDateFormat->setCurrentIndex(1);
     EXPECT_EQ(columnTexts(ParsedColumn::Date), dayFirst);
     window->InputDateFormat->setCurrentIndex(0);
-    EXPECT_EQ(columnTexts(ParsedColumn::Date), dayFirst);
+    EXPECT_EQ(columnTexts(ParsedColumn::Date), (QStringList{u"01/02/2024"_s, u"05/02/2024"_s}));
 }
 
 TEST_F(MainWindowLoad, OutputEncodingChangeKeepsYearSignsAndEveryFile)

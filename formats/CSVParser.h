@@ -58,21 +58,6 @@ void ApplyDotRule(TLoadContext &context, const QString &line, const QStringList 
 // One letter per cell: emptyCode, "D" date, "N" whole number, "F" other number, "S" anything else. Proves nothing.
 QString ParseTypes(const TLoadContext &context, const QStringList &cells, const QString &emptyCode);
 QString ParseTypes(const QStringList &cells, const QString &emptyCode);
-// Two texts alike, inline: cells compared row by row are short, differ in length, or share one text.
-inline bool sameText(const QString &a, const QString &b)
-{
-    const qsizetype n = a.size();
-    if (n != b.size())
-        return false;
-    const QChar *p = a.constData();
-    const QChar *q = b.constData();
-    if (p == q)
-        return true;
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i] != q[i])
-            return false;
-    return true;
-}
 
 // Layout detection and row scanning complete the module.
 #include "CSVParserLayout.h"

@@ -1266,7 +1266,6 @@ std::unique_ptr<TParsedAccount> TAccountRegistry::take(TParsedAccount *A)
 
 void TAccountRegistry::indexLabel(TParsedAccount *A, const QString &label)
 {
-    ++m_labelsVersion;
     std::vector<TParsedAccount *> &bucket = m_byLabel[label];
     const auto at = std::lower_bound(bucket.begin(), bucket.end(), A,
                                      [](const TParsedAccount *a, const TParsedAccount *b) {
@@ -1277,7 +1276,6 @@ void TAccountRegistry::indexLabel(TParsedAccount *A, const QString &label)
 
 void TAccountRegistry::unindexLabel(TParsedAccount *A, const QString &label)
 {
-    ++m_labelsVersion;
     const auto it = m_byLabel.find(label);
     if (it == m_byLabel.end())
         return;
@@ -1368,6 +1366,5 @@ void finalizeTransactionModel()
     while (registry.count() > 0)
         TParsedAccount::Destroy(registry.at(registry.count() - 1));
     registry.m_byLabel.clear();
-    ++registry.m_labelsVersion;
     registry.m_nextSerial = 1;
 }

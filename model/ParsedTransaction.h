@@ -514,8 +514,6 @@ public:
     TParsedAccount *findByLabel(const QString &label) const;
     // findByLabel, else TParsedAccount::Create(AFileName).
     TParsedAccount *findOrCreate(const QString &label, const QString &AFileName);
-    // Changes whenever an account's label is indexed or dropped: while it stays, findByLabel gives the same.
-    quint64 labelsVersion() const { return m_labelsVersion; }
 
 private:
     friend class TParsedAccount;
@@ -529,7 +527,6 @@ private:
     std::vector<std::unique_ptr<TParsedAccount>> m_accounts;
     QHash<QString, std::vector<TParsedAccount *>> m_byLabel; // each vector in creation order
     quint64 m_nextSerial = 1;
-    quint64 m_labelsVersion = 0;
 };
 
 TAccountRegistry &AccountRegistry();

@@ -23,7 +23,7 @@ QString CleanupText(const QString &s)
     const char16_t *d = QStringView(s).utf16();
     char16_t marks = 0;
     for (qsizetype i = 0; i < s.size(); ++i)
-        marks |= (d[i] == 0x00B7) | (d[i] == 0x2022) | (d[i] == 0x2018);
+        marks |= (d[i] < 0x20) | (d[i] == 0x00B7) | (d[i] == 0x2022) | (d[i] == 0x2018);
     if (marks == 0)
         return s;
     QString r = s;
@@ -33,6 +33,8 @@ QString CleanupText(const QString &s)
             r[i] = u'-';
         else if (c == QChar(0x2018))
             r[i] = u'\'';
+        else if (c < QChar(0x20) && c != u'\t')
+            r[i] = u' '; // a NUL or a line break would end the text in an OFX reader
     }
     return r;
 }

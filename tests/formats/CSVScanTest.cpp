@@ -432,6 +432,39 @@ TEST_F(CSVScan, ThrowingCallbackReachesTheCallerWithoutLeaks)
     EXPECT_EQ(list.size(), 1u);
 }
 
+// Workbook cells and OFX texts may carry control characters that no delimited file shows: a payee or memo keeps
+// its text with a blank in their place, an amount or a date holding one is read whole or not at all.
+TEST_F(CSVScan, ControlCharactersNeitherCutTextsNorHalfReadNumbers)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}, {kName, u"Name"_s}, {kMemo, u"Memo"_s}});
+    ASSERT_EQ(scan({u"Date,Amount,Name,Memo"_s, u"01/02/2024,-12.50,ACME\0STORE,line one\r\nline\x1Btwo\tend"_s}, c),
+              1);
+    EXPECT_EQ(list[0]->RawName(), u"ACME STORE"_s);
+    EXPECT_EQ(list[0]->Memo(), u"line one  line two\tend"_s);
+
+    // a control character inside an amount or a date refuses the cell: the row has no amount, or no date
+    struct Case
+    {
+        QString date;
+        QString amount;
+        double amountRead;
+        bool dated;
+    };
+    const QChar nul(0);
+    const QChar soh(1);
+    for (const Case &k : {Case{u"01/02/2024"_s, u"-12"_s + nul + u"34.50"_s, 0, true},
+                          Case{u"01/02/2024"_s, u"1"_s + soh + u"234.50"_s, 0, true},
+                          Case{u"01/0"_s + nul + u"2/2024"_s, u"-12.50"_s, -12.5, false},
+                          Case{u"01/02"_s + nul + u"/2024"_s, u"-12.50"_s, -12.5, false}}) {
+        list.clear();
+        ASSERT_EQ(scan({u"Date,Amount,Name,Memo"_s, k.date + u',' + k.amount + u",ACME,x"_s}, c), 1);
+        EXPECT_EQ(list[0]->Amount(), k.amountRead) << k.amount.toStdString();
+        EXPECT_EQ(list[0]->Date() != 0, k.dated) << k.date.toStdString();
+        if (k.dated)
+            EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 1, 2));
+    }
+}
+
 TEST_F(CSVScan, DatelessRowsAndOddInput)
 {
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});

@@ -114,6 +114,21 @@ TEST_F(OFXWriterValidation, DeterministicRepeatsReadBack)
     EXPECT_NE(dump.transactions.at(1).fitid, dump.transactions.at(2).fitid);
 }
 
+// A NUL or a line break in a payee or memo (a workbook cell may hold one) would end the field in the reader.
+TEST_F(OFXWriterValidation, ControlCharactersNeverCutANameOrMemo)
+{
+    selectTarget(0);
+    TOFXParser::SetEncoding(u"UTF8"_s);
+    TParsedAccount *a = account(u"1"_s, u"CHECKING"_s, u"USD"_s);
+    add(a, {day(2024, 3, 1), -4.5, u"ACME"_s + QChar(0) + u"STORE\r\n#12"_s, u"card\x01 1234\x1B end"_s, {}, {}, {}});
+    const QStringList lines = document();
+    expectReadBack(lines, u"UTF8"_s);
+    const testsupport::OfxdumpRun dump = testsupport::runOfxdump(testsupport::encodeOfxLines(lines, u"UTF8"_s));
+    ASSERT_EQ(dump.transactions.size(), 1);
+    EXPECT_EQ(dump.transactions.at(0).name, u"ACME STORE  #12"_s);
+    EXPECT_EQ(dump.transactions.at(0).memo, u"card  1234  end"_s);
+}
+
 // The faults the writer avoids, shown on the readers: REFNUM before FITID and a bare "&" in a FITID.
 TEST_F(OFXWriterValidation, ReadersLoseFitidsOfTheOldForms)
 {

@@ -211,8 +211,8 @@ TEST_F(ParserCommons, CleanupPayeeFindsPhrasesThroughCaseFolding)
 // walk.
 TEST_F(ParserCommons, CleanupTextAgreesWithAPlainWalkOnRandomTexts)
 {
-    const char16_t alphabet[] = {u'a',   u' ',   0x00B6, 0x00B7, 0x00B8, 0x00FC,
-                                 0x2017, 0x2018, 0x2019, 0x2021, 0x2022, 0x2023};
+    const char16_t alphabet[] = {u'a',   u' ',   0x00B6, 0x00B7, 0x00B8, 0x00FC, 0x2017, 0x2018,
+                                 0x2019, 0x2021, 0x2022, 0x2023, 0x0000, 0x0009, 0x001F, 0x007F};
     QRandomGenerator random(7);
     for (int round = 0; round < 20000; ++round) {
         QString text(qsizetype(random.bounded(40)), u'a');
@@ -225,6 +225,8 @@ TEST_F(ParserCommons, CleanupTextAgreesWithAPlainWalkOnRandomTexts)
                 c = u'-';
             else if (c == QChar(0x2018))
                 c = u'\'';
+            else if (c.unicode() < 0x20 && c != u'\t')
+                c = u' ';
         }
         ASSERT_EQ(CleanupText(text), expected) << text.toStdString();
     }

@@ -40,8 +40,10 @@ TEST(UtilsCmd, SmallHelpers)
     EXPECT_EQ(join(u"|"_s, {}), QString());
 }
 
-TEST(ParserCommons, CleanupTextMapsThreeTypographicCharacters)
+TEST(ParserCommons, CleanupTextMapsThreeTypographicCharactersAndBlanksControls)
 {
     EXPECT_EQ(CleanupText(u"a\u00B7b\u2022c\u2018d"_s), u"a-b-c'd"_s);
     EXPECT_EQ(CleanupText(u"it\u2019s"_s), u"it\u2019s"_s);
+    // an OFX reader ends a field at a NUL or a line break; a tab is text
+    EXPECT_EQ(CleanupText(u"ACME\0STORE\r\n#1\x1B\tX"_s), u"ACME STORE  #1 \tX"_s);
 }

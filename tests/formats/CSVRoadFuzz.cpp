@@ -1,6 +1,6 @@
 // libFuzzer target for the road of a delimited statement: any bytes read as UTF-8 and as windows-1252, the lines
-// repaired, the layout detected, the rows scanned and the OFX written, then freed again. Built and run by
-// tests/fuzz/run-fuzz.sh (see tests/formats/tests.cmake); run-fuzz.sh's -timeout fails a slow input.
+// repaired, the layout detected, the rows scanned and the OFX written, then freed again. Built by
+// tests/fuzz/CMakeLists.txt, run by tests/fuzz/tests.cmake, whose timeout fails a slow input.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // libFuzzer target for the OFX reader: any bytes as the lines of an OFX file, read into accounts and transactions
-// and freed again. Built and run by tests/fuzz/run-fuzz.sh (see tests/formats/tests.cmake).
+// and freed again. Built by tests/fuzz/CMakeLists.txt, run by tests/fuzz/tests.cmake.
 
 #include <cstddef>
 #include <cstdint>

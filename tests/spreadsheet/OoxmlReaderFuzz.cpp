@@ -1,5 +1,5 @@
 // libFuzzer target for the OOXML reader: any bytes as a zipped workbook, read and turned into delimited text.
-// Built and run by tests/fuzz/run-fuzz.sh (see tests/spreadsheet/tests.cmake).
+// Built by tests/fuzz/CMakeLists.txt, run by tests/fuzz/tests.cmake.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // libFuzzer target for the BIFF reader: any bytes as an .xls file (an OLE2 container) or, without the container's
 // signature, as a bare workbook stream, read and turned into delimited text.
-// Built and run by tests/fuzz/run-fuzz.sh (see tests/spreadsheet/tests.cmake).
+// Built by tests/fuzz/CMakeLists.txt, run by tests/fuzz/tests.cmake.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,10 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -17,6 +13,25 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Plain loops over a fixed block, which the compiler makes wide.
+constexpr qsizetype AsciiBlock = 16;
+
+bool isAsciiBlock(const char16_t *units)
+{
+    quint64 words[AsciiBlock / 4];
+    std::memcpy(words, units, sizeof words);
+    quint64 any = 0;
+    for (const quint64 w : words)
+        any |= w;
+    return (any & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+void narrowBlock(const char16_t *__restrict units, char *__restrict out)
+{
+    for (qsizetype k = 0; k < AsciiBlock; ++k)
+        out[k] = static_cast<char>(units[k]);
+}
 
 // Lines are gathered into pieces of about this many UTF-16 units, so the document is never held twice as text.
 constexpr qsizetype chunkSize = 64 * 1024;
@@ -80,29 +95,11 @@ private:
         char *p = out.data() + at;
         for (qsizetype i = 0; i < size;) {
             if (m_asciiSame) {
-                // runs of ASCII, sixteen and then four units at a time
-#ifdef __SSE2__
-                const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-                while (i + 16 <= size) {
-                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
-                    const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), high);
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
-                        break;
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(a, b));
-                    p += 16;
-                    i += 16;
-                }
-#endif
-                quint64 four = 0;
-                while (i + 4 <= size
-                       && (std::memcpy(&four, units + i, sizeof four), (four & 0xFF80FF80FF80FF80ull) == 0)) {
-                    p[0] = static_cast<char>(four);
-                    p[1] = static_cast<char>(four >> 16);
-                    p[2] = static_cast<char>(four >> 32);
-                    p[3] = static_cast<char>(four >> 48);
-                    p += 4;
-                    i += 4;
+                // runs of ASCII, a block at a time
+                while (i + AsciiBlock <= size && isAsciiBlock(units + i)) {
+                    narrowBlock(units + i, p);
+                    p += AsciiBlock;
+                    i += AsciiBlock;
                 }
                 if (i >= size)
                     break;

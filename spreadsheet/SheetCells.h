@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "Workbook.h"
 
@@ -40,6 +41,10 @@ ReadOutcome checkUsedRange(const std::vector<SheetCell> &cells, qint64 maxCells)
 // Sorted cells as delimited lines, each ended by LF; a cell holding the delimiter, a double quote, CR or LF is
 // quoted with inner quotes doubled. No cells give no text. Fails when the text would pass maxChars.
 ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxChars, QString &out);
+
+// The same text as rtl::splitLines cuts it, made row by row: each cell's text is let go once its row is made, and
+// the cells are gone at the end, failure or not.
+ReadOutcome delimitedLines(std::vector<SheetCell> &cells, QChar delimiter, qint64 maxChars, QStringList &out);
 
 // Tracks the used range while a reader collects cells, so a crafted sheet fails before it fills memory.
 class UsedRangeGuard

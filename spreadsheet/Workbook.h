@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // A workbook's active sheet as delimited text: what the loading road and the IIF export read from `.xls`, `.xlsx`
 // and `.xlsm` files. The format is told by content (an OLE2 container or a zip), never by the file name.
@@ -37,6 +38,14 @@ struct SheetText
     bool ok() const { return failure == WorkbookFailure::None; }
 };
 
+struct SheetLines
+{
+    WorkbookFailure failure = WorkbookFailure::None;
+    QString detail;
+    QStringList lines;
+    bool ok() const { return failure == WorkbookFailure::None; }
+};
+
 struct SheetBytes
 {
     WorkbookFailure failure = WorkbookFailure::None;
@@ -50,6 +59,10 @@ struct SheetBytes
 // double quote, CR or LF in double quotes with inner quotes doubled. Separators and the short-date order come from
 // FormatSettings() at the time of the call.
 SheetText readActiveSheetText(const QString &path, QChar delimiter, const WorkbookLimits &limits = {});
+
+// The same text cut into lines as rtl::splitLines cuts it (a line break in a quoted cell ends a line too), made row
+// by row while the cells are let go: the text is never held whole beside its lines.
+SheetLines readActiveSheetLines(const QString &path, QChar delimiter, const WorkbookLimits &limits = {});
 
 // The same text encoded as asked ("UTF-8" without byte-order mark, "windows-1252", ...); a character the encoding
 // lacks becomes "?".

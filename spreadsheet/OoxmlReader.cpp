@@ -904,6 +904,7 @@ public:
         , m_cells(cells)
         , m_merges(merges)
         , m_guard(ctx.limits.maxCells)
+        , m_text(ctx.limits)
     {
     }
 
@@ -1112,7 +1113,9 @@ private:
             m_outcome = failed(WorkbookFailure::TooLarge, u"used range past the cell cap"_s);
             return;
         }
-        m_cells.push_back({m_cell.row, m_cell.col, std::move(value)});
+        m_outcome = m_text.add(value);
+        if (m_outcome.ok())
+            m_cells.push_back({m_cell.row, m_cell.col, std::move(value)});
     }
 
     void addMergedArea(const Attributes &attributes)
@@ -1136,6 +1139,7 @@ private:
     std::vector<SheetCell> &m_cells;
     std::vector<MergedArea> &m_merges;
     UsedRangeGuard m_guard;
+    SheetTextGuard m_text;
     Section m_in = None;
     bool m_seenSheetData = false;
     bool m_seenMergeCells = false;

@@ -114,14 +114,14 @@ ReadOutcome textPastTheCap()
 
 } // namespace
 
-ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxChars, QString &out)
+ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxBytes, QString &out)
 {
     out.clear();
     if (cells.empty())
         return {};
     quint32 lastCol = 0;
     const qint64 size = delimitedSize(cells, lastCol);
-    if (size > maxChars)
+    if (utf16Bytes(size) > maxBytes)
         return textPastTheCap();
     out.reserve(static_cast<qsizetype>(size));
     size_t i = 0;
@@ -132,7 +132,7 @@ ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, 
     return {};
 }
 
-ReadOutcome delimitedLines(std::vector<SheetCell> &cells, QChar delimiter, qint64 maxChars, QStringList &out)
+ReadOutcome delimitedLines(std::vector<SheetCell> &cells, QChar delimiter, qint64 maxBytes, QStringList &out)
 {
     out.clear();
     std::vector<SheetCell> taken;
@@ -140,7 +140,7 @@ ReadOutcome delimitedLines(std::vector<SheetCell> &cells, QChar delimiter, qint6
     if (taken.empty())
         return {};
     quint32 lastCol = 0;
-    if (delimitedSize(taken, lastCol) > maxChars)
+    if (utf16Bytes(delimitedSize(taken, lastCol)) > maxBytes)
         return textPastTheCap();
     const quint32 lastRow = taken.back().row;
     out.reserve(static_cast<qsizetype>(lastRow) + 1);
@@ -157,6 +157,17 @@ ReadOutcome delimitedLines(std::vector<SheetCell> &cells, QChar delimiter, qint6
         else
             out.append(QString(row.constData(), row.size()));
     }
+    return {};
+}
+
+ReadOutcome SheetTextGuard::add(const QString &text)
+{
+    const qint64 bytes = utf16Bytes(text.size());
+    if (bytes > m_maxCellBytes)
+        return failed(WorkbookFailure::TooLarge, u"a cell of %1 characters passes the cell cap"_s.arg(text.size()));
+    m_bytes += bytes + utf16Bytes(1); // and the delimiter or line break after it
+    if (m_bytes > m_maxTextBytes)
+        return textPastTheCap();
     return {};
 }
 

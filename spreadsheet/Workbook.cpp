@@ -128,7 +128,7 @@ SheetText readOoxmlSheetText(QByteArrayView zipBytes, QChar delimiter, const Wor
     if (!r.ok())
         return failureOf<SheetText>(r);
     SheetText t;
-    r = delimitedText(cells, delimiter, limits.maxTextChars, t.text);
+    r = delimitedText(cells, delimiter, limits.maxTextBytes, t.text);
     return r.ok() ? t : failureOf<SheetText>(r);
 }
 
@@ -139,7 +139,7 @@ SheetText readActiveSheetText(const QString &path, QChar delimiter, const Workbo
     if (!r.ok())
         return failureOf<SheetText>(r);
     SheetText t;
-    r = delimitedText(cells, delimiter, limits.maxTextChars, t.text);
+    r = delimitedText(cells, delimiter, limits.maxTextBytes, t.text);
     return r.ok() ? t : failureOf<SheetText>(r);
 }
 
@@ -150,7 +150,7 @@ SheetLines readActiveSheetLines(const QString &path, QChar delimiter, const Work
     if (!r.ok())
         return failureOf<SheetLines>(r);
     SheetLines t;
-    r = delimitedLines(cells, delimiter, limits.maxTextChars, t.lines);
+    r = delimitedLines(cells, delimiter, limits.maxTextBytes, t.lines);
     return r.ok() ? t : failureOf<SheetLines>(r);
 }
 

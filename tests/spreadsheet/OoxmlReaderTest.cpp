@@ -357,3 +357,44 @@ TEST(OoxmlReader, EncryptedEntryFails)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(failureOf(f.readAll()), WorkbookFailure::Encrypted);
 }
+
+TEST(OoxmlReader, SheetTextCountsASharedStringAtEveryUse)
+{
+    // 100 cells of one 1000-character text are 200,200 bytes as read, 200,600 as delimited text: the cells are
+    // refused while they are read, the text before it is made.
+    QByteArray sharedRows;
+    QByteArray inlineRows;
+    for (int r = 1; r <= 100; ++r) {
+        sharedRows += "<row><c t=\"s\"><v>0</v></c></row>";
+        inlineRows += "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'x') + "</t></is></c></row>";
+    }
+    xlsxfixture::Workbook shared;
+    shared.sharedStrings = "<si><t>" + QByteArray(1000, 'x') + "</t></si>";
+    shared.sheets.push_back(worksheet(sharedRows));
+    const QByteArray sharedBytes = shared.bytes();
+    const QByteArray inlineBytes = oneSheet(inlineRows);
+    const struct
+    {
+        const char *name;
+        const QByteArray &zip;
+        qint64 maxTextBytes;
+        WorkbookFailure cells; // what reading the cells gives
+        WorkbookFailure text;  // and making their text
+    } cases[] = {
+        {"one shared string in every cell", sharedBytes, 150000, WorkbookFailure::TooLarge, WorkbookFailure::TooLarge},
+        {"the same text inline", inlineBytes, 150000, WorkbookFailure::TooLarge, WorkbookFailure::TooLarge},
+        {"cells within the cap, text past it", sharedBytes, 200200, WorkbookFailure::None, WorkbookFailure::TooLarge},
+        {"both within the cap", sharedBytes, 200600, WorkbookFailure::None, WorkbookFailure::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookLimits limits;
+        limits.maxTextBytes = c.maxTextBytes;
+        std::vector<spreadsheet::SheetCell> cells;
+        EXPECT_EQ(spreadsheet::readOoxmlCells(c.zip, limits, cells).failure, c.cells);
+        EXPECT_EQ(cells.size(), c.cells == WorkbookFailure::None ? 100u : 0u);
+        const spreadsheet::SheetText t = spreadsheet::readOoxmlSheetText(c.zip, u',', limits);
+        EXPECT_EQ(t.failure, c.text);
+        EXPECT_EQ(t.text, c.text == WorkbookFailure::None ? (QString(1000, u'x') + u'\n').repeated(100) : QString());
+    }
+}

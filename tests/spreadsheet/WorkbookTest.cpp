@@ -123,7 +123,7 @@ TEST(Workbook, TextPastTheCapFails)
     wb.sheets.push_back(xlsxfixture::worksheet(rows));
     const QString path = writeFile(dir, u"wide.xlsx"_s, wb.bytes());
     spreadsheet::WorkbookLimits limits;
-    limits.maxTextChars = 50000; // 100 cells of one shared string of 1000 characters
+    limits.maxTextBytes = 100000; // 100 cells of one shared string of 1000 characters: 200 KB
     EXPECT_EQ(spreadsheet::readActiveSheetText(path, u',', limits).failure, WorkbookFailure::TooLarge);
     EXPECT_TRUE(spreadsheet::readActiveSheetText(path, u',').ok());
 }
@@ -153,6 +153,19 @@ TEST(Workbook, LinesAreTheTextSplitWithoutTheWholeText)
     }
     EXPECT_EQ(spreadsheet::readActiveSheetLines(breaks, u';').lines,
               (QStringList{u"\"two"_s, u"lines\";\"cr"_s, u"only\""_s}));
+
+    // Refused as the text is, with no lines.
+    xlsxfixture::Workbook wb;
+    wb.sharedStrings = "<si><t>" + QByteArray(1000, 'x') + "</t></si>";
+    wb.sheets.push_back(xlsxfixture::worksheet(QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(100)));
+    spreadsheet::WorkbookLimits limits;
+    limits.maxTextBytes = 100000;
+    const spreadsheet::SheetLines refused = spreadsheet::readActiveSheetLines(writeFile(dir, u"wide.xlsx"_s,
+                                                                                        wb.bytes()),
+                                                                              u',', limits);
+    EXPECT_EQ(refused.failure, WorkbookFailure::TooLarge);
+    EXPECT_FALSE(refused.detail.isEmpty());
+    EXPECT_TRUE(refused.lines.isEmpty());
 }
 
 TEST(Workbook, EncodesAsAskedWithQuestionMarksForMissingCharacters)

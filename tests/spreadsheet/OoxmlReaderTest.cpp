@@ -398,3 +398,72 @@ TEST(OoxmlReader, SheetTextCountsASharedStringAtEveryUse)
         EXPECT_EQ(t.text, c.text == WorkbookFailure::None ? (QString(1000, u'x') + u'\n').repeated(100) : QString());
     }
 }
+
+TEST(OoxmlReader, TextPastTheCellCapStopsTheInflating)
+{
+    // A cell cap of 64 KiB is 32,768 UTF-16 characters, whatever their UTF-8 length. A text far past it is
+    // refused within the first chunks: the part is not inflated to its end.
+    const QByteArray euro = "\xe2\x82\xac";      // 3 UTF-8 bytes, 1 UTF-16 unit
+    const QByteArray smile = "\xf0\x9f\x98\x80"; // 4 UTF-8 bytes, 2 UTF-16 units
+    const QByteArray huge(8 * 1024 * 1024, 'x');
+    const QByteArray sharedCell = R"(<c r="A1" t="s"><v>0</v></c>)";
+    const QByteArray run = "<r><t>" + QByteArray(30000, 'x') + "</t></r>";
+    const struct
+    {
+        const char *name;
+        QByteArray sharedStrings; // none: the cell holds its text
+        QByteArray cell;
+        WorkbookFailure failure;
+        qsizetype chars; // of A1's text when read
+    } cases[] = {
+        {"a shared string at the cap", "<si><t>" + QByteArray(32768, 'x') + "</t></si>", sharedCell,
+         WorkbookFailure::None, 32768},
+        {"a shared string one past it", "<si><t>" + QByteArray(32769, 'x') + "</t></si>", sharedCell,
+         WorkbookFailure::TooLarge, 0},
+        {"three-byte characters at the cap", "<si><t>" + euro.repeated(32768) + "</t></si>", sharedCell,
+         WorkbookFailure::None, 32768},
+        {"characters past U+FFFF at the cap", "<si><t>" + smile.repeated(16384) + "</t></si>", sharedCell,
+         WorkbookFailure::None, 32768},
+        {"characters past U+FFFF one past it", "<si><t>" + smile.repeated(16385) + "</t></si>", sharedCell,
+         WorkbookFailure::TooLarge, 0},
+        {"a string bomb", "<si><t>" + huge + "</t></si>", sharedCell, WorkbookFailure::TooLarge, 0},
+        {"a CDATA section at the cap", "<si><t><![CDATA[" + euro.repeated(32768) + "]]></t></si>", sharedCell,
+         WorkbookFailure::None, 32768},
+        {"a bomb in CDATA", "<si><t><![CDATA[" + huge + "]]></t></si>", sharedCell, WorkbookFailure::TooLarge, 0},
+        {"rich-text runs each within the cap", "<si>" + run.repeated(300) + "</si>", sharedCell,
+         WorkbookFailure::TooLarge, 0},
+        {"an inline string",
+         {},
+         R"(<c r="A1" t="inlineStr"><is><t>)" + huge + "</t></is></c>",
+         WorkbookFailure::TooLarge,
+         0},
+        {"inline rich-text runs",
+         {},
+         R"(<c r="A1" t="inlineStr"><is>)" + run.repeated(300) + "</is></c>",
+         WorkbookFailure::TooLarge,
+         0},
+        {"a formula's text",
+         {},
+         R"(<c r="A1" t="str"><f>REPT("x",9E6)</f><v>)" + huge + "</v></c>",
+         WorkbookFailure::TooLarge,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        xlsxfixture::Workbook wb;
+        wb.sharedStrings = c.sharedStrings;
+        wb.sheets.push_back(worksheet("<row r=\"1\">" + c.cell + "</row>"));
+        WorkbookLimits limits;
+        limits.maxCellBytes = 64 * 1024;
+        std::vector<spreadsheet::SheetCell> cells;
+        const spreadsheet::ReadOutcome r = spreadsheet::readOoxmlCells(wb.bytes(), limits, cells);
+        EXPECT_EQ(r.failure, c.failure) << r.detail.toStdString();
+        if (c.failure == WorkbookFailure::None) {
+            ASSERT_EQ(cells.size(), 1u);
+            EXPECT_EQ(cells[0].text.size(), c.chars);
+        } else {
+            EXPECT_TRUE(cells.empty());
+            EXPECT_LT(r.largestEntryInflated, 1024 * 1024);
+        }
+    }
+}

@@ -812,12 +812,18 @@ private:
     bool m_tooLong = false;
 };
 
-// The shared strings in one buffer: a flood of empty items costs an offset each, not a string each.
+// The shared strings in one buffer: a flood of empty items costs an offset each, not a string each. A long item is
+// kept whole instead, and every cell that uses it shares it rather than holding a copy.
 class SharedStrings
 {
 public:
     bool add(const QString &item)
     {
+        if (item.size() >= wholeFrom) {
+            m_whole.insert(static_cast<quint32>(m_ends.size()), item);
+            m_ends.push_back(static_cast<quint32>(m_text.size()));
+            return true;
+        }
         if (quint64(m_text.size()) + quint64(item.size()) > std::numeric_limits<quint32>::max())
             return false;
         m_text += item;
@@ -828,12 +834,17 @@ public:
     QString at(size_t i) const
     {
         const quint32 begin = i ? m_ends[i - 1] : 0;
+        if (begin == m_ends[i])
+            return m_whole.value(static_cast<quint32>(i));
         return m_text.mid(begin, m_ends[i] - begin);
     }
 
 private:
+    static constexpr qsizetype wholeFrom = 256; // characters; a shorter copy costs less than the entry in m_whole
+
     QString m_text;
     std::vector<quint32> m_ends;
+    QHash<quint32, QString> m_whole; // by index
 };
 
 class SharedStringsReader final : public XmlHandler

@@ -467,3 +467,27 @@ TEST(OoxmlReader, TextPastTheCellCapStopsTheInflating)
         }
     }
 }
+
+TEST(OoxmlReader, LongSharedStringsAreHeldOnceAndReadAsBefore)
+{
+    // Long shared strings are kept whole and shared by their cells; short ones sit in one buffer. Either kind reads
+    // the same, beside empty items and in any order of use.
+    const QString longText = QString(300, u'L') + u",\"end\""_s;
+    xlsxfixture::Workbook wb;
+    wb.sharedStrings = "<si><t>short</t></si><si/><si><t>" + longText.toUtf8().replace("\"", "&quot;")
+                       + "</t></si><si><t>" + QByteArray(255, 's') + "</t></si><si><t>" + QByteArray(256, 'w')
+                       + "</t></si><si><t>after</t></si>";
+    wb.sheets.push_back(worksheet(
+        R"(<row r="1"><c r="A1" t="s"><v>2</v></c><c r="B1" t="s"><v>0</v></c><c r="C1" t="s"><v>2</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="s"><v>4</v></c><c r="B2" t="s"><v>1</v></c><c r="C2" t="s"><v>3</v></c></row>)"
+        R"(<row r="3"><c r="A3" t="s"><v>5</v></c><c r="B3" t="s"><v>4</v></c></row>)"));
+    const QString quotedLong = u'"' + QString(longText).replace(u"\""_s, u"\"\""_s) + u'"';
+    EXPECT_EQ(sheetText(wb.bytes()), quotedLong + u",short,"_s + quotedLong + u'\n' + QString(256, u'w') + u",,"_s
+                                         + QString(255, u's') + u"\nafter,"_s + QString(256, u'w') + u",\n"_s);
+    // A long string is held once, however many cells show it.
+    std::vector<spreadsheet::SheetCell> cells;
+    ASSERT_TRUE(spreadsheet::readOoxmlCells(wb.bytes(), {}, cells).ok());
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(cells[0].text.constData(), cells[2].text.constData()); // A1 and C1
+    EXPECT_EQ(cells[3].text.constData(), cells[6].text.constData()); // A2 and B3
+}

@@ -9,6 +9,8 @@
 # string-bomb.xlsx  one shared string of 1 GiB characters (about 1 MB)
 # many-uses.xls     4,000 cells, all pointing at one shared string of 65,535 characters, the most a BIFF8
 #                   string holds (about 130 KB)
+# at-cell-cap.xlsx  2,000 cells, all pointing at one shared string of 524,288 characters, as long as a cell may be
+# many-uses-8k.xls  8,200 cells, all pointing at one shared string of 65,535 characters
 # statement-1m.xlsx no attack: a statement of 1M rows as Excel writes one, which must still load (about 40 MB)
 import os
 import struct
@@ -67,9 +69,9 @@ def shared(chars):
             b"</t></si></sst>"]
 
 
-def many_uses(path):
-    rows = '<row><c t="s"><v>0</v></c></row>' * 250
-    package(path, sheet(rows), shared(1 << 20))
+def many_uses(path, cells=250, chars=1 << 20):
+    rows = '<row><c t="s"><v>0</v></c></row>' * cells
+    package(path, sheet(rows), shared(chars))
 
 
 def long_cell(path):
@@ -170,9 +172,9 @@ def ole2(stream_name, stream):
     return header + stream.ljust(data_sectors * SECTOR, b"\x00") + dirs + struct.pack("<%dI" % len(fat), *fat)
 
 
-def many_uses_xls(path):
+def many_uses_xls(path, cells=4000):
     with open(path, "wb") as f:
-        f.write(ole2("Workbook", biff_stream(65535, 4000)))
+        f.write(ole2("Workbook", biff_stream(65535, cells)))
 
 
 def main():
@@ -182,7 +184,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     for name, make in [("many-uses.xlsx", many_uses), ("long-cell.xlsx", long_cell),
                        ("string-bomb.xlsx", string_bomb), ("many-uses.xls", many_uses_xls),
-                       ("statement-1m.xlsx", statement)]:
+                       ("at-cell-cap.xlsx", lambda p: many_uses(p, 2000, 1 << 19)),
+                       ("many-uses-8k.xls", lambda p: many_uses_xls(p, 8200)), ("statement-1m.xlsx", statement)]:
         path = os.path.join(folder, name)
         make(path)
         print("%-18s %10d bytes" % (name, os.path.getsize(path)))

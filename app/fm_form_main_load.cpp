@@ -210,13 +210,11 @@ textfile::TextFileLines readTextStatement(const QString &path, const QString &en
 
 WorkbookStatement readWorkbookStatement(const QString &path, QStringList &lines)
 {
-    spreadsheet::SheetText sheet = spreadsheet::readActiveSheetText(path, FormatSettings().ListSeparator);
+    spreadsheet::SheetLines sheet = spreadsheet::readActiveSheetLines(path, FormatSettings().ListSeparator);
     if (!sheet.ok())
         return {sheet.failure, std::move(sheet.detail)};
-    QStringList read = rtl::splitLines(sheet.text);
-    sheet.text = QString();
-    prepareStatementLines(read, false);
-    lines = std::move(read);
+    prepareStatementLines(sheet.lines, false);
+    lines = std::move(sheet.lines);
     return {};
 }
 

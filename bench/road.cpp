@@ -1,5 +1,5 @@
 // The whole road of one statement file as the window takes it, phase by phase: bytes in, lines, layout, rows,
-// OFX bytes out. Every phase calls the window's own functions.
+// OFX bytes out. Every phase calls the window's own functions; a workbook is read the way the window reads one.
 // usage: bench_road FILE [ENCODING] [DATEORDER] [KEEP.OFX]
 #include <cstdio>
 #include <cstdlib>
@@ -71,12 +71,23 @@ int main(int argc, char **argv)
     };
     t.start();
 
-    // the window's text road: read, decoded, split and repaired as it goes
-    textfile::TextFileLines read = readTextStatement(path, encoding);
-    if (!read.ok())
-        return 1;
-    QStringList lines = std::move(read.lines);
-    phase("read+repair");
+    QStringList lines;
+    if (statementKind(path) == StatementKind::Workbook) {
+        const WorkbookStatement workbook = readWorkbookStatement(path, lines);
+        phase("workbook");
+        if (!workbook.ok()) {
+            // a refused workbook is a road too: what it cost to refuse is what a hostile file measures
+            std::printf("refused: %s\n", qPrintable(workbook.detail));
+            return 1;
+        }
+    } else {
+        // the window's text road: read, decoded, split and repaired as it goes
+        textfile::TextFileLines read = readTextStatement(path, encoding);
+        if (!read.ok())
+            return 1;
+        lines = std::move(read.lines);
+        phase("read+repair");
+    }
     TLoadContext context = TLoadContext::fromDefaults(); // one load's, as the window keeps it
     TCSVConfig config;
     DetectCSVConfig(context, lines, order, config);

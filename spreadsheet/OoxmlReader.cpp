@@ -83,7 +83,8 @@ int ZCALLBACK memError(voidpf, voidpf)
 constexpr qsizetype maxZipEntries = 100000;
 constexpr uLong readChunk = 64 * 1024;
 
-using ChunkSink = std::function<void(const char *data, int size)>;
+// False stops the inflating at once.
+using ChunkSink = std::function<bool(const char *data, int size)>;
 
 class ZipArchive
 {
@@ -112,6 +113,7 @@ public:
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     bool isOpen() const { return m_zip != nullptr; }
+    const WorkbookLimits &limits() const { return m_limits; }
     qint64 largestEntryInflated() const { return m_largestEntryInflated; }
 
     // Lists the entries once; part names compare without regard to case.
@@ -141,8 +143,8 @@ public:
 
     bool contains(const QString &part) const { return m_entries.count(part.toLower()) > 0; }
 
-    // Hands the entry to `sink` in chunks as it inflates, counted against the cap; the size in the header is not
-    // trusted. A failure comes after the chunks that inflated before it.
+    // Hands the entry to `sink` in chunks as it inflates, counted against the cap, until the sink has enough; the
+    // size in the header is not trusted. A failure comes after the chunks that inflated before it.
     ReadOutcome inflate(const QString &part, const ChunkSink &sink)
     {
         const auto it = m_entries.find(part.toLower());
@@ -177,7 +179,8 @@ public:
                 result = failed(WorkbookFailure::TooLarge, u"zip entry inflates past the cap: "_s + part);
                 break;
             }
-            sink(buf, n);
+            if (!sink(buf, n))
+                break;
         }
         m_largestEntryInflated = std::max(m_largestEntryInflated, total);
         const int closed = unzCloseCurrentFile(m_zip);
@@ -297,10 +300,25 @@ QString text(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// The UTF-16 code units that UTF-8 bytes decode to: one for each byte that begins a character, one more for a
+// character past U+FFFF.
+qint64 utf16Units(const char *data, int size)
+{
+    qint64 units = 0;
+    for (int i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
+}
+
 // Feeds one part to libxml2's push parser chunk by chunk, so memory holds the element path and the asked texts,
-// not the document. No DOCTYPE is accepted, so no entity beyond the five predefined ones and character references
-// is ever expanded, and nothing is loaded. libxml2's own limits stay on (name and markup lengths); the names it
-// keeps and the nesting are capped here.
+// not the document. An asked text stops the part once it passes the cell cap, counted in UTF-16 before its
+// "_xHHHH_" escapes are decoded, and so does a handler that finds the part too large: nothing more of it is worth
+// inflating. No DOCTYPE is accepted, so no entity beyond the five predefined ones and character references is ever
+// expanded, and nothing is loaded. libxml2's own limits stay on (name and markup lengths); the names it keeps and
+// the nesting are capped here.
 //
 // An element's text is its first run of characters, as a tree reader gives it: a run ends at any markup (a child
 // element, a comment, a processing instruction, a CDATA section, which is a run of its own), and a run of blanks
@@ -308,8 +326,9 @@ QString text(std::string_view utf8)
 class XmlStream
 {
 public:
-    explicit XmlStream(XmlHandler &handler)
+    XmlStream(XmlHandler &handler, qint64 maxTextBytes)
         : m_handler(handler)
+        , m_maxTextBytes(maxTextBytes)
     {
         static const bool initialised = (xmlInitParser(), true);
         Q_UNUSED(initialised);
@@ -332,19 +351,26 @@ public:
     XmlStream(const XmlStream &) = delete;
     XmlStream &operator=(const XmlStream &) = delete;
 
-    void feed(const char *data, int size)
+    // False once the part is refused as too large.
+    bool feed(const char *data, int size)
     {
         if (!m_error.isEmpty())
-            return;
+            return m_refused.ok();
         if (!m_ctxt) {
             const int head = std::min(size, 4); // tells the encoding
             if (!start(data, head))
-                return;
+                return true;
             data += head;
             size -= head;
         }
         xmlParseChunk(m_ctxt, data, size, 0);
         check();
+        // libxml2 holds a CDATA section, a comment or a tag whole until its end: one held past twice the cell cap,
+        // more than the UTF-8 of any cell within it, is refused as that cell would be.
+        const qint64 held = m_ctxt->input ? m_ctxt->input->end - m_ctxt->input->cur : 0;
+        if (m_refused.ok() && held > 2 * m_maxTextBytes + qint64(readChunk))
+            refuse(failed(WorkbookFailure::TooLarge, u"markup held past the cell cap"_s));
+        return m_refused.ok();
     }
 
     // False with error() set when the document is not well-formed.
@@ -358,6 +384,7 @@ public:
     }
 
     const QString &error() const { return m_error; }
+    const ReadOutcome &refused() const { return m_refused; }
 
 private:
     // The parser keeps every name it met and every open element for the whole part.
@@ -396,6 +423,36 @@ private:
         xmlStopParser(m_ctxt);
     }
 
+    void refuse(const ReadOutcome &why)
+    {
+        if (m_refused.ok())
+            m_refused = why;
+        stop(why.detail);
+    }
+
+    void refuseWhenTooLarge()
+    {
+        if (m_handler.outcome().failure == WorkbookFailure::TooLarge)
+            refuse(m_handler.outcome());
+    }
+
+    void clearRun()
+    {
+        m_run.clear();
+        m_runUnits = 0;
+    }
+
+    void appendRun(const xmlChar *data, int size)
+    {
+        const auto *chars = reinterpret_cast<const char *>(data);
+        m_runUnits += utf16Units(chars, size);
+        if (utf16Bytes(m_runUnits) > m_maxTextBytes) {
+            refuse(failed(WorkbookFailure::TooLarge, u"a text passes the cell cap"_s));
+            return;
+        }
+        m_run.append(chars, static_cast<size_t>(size));
+    }
+
     bool capturing() const { return m_captureDepth == m_depth && !m_taken; }
 
     // Markup ends the run of characters before it; a CDATA section's run is kept even when blank.
@@ -407,7 +464,7 @@ private:
                 m_text.swap(m_run);
                 m_taken = true;
             }
-            m_run.clear();
+            clearRun();
             return;
         }
         if (!capturing() || m_run.empty())
@@ -417,7 +474,7 @@ private:
             m_text.swap(m_run);
             m_taken = true;
         }
-        m_run.clear();
+        clearRun();
     }
 
     static void onStart(void *self, const xmlChar *localName, const xmlChar *, const xmlChar *, int, const xmlChar **,
@@ -441,11 +498,12 @@ private:
         ++s->m_depth;
         const bool wantsText = s->m_handler.startElement(s->m_depth, reinterpret_cast<const char *>(localName),
                                                          Attributes(attributes, attributeCount));
+        s->refuseWhenTooLarge();
         if (wantsText && s->m_captureDepth < 0) {
             s->m_captureDepth = s->m_depth;
             s->m_taken = false;
             s->m_hadChildElement = false;
-            s->m_run.clear();
+            s->clearRun();
             s->m_text.clear();
         }
     }
@@ -462,6 +520,7 @@ private:
             std::string none;
             s->m_handler.endElement(s->m_depth, none);
         }
+        s->refuseWhenTooLarge();
         --s->m_depth;
     }
 
@@ -471,7 +530,7 @@ private:
         if (s->m_inCdata)
             s->endRun(false);
         if (s->capturing())
-            s->m_run.append(reinterpret_cast<const char *>(data), static_cast<size_t>(size));
+            s->appendRun(data, size);
     }
 
     // A long section comes in several blocks.
@@ -483,7 +542,7 @@ private:
             s->m_inCdata = true;
         }
         if (s->capturing())
-            s->m_run.append(reinterpret_cast<const char *>(data), static_cast<size_t>(size));
+            s->appendRun(data, size);
     }
 
     static void onComment(void *self, const xmlChar *) { static_cast<XmlStream *>(self)->endRun(false); }
@@ -516,17 +575,23 @@ private:
     bool m_taken = false;    // its text is found
     bool m_hadChildElement = false;
     bool m_inCdata = false;
+    qint64 m_maxTextBytes;
+    ReadOutcome m_refused; // why the part is too large
     std::string m_run;
+    qint64 m_runUnits = 0; // of m_run, as UTF-16
     std::string m_text;
 };
 
-// Reads one part as it inflates. A broken zip entry wins over bad XML, as the entry is read to its end either way.
+// Reads one part as it inflates. A broken zip entry wins over bad XML, as the entry is read to its end either way;
+// a part found too large is read no further.
 ReadOutcome parsePart(ZipArchive &zip, const QString &part, XmlHandler &handler)
 {
-    XmlStream xml(handler);
-    const ReadOutcome r = zip.inflate(part, [&xml](const char *data, int size) { xml.feed(data, size); });
+    XmlStream xml(handler, zip.limits().maxCellBytes);
+    const ReadOutcome r = zip.inflate(part, [&xml](const char *data, int size) { return xml.feed(data, size); });
     if (!r.ok())
         return r;
+    if (!xml.refused().ok())
+        return failed(WorkbookFailure::TooLarge, xml.refused().detail + u" in "_s + part);
     if (!xml.finish())
         return failed(WorkbookFailure::Damaged, u"bad XML in %1: %2"_s.arg(part, xml.error()));
     return handler.outcome();
@@ -694,15 +759,21 @@ bool parseDouble(std::string_view s, double &v)
 // ---- shared strings and styles -------------------------------------------------------------------------------------
 
 // The text of an "si" or "is" element as it streams: its "t", or the first "t" of each rich-text run, joined;
-// phonetic runs are left out. Depths count from the "si" or "is" element.
+// phonetic runs are left out. Depths count from the "si" or "is" element. Runs joined past the cell cap are not
+// kept.
 class RichText
 {
 public:
+    explicit RichText(qint64 maxBytes)
+        : m_maxBytes(maxBytes)
+    {
+    }
     void begin()
     {
         m_text.clear();
         m_inRun = false;
         m_runHasText = false;
+        m_tooLong = false;
     }
     bool startElement(int depth, std::string_view name)
     {
@@ -721,23 +792,38 @@ public:
     {
         if (depth == 1)
             m_inRun = false;
-        if (!text.empty())
-            m_text += spreadsheet::text(text);
+        if (text.empty() || m_tooLong)
+            return;
+        const QString run = spreadsheet::text(text);
+        m_tooLong = utf16Bytes(m_text.size() + run.size()) > m_maxBytes;
+        if (m_tooLong)
+            m_text.clear();
+        else
+            m_text += run;
     }
+    bool tooLong() const { return m_tooLong; }
     QString finish() const { return decodeOoxmlEscapes(m_text); }
 
 private:
+    qint64 m_maxBytes;
     QString m_text;
     bool m_inRun = false;
     bool m_runHasText = false;
+    bool m_tooLong = false;
 };
 
-// The shared strings in one buffer: a flood of empty items costs an offset each, not a string each.
+// The shared strings in one buffer: a flood of empty items costs an offset each, not a string each. A long item is
+// kept whole instead, and every cell that uses it shares it rather than holding a copy.
 class SharedStrings
 {
 public:
     bool add(const QString &item)
     {
+        if (item.size() >= wholeFrom) {
+            m_whole.insert(static_cast<quint32>(m_ends.size()), item);
+            m_ends.push_back(static_cast<quint32>(m_text.size()));
+            return true;
+        }
         if (quint64(m_text.size()) + quint64(item.size()) > std::numeric_limits<quint32>::max())
             return false;
         m_text += item;
@@ -748,21 +834,27 @@ public:
     QString at(size_t i) const
     {
         const quint32 begin = i ? m_ends[i - 1] : 0;
+        if (begin == m_ends[i])
+            return m_whole.value(static_cast<quint32>(i));
         return m_text.mid(begin, m_ends[i] - begin);
     }
 
 private:
+    static constexpr qsizetype wholeFrom = 256; // characters; a shorter copy costs less than the entry in m_whole
+
     QString m_text;
     std::vector<quint32> m_ends;
+    QHash<quint32, QString> m_whole; // by index
 };
 
 class SharedStringsReader final : public XmlHandler
 {
 public:
     // More items than the cell cap cannot all be in use: a flood of empty items stops there.
-    SharedStringsReader(SharedStrings &strings, qint64 maxItems)
+    SharedStringsReader(SharedStrings &strings, const WorkbookLimits &limits)
         : m_strings(strings)
-        , m_maxItems(maxItems)
+        , m_maxItems(limits.maxCells)
+        , m_item(limits.maxCellBytes)
     {
     }
     bool startElement(int depth, std::string_view name, const Attributes &) override
@@ -781,11 +873,15 @@ public:
         if (depth == 1) {
             if (m_outcome.ok() && qint64(m_strings.size()) >= m_maxItems)
                 m_outcome = failed(WorkbookFailure::TooLarge, u"more shared strings than the cell cap"_s);
+            else if (m_outcome.ok() && m_item.tooLong())
+                m_outcome = failed(WorkbookFailure::TooLarge, u"a shared string passes the cell cap"_s);
             else if (m_outcome.ok() && !m_strings.add(m_item.finish()))
                 m_outcome = failed(WorkbookFailure::TooLarge, u"shared strings past 4G characters"_s);
             m_inItem = false;
         } else {
             m_item.endElement(depth - 1, text);
+            if (m_outcome.ok() && m_item.tooLong())
+                m_outcome = failed(WorkbookFailure::TooLarge, u"a shared string passes the cell cap"_s);
         }
     }
 
@@ -895,7 +991,8 @@ struct SheetContext
 };
 
 // Cells of the first "sheetData" and areas of the first "mergeCells" as they stream. The first fault in document
-// order is kept and nothing more is collected; the parse still runs on, so that bad XML later in the part wins.
+// order is kept and nothing more is collected; the parse still runs on, so that bad XML later in the part wins,
+// unless the fault is a cap passed: then the part is read no further.
 class SheetReader final : public XmlHandler
 {
 public:
@@ -904,6 +1001,8 @@ public:
         , m_cells(cells)
         , m_merges(merges)
         , m_guard(ctx.limits.maxCells)
+        , m_text(ctx.limits)
+        , m_inlineText(ctx.limits.maxCellBytes)
     {
     }
 
@@ -978,8 +1077,11 @@ public:
             m_inInline = false;
             break;
         default:
-            if (m_inInline)
-                m_inlineText.endElement(depth - 4, text);
+            if (!m_inInline)
+                break;
+            m_inlineText.endElement(depth - 4, text);
+            if (m_inlineText.tooLong())
+                m_outcome = failed(WorkbookFailure::TooLarge, u"an inline string passes the cell cap"_s);
         }
     }
 
@@ -1112,7 +1214,9 @@ private:
             m_outcome = failed(WorkbookFailure::TooLarge, u"used range past the cell cap"_s);
             return;
         }
-        m_cells.push_back({m_cell.row, m_cell.col, std::move(value)});
+        m_outcome = m_text.add(value);
+        if (m_outcome.ok())
+            m_cells.push_back({m_cell.row, m_cell.col, std::move(value)});
     }
 
     void addMergedArea(const Attributes &attributes)
@@ -1136,6 +1240,7 @@ private:
     std::vector<SheetCell> &m_cells;
     std::vector<MergedArea> &m_merges;
     UsedRangeGuard m_guard;
+    SheetTextGuard m_text;
     Section m_in = None;
     bool m_seenSheetData = false;
     bool m_seenMergeCells = false;
@@ -1271,7 +1376,7 @@ ReadOutcome readSharedStrings(ZipArchive &zip, const Relationships &rels, const 
     const QString part = relatedPart(rels, u"sharedStrings"_s);
     if (part.isEmpty())
         return {};
-    SharedStringsReader reader(strings, limits.maxCells);
+    SharedStringsReader reader(strings, limits);
     return parsePart(zip, part, reader);
 }
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <queue>
 
+#include "runtime/RtlText.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace spreadsheet {
@@ -51,50 +53,121 @@ ReadOutcome checkUsedRange(const std::vector<SheetCell> &cells, qint64 maxCells)
     return {};
 }
 
-ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxChars, QString &out)
+namespace {
+
+// The most characters the delimited text of sorted cells can take: every cell quoted with its quotes doubled, every
+// field followed by a delimiter or its line's LF. The last column comes with it.
+qint64 delimitedSize(const std::vector<SheetCell> &cells, quint32 &lastCol)
+{
+    lastCol = 0;
+    qint64 size = 0;
+    for (const auto &c : cells) {
+        lastCol = std::max(lastCol, c.col);
+        size += c.text.size() + 2 + c.text.count(u'"');
+    }
+    return size + (qint64(cells.back().row) + 1) * (qint64(lastCol) + 1);
+}
+
+// Appends the fields of `row` without its line break; `i` moves past the row's cells. True when a quoted cell put a
+// line break into it.
+bool appendRow(const std::vector<SheetCell> &cells, size_t &i, quint32 row, quint32 lastCol, QChar delimiter,
+               QString &out)
+{
+    bool breaks = false;
+    quint32 fields = 0; // fields begun on this line
+    for (; i < cells.size() && cells[i].row == row; ++i) {
+        const SheetCell &c = cells[i];
+        while (fields <= c.col) {
+            if (fields > 0)
+                out += delimiter;
+            ++fields;
+        }
+        const bool lineBreak = c.text.contains(u'\r') || c.text.contains(u'\n');
+        breaks = breaks || lineBreak;
+        if (!lineBreak && !c.text.contains(delimiter) && !c.text.contains(u'"')) {
+            out += c.text;
+            continue;
+        }
+        const QStringView text(c.text);
+        out += u'"';
+        qsizetype from = 0;
+        for (qsizetype q = text.indexOf(u'"'); q >= 0; q = text.indexOf(u'"', from)) {
+            out += text.mid(from, q + 1 - from);
+            out += u'"';
+            from = q + 1;
+        }
+        out += text.mid(from);
+        out += u'"';
+    }
+    while (fields <= lastCol) {
+        if (fields > 0)
+            out += delimiter;
+        ++fields;
+    }
+    return breaks;
+}
+
+ReadOutcome textPastTheCap()
+{
+    return failed(WorkbookFailure::TooLarge, u"the sheet's text passes the cap"_s);
+}
+
+} // namespace
+
+ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxBytes, QString &out)
 {
     out.clear();
     if (cells.empty())
         return {};
     quint32 lastCol = 0;
-    qint64 textSize = 0;
-    for (const auto &c : cells) {
-        lastCol = std::max(lastCol, c.col);
-        textSize += c.text.size() + 2 + c.text.count(u'"');
-    }
-    textSize += (qint64(cells.back().row) + 1) * (qint64(lastCol) + 1);
-    if (textSize > maxChars)
-        return failed(WorkbookFailure::TooLarge, u"the sheet's text passes the cap"_s);
-    const quint32 lastRow = cells.back().row;
-    out.reserve(static_cast<qsizetype>(textSize));
+    const qint64 size = delimitedSize(cells, lastCol);
+    if (utf16Bytes(size) > maxBytes)
+        return textPastTheCap();
+    out.reserve(static_cast<qsizetype>(size));
     size_t i = 0;
-    for (quint32 row = 0; row <= lastRow; ++row) {
-        quint32 fields = 0; // fields begun on this line
-        for (; i < cells.size() && cells[i].row == row; ++i) {
-            const SheetCell &c = cells[i];
-            while (fields <= c.col) {
-                if (fields > 0)
-                    out += delimiter;
-                ++fields;
-            }
-            const bool quote = c.text.contains(delimiter) || c.text.contains(u'"') || c.text.contains(u'\r')
-                               || c.text.contains(u'\n');
-            if (quote) {
-                out += u'"';
-                QString inner = c.text;
-                out += inner.replace(u"\""_s, u"\"\""_s);
-                out += u'"';
-            } else {
-                out += c.text;
-            }
-        }
-        while (fields <= lastCol) {
-            if (fields > 0)
-                out += delimiter;
-            ++fields;
-        }
+    for (quint32 row = 0; row <= cells.back().row; ++row) {
+        appendRow(cells, i, row, lastCol, delimiter, out);
         out += u'\n';
     }
+    return {};
+}
+
+ReadOutcome delimitedLines(std::vector<SheetCell> &cells, QChar delimiter, qint64 maxBytes, QStringList &out)
+{
+    out.clear();
+    std::vector<SheetCell> taken;
+    taken.swap(cells);
+    if (taken.empty())
+        return {};
+    quint32 lastCol = 0;
+    if (utf16Bytes(delimitedSize(taken, lastCol)) > maxBytes)
+        return textPastTheCap();
+    const quint32 lastRow = taken.back().row;
+    out.reserve(static_cast<qsizetype>(lastRow) + 1);
+    QString row; // reused: each line leaves it at its own size
+    size_t i = 0;
+    for (quint32 r = 0; r <= lastRow; ++r) {
+        row.resize(0);
+        const size_t first = i;
+        const bool breaks = appendRow(taken, i, r, lastCol, delimiter, row);
+        for (size_t k = first; k < i; ++k)
+            taken[k].text = QString();
+        if (breaks)
+            out.append(rtl::splitLines(row));
+        else
+            out.append(QString(row.constData(), row.size()));
+    }
+    return {};
+}
+
+ReadOutcome SheetTextGuard::add(const QString &text)
+{
+    const qint64 bytes = utf16Bytes(text.size());
+    if (bytes > m_maxCellBytes)
+        return failed(WorkbookFailure::TooLarge, u"a cell of %1 characters passes the cell cap"_s.arg(text.size()));
+    m_bytes += bytes + utf16Bytes(1); // and the delimiter or line break after it
+    if (m_bytes > m_maxTextBytes)
+        return textPastTheCap();
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "Workbook.h"
 
@@ -38,8 +39,38 @@ void sortCells(std::vector<SheetCell> &cells);
 ReadOutcome checkUsedRange(const std::vector<SheetCell> &cells, qint64 maxCells);
 
 // Sorted cells as delimited lines, each ended by LF; a cell holding the delimiter, a double quote, CR or LF is
-// quoted with inner quotes doubled. No cells give no text. Fails when the text would pass maxChars.
-ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxChars, QString &out);
+// quoted with inner quotes doubled. No cells give no text. Fails, before any of it is made, when the text would pass
+// maxBytes in UTF-16.
+ReadOutcome delimitedText(const std::vector<SheetCell> &cells, QChar delimiter, qint64 maxBytes, QString &out);
+
+// The same text as rtl::splitLines cuts it, made row by row: each cell's text is let go once its row is made, and
+// the cells are gone at the end, failure or not.
+ReadOutcome delimitedLines(std::vector<SheetCell> &cells, QChar delimiter, qint64 maxBytes, QStringList &out);
+
+// Counts the text a sheet expands to while a reader collects its cells, each cell at every place it fills, so that
+// a few shared strings used over and over fail before they fill memory.
+class SheetTextGuard
+{
+public:
+    explicit SheetTextGuard(const WorkbookLimits &limits)
+        : m_maxCellBytes(limits.maxCellBytes)
+        , m_maxTextBytes(limits.maxTextBytes)
+    {
+    }
+    // Fails once the cell passes the cell cap, or the cells so far the sheet's cap.
+    ReadOutcome add(const QString &text);
+
+private:
+    qint64 m_maxCellBytes;
+    qint64 m_maxTextBytes;
+    qint64 m_bytes = 0;
+};
+
+// What a text of `chars` UTF-16 code units takes in memory, as the caps count it.
+constexpr qint64 utf16Bytes(qint64 chars)
+{
+    return chars * qint64(sizeof(char16_t));
+}
 
 // Tracks the used range while a reader collects cells, so a crafted sheet fails before it fills memory.
 class UsedRangeGuard

@@ -19,27 +19,40 @@ namespace {
 
 const QByteArray ole2Signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
 
-SheetText textFrom(const ReadOutcome &r)
+template <typename Result>
+Result failureOf(const ReadOutcome &r)
 {
-    SheetText t;
+    Result t;
     t.failure = r.failure;
     t.detail = r.detail;
     return t;
 }
 
-SheetText finish(std::vector<SheetCell> &cells, ReadOutcome r, QChar delimiter, const WorkbookLimits &limits)
+// The active sheet's cells, sorted and within the cell cap, from a file told by its content.
+ReadOutcome readSheetCells(const QString &path, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(WorkbookFailure::CannotRead, file.errorString());
+    if (file.size() > limits.maxFileBytes)
+        return failed(WorkbookFailure::TooLarge, u"the file is larger than the cap"_s);
+    const QByteArray head = file.peek(8);
+    ReadOutcome r;
+    if (head == ole2Signature) {
+        file.close();
+        r = readXlsCells(path, limits, cells);
+    } else if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return failed(WorkbookFailure::CannotRead, file.errorString());
+        r = readOoxmlCells(bytes, limits, cells);
+    } else {
+        return failed(WorkbookFailure::UnknownFormat, u"neither an OLE2 container nor a zip"_s);
+    }
     if (!r.ok())
-        return textFrom(r);
+        return r;
     sortCells(cells);
-    r = checkUsedRange(cells, limits.maxCells);
-    if (!r.ok())
-        return textFrom(r);
-    SheetText t;
-    r = delimitedText(cells, delimiter, limits.maxTextChars, t.text);
-    if (!r.ok())
-        return textFrom(r);
-    return t;
+    return checkUsedRange(cells, limits.maxCells);
 }
 
 // Whether the encoder keeps a character: ICU writes a substitute byte (0x1A in windows-1252) for one it lacks,
@@ -111,31 +124,34 @@ bool encodeText(const QString &text, const QString &encodingName, QByteArray &ou
 SheetText readOoxmlSheetText(QByteArrayView zipBytes, QChar delimiter, const WorkbookLimits &limits)
 {
     std::vector<SheetCell> cells;
-    const ReadOutcome r = readOoxmlCells(zipBytes, limits, cells);
-    return finish(cells, r, delimiter, limits);
+    ReadOutcome r = readOoxmlCells(zipBytes, limits, cells);
+    if (!r.ok())
+        return failureOf<SheetText>(r);
+    SheetText t;
+    r = delimitedText(cells, delimiter, limits.maxTextBytes, t.text);
+    return r.ok() ? t : failureOf<SheetText>(r);
 }
 
 SheetText readActiveSheetText(const QString &path, QChar delimiter, const WorkbookLimits &limits)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return textFrom(failed(WorkbookFailure::CannotRead, file.errorString()));
-    if (file.size() > limits.maxFileBytes)
-        return textFrom(failed(WorkbookFailure::TooLarge, u"the file is larger than the cap"_s));
-    const QByteArray head = file.peek(8);
-    if (head == ole2Signature) {
-        file.close();
-        std::vector<SheetCell> cells;
-        const ReadOutcome r = readXlsCells(path, limits, cells);
-        return finish(cells, r, delimiter, limits);
-    }
-    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return textFrom(failed(WorkbookFailure::CannotRead, file.errorString()));
-        return readOoxmlSheetText(bytes, delimiter, limits);
-    }
-    return textFrom(failed(WorkbookFailure::UnknownFormat, u"neither an OLE2 container nor a zip"_s));
+    std::vector<SheetCell> cells;
+    ReadOutcome r = readSheetCells(path, limits, cells);
+    if (!r.ok())
+        return failureOf<SheetText>(r);
+    SheetText t;
+    r = delimitedText(cells, delimiter, limits.maxTextBytes, t.text);
+    return r.ok() ? t : failureOf<SheetText>(r);
+}
+
+SheetLines readActiveSheetLines(const QString &path, QChar delimiter, const WorkbookLimits &limits)
+{
+    std::vector<SheetCell> cells;
+    ReadOutcome r = readSheetCells(path, limits, cells);
+    if (!r.ok())
+        return failureOf<SheetLines>(r);
+    SheetLines t;
+    r = delimitedLines(cells, delimiter, limits.maxTextBytes, t.lines);
+    return r.ok() ? t : failureOf<SheetLines>(r);
 }
 
 SheetBytes exportActiveSheet(const QString &path, QChar delimiter, const QString &encodingName,

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // A workbook's active sheet as delimited text: what the loading road and the IIF export read from `.xls`, `.xlsx`
 // and `.xlsm` files. The format is told by content (an OLE2 container or a zip), never by the file name.
@@ -16,7 +17,8 @@ enum class WorkbookFailure {
     Unsupported,     // a zip or OLE2 file that holds no BIFF or OOXML workbook: ".xlsb", ".ods", a Word file
     Encrypted,       // a password-protected workbook
     Damaged,         // a broken zip, bad XML, a missing part, a truncated BIFF stream
-    TooLarge,        // a zip entry inflating past the cap, or a used range past the cell cap or the sheet bounds
+    TooLarge,        // a zip entry inflating past the cap, a used range past the cell cap or the sheet bounds, a cell's
+                     // text or the sheet's past their caps
     UnknownEncoding, // the asked text encoding has no converter
 };
 
@@ -26,7 +28,12 @@ struct WorkbookLimits
     qint64 maxEntryBytes = qint64(256) * 1024 * 1024; // inflated size of one zip entry, counted while reading
     qint64 maxCells = 20'000'000;                     // rows x columns of the used range
     qint64 maxFileBytes = qint64(1024) * 1024 * 1024; // the workbook file itself
-    qint64 maxTextChars = qint64(256) * 1024 * 1024;  // the delimited text: one long shared string in every cell
+    // The sheet's delimited text in UTF-16 bytes, every cell counted at each place it fills: one shared string in
+    // many cells fills memory many times. A statement of 1M rows of 100 characters is 200 MB.
+    qint64 maxTextBytes = qint64(512) * 1024 * 1024;
+    // The text of one cell in UTF-16 bytes, counted while it inflates: 16 times the 32,767 characters Excel lets a
+    // cell hold, and no shared string grows past it.
+    qint64 maxCellBytes = qint64(1024) * 1024;
 };
 
 struct SheetText
@@ -34,6 +41,14 @@ struct SheetText
     WorkbookFailure failure = WorkbookFailure::None;
     QString detail; // what failed, for a log or a test; never shown as is
     QString text;   // one line per row, each ended by LF; empty for an empty sheet
+    bool ok() const { return failure == WorkbookFailure::None; }
+};
+
+struct SheetLines
+{
+    WorkbookFailure failure = WorkbookFailure::None;
+    QString detail;
+    QStringList lines;
     bool ok() const { return failure == WorkbookFailure::None; }
 };
 
@@ -50,6 +65,10 @@ struct SheetBytes
 // double quote, CR or LF in double quotes with inner quotes doubled. Separators and the short-date order come from
 // FormatSettings() at the time of the call.
 SheetText readActiveSheetText(const QString &path, QChar delimiter, const WorkbookLimits &limits = {});
+
+// The same text cut into lines as rtl::splitLines cuts it (a line break in a quoted cell ends a line too), made row
+// by row while the cells are let go: the text is never held whole beside its lines.
+SheetLines readActiveSheetLines(const QString &path, QChar delimiter, const WorkbookLimits &limits = {});
 
 // The same text encoded as asked ("UTF-8" without byte-order mark, "windows-1252", ...); a character the encoding
 // lacks becomes "?".

@@ -359,22 +359,28 @@ bool readString(Pieces &p, const Globals &g, bool shortLength, QString &out)
     return true;
 }
 
-// The shared strings: XLUnicodeRichExtendedString after XLUnicodeRichExtendedString, rich-text runs and phonetic
-// data skipped, over SST and CONTINUE records.
-bool readSst(Pieces &p, std::vector<QString> &sst)
+ReadOutcome damaged(const QString &what)
 {
+    return failed(WorkbookFailure::Damaged, what);
+}
+
+// The shared strings: XLUnicodeRichExtendedString after XLUnicodeRichExtendedString, rich-text runs and phonetic
+// data skipped, over SST and CONTINUE records. A string past the cell cap fails before it is read.
+ReadOutcome readSst(Pieces &p, qint64 maxCellBytes, std::vector<QString> &sst)
+{
+    const ReadOutcome bad = damaged(u"bad shared string table"_s);
     uchar head[8];
     if (!p.read(head, 8))
-        return false;
+        return bad;
     const quint32 unique = u32(head + 4);
     // Three bytes at least per string: a crafted count reserves no more than the data could hold.
     sst.reserve(static_cast<size_t>(std::min<quint64>(unique, p.left() / 3)));
     for (quint32 i = 0; i < unique; ++i) {
         if (p.atEnd())
-            return true; // fewer strings than counted: a reference past them fails later
+            return {}; // fewer strings than counted: a reference past them fails later
         uchar h[3];
         if (!p.read(h, 3))
-            return false;
+            return bad;
         const quint32 count = u16(h);
         const uchar flags = h[2];
         quint16 runs = 0;
@@ -382,31 +388,28 @@ bool readSst(Pieces &p, std::vector<QString> &sst)
         if (flags & 0x08) {
             uchar r[2];
             if (!p.read(r, 2))
-                return false;
+                return bad;
             runs = u16(r);
         }
         if (flags & 0x04) {
             uchar e[4];
             if (!p.read(e, 4))
-                return false;
+                return bad;
             extSize = static_cast<qint32>(u32(e));
             if (extSize < 0)
-                return false;
+                return bad;
         }
+        if (utf16Bytes(count) > maxCellBytes)
+            return failed(WorkbookFailure::TooLarge, u"a shared string passes the cell cap"_s);
         QString text;
         if (!p.chars(count, flags & 1, text) || !p.skip(quint64(runs) * 4) || !p.skip(quint64(extSize)))
-            return false;
+            return bad;
         sst.push_back(std::move(text));
     }
-    return true;
+    return {};
 }
 
-ReadOutcome damaged(const QString &what)
-{
-    return failed(WorkbookFailure::Damaged, what);
-}
-
-ReadOutcome readGlobals(Records &records, Globals &g)
+ReadOutcome readGlobals(Records &records, const WorkbookLimits &limits, Globals &g)
 {
     Record r;
     if (records.next(r) != Records::Step::Record || r.type != rtBof || r.body.size < 4)
@@ -478,8 +481,9 @@ ReadOutcome readGlobals(Records &records, Globals &g)
             std::vector<Span> pieces{r.body};
             records.takeContinues(pieces);
             Pieces p(std::move(pieces));
-            if (!readSst(p, g.sst))
-                return damaged(u"bad shared string table"_s);
+            const ReadOutcome o = readSst(p, limits.maxCellBytes, g.sst);
+            if (!o.ok())
+                return o;
             break;
         }
         default:
@@ -532,6 +536,7 @@ public:
         : m_g(g)
         , m_f(f)
         , m_guard(limits.maxCells)
+        , m_text(limits)
         , m_cells(cells)
         , m_merges(merges)
     {
@@ -578,6 +583,9 @@ private:
             return failed(WorkbookFailure::TooLarge, u"cell outside the sheet"_s);
         if (!m_guard.add(row, col))
             return failed(WorkbookFailure::TooLarge, u"used range past the cell cap"_s);
+        const ReadOutcome o = m_text.add(text); // a shared string counts at every use
+        if (!o.ok())
+            return o;
         m_cells.push_back({row, col, std::move(text)});
         return {};
     }
@@ -711,6 +719,7 @@ private:
     const Globals &m_g;
     const Formats &m_f;
     UsedRangeGuard m_guard;
+    SheetTextGuard m_text;
     std::vector<SheetCell> &m_cells;
     std::vector<MergedArea> &m_merges;
     std::optional<std::pair<quint32, quint32>> m_pendingString;
@@ -794,7 +803,7 @@ ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, 
     cells.clear();
     Records records(stream);
     Globals g;
-    ReadOutcome r = readGlobals(records, g);
+    ReadOutcome r = readGlobals(records, limits, g);
     if (!r.ok())
         return r;
     // The active tab counts every sheet; a chart sheet there, or no valid tab, means the first worksheet.

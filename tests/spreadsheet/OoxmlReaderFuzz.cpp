@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     spreadsheet::WorkbookLimits limits;
     limits.maxEntryBytes = 4 * 1024 * 1024;
     limits.maxCells = 200000;
-    limits.maxTextChars = 4 * 1024 * 1024;
+    limits.maxTextBytes = 8 * 1024 * 1024;
     std::vector<spreadsheet::SheetCell> cells;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const spreadsheet::ReadOutcome r = spreadsheet::readOoxmlCells(bytes, limits, cells);
     if (r.ok()) {
         QString text;
-        spreadsheet::delimitedText(cells, u';', limits.maxTextChars, text);
+        spreadsheet::delimitedText(cells, u';', limits.maxTextBytes, text);
     }
     return 0;
 }

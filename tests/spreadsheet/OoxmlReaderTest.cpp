@@ -357,3 +357,137 @@ TEST(OoxmlReader, EncryptedEntryFails)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(failureOf(f.readAll()), WorkbookFailure::Encrypted);
 }
+
+TEST(OoxmlReader, SheetTextCountsASharedStringAtEveryUse)
+{
+    // 100 cells of one 1000-character text are 200,200 bytes as read, 200,600 as delimited text: the cells are
+    // refused while they are read, the text before it is made.
+    QByteArray sharedRows;
+    QByteArray inlineRows;
+    for (int r = 1; r <= 100; ++r) {
+        sharedRows += "<row><c t=\"s\"><v>0</v></c></row>";
+        inlineRows += "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'x') + "</t></is></c></row>";
+    }
+    xlsxfixture::Workbook shared;
+    shared.sharedStrings = "<si><t>" + QByteArray(1000, 'x') + "</t></si>";
+    shared.sheets.push_back(worksheet(sharedRows));
+    const QByteArray sharedBytes = shared.bytes();
+    const QByteArray inlineBytes = oneSheet(inlineRows);
+    const struct
+    {
+        const char *name;
+        const QByteArray &zip;
+        qint64 maxTextBytes;
+        WorkbookFailure cells; // what reading the cells gives
+        WorkbookFailure text;  // and making their text
+    } cases[] = {
+        {"one shared string in every cell", sharedBytes, 150000, WorkbookFailure::TooLarge, WorkbookFailure::TooLarge},
+        {"the same text inline", inlineBytes, 150000, WorkbookFailure::TooLarge, WorkbookFailure::TooLarge},
+        {"cells within the cap, text past it", sharedBytes, 200200, WorkbookFailure::None, WorkbookFailure::TooLarge},
+        {"both within the cap", sharedBytes, 200600, WorkbookFailure::None, WorkbookFailure::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookLimits limits;
+        limits.maxTextBytes = c.maxTextBytes;
+        std::vector<spreadsheet::SheetCell> cells;
+        EXPECT_EQ(spreadsheet::readOoxmlCells(c.zip, limits, cells).failure, c.cells);
+        EXPECT_EQ(cells.size(), c.cells == WorkbookFailure::None ? 100u : 0u);
+        const spreadsheet::SheetText t = spreadsheet::readOoxmlSheetText(c.zip, u',', limits);
+        EXPECT_EQ(t.failure, c.text);
+        EXPECT_EQ(t.text, c.text == WorkbookFailure::None ? (QString(1000, u'x') + u'\n').repeated(100) : QString());
+    }
+}
+
+TEST(OoxmlReader, TextPastTheCellCapStopsTheInflating)
+{
+    // A cell cap of 64 KiB is 32,768 UTF-16 characters, whatever their UTF-8 length. A text far past it is
+    // refused within the first chunks: the part is not inflated to its end.
+    const QByteArray euro = "\xe2\x82\xac";      // 3 UTF-8 bytes, 1 UTF-16 unit
+    const QByteArray smile = "\xf0\x9f\x98\x80"; // 4 UTF-8 bytes, 2 UTF-16 units
+    const QByteArray huge(8 * 1024 * 1024, 'x');
+    const QByteArray sharedCell = R"(<c r="A1" t="s"><v>0</v></c>)";
+    const QByteArray run = "<r><t>" + QByteArray(30000, 'x') + "</t></r>";
+    const struct
+    {
+        const char *name;
+        QByteArray sharedStrings; // none: the cell holds its text
+        QByteArray cell;
+        WorkbookFailure failure;
+        qsizetype chars; // of A1's text when read
+    } cases[] = {
+        {"a shared string at the cap", "<si><t>" + QByteArray(32768, 'x') + "</t></si>", sharedCell,
+         WorkbookFailure::None, 32768},
+        {"a shared string one past it", "<si><t>" + QByteArray(32769, 'x') + "</t></si>", sharedCell,
+         WorkbookFailure::TooLarge, 0},
+        {"three-byte characters at the cap", "<si><t>" + euro.repeated(32768) + "</t></si>", sharedCell,
+         WorkbookFailure::None, 32768},
+        {"characters past U+FFFF at the cap", "<si><t>" + smile.repeated(16384) + "</t></si>", sharedCell,
+         WorkbookFailure::None, 32768},
+        {"characters past U+FFFF one past it", "<si><t>" + smile.repeated(16385) + "</t></si>", sharedCell,
+         WorkbookFailure::TooLarge, 0},
+        {"a string bomb", "<si><t>" + huge + "</t></si>", sharedCell, WorkbookFailure::TooLarge, 0},
+        {"a CDATA section at the cap", "<si><t><![CDATA[" + euro.repeated(32768) + "]]></t></si>", sharedCell,
+         WorkbookFailure::None, 32768},
+        {"a bomb in CDATA", "<si><t><![CDATA[" + huge + "]]></t></si>", sharedCell, WorkbookFailure::TooLarge, 0},
+        {"rich-text runs each within the cap", "<si>" + run.repeated(300) + "</si>", sharedCell,
+         WorkbookFailure::TooLarge, 0},
+        {"an inline string",
+         {},
+         R"(<c r="A1" t="inlineStr"><is><t>)" + huge + "</t></is></c>",
+         WorkbookFailure::TooLarge,
+         0},
+        {"inline rich-text runs",
+         {},
+         R"(<c r="A1" t="inlineStr"><is>)" + run.repeated(300) + "</is></c>",
+         WorkbookFailure::TooLarge,
+         0},
+        {"a formula's text",
+         {},
+         R"(<c r="A1" t="str"><f>REPT("x",9E6)</f><v>)" + huge + "</v></c>",
+         WorkbookFailure::TooLarge,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        xlsxfixture::Workbook wb;
+        wb.sharedStrings = c.sharedStrings;
+        wb.sheets.push_back(worksheet("<row r=\"1\">" + c.cell + "</row>"));
+        WorkbookLimits limits;
+        limits.maxCellBytes = 64 * 1024;
+        std::vector<spreadsheet::SheetCell> cells;
+        const spreadsheet::ReadOutcome r = spreadsheet::readOoxmlCells(wb.bytes(), limits, cells);
+        EXPECT_EQ(r.failure, c.failure) << r.detail.toStdString();
+        if (c.failure == WorkbookFailure::None) {
+            ASSERT_EQ(cells.size(), 1u);
+            EXPECT_EQ(cells[0].text.size(), c.chars);
+        } else {
+            EXPECT_TRUE(cells.empty());
+            EXPECT_LT(r.largestEntryInflated, 1024 * 1024);
+        }
+    }
+}
+
+TEST(OoxmlReader, LongSharedStringsAreHeldOnceAndReadAsBefore)
+{
+    // Long shared strings are kept whole and shared by their cells; short ones sit in one buffer. Either kind reads
+    // the same, beside empty items and in any order of use.
+    const QString longText = QString(300, u'L') + u",\"end\""_s;
+    xlsxfixture::Workbook wb;
+    wb.sharedStrings = "<si><t>short</t></si><si/><si><t>" + longText.toUtf8().replace("\"", "&quot;")
+                       + "</t></si><si><t>" + QByteArray(255, 's') + "</t></si><si><t>" + QByteArray(256, 'w')
+                       + "</t></si><si><t>after</t></si>";
+    wb.sheets.push_back(worksheet(
+        R"(<row r="1"><c r="A1" t="s"><v>2</v></c><c r="B1" t="s"><v>0</v></c><c r="C1" t="s"><v>2</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="s"><v>4</v></c><c r="B2" t="s"><v>1</v></c><c r="C2" t="s"><v>3</v></c></row>)"
+        R"(<row r="3"><c r="A3" t="s"><v>5</v></c><c r="B3" t="s"><v>4</v></c></row>)"));
+    const QString quotedLong = u'"' + QString(longText).replace(u"\""_s, u"\"\""_s) + u'"';
+    EXPECT_EQ(sheetText(wb.bytes()), quotedLong + u",short,"_s + quotedLong + u'\n' + QString(256, u'w') + u",,"_s
+                                         + QString(255, u's') + u"\nafter,"_s + QString(256, u'w') + u",\n"_s);
+    // A long string is held once, however many cells show it.
+    std::vector<spreadsheet::SheetCell> cells;
+    ASSERT_TRUE(spreadsheet::readOoxmlCells(wb.bytes(), {}, cells).ok());
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(cells[0].text.constData(), cells[2].text.constData()); // A1 and C1
+    EXPECT_EQ(cells[3].text.constData(), cells[6].text.constData()); // A2 and B3
+}

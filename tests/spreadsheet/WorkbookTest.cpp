@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "Workbook.h"
 #include "XlsxFixture.h"
+#include "runtime/RtlText.h"
 
 using namespace Qt::Literals::StringLiterals;
 using spreadsheet::WorkbookFailure;
@@ -122,9 +123,49 @@ TEST(Workbook, TextPastTheCapFails)
     wb.sheets.push_back(xlsxfixture::worksheet(rows));
     const QString path = writeFile(dir, u"wide.xlsx"_s, wb.bytes());
     spreadsheet::WorkbookLimits limits;
-    limits.maxTextChars = 50000; // 100 cells of one shared string of 1000 characters
+    limits.maxTextBytes = 100000; // 100 cells of one shared string of 1000 characters: 200 KB
     EXPECT_EQ(spreadsheet::readActiveSheetText(path, u',', limits).failure, WorkbookFailure::TooLarge);
     EXPECT_TRUE(spreadsheet::readActiveSheetText(path, u',').ok());
+}
+
+TEST(Workbook, LinesAreTheTextSplitWithoutTheWholeText)
+{
+    // The loading road takes the sheet as lines; they must be what splitting its text gives, line breaks in quoted
+    // cells included.
+    QTemporaryDir dir;
+    const QString breaks = writeFile(dir, u"breaks.xlsx"_s,
+                                     textCells("two_x000D_\nlines", "cr_x000D_only")); // "_x000D_" is CR
+    const QString recorded[] = {
+        testsupport::dataPath(u"spreadsheet/fuzz-seeds/styled.xlsx"_s),
+        testsupport::dataPath(u"spreadsheet/fuzz-seeds/plain.xlsx"_s),
+        testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s),
+        testsupport::dataPath(u"spreadsheet/xls/merged.xls"_s),
+        testsupport::dataPath(u"spreadsheet/xls/sst-continue.xls"_s),
+        breaks,
+    };
+    for (const QString &path : recorded) {
+        SCOPED_TRACE(path.toStdString());
+        const spreadsheet::SheetText text = spreadsheet::readActiveSheetText(path, u';');
+        ASSERT_TRUE(text.ok()) << text.detail.toStdString();
+        const spreadsheet::SheetLines lines = spreadsheet::readActiveSheetLines(path, u';');
+        ASSERT_TRUE(lines.ok()) << lines.detail.toStdString();
+        EXPECT_EQ(lines.lines, rtl::splitLines(text.text));
+    }
+    EXPECT_EQ(spreadsheet::readActiveSheetLines(breaks, u';').lines,
+              (QStringList{u"\"two"_s, u"lines\";\"cr"_s, u"only\""_s}));
+
+    // Refused as the text is, with no lines.
+    xlsxfixture::Workbook wb;
+    wb.sharedStrings = "<si><t>" + QByteArray(1000, 'x') + "</t></si>";
+    wb.sheets.push_back(xlsxfixture::worksheet(QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(100)));
+    spreadsheet::WorkbookLimits limits;
+    limits.maxTextBytes = 100000;
+    const spreadsheet::SheetLines refused = spreadsheet::readActiveSheetLines(writeFile(dir, u"wide.xlsx"_s,
+                                                                                        wb.bytes()),
+                                                                              u',', limits);
+    EXPECT_EQ(refused.failure, WorkbookFailure::TooLarge);
+    EXPECT_FALSE(refused.detail.isEmpty());
+    EXPECT_TRUE(refused.lines.isEmpty());
 }
 
 TEST(Workbook, EncodesAsAskedWithQuestionMarksForMissingCharacters)

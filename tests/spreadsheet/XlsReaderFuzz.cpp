@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Smaller caps than a user gets keep every input fast; the caps themselves are what is under test.
     spreadsheet::WorkbookLimits limits;
     limits.maxCells = 200000;
-    limits.maxTextChars = 4 * 1024 * 1024;
+    limits.maxTextBytes = 8 * 1024 * 1024;
     std::vector<spreadsheet::SheetCell> cells;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const bool container = bytes.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                  : spreadsheet::readBiffStream(bytes, limits, cells);
     if (r.ok()) {
         QString text;
-        spreadsheet::delimitedText(cells, u';', limits.maxTextChars, text);
+        spreadsheet::delimitedText(cells, u';', limits.maxTextBytes, text);
     }
     return 0;
 }

@@ -519,6 +519,46 @@ TEST(XlsReader, EncryptionOldVersionsAndCaps)
               WorkbookFailure::TooLarge);
 }
 
+TEST(XlsReader, SharedStringsCountAtEveryUseAndAgainstTheCellCap)
+{
+    // One shared string of `chars` characters in each of 100 cells: 100 x (2 x chars + 2) bytes as read.
+    const struct
+    {
+        const char *name;
+        quint16 chars;
+        qint64 maxCellBytes;
+        qint64 maxTextBytes;
+        WorkbookFailure failure;
+    } cases[] = {
+        {"within both caps", 1000, 2000, 200200, WorkbookFailure::None},
+        {"the sheet's text past its cap", 1000, 2000, 200199, WorkbookFailure::TooLarge},
+        {"the string past the cell cap", 1000, 1999, 1 << 30, WorkbookFailure::TooLarge},
+        {"the longest string BIFF8 holds", 65535, 1 << 20, 1 << 30, WorkbookFailure::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The characters run on from SST into CONTINUE records, each beginning with its flags byte.
+        const QByteArray chars(c.chars, 'x');
+        const qsizetype first = 8224 - 11;
+        QByteArray globals = rec(0x00FC, le32(100) + le32(1) + le16(c.chars) + char(0) + chars.left(first));
+        for (qsizetype at = first; at < chars.size(); at += 8223)
+            globals += rec(0x003C, QByteArray(1, '\0') + chars.mid(at, 8223));
+        QByteArray sheet;
+        for (int r = 0; r < 100; ++r)
+            sheet += rec(0x00FD, cell(r, 0) + le32(0));
+        spreadsheet::WorkbookLimits limits;
+        limits.maxCellBytes = c.maxCellBytes;
+        limits.maxTextBytes = c.maxTextBytes;
+        std::vector<spreadsheet::SheetCell> cells;
+        const spreadsheet::ReadOutcome r = readStream(oneSheet(globals, sheet), cells, limits);
+        EXPECT_EQ(r.failure, c.failure) << r.detail.toStdString();
+        ASSERT_EQ(cells.size(), c.failure == WorkbookFailure::None ? 100u : 0u);
+        if (!cells.empty()) {
+            EXPECT_EQ(cells[99].text, QString(c.chars, u'x'));
+        }
+    }
+}
+
 namespace {
 
 // An OLE2 container with one stream of the given name, as BIFF5 writers store their "Book".

@@ -460,8 +460,9 @@ TEST_F(CSVScan, ControlCharactersNeitherCutTextsNorHalfReadNumbers)
         ASSERT_EQ(scan({u"Date,Amount,Name,Memo"_s, k.date + u',' + k.amount + u",ACME,x"_s}, c), 1);
         EXPECT_EQ(list[0]->Amount(), k.amountRead) << k.amount.toStdString();
         EXPECT_EQ(list[0]->Date() != 0, k.dated) << k.date.toStdString();
-        if (k.dated)
+        if (k.dated) {
             EXPECT_EQ(rtl::toQDate(list[0]->Date()), QDate(2024, 1, 2));
+        }
     }
 }
 

@@ -871,7 +871,7 @@ void TfmMain::FormCloseQuery(bool &CanClose)
     stored.keepFirst(store.Flush());
     // The options are lost, not the close; one message, as every write after a failed one fails alike.
     if (!stored.ok())
-        messageBoxPresenter().show(stored.detail, QString(), MesBoxButtons::Ok);
+        MesBox(stored.detail, MesBoxButtons::Ok, MesBoxIcon::Error);
 }
 
 void TfmMain::FormDestroy()

@@ -5,11 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "RtlText.h"
+#include "SaveFile.h"
 #include "TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -112,15 +112,10 @@ FileResult TIniFile::load()
 
 FileResult TIniFile::updateFile() const
 {
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileResult::fail(FileFailure::CannotWrite, file.errorString());
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return FileResult::fail(FileFailure::CannotWrite, reason);
-    }
+    // Never in place: a write that fails halfway would leave the settings cut short.
+    const TSaveResult saved = saveFileBytes(m_fileName, toBytes(), DirectWrite::Refused);
+    if (!saved.ok())
+        return FileResult::fail(FileFailure::CannotWrite, saved.error);
     return {};
 }
 

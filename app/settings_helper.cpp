@@ -102,12 +102,25 @@ TStorage::~TStorage()
 
 FileResult TStorage::AssignFile(const QString &aFileName)
 {
+    if (FileResult opened = openFile(aFileName); !opened.ok())
+        return opened;
+    return Flush();
+}
+
+FileResult TStorage::openFile(const QString &aFileName)
+{
     if (FileResult released = ReleaseIni(); !released.ok())
         return released;
     FIniFileName = aFileName;
-    if (FileResult loaded = loadIni(); !loaded.ok())
-        return loaded;
-    return Flush();
+    m_keepsChanges = true;
+    return loadIni();
+}
+
+FileResult TStorage::checkWritable() const
+{
+    if (!FIni)
+        return {};
+    return written(FIni->checkWritable());
 }
 
 QString TStorage::FileName() const
@@ -245,15 +258,15 @@ bool TStorage::ValueStored(const QString &key) const
 
 FileResult TStorage::Flush()
 {
-    if (!FIni)
+    if (!FIni || !m_keepsChanges)
         return {};
     return written(FIni->updateFile());
 }
 
 FileResult TStorage::Reload()
 {
-    if (!FIni)
-        return {};
+    if (!FIni || !m_keepsChanges)
+        return {}; // the changes are in memory only: reading the file again would drop them
     if (FileResult released = ReleaseIni(); !released.ok())
         return released;
     return loadIni();
@@ -262,7 +275,7 @@ FileResult TStorage::Reload()
 FileResult TStorage::ReleaseIni()
 {
     const std::unique_ptr<TIniFile> ini = std::move(FIni);
-    if (!ini)
+    if (!ini || !m_keepsChanges)
         return {};
     return written(ini->updateFile());
 }
@@ -276,26 +289,39 @@ FileResult TStorage::written(FileResult result) const
 
 FileResult TStorage::loadIni()
 {
-    auto ini = std::make_unique<TIniFile>(FIniFileName);
-    FileResult loaded = ini->load();
+    FIni = std::make_unique<TIniFile>(FIniFileName);
+    FileResult loaded = FIni->load();
     if (!loaded.ok()) {
+        m_keepsChanges = false; // what could not be read is never written over
         loaded.detail = u"Cannot read the settings file %1: %2"_s.arg(FIniFileName, loaded.detail);
-        return loaded;
     }
-    FIni = std::move(ini);
-    return {};
+    return loaded;
 }
 
-FileResult InitStorage(const QString &appName)
+QString InitStorage(const QString &appName)
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!base.endsWith(u'/'))
         base += u'/';
-    const QString appFile = placeFile(base, appName + u".ini"_s);
-    const QString companyFile = placeFile(base, u"zantrel.ini"_s);
-    if (FileResult assigned = Storage().AssignFile(appFile); !assigned.ok())
-        return assigned;
-    return ZantrelStorage().AssignFile(companyFile);
+    TStorage *const stores[] = {&Storage(), &ZantrelStorage()};
+    const QString files[] = {placeFile(base, appName + u".ini"_s), placeFile(base, u"zantrel.ini"_s)};
+
+    // Both files are read, and both found writable, before either is written.
+    FileResult unkept;
+    for (int i = 0; i < 2; ++i) {
+        const FileResult opened = stores[i]->openFile(files[i]);
+        unkept.keepFirst(opened.ok() ? stores[i]->checkWritable() : opened);
+    }
+    for (int i = 0; i < 2 && unkept.ok(); ++i)
+        unkept.keepFirst(stores[i]->Flush()); // from here on both files exist
+    return unkept.ok() ? QString() : stopKeepingSettings(unkept);
+}
+
+QString stopKeepingSettings(const FileResult &why)
+{
+    Storage().setKeepsChanges(false);
+    ZantrelStorage().setKeepsChanges(false);
+    return u"Quorlin starts with the settings it could read, but changes to them will not be kept.\n"_s + why.detail;
 }
 
 TStorage &Storage()

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -99,7 +100,7 @@ FileResult TIniFile::load()
     if (!info.exists())
         return {};
     if (info.isDir())
-        return FileResult::fail(FileFailure::CannotRead, u"%1 is a folder"_s.arg(m_fileName));
+        return FileResult::fail(FileFailure::CannotRead, u"it is a folder"_s);
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return FileResult::fail(FileFailure::CannotRead, file.errorString());
@@ -116,6 +117,15 @@ FileResult TIniFile::updateFile() const
     const TSaveResult saved = saveFileBytes(m_fileName, toBytes(), DirectWrite::Refused);
     if (!saved.ok())
         return FileResult::fail(FileFailure::CannotWrite, saved.error);
+    return {};
+}
+
+FileResult TIniFile::checkWritable() const
+{
+    QSaveFile file(m_fileName); // not committed: its temporary file goes with it
+    if (!file.open(QIODevice::WriteOnly))
+        return FileResult::fail(FileFailure::CannotWrite, file.errorString());
+    file.cancelWriting();
     return {};
 }
 

@@ -34,6 +34,8 @@ public:
     [[nodiscard]] FileResult load();
     // Writes the whole content through a temporary file, so the file on disk is either the old one or the new one.
     [[nodiscard]] FileResult updateFile() const;
+    // Whether updateFile() could write the file now, tried without writing it; nothing is left behind.
+    [[nodiscard]] FileResult checkWritable() const;
 
     // The file's bytes as updateFile() writes them, and the reading rules applied to such bytes. Without a
     // byte-order mark the bytes are UTF-8 when they are valid UTF-8, UTF-16 when zero bytes fill one side of the

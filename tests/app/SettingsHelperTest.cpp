@@ -1,12 +1,18 @@
 #include "settings_helper.h"
 
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -18,6 +24,7 @@ namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
 
+const QString notKept = u"Quorlin starts with the settings it could read, but changes to them will not be kept.\n"_s;
 
 // Every test gets its own per-user settings folder.
 class Settings : public ::testing::Test
@@ -33,6 +40,29 @@ protected:
 
     QString configPath(const QString &relative) const { return m_home.filePath(relative); }
 
+    // Every file and folder under root with the bytes of each file: what a run may change.
+    static std::map<QString, QByteArray> snapshot(const QString &root)
+    {
+        std::map<QString, QByteArray> entries;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            entries[path] = it.fileInfo().isDir() ? "(folder)" : readFile(path);
+        }
+        return entries;
+    }
+
+    // A run of the program as far as the stores go: values changed, written, and the stores' end.
+    static void changeAndEnd()
+    {
+        Storage().WriteString(u"loadpath"_s, u"/home/me/new.csv"_s);
+        ZantrelStorage().WriteString(u"cin"_s, u"NEW"_s);
+        Storage().Flush();
+        finalizeSettingsModule();
+        initSettingsModule();
+    }
+
     QTemporaryDir m_home;
 };
 
@@ -40,7 +70,7 @@ protected:
 
 TEST_F(Settings, FirstStartCreatesBothFilesHoldingOnlyTheMark)
 {
-    InitStorage(u"Quorlin"_s);
+    EXPECT_EQ(InitStorage(u"Quorlin"_s), QString()) << "nothing to tell";
     EXPECT_EQ(Storage().FileName(), configPath(u"Zantrel/Quorlin.ini"_s));
     EXPECT_EQ(ZantrelStorage().FileName(), configPath(u"Zantrel/zantrel.ini"_s));
     EXPECT_EQ(Storage().StorageFolder(), configPath(u"Zantrel/"_s));
@@ -273,19 +303,129 @@ TEST_F(Settings, FinalisationWritesBothStoresOnceMore)
     EXPECT_EQ(readFile(companyFile), utf8Bom + "[main]\ncin=ABC\n\n");
 }
 
-TEST_F(Settings, UnwritableFolderIsReportedAndLeavesTheStoreWithoutContent)
+TEST_F(Settings, AFileThatCannotBeReadIsNeverWrittenOver)
 {
-    writeFile(configPath(u"Zantrel"_s), "a file where the folder should be");
-    const FileResult opened = InitStorage(u"Quorlin"_s);
-    EXPECT_EQ(opened.failure, FileFailure::CannotWrite);
-    EXPECT_TRUE(opened.detail.startsWith(u"Cannot write the settings file "_s)) << opened.detail.toStdString();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes; // empty: a folder in the file's place
+        FileFailure failure;
+    } cases[] = {
+        {"a folder", {}, FileFailure::CannotRead},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = configPath(u"s.ini"_s);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            writeFile(path, c.bytes);
+        {
+            TStorage store;
+            const FileResult assigned = store.AssignFile(path);
+            EXPECT_EQ(assigned.failure, c.failure);
+            EXPECT_TRUE(assigned.detail.startsWith(u"Cannot read the settings file "_s + path + u": "_s))
+                << assigned.detail.toStdString();
+            EXPECT_FALSE(store.keepsChanges());
+            EXPECT_EQ(store.ReadString(u"k"_s, u"dflt"_s), u"dflt"_s);
+            EXPECT_TRUE(store.WriteString(u"k"_s, u"v"_s).ok()); // kept in memory, nothing fails
+            EXPECT_EQ(store.ReadString(u"k"_s, u"dflt"_s), u"v"_s);
+            EXPECT_TRUE(store.Flush().ok());
+            EXPECT_TRUE(store.Reload().ok());
+            EXPECT_EQ(store.ReadString(u"k"_s, u"dflt"_s), u"v"_s);
+        }
+        if (c.bytes.isEmpty())
+            EXPECT_TRUE(QFileInfo(path).isDir());
+        else
+            EXPECT_EQ(readFile(path), c.bytes);
+    }
+}
 
-    TStorage store;
-    const FileResult assigned = store.AssignFile(m_home.path()); // a folder cannot be read as a file
-    EXPECT_EQ(assigned.failure, FileFailure::CannotRead);
-    EXPECT_TRUE(assigned.detail.startsWith(u"Cannot read the settings file "_s)) << assigned.detail.toStdString();
-    EXPECT_EQ(store.ReadString(u"k"_s, u"dflt"_s), u"dflt"_s);
-    EXPECT_TRUE(store.WriteString(u"k"_s, u"v"_s).ok()); // without content nothing is written, nothing fails
+TEST_F(Settings, SettingsThatCannotBeKeptAreReadAndNothingIsWritten)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &home)> arrange;
+        QString reason; // %1: the settings folder
+        QString loadpath;
+        QString cin;
+    } cases[] = {
+        {"a file where the maker's folder should be",
+         [](const QString &home) {
+             writeFile(home + u"/Zantrel"_s, "a file");
+             writeFile(home + u"/Quorlin.ini"_s, "[main]\nloadpath=/home/me/a.csv\n");
+         },
+         u"Cannot write the settings file %1/Zantrel/zantrel.ini: Not a directory"_s, u"/home/me/a.csv"_s, QString()},
+        {"a folder in the place of the maker-wide file (no stray Quorlin.ini)",
+         [](const QString &home) { QDir().mkpath(home + u"/Zantrel/zantrel.ini"_s); },
+         u"Cannot read the settings file %1/Zantrel/zantrel.ini: it is a folder"_s, QString(), QString()},
+        {"a folder in the place of Quorlin.ini",
+         [](const QString &home) {
+             QDir().mkpath(home + u"/Zantrel/Quorlin.ini"_s);
+             writeFile(home + u"/Zantrel/zantrel.ini"_s, "[main]\ncin=ABC\n");
+         },
+         u"Cannot read the settings file %1/Zantrel/Quorlin.ini: it is a folder"_s, QString(), u"ABC"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        c.arrange(home.path());
+        const auto arranged = snapshot(home.path());
+
+        EXPECT_EQ(InitStorage(u"Quorlin"_s), notKept + c.reason.arg(home.path()));
+        EXPECT_FALSE(Storage().keepsChanges());
+        EXPECT_FALSE(ZantrelStorage().keepsChanges());
+        EXPECT_EQ(Storage().ReadString(u"loadpath"_s, QString()), c.loadpath);
+        EXPECT_EQ(ZantrelStorage().ReadString(u"cin"_s, QString()), c.cin);
+        changeAndEnd();
+        EXPECT_EQ(snapshot(home.path()), arranged);
+    }
+}
+
+TEST_F(Settings, ReadOnlyFolderIsReadAndNothingIsWritten)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    const QString folder = configPath(u"Zantrel"_s);
+    QDir().mkpath(folder);
+    writeFile(folder + u"/Quorlin.ini"_s, "[main]\nloadpath=/home/me/a.csv\n");
+    const struct
+    {
+        const char *name;
+        QByteArray zantrel; // empty: no such file
+    } cases[] = {{"both files there", "[main]\ncin=ABC\n"}, {"no maker-wide file yet", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(folder + u"/zantrel.ini"_s);
+        if (!c.zantrel.isEmpty())
+            writeFile(folder + u"/zantrel.ini"_s, c.zantrel);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const auto arranged = snapshot(m_home.path());
+        EXPECT_EQ(InitStorage(u"Quorlin"_s),
+                  notKept + u"Cannot write the settings file "_s + folder + u"/Quorlin.ini: Permission denied"_s);
+        EXPECT_EQ(Storage().ReadString(u"loadpath"_s, QString()), u"/home/me/a.csv"_s);
+        EXPECT_EQ(ZantrelStorage().ReadString(u"cin"_s, QString()), c.zantrel.isEmpty() ? QString() : u"ABC"_s);
+        changeAndEnd();
+        EXPECT_EQ(snapshot(m_home.path()), arranged);
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Settings, AStartThatCannotBeRecordedStopsEveryWrite)
+{
+    InitStorage(u"Quorlin"_s);
+    const QString appFile = Storage().FileName();
+    const FileResult why = FileResult::fail(FileFailure::CannotWrite, u"Cannot write the settings file X: full"_s);
+    EXPECT_EQ(stopKeepingSettings(why), notKept + u"Cannot write the settings file X: full"_s);
+    EXPECT_FALSE(Storage().keepsChanges());
+    EXPECT_FALSE(ZantrelStorage().keepsChanges());
+    changeAndEnd();
+    EXPECT_EQ(readFile(appFile), utf8Bom);
 }
 
 TEST_F(Settings, AWriteThatFailsSaysSoAndKeepsTheValueInMemory)

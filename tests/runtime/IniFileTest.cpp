@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -200,6 +201,23 @@ TEST(IniFile, DamagedBytesReadWithoutFailing)
     TIniFile ini(u"unused.ini"_s);
     ini.setBytes("[]\n=v\n");
     EXPECT_EQ(ini.readString(QString(), QString(), QString()), u"v"_s);
+}
+
+TEST(IniFile, CheckingForAWriteLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(u"old.ini"_s), "[main]\nk=v\n");
+    for (const QString &name : {u"old.ini"_s, u"new.ini"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(TIniFile(dir.filePath(name)).checkWritable().ok());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"old.ini"_s});
+    EXPECT_EQ(readFile(dir.filePath(u"old.ini"_s)), QByteArray("[main]\nk=v\n"));
+
+    const FileResult nowhere = TIniFile(dir.filePath(u"missing/x.ini"_s)).checkWritable();
+    EXPECT_EQ(nowhere.failure, FileFailure::CannotWrite);
+    EXPECT_EQ(nowhere.detail, u"No such file or directory"_s);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"missing"_s)));
 }
 
 TEST(IniFile, ReportsFilesThatCannotBeReadOrWritten)

@@ -21,11 +21,11 @@ public:
     TStorage(const TStorage &) = delete;
     TStorage &operator=(const TStorage &) = delete;
 
-    // openFile, then the file is written at once so that it exists from then on. A file that cannot be read is never
-    // written over: the store starts empty and keeps its changes in memory.
+    // openFile, then the file is written at once so that it exists from then on. A file that cannot be read, or
+    // whose bytes are no settings, is never written over: the store starts empty and keeps its changes in memory.
     FileResult AssignFile(const QString &aFileName);
-    // Writes the file assigned before, then loads aFileName without writing it. When it cannot be read, the content
-    // is empty and changes stay in memory.
+    // Writes the file assigned before, then loads aFileName without writing it. When it cannot be read, or its bytes
+    // are no settings (Damaged), the content is empty and changes stay in memory.
     FileResult openFile(const QString &aFileName);
     // Whether the assigned file could be written now; nothing is written.
     FileResult checkWritable() const;

@@ -1,5 +1,6 @@
 #include "settings_helper.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 
@@ -23,6 +24,13 @@ using testsupport::writeFile;
 namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+
+// A literal's bytes, zero bytes inside it included.
+template <std::size_t N>
+QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
 
 const QString notKept = u"Quorlin starts with the settings it could read, but changes to them will not be kept.\n"_s;
 
@@ -312,6 +320,7 @@ TEST_F(Settings, AFileThatCannotBeReadIsNeverWrittenOver)
         FileFailure failure;
     } cases[] = {
         {"a folder", {}, FileFailure::CannotRead},
+        {"no settings", bytesOf("\x01\x02\0\0binary"), FileFailure::Damaged},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -80,6 +81,44 @@ bool tryReadShortDate(const QString &text, TDate &date)
         }
     }
     return rtl::tryEncodeDate(year, month, day, date);
+}
+
+// "Quorlin.ini" -> "Quorlin.ini.unreadable-2026-12-17", or "...-2026-12-17-2" when that name is taken.
+FileResult moveAside(const QString &path, QString &movedTo)
+{
+    const QString stem = path + u".unreadable-"_s + Clock::now().date().toString(u"yyyy-MM-dd"_s);
+    QString reason;
+    for (int n = 1; n <= 100; ++n) {
+        const QString candidate = n == 1 ? stem : stem + u'-' + QString::number(n);
+        const QFileInfo taken(candidate);
+        if (taken.exists() || taken.isSymLink())
+            continue;
+        QFile file(path);
+        if (file.rename(candidate)) {
+            movedTo = candidate;
+            return {};
+        }
+        reason = file.errorString();
+        if (!QFileInfo(candidate).exists())
+            break; // refused, not taken meanwhile
+    }
+    if (reason.isEmpty())
+        reason = u"every name for it is taken"_s;
+    return FileResult::fail(FileFailure::CannotWrite,
+                            u"Cannot move the settings file %1 aside: %2"_s.arg(QDir::toNativeSeparators(path),
+                                                                                reason));
+}
+
+QString movedAsideNotice(const QString &path, const QString &movedTo)
+{
+    return u"The settings file %1 could not be read as settings. It was moved to %2, and Quorlin starts with its "
+           u"default settings."_s.arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(movedTo));
+}
+
+QString leftAsItIsNotice(const QString &path)
+{
+    return u"The settings file %1 could not be read as settings. It is left as it is, and Quorlin starts with its "
+           u"default settings."_s.arg(QDir::toNativeSeparators(path));
 }
 
 QString placeFile(const QString &baseFolder, const QString &name)
@@ -308,13 +347,41 @@ QString InitStorage(const QString &appName)
 
     // Both files are read, and both found writable, before either is written.
     FileResult unkept;
+    bool damaged[] = {false, false};
     for (int i = 0; i < 2; ++i) {
         const FileResult opened = stores[i]->openFile(files[i]);
-        unkept.keepFirst(opened.ok() ? stores[i]->checkWritable() : opened);
+        damaged[i] = opened.failure == FileFailure::Damaged;
+        if (opened.ok() || damaged[i])
+            unkept.keepFirst(stores[i]->checkWritable());
+        else
+            unkept.keepFirst(opened);
+    }
+
+    QStringList notices;
+    for (int i = 0; i < 2 && unkept.ok(); ++i) {
+        if (!damaged[i])
+            continue;
+        QString movedTo;
+        const FileResult moved = moveAside(files[i], movedTo);
+        if (!moved.ok()) {
+            unkept.keepFirst(moved);
+            break;
+        }
+        damaged[i] = false;
+        stores[i]->setKeepsChanges(true); // starts anew in the file's place
+        notices.append(movedAsideNotice(files[i], movedTo));
     }
     for (int i = 0; i < 2 && unkept.ok(); ++i)
         unkept.keepFirst(stores[i]->Flush()); // from here on both files exist
-    return unkept.ok() ? QString() : stopKeepingSettings(unkept);
+
+    if (!unkept.ok()) {
+        for (int i = 0; i < 2; ++i) {
+            if (damaged[i])
+                notices.append(leftAsItIsNotice(files[i]));
+        }
+        notices.append(stopKeepingSettings(unkept));
+    }
+    return notices.join(u"\n\n"_s);
 }
 
 QString stopKeepingSettings(const FileResult &why)

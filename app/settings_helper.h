@@ -65,7 +65,8 @@ private:
 
 // Places Quorlin.ini and zantrel.ini in the per-user settings folder and assigns them to the two stores. Both keep
 // their changes, or neither does and nothing is written: the settings of one run are never half kept, and no empty
-// file is left. Returns what the user is to be told about it once the window is up; empty when all went well.
+// file is left. A file whose bytes are no settings is moved aside ("Quorlin.ini.unreadable-2026-12-17") and its
+// store starts anew. Returns what the user is to be told about it once the window is up; empty when all went well.
 QString InitStorage(const QString &appName);
 // Both stores keep their changes in memory from now on; returns what the user is to be told about it.
 QString stopKeepingSettings(const FileResult &why);

@@ -371,6 +371,28 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeOpenedGivesTheDefaultsSaysSoOnceAndW
     ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
 }
 
+TEST_F(MainWindow, ASettingsFileThatHoldsNoSettingsIsMovedAsideAndTheWindowSaysWhere)
+{
+    static const char raw[] = "\0\0\0\0[main]\nDefaultCurrency=CAD\n";
+    const QByteArray damaged(raw, sizeof raw - 1);
+    seedSettings(damaged);
+    showWindow();
+    const QString aside = settingsFile() + u".unreadable-2025-06-15"_s;
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, u"The settings file "_s + settingsFile()
+                                            + u" could not be read as settings. It was moved to "_s + aside
+                                            + u", and Quorlin starts with its default settings."_s);
+    EXPECT_EQ(dialogs.messages[0].icon, MesBoxIcon::Warning);
+    EXPECT_EQ(testsupport::readFile(aside), damaged);
+    EXPECT_EQ(comboText(u"cbCurrency"_s), u"USD"_s);
+
+    closeWindow();
+    EXPECT_EQ(storedKeys(), QStringList({u"[main]"_s, u"installed"_s}) + closeKeys);
+    showWindow(); // the new file reads, and nothing more is said
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(testsupport::readFile(aside), damaged);
+}
+
 TEST_F(MainWindow, AReadOnlySettingsFolderGivesTheStoredOptionsAndWritesNothing)
 {
     if (geteuid() == 0)

@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "runtime/Clock.h"
 
 using namespace Qt::Literals::StringLiterals;
 using testsupport::readFile;
@@ -34,7 +38,7 @@ QByteArray bytesOf(const char (&literal)[N])
 
 const QString notKept = u"Quorlin starts with the settings it could read, but changes to them will not be kept.\n"_s;
 
-// Every test gets its own per-user settings folder.
+// Every test gets its own per-user settings folder, on 17 December 2026.
 class Settings : public ::testing::Test
 {
 protected:
@@ -42,9 +46,14 @@ protected:
     {
         ASSERT_TRUE(m_home.isValid());
         qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 0)), 0);
         initSettingsModule();
     }
-    void TearDown() override { finalizeSettingsModule(); }
+    void TearDown() override
+    {
+        finalizeSettingsModule();
+        Clock::reset();
+    }
 
     QString configPath(const QString &relative) const { return m_home.filePath(relative); }
 
@@ -423,6 +432,94 @@ TEST_F(Settings, ReadOnlyFolderIsReadAndNothingIsWritten)
         EXPECT_EQ(snapshot(m_home.path()), arranged);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Settings, BytesThatAreNoSettingsAreMovedAsideAndTheStoreStartsAnew)
+{
+    const QString folder = configPath(u"Zantrel"_s);
+    const QString appFile = folder + u"/Quorlin.ini"_s;
+    const QString companyFile = folder + u"/zantrel.ini"_s;
+    const QByteArray binary = bytesOf("\x89PNG\r\n\x1A\n\0\0\0\rIHDR");
+    const QByteArray noSection = "installed=45000\nloadpath=/home/me/a.csv\n";
+    const QString moved = u"The settings file %1 could not be read as settings. It was moved to %2, and Quorlin starts "
+                          u"with its default settings."_s;
+    const struct
+    {
+        const char *name;
+        QByteArray app;     // empty: a good file
+        QByteArray company; // empty: a good file
+        QString appAside;
+        QString companyAside;
+    } cases[] = {
+        {"Quorlin.ini binary", binary, {}, appFile + u".unreadable-2026-12-17"_s, QString()},
+        {"zantrel.ini without a section", {}, noSection, QString(), companyFile + u".unreadable-2026-12-17"_s},
+        {"both, the names of the day taken", noSection, binary, appFile + u".unreadable-2026-12-17-2"_s,
+         companyFile + u".unreadable-2026-12-17-3"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        writeFile(appFile, c.app.isEmpty() ? QByteArray("[main]\nloadpath=/kept.csv\n") : c.app);
+        writeFile(companyFile, c.company.isEmpty() ? QByteArray("[main]\ncin=KEPT\n") : c.company);
+        if (QByteArrayView(c.name).startsWith("both")) {
+            writeFile(appFile + u".unreadable-2026-12-17"_s, "an older one");
+            writeFile(companyFile + u".unreadable-2026-12-17"_s, "an older one");
+            QDir().mkpath(companyFile + u".unreadable-2026-12-17-2"_s);
+        }
+
+        QStringList notices;
+        if (!c.appAside.isEmpty())
+            notices.append(moved.arg(appFile, c.appAside));
+        if (!c.companyAside.isEmpty())
+            notices.append(moved.arg(companyFile, c.companyAside));
+        EXPECT_EQ(InitStorage(u"Quorlin"_s), notices.join(u"\n\n"_s));
+        EXPECT_TRUE(Storage().keepsChanges());
+        EXPECT_TRUE(ZantrelStorage().keepsChanges());
+        EXPECT_EQ(Storage().ReadString(u"loadpath"_s, QString()), c.app.isEmpty() ? u"/kept.csv"_s : QString());
+        EXPECT_EQ(ZantrelStorage().ReadString(u"cin"_s, QString()), c.company.isEmpty() ? u"KEPT"_s : QString());
+        if (!c.app.isEmpty()) {
+            EXPECT_EQ(readFile(appFile), utf8Bom) << "a new file in its place";
+            EXPECT_EQ(readFile(c.appAside), c.app);
+        }
+        if (!c.company.isEmpty()) {
+            EXPECT_EQ(readFile(companyFile), utf8Bom);
+            EXPECT_EQ(readFile(c.companyAside), c.company);
+        }
+        changeAndEnd();
+        EXPECT_TRUE(readFile(appFile).contains("loadpath=/home/me/new.csv\n"));
+        EXPECT_TRUE(readFile(companyFile).contains("cin=NEW\n"));
+    }
+    EXPECT_EQ(readFile(appFile + u".unreadable-2026-12-17"_s), QByteArray("an older one"));
+    EXPECT_TRUE(QFileInfo(companyFile + u".unreadable-2026-12-17-2"_s).isDir());
+}
+
+TEST_F(Settings, NoSettingsInAFolderThatKeepsNothingAreLeftAsTheyAre)
+{
+    const QString appFile = configPath(u"Zantrel/Quorlin.ini"_s);
+    QDir().mkpath(configPath(u"Zantrel/zantrel.ini"_s)); // nothing can be kept
+    writeFile(appFile, bytesOf("\0\0\0\0"));
+    EXPECT_EQ(InitStorage(u"Quorlin"_s),
+              u"The settings file "_s + appFile
+                  + u" could not be read as settings. It is left as it is, and Quorlin starts with its default "
+                    u"settings.\n\n"_s
+                  + notKept + u"Cannot read the settings file "_s + configPath(u"Zantrel/zantrel.ini"_s)
+                  + u": it is a folder"_s);
+    changeAndEnd();
+    EXPECT_EQ(readFile(appFile), bytesOf("\0\0\0\0"));
+    EXPECT_EQ(QDir(configPath(u"Zantrel"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{u"Quorlin.ini"_s, u"zantrel.ini"_s}));
+}
+
+TEST_F(Settings, OddLinesAmongGoodOnesAreReadAndNothingIsMoved)
+{
+    const QString appFile = configPath(u"Zantrel/Quorlin.ini"_s);
+    QDir().mkpath(configPath(u"Zantrel"_s));
+    writeFile(appFile, "stray=1\n[main]\nloadpath=/home/me/a.csv\nno equals sign\n\x01odd=1\n");
+    EXPECT_EQ(InitStorage(u"Quorlin"_s), QString());
+    EXPECT_EQ(Storage().ReadString(u"loadpath"_s, QString()), u"/home/me/a.csv"_s);
+    EXPECT_EQ(QDir(configPath(u"Zantrel"_s)).entryList(QDir::Files), (QStringList{u"Quorlin.ini"_s, u"zantrel.ini"_s}));
+    EXPECT_EQ(readFile(appFile), utf8Bom + "[main]\nloadpath=/home/me/a.csv\nno equals sign\nodd=1\n\n");
 }
 
 TEST_F(Settings, AStartThatCannotBeRecordedStopsEveryWrite)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QUuid>
 
 #include "runtime/RtlDate.h"
@@ -135,14 +136,16 @@ void releaseVersionCache()
     versionCache.clear();
 }
 
-FileResult openIdentityAndSettings()
+QString openIdentityAndSettings()
 {
-    if (FileResult opened = InitStorage(u"Quorlin"_s); !opened.ok())
-        return opened;
+    QStringList notices{InitStorage(u"Quorlin"_s)};
     MyApp().InitStorage(&Storage(), &ZantrelStorage());
     MyApp().Version = versionWithOriginSuffix();
     MyApp().Language = GetOSLangID();
-    return MyApp().LoadFromStorage();
+    if (const FileResult loaded = MyApp().LoadFromStorage(); !loaded.ok())
+        notices.append(stopKeepingSettings(loaded));
+    notices.removeAll(QString());
+    return notices.join(u"\n\n"_s);
 }
 
 FileResult reportFirstStart()
@@ -150,6 +153,8 @@ FileResult reportFirstStart()
     TStorage &store = MyApp().FAppStorage ? *MyApp().FAppStorage : Storage();
     if (!store.ReadString(u"installed"_s, QString()).isEmpty())
         return {};
+    if (!store.keepsChanges())
+        return {}; // unrecorded, the report would go out at every start
     // Written before the report goes out, so a report that fails is not sent again at the next start.
     const QString today = QString::number(static_cast<qint64>(std::trunc(rtl::now())));
     FileResult recorded = store.WriteString(u"installed"_s, today);

@@ -46,7 +46,8 @@ QString versionFromOriginFile(const QString &originPath);
 void releaseVersionCache();
 
 // The first start on this user account: opens the settings stores, binds them to the identity, sets the version and
-// the language and loads the machine id; then records the first start and sends the install report when the
-// application store shows no earlier one. A store that cannot be written stops the steps, and no report goes out.
-FileResult openIdentityAndSettings();
+// the language and loads the machine id, returning what the user is to be told about the settings (InitStorage);
+// then records the first start and sends the install report when the application store shows no earlier one. No
+// report goes out while the settings are not kept, or when the start cannot be recorded.
+QString openIdentityAndSettings();
 FileResult reportFirstStart();

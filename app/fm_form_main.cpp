@@ -1,6 +1,7 @@
 #include "fm_form_main.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QCheckBox>
@@ -689,15 +690,7 @@ void TfmMain::FormCreate()
     ColumnNames = TParsedTransactionView::Header();
     PopulateGridColumns();
 
-    m_settingsFailure = InitStorage(u"Quorlin"_s);
-    if (!m_settingsFailure.ok())
-        return;
-    MyApp().InitStorage(&Storage(), &ZantrelStorage());
-    MyApp().Version = GetVersion();
-    MyApp().Language = GetOSLangID();
-    m_settingsFailure = MyApp().LoadFromStorage();
-    if (!m_settingsFailure.ok())
-        return;
+    m_settingsNotice = openIdentityAndSettings(); // the version as GetVersion gives it
 
     setWindowTitle(u"Quorlin ("_s + MyApp().Version + u')');
 
@@ -712,9 +705,11 @@ void TfmMain::FormCreate()
 
     ckDeterministicReferences->setChecked(Storage().ReadBoolean(u"deterministicreference"_s, false));
 
-    m_settingsFailure = reportFirstStart(); // the window waits for it
-    if (!m_settingsFailure.ok())
-        return;
+    if (const FileResult recorded = reportFirstStart(); !recorded.ok()) { // the window waits for it
+        if (!m_settingsNotice.isEmpty())
+            m_settingsNotice += u"\n\n"_s;
+        m_settingsNotice += stopKeepingSettings(recorded);
+    }
 
     clearTransactionList(transactions);
     accountMappingLayouts.clear();
@@ -871,7 +866,7 @@ void TfmMain::FormCloseQuery(bool &CanClose)
     stored.keepFirst(store.Flush());
     // The options are lost, not the close; one message, as every write after a failed one fails alike.
     if (!stored.ok())
-        messageBoxPresenter().show(stored.detail, QString(), MesBoxButtons::Ok);
+        MesBox(stored.detail, MesBoxButtons::Ok, MesBoxIcon::Error);
 }
 
 void TfmMain::FormDestroy()
@@ -890,6 +885,9 @@ void TfmMain::AppIdle(bool &Done)
     if (!FirstTime)
         return;
     FirstTime = false;
+    // Told before the open dialog, and only once: where the settings stand for this run.
+    if (!m_settingsNotice.isEmpty())
+        MesBox(std::exchange(m_settingsNotice, QString()), MesBoxButtons::Ok, MesBoxIcon::Warning);
     btBrowse->click();
 }
 

@@ -13,7 +13,6 @@
 #include "model/LoadContext.h"
 #include "model/ParsedTransaction.h"
 #include "model/utils_cmd.h"
-#include "runtime/FileResult.h"
 #include "utils_fm.h"
 
 class QAction;
@@ -50,8 +49,6 @@ public:
 
     // The version text with the suffix of origin.txt, read once.
     static QString GetVersion();
-    // A settings file that could not be opened at creation: the window is then not to be shown.
-    const FileResult &settingsFailure() const { return m_settingsFailure; }
 
     // ---- creation, options and closing ----
     void FormCreate();
@@ -275,7 +272,7 @@ private:
     QString m_storedSavePath;
     bool m_idleScheduled = false;
     QObject *m_wheelScrollsBox = nullptr;
-    FileResult m_settingsFailure; // the rest of FormCreate did not run
+    QString m_settingsNotice; // what opening the settings found, told at the first idle moment
 
     // ---- loading and grid ----
     QString inputDateOrder() const;

@@ -39,7 +39,7 @@ int indexOfType(const QString &text)
 void reportSettingsFailure(const FileResult &stored)
 {
     if (!stored.ok())
-        messageBoxPresenter().show(stored.detail, QString(), MesBoxButtons::Ok);
+        MesBox(stored.detail, MesBoxButtons::Ok, MesBoxIcon::Error);
 }
 
 } // namespace

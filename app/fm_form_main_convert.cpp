@@ -46,6 +46,14 @@ QString savedMessage(qsizetype transactions, const QString &path)
     return u"Saved %1 transactions to %2"_s.arg(transactions).arg(name);
 }
 
+QString cannotSaveMessage(const QString &path, const QString &reason)
+{
+    QString text = MsgCannotSave.toString() + u'\n' + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty())
+        text += u": "_s + reason;
+    return text;
+}
+
 QString cannotOpenSavedMessage(const QString &path)
 {
     return u"The file is saved, but no program could be found to open it: "_s + QDir::toNativeSeparators(path);
@@ -107,7 +115,7 @@ bool TfmMain::SaveOFXFile(const QString &aFileName)
 
     const TSaveResult saved = WriteOFXFile(aFileName, transactions, options);
     if (!saved.ok())
-        MesBox(MsgCannotSave.toString(), MesBoxButtons::Ok);
+        MesBox(cannotSaveMessage(aFileName, saved.error), MesBoxButtons::Ok, MesBoxIcon::Error);
     return saved.ok();
 }
 

@@ -1,7 +1,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "app3.h"
 #include "business_model.h"
@@ -14,8 +13,6 @@
 #include "model/ParsedTransaction.h"
 #include "runtime/FormatSettings.h"
 #include "settings_helper.h"
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -43,11 +40,6 @@ void finalizeModules()
     finalizeTransactionModel();
 }
 
-void showError(const QString &message)
-{
-    QMessageBox::critical(nullptr, u"Quorlin"_s, message);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -58,13 +50,10 @@ int main(int argc, char *argv[])
     {
         QApplication app(argc, argv);
         // The window's creation opens the settings, may send the install report and restores the options.
+        // Settings that cannot be read or kept do not stop it: the window says so once it is up.
         auto fmMain = std::make_unique<TfmMain>();
-        if (!fmMain->settingsFailure().ok()) {
-            showError(fmMain->settingsFailure().detail);
-        } else {
-            fmMain->show();
-            exitCode = app.exec();
-        }
+        fmMain->show();
+        exitCode = app.exec();
         fmMain.reset(); // its destruction frees the transactions before the modules finalise
     }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -82,6 +83,44 @@ bool tryReadShortDate(const QString &text, TDate &date)
     return rtl::tryEncodeDate(year, month, day, date);
 }
 
+// "Quorlin.ini" -> "Quorlin.ini.unreadable-2026-12-17", or "...-2026-12-17-2" when that name is taken.
+FileResult moveAside(const QString &path, QString &movedTo)
+{
+    const QString stem = path + u".unreadable-"_s + Clock::now().date().toString(u"yyyy-MM-dd"_s);
+    QString reason;
+    for (int n = 1; n <= 100; ++n) {
+        const QString candidate = n == 1 ? stem : stem + u'-' + QString::number(n);
+        const QFileInfo taken(candidate);
+        if (taken.exists() || taken.isSymLink())
+            continue;
+        QFile file(path);
+        if (file.rename(candidate)) {
+            movedTo = candidate;
+            return {};
+        }
+        reason = file.errorString();
+        if (!QFileInfo(candidate).exists())
+            break; // refused, not taken meanwhile
+    }
+    if (reason.isEmpty())
+        reason = u"every name for it is taken"_s;
+    return FileResult::fail(FileFailure::CannotWrite,
+                            u"Cannot move the settings file %1 aside: %2"_s.arg(QDir::toNativeSeparators(path),
+                                                                                reason));
+}
+
+QString movedAsideNotice(const QString &path, const QString &movedTo)
+{
+    return u"The settings file %1 could not be read as settings. It was moved to %2, and Quorlin starts with its "
+           u"default settings."_s.arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(movedTo));
+}
+
+QString leftAsItIsNotice(const QString &path)
+{
+    return u"The settings file %1 could not be read as settings. It is left as it is, and Quorlin starts with its "
+           u"default settings."_s.arg(QDir::toNativeSeparators(path));
+}
+
 QString placeFile(const QString &baseFolder, const QString &name)
 {
     if (QFileInfo(baseFolder + name).isFile())
@@ -102,12 +141,25 @@ TStorage::~TStorage()
 
 FileResult TStorage::AssignFile(const QString &aFileName)
 {
+    if (FileResult opened = openFile(aFileName); !opened.ok())
+        return opened;
+    return Flush();
+}
+
+FileResult TStorage::openFile(const QString &aFileName)
+{
     if (FileResult released = ReleaseIni(); !released.ok())
         return released;
     FIniFileName = aFileName;
-    if (FileResult loaded = loadIni(); !loaded.ok())
-        return loaded;
-    return Flush();
+    m_keepsChanges = true;
+    return loadIni();
+}
+
+FileResult TStorage::checkWritable() const
+{
+    if (!FIni)
+        return {};
+    return written(FIni->checkWritable());
 }
 
 QString TStorage::FileName() const
@@ -245,15 +297,15 @@ bool TStorage::ValueStored(const QString &key) const
 
 FileResult TStorage::Flush()
 {
-    if (!FIni)
+    if (!FIni || !m_keepsChanges)
         return {};
     return written(FIni->updateFile());
 }
 
 FileResult TStorage::Reload()
 {
-    if (!FIni)
-        return {};
+    if (!FIni || !m_keepsChanges)
+        return {}; // the changes are in memory only: reading the file again would drop them
     if (FileResult released = ReleaseIni(); !released.ok())
         return released;
     return loadIni();
@@ -262,7 +314,7 @@ FileResult TStorage::Reload()
 FileResult TStorage::ReleaseIni()
 {
     const std::unique_ptr<TIniFile> ini = std::move(FIni);
-    if (!ini)
+    if (!ini || !m_keepsChanges)
         return {};
     return written(ini->updateFile());
 }
@@ -276,26 +328,67 @@ FileResult TStorage::written(FileResult result) const
 
 FileResult TStorage::loadIni()
 {
-    auto ini = std::make_unique<TIniFile>(FIniFileName);
-    FileResult loaded = ini->load();
+    FIni = std::make_unique<TIniFile>(FIniFileName);
+    FileResult loaded = FIni->load();
     if (!loaded.ok()) {
+        m_keepsChanges = false; // what could not be read is never written over
         loaded.detail = u"Cannot read the settings file %1: %2"_s.arg(FIniFileName, loaded.detail);
-        return loaded;
     }
-    FIni = std::move(ini);
-    return {};
+    return loaded;
 }
 
-FileResult InitStorage(const QString &appName)
+QString InitStorage(const QString &appName)
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!base.endsWith(u'/'))
         base += u'/';
-    const QString appFile = placeFile(base, appName + u".ini"_s);
-    const QString companyFile = placeFile(base, u"zantrel.ini"_s);
-    if (FileResult assigned = Storage().AssignFile(appFile); !assigned.ok())
-        return assigned;
-    return ZantrelStorage().AssignFile(companyFile);
+    TStorage *const stores[] = {&Storage(), &ZantrelStorage()};
+    const QString files[] = {placeFile(base, appName + u".ini"_s), placeFile(base, u"zantrel.ini"_s)};
+
+    // Both files are read, and both found writable, before either is written.
+    FileResult unkept;
+    bool damaged[] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        const FileResult opened = stores[i]->openFile(files[i]);
+        damaged[i] = opened.failure == FileFailure::Damaged;
+        if (opened.ok() || damaged[i])
+            unkept.keepFirst(stores[i]->checkWritable());
+        else
+            unkept.keepFirst(opened);
+    }
+
+    QStringList notices;
+    for (int i = 0; i < 2 && unkept.ok(); ++i) {
+        if (!damaged[i])
+            continue;
+        QString movedTo;
+        const FileResult moved = moveAside(files[i], movedTo);
+        if (!moved.ok()) {
+            unkept.keepFirst(moved);
+            break;
+        }
+        damaged[i] = false;
+        stores[i]->setKeepsChanges(true); // starts anew in the file's place
+        notices.append(movedAsideNotice(files[i], movedTo));
+    }
+    for (int i = 0; i < 2 && unkept.ok(); ++i)
+        unkept.keepFirst(stores[i]->Flush()); // from here on both files exist
+
+    if (!unkept.ok()) {
+        for (int i = 0; i < 2; ++i) {
+            if (damaged[i])
+                notices.append(leftAsItIsNotice(files[i]));
+        }
+        notices.append(stopKeepingSettings(unkept));
+    }
+    return notices.join(u"\n\n"_s);
+}
+
+QString stopKeepingSettings(const FileResult &why)
+{
+    Storage().setKeepsChanges(false);
+    ZantrelStorage().setKeepsChanges(false);
+    return u"Quorlin starts with the settings it could read, but changes to them will not be kept.\n"_s + why.detail;
 }
 
 TStorage &Storage()

@@ -13,25 +13,61 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr quint16 mbYesNo = 4;
+constexpr quint16 mbIconMask = 0xF0;
+constexpr quint16 mbIconError = 0x10;
+constexpr quint16 mbIconQuestion = 0x20;
+constexpr quint16 mbIconWarning = 0x30;
+constexpr quint16 mbIconInformation = 0x40;
 constexpr int mrOk = 1;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
 
-// The platform's modal box of the confirmation kind. The caption is not shown, as the platform's dialog has none
-// of its own.
+QMessageBox::Icon qtIcon(MesBoxIcon icon)
+{
+    switch (icon) {
+    case MesBoxIcon::Information:
+        return QMessageBox::Information;
+    case MesBoxIcon::Warning:
+        return QMessageBox::Warning;
+    case MesBoxIcon::Error:
+        return QMessageBox::Critical;
+    case MesBoxIcon::Question:
+        break;
+    }
+    return QMessageBox::Question;
+}
+
+// The platform's modal box. The caption is not shown, as the platform's dialog has none of its own.
 class QtMessageBoxPresenter final : public MessageBoxPresenter
 {
 public:
-    MesBoxAnswer show(const QString &text, const QString &, MesBoxButtons buttons) override
+    MesBoxAnswer show(const QString &text, const QString &, MesBoxButtons buttons, MesBoxIcon icon) override
     {
-        if (buttons == MesBoxButtons::YesNo) {
-            const auto answer = QMessageBox::question(nullptr, QString(), text, QMessageBox::Yes | QMessageBox::No);
-            return answer == QMessageBox::Yes ? MesBoxAnswer::Yes : MesBoxAnswer::No;
-        }
-        QMessageBox::question(nullptr, QString(), text, QMessageBox::StandardButtons(QMessageBox::Ok));
-        return MesBoxAnswer::Ok;
+        const bool yesNo = buttons == MesBoxButtons::YesNo;
+        QMessageBox box(qtIcon(icon), QString(), text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+        box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+        const int answer = box.exec();
+        if (!yesNo)
+            return MesBoxAnswer::Ok;
+        return answer == QMessageBox::Yes ? MesBoxAnswer::Yes : MesBoxAnswer::No;
     }
 };
+
+MesBoxIcon iconOfFlags(quint16 flags, MesBoxButtons buttons)
+{
+    switch (flags & mbIconMask) {
+    case mbIconError:
+        return MesBoxIcon::Error;
+    case mbIconQuestion:
+        return MesBoxIcon::Question;
+    case mbIconWarning:
+        return MesBoxIcon::Warning;
+    case mbIconInformation:
+        return MesBoxIcon::Information;
+    default:
+        return defaultMesBoxIcon(buttons);
+    }
+}
 
 MessageBoxPresenter *currentPresenter = nullptr;
 
@@ -68,6 +104,11 @@ FileDialogPresenter *currentFilePresenter = nullptr;
 
 } // namespace
 
+MesBoxIcon defaultMesBoxIcon(MesBoxButtons buttons)
+{
+    return buttons == MesBoxButtons::YesNo ? MesBoxIcon::Question : MesBoxIcon::Information;
+}
+
 void setMessageBoxPresenter(MessageBoxPresenter *presenter)
 {
     currentPresenter = presenter;
@@ -82,7 +123,7 @@ MessageBoxPresenter &messageBoxPresenter()
 int MesBox(const QString &text, quint16 flags, const QString &caption)
 {
     const MesBoxButtons buttons = (flags & mbYesNo) ? MesBoxButtons::YesNo : MesBoxButtons::Ok;
-    switch (messageBoxPresenter().show(text, caption, buttons)) {
+    switch (messageBoxPresenter().show(text, caption, buttons, iconOfFlags(flags, buttons))) {
     case MesBoxAnswer::Yes:
         return mrYes;
     case MesBoxAnswer::No:
@@ -95,7 +136,12 @@ int MesBox(const QString &text, quint16 flags, const QString &caption)
 
 MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, const QString &caption)
 {
-    return messageBoxPresenter().show(text, caption, buttons);
+    return messageBoxPresenter().show(text, caption, buttons, defaultMesBoxIcon(buttons));
+}
+
+MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, MesBoxIcon icon, const QString &caption)
+{
+    return messageBoxPresenter().show(text, caption, buttons, icon);
 }
 
 bool MesBoxYN(const QString &text)

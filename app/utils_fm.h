@@ -6,26 +6,33 @@
 
 class QWidget;
 
-// What a message box offers and what the user answered; the real box and the tests' stand-in both speak this.
+// What a message box offers, the picture beside its text and what the user answered; the real box and the tests'
+// stand-in both speak this.
 enum class MesBoxButtons { Ok, YesNo };
+enum class MesBoxIcon { Question, Information, Warning, Error };
 enum class MesBoxAnswer { Ok, Yes, No };
+
+// The picture a box gets when its caller names none: a box that asks shows a question mark, one that tells shows
+// the information sign.
+MesBoxIcon defaultMesBoxIcon(MesBoxButtons buttons);
 
 class MessageBoxPresenter
 {
 public:
     virtual ~MessageBoxPresenter() = default;
-    virtual MesBoxAnswer show(const QString &text, const QString &caption, MesBoxButtons buttons) = 0;
+    virtual MesBoxAnswer show(const QString &text, const QString &caption, MesBoxButtons buttons, MesBoxIcon icon) = 0;
 };
 
 // Replaces the presenter (not owned; it must outlive its use); nullptr brings back the QMessageBox one.
 void setMessageBoxPresenter(MessageBoxPresenter *presenter);
 MessageBoxPresenter &messageBoxPresenter();
 
-// Flags as in the Windows message-box flags, of which only the Yes/No bit (4) counts. Returns 1 (OK), 6 (Yes) or
-// 7 (No).
+// Flags as in the Windows message-box flags, of which the Yes/No bit (4) and the icon bits (16 error, 32 question,
+// 48 warning, 64 information) count. Returns 1 (OK), 6 (Yes) or 7 (No).
 int MesBox(const QString &text, quint16 flags, const QString &caption);
 // The same in the window's own terms.
 MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, const QString &caption = QString());
+MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, MesBoxIcon icon, const QString &caption = QString());
 bool MesBoxYN(const QString &text);
 
 // The user's first preferred language ("en-US"), "en" when the platform gives none.

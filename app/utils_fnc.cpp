@@ -29,5 +29,5 @@ void TFNCUI::SetComboBox(QComboBox *combo, const QString &text)
 
 void TFNCUI::ShowMessage(const QString &text)
 {
-    messageBoxPresenter().show(text, QString(), MesBoxButtons::Ok);
+    MesBox(text, MesBoxButtons::Ok);
 }

@@ -22,5 +22,8 @@ inline constexpr QStringView MsgNothingToConvert =
 
 // "Saved 3 transactions to /home/me/January.OFX"
 QString savedMessage(qsizetype transactions, const QString &path);
+// MsgCannotSave with the file and the platform's reason:
+// "Cannot save to this file\n/home/me/out/January.OFX: No space left on device"
+QString cannotSaveMessage(const QString &path, const QString &reason);
 // The saved file could not be handed to a program that opens it.
 QString cannotOpenSavedMessage(const QString &path);

@@ -10,6 +10,7 @@ enum class FileFailure {
     None,
     CannotRead,  // missing, a folder, or unreadable
     CannotWrite, // the folder or the file refuses the write
+    Damaged,     // read, but its bytes are not of the kind the file holds (binary where text should be)
 };
 
 struct FileResult

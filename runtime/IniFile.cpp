@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 
 #include "RtlText.h"
+#include "SaveFile.h"
 #include "TextFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,28 +54,47 @@ QByteArray byteOrderMark(TIniFile::Encoding encoding)
     return QByteArray("\xEF\xBB\xBF", 3);
 }
 
-QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
+bool hasLoneSurrogate(QStringView text)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
 }
 
-// The text of the file and the form to write it back in.
-QString decodeFile(QByteArrayView bytes, TIniFile::Encoding &encoding)
+// The decoders take UTF-16 with a lone byte at the end or half a surrogate pair without an error: checked here.
+QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes, bool &undecodable)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (encoding == QStringConverter::Utf8)
+        undecodable = decoder.hasError();
+    else
+        undecodable = bytes.size() % 2 != 0 || hasLoneSurrogate(text);
+    return text;
+}
+
+// The text of the file and the form to write it back in. Undecodable only where a mark or the zero bytes chose a
+// Unicode form: any byte is a letter of the ANSI code page.
+QString decodeFile(QByteArrayView bytes, TIniFile::Encoding &encoding, bool &undecodable)
 {
     encoding = TIniFile::Encoding::Utf8;
+    undecodable = false;
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decode(QStringConverter::Utf8, bytes.sliced(3));
+        return decode(QStringConverter::Utf8, bytes.sliced(3), undecodable);
     if (bytes.startsWith("\xFF\xFE")) {
         encoding = TIniFile::Encoding::Utf16LE;
-        return decode(QStringConverter::Utf16LE, bytes.sliced(2));
+        return decode(QStringConverter::Utf16LE, bytes.sliced(2), undecodable);
     }
     if (bytes.startsWith("\xFE\xFF")) {
         encoding = TIniFile::Encoding::Utf16BE;
-        return decode(QStringConverter::Utf16BE, bytes.sliced(2));
+        return decode(QStringConverter::Utf16BE, bytes.sliced(2), undecodable);
     }
     if (const auto utf16 = textfile::unmarkedUtf16(bytes))
-        return decode(*utf16, bytes);
+        return decode(*utf16, bytes, undecodable);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError())
@@ -99,28 +119,36 @@ FileResult TIniFile::load()
     if (!info.exists())
         return {};
     if (info.isDir())
-        return FileResult::fail(FileFailure::CannotRead, u"%1 is a folder"_s.arg(m_fileName));
+        return FileResult::fail(FileFailure::CannotRead, u"it is a folder"_s);
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return FileResult::fail(FileFailure::CannotRead, file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return FileResult::fail(FileFailure::CannotRead, file.errorString());
-    setBytes(bytes);
+    if (!setBytes(bytes)) {
+        clear();
+        m_encoding = Encoding::Utf8;
+        return FileResult::fail(FileFailure::Damaged, u"its bytes are no settings"_s);
+    }
     return {};
 }
 
 FileResult TIniFile::updateFile() const
 {
-    QSaveFile file(m_fileName);
+    // Never in place: a write that fails halfway would leave the settings cut short.
+    const TSaveResult saved = saveFileBytes(m_fileName, toBytes(), DirectWrite::Refused);
+    if (!saved.ok())
+        return FileResult::fail(FileFailure::CannotWrite, saved.error);
+    return {};
+}
+
+FileResult TIniFile::checkWritable() const
+{
+    QSaveFile file(m_fileName); // not committed: its temporary file goes with it
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::fail(FileFailure::CannotWrite, file.errorString());
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return FileResult::fail(FileFailure::CannotWrite, reason);
-    }
+    file.cancelWriting();
     return {};
 }
 
@@ -147,16 +175,19 @@ QByteArray TIniFile::toBytes() const
     return bytes;
 }
 
-void TIniFile::setBytes(const QByteArray &bytes)
+bool TIniFile::setBytes(const QByteArray &bytes)
 {
     clear();
-    const QString text = decodeFile(bytes, m_encoding);
+    bool undecodable = false;
+    const QString text = decodeFile(bytes, m_encoding, undecodable);
 
     Section *current = nullptr;
+    bool anyLine = false;
     for (const QString &rawLine : rtl::splitLines(text)) {
         const QString line = rtl::trim(rawLine);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
+        anyLine = true;
         if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
             const QString name = rtl::trim(QStringView(line).sliced(1, line.size() - 2));
             // A section written twice ("[main] ... [MAIN]") continues the first one, so no entry is lost.
@@ -174,6 +205,8 @@ void TIniFile::setBytes(const QByteArray &bytes)
         }
         addEntry(*current, rtl::trim(QStringView(line).first(eq)), rtl::trim(QStringView(line).sliced(eq + 1)));
     }
+    // No text editor writes a zero character; an empty file, or one of comments, is a settings file yet to be filled.
+    return !undecodable && !text.contains(QChar(0)) && (!anyLine || !m_sections.empty());
 }
 
 bool TIniFile::sectionExists(const QString &section) const

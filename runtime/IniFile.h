@@ -30,16 +30,22 @@ public:
     Encoding encoding() const { return m_encoding; }
 
     // Replaces the content by the file's; a missing file gives an empty content written as UTF-8 with its mark.
-    // CannotRead when the file exists but cannot be read; the content is then empty.
+    // CannotRead when the file exists but cannot be read, Damaged when its bytes are no settings (setBytes); the
+    // content is then empty.
     [[nodiscard]] FileResult load();
     // Writes the whole content through a temporary file, so the file on disk is either the old one or the new one.
     [[nodiscard]] FileResult updateFile() const;
+    // Whether updateFile() could write the file now, tried without writing it; nothing is left behind.
+    [[nodiscard]] FileResult checkWritable() const;
 
     // The file's bytes as updateFile() writes them, and the reading rules applied to such bytes. Without a
     // byte-order mark the bytes are UTF-8 when they are valid UTF-8, UTF-16 when zero bytes fill one side of the
     // byte pairs, else windows-1252, so that no byte another program saved is lost.
     QByteArray toBytes() const;
-    void setBytes(const QByteArray &bytes);
+    // False when the bytes are no settings, though the rules read what they can: a zero character (binary data),
+    // bytes the encoding that a byte-order mark or the zero bytes name cannot decode, or lines of which none opens
+    // a section, so that nothing would be read. Odd lines among good ones are skipped or kept by the rules.
+    bool setBytes(const QByteArray &bytes);
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;

@@ -5,12 +5,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QUrl>
+
+#include <unistd.h>
 
 #include "OfxCheck.h"
 #include "WindowFixture.h"
@@ -325,7 +329,7 @@ TEST_F(MainWindowConvert, FailedSaveSaysSoAndRestoresTheSeparator)
     window->edINTUBID->setText(u"3 0 01"_s);
     convert(workFolder() + u"/missing/out.OFX"_s);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, u"Cannot save to this file"_s);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"Cannot save to this file\n"_s));
     EXPECT_EQ(FormatSettings().DecimalSeparator, u',');
     EXPECT_TRUE(opened.urls.isEmpty()) << "nothing to open";
     EXPECT_EQ(window->edINTUBID->text(), u"3001"_s);
@@ -333,6 +337,50 @@ TEST_F(MainWindowConvert, FailedSaveSaysSoAndRestoresTheSeparator)
     // Cancelled: nothing happens.
     convert(QString());
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(MainWindowConvert, FailedSaveSaysWhyWithAnErrorSign)
+{
+    createWindow();
+    browse(writeStatement(u"plain.csv"_s, noAccount));
+    ASSERT_TRUE(QDir().mkpath(workFolder() + u"/taken.OFX"_s));
+    const struct
+    {
+        QString target;
+        QString reason;
+    } cases[] = {
+        {workFolder() + u"/missing/out.OFX"_s, u"No such file or directory"_s},
+        {workFolder() + u"/taken.OFX"_s, u"Filename refers to a directory"_s}, // Qt's words, the platform has none
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        dialogs.messages.clear();
+        convert(c.target);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, u"Cannot save to this file\n"_s + c.target + u": "_s + c.reason);
+        EXPECT_EQ(dialogs.messages[0].icon, MesBoxIcon::Error);
+        EXPECT_EQ(dialogs.messages[0].buttons, MesBoxButtons::Ok);
+        EXPECT_FALSE(window->laProgress->text().contains(u"Saved"_s));
+        EXPECT_TRUE(opened.urls.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(workFolder() + u"/taken.OFX"_s).isDir());
+}
+
+TEST_F(MainWindowConvert, FailedSaveInAReadOnlyFolderSaysPermissionDenied)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    createWindow();
+    browse(writeStatement(u"plain.csv"_s, noAccount));
+    const QString folder = workFolder() + u"/locked"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    convert(folder + u"/out.OFX"_s);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, u"Cannot save to this file\n"_s + folder + u"/out.OFX: Permission denied"_s);
+    EXPECT_EQ(dialogs.messages[0].icon, MesBoxIcon::Error);
+    EXPECT_FALSE(QFile::exists(folder + u"/out.OFX"_s));
 }
 
 TEST_F(MainWindowConvert, OpenAfterSaveOpensTheWrittenFile)

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -22,6 +23,8 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QWidget>
+
+#include <unistd.h>
 
 #include "WindowFixture.h"
 #include "formats/OFXParser.h"
@@ -348,17 +351,67 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCl
     ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
 }
 
-TEST_F(MainWindow, ASettingsFileThatCannotBeOpenedStopsTheCreationWithItsReason)
+TEST_F(MainWindow, ASettingsFileThatCannotBeOpenedGivesTheDefaultsSaysSoOnceAndWritesNothing)
 {
     ASSERT_TRUE(QFile::remove(settingsFile()));
     ASSERT_TRUE(QDir().mkpath(settingsFile()));
-    createWindow();
-    const FileResult failure = window->settingsFailure();
-    EXPECT_EQ(failure.failure, FileFailure::CannotRead);
-    EXPECT_TRUE(failure.detail.startsWith(u"Cannot read the settings file "_s)) << failure.detail.toStdString();
-    EXPECT_TRUE(dialogs.messages.empty()); // the program's start shows it, then ends
-    window.reset();
+    showWindow();
+    EXPECT_EQ(comboText(u"cbCurrency"_s), u"USD"_s);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, u"Quorlin starts with the settings it could read, but changes to them will "
+                                        u"not be kept.\nCannot read the settings file "_s
+                                            + settingsFile() + u": it is a folder"_s);
+    EXPECT_EQ(dialogs.messages[0].icon, MesBoxIcon::Warning);
+    EXPECT_EQ(dialogs.openRequests.size(), 1u) << "the open dialog is still offered";
+
+    closeWindow();
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "said once: closing writes nothing, and fails at nothing";
+    EXPECT_TRUE(QFileInfo(settingsFile()).isDir());
+    EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"Quorlin.ini"_s});
     ASSERT_TRUE(QDir(settingsFile()).removeRecursively());
+}
+
+TEST_F(MainWindow, ASettingsFileThatHoldsNoSettingsIsMovedAsideAndTheWindowSaysWhere)
+{
+    static const char raw[] = "\0\0\0\0[main]\nDefaultCurrency=CAD\n";
+    const QByteArray damaged(raw, sizeof raw - 1);
+    seedSettings(damaged);
+    showWindow();
+    const QString aside = settingsFile() + u".unreadable-2025-06-15"_s;
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, u"The settings file "_s + settingsFile()
+                                            + u" could not be read as settings. It was moved to "_s + aside
+                                            + u", and Quorlin starts with its default settings."_s);
+    EXPECT_EQ(dialogs.messages[0].icon, MesBoxIcon::Warning);
+    EXPECT_EQ(testsupport::readFile(aside), damaged);
+    EXPECT_EQ(comboText(u"cbCurrency"_s), u"USD"_s);
+
+    closeWindow();
+    EXPECT_EQ(storedKeys(), QStringList({u"[main]"_s, u"installed"_s}) + closeKeys);
+    showWindow(); // the new file reads, and nothing more is said
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(testsupport::readFile(aside), damaged);
+}
+
+TEST_F(MainWindow, AReadOnlySettingsFolderGivesTheStoredOptionsAndWritesNothing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    seedSettings("[main]\ninstalled=45000\nDefaultCurrency=CAD\n");
+    testsupport::writeFile(settingsFolder() + u"/zantrel.ini"_s, "[main]\ncin=ABC\n");
+    QFile::setPermissions(settingsFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    showWindow();
+    EXPECT_EQ(comboText(u"cbCurrency"_s), u"CAD"_s);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, u"Quorlin starts with the settings it could read, but changes to them will "
+                                        u"not be kept.\nCannot write the settings file "_s
+                                            + settingsFile() + u": Permission denied"_s);
+    control<QComboBox>(u"cbCurrency"_s)->setCurrentText(u"EUR"_s);
+    closeWindow();
+    QFile::setPermissions(settingsFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(settingsText(), u"[main]\ninstalled=45000\nDefaultCurrency=CAD\n"_s);
+    EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::Files), (QStringList{u"Quorlin.ini"_s, u"zantrel.ini"_s}));
 }
 
 TEST_F(MainWindow, AFirstStartIsRecordedBeforeAnythingElse)

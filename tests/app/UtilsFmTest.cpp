@@ -26,11 +26,12 @@ namespace {
 class FakePresenter final : public MessageBoxPresenter
 {
 public:
-    MesBoxAnswer show(const QString &text, const QString &caption, MesBoxButtons buttons) override
+    MesBoxAnswer show(const QString &text, const QString &caption, MesBoxButtons buttons, MesBoxIcon icon) override
     {
         lastText = text;
         lastCaption = caption;
         lastButtons = buttons;
+        lastIcon = icon;
         ++calls;
         return answer;
     }
@@ -39,6 +40,7 @@ public:
     QString lastText;
     QString lastCaption;
     MesBoxButtons lastButtons = MesBoxButtons::Ok;
+    MesBoxIcon lastIcon = MesBoxIcon::Question;
     int calls = 0;
 };
 
@@ -61,7 +63,7 @@ public Q_SLOTS:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-TEST(MesBox, OnlyTheYesNoBitCounts)
+TEST(MesBox, TheYesNoBitChoosesTheButtons)
 {
     FakePresenter fake;
     PresenterScope scope(&fake);
@@ -94,23 +96,58 @@ TEST(MesBox, OnlyTheYesNoBitCounts)
     EXPECT_EQ(fake.lastText, u"Done"_s);
 }
 
-TEST(MesBox, RealBoxOffersTheButtonsTheFlagsAsk)
+TEST(MesBox, IconIsTheOneNamedElseAQuestionForYesNoAndInformationForOk)
+{
+    FakePresenter fake;
+    PresenterScope scope(&fake);
+    const struct
+    {
+        quint16 flags;
+        MesBoxIcon expected;
+    } byFlags[] = {
+        {0, MesBoxIcon::Information},  {4, MesBoxIcon::Question},    {16, MesBoxIcon::Error},
+        {20, MesBoxIcon::Error},       {32, MesBoxIcon::Question},   {48, MesBoxIcon::Warning},
+        {64, MesBoxIcon::Information}, {0x84, MesBoxIcon::Question}, // no icon of that number: the default
+    };
+    for (const auto &c : byFlags) {
+        SCOPED_TRACE(c.flags);
+        MesBox(u"Text"_s, c.flags, QString());
+        EXPECT_EQ(fake.lastIcon, c.expected);
+    }
+
+    MesBox(u"Sure?"_s, MesBoxButtons::YesNo);
+    EXPECT_EQ(fake.lastIcon, MesBoxIcon::Question);
+    MesBox(u"Done"_s, MesBoxButtons::Ok, u"Caption"_s);
+    EXPECT_EQ(fake.lastIcon, MesBoxIcon::Information);
+    EXPECT_EQ(fake.lastCaption, u"Caption"_s);
+    MesBox(u"Failed"_s, MesBoxButtons::Ok, MesBoxIcon::Error);
+    EXPECT_EQ(fake.lastIcon, MesBoxIcon::Error);
+    EXPECT_EQ(fake.lastButtons, MesBoxButtons::Ok);
+    TFNCUI::ShowMessage(u"Done"_s);
+    EXPECT_EQ(fake.lastIcon, MesBoxIcon::Information);
+}
+
+TEST(MesBox, RealBoxOffersTheButtonsAndIconTheFlagsAsk)
 {
     // Answers the modal box as soon as it is up; a box that never shows fails the test instead of blocking it.
     const struct
     {
         quint16 flags;
         QMessageBox::StandardButtons offered;
+        QMessageBox::Icon icon;
         QMessageBox::StandardButton press;
         int expected;
     } cases[] = {
-        {36, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, 7},
-        {36, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, 6},
-        {0, QMessageBox::Ok, QMessageBox::Ok, 1},
+        {36, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, 7},
+        {36, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes, 6},
+        {0, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, 1},
+        {16, QMessageBox::Ok, QMessageBox::Critical, QMessageBox::Ok, 1},
+        {48, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.flags);
         QMessageBox::StandardButtons seen;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
         QTimer poll;
         int attempts = 0;
         QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
@@ -121,11 +158,13 @@ TEST(MesBox, RealBoxOffersTheButtonsTheFlagsAsk)
                 return;
             }
             seen = box->standardButtons();
+            seenIcon = box->icon();
             box->button(c.press)->click();
         });
         poll.start(10);
         EXPECT_EQ(MesBox(u"Question?"_s, c.flags, u"Caption"_s), c.expected);
         EXPECT_EQ(seen, c.offered);
+        EXPECT_EQ(seenIcon, c.icon);
     }
 }
 

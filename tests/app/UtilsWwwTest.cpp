@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -331,4 +333,19 @@ TEST_F(InstallReport, EmptyEndpointSendsNothingButRecordsTheStart)
     QCoreApplication::processEvents();
     EXPECT_TRUE(responder.requests.empty());
     simulateEnd();
+}
+
+TEST_F(InstallReport, SettingsThatCannotBeKeptSendNothing)
+{
+    Responder responder(Responder::Mode::Ok);
+    qputenv("QUORLIN_INSTALL_REPORT_URL", responder.url().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(u"Zantrel/zantrel.ini"_s))); // nothing can be kept
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        simulateStart();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(responder.requests.empty()) << "unrecorded, it would go out at every start";
+        simulateEnd();
+    }
+    EXPECT_FALSE(QFileInfo::exists(appFile()));
 }

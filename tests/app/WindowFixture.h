@@ -40,6 +40,7 @@ struct MessageShown
     QString text;
     QString caption;
     MesBoxButtons buttons;
+    MesBoxIcon icon;
 };
 
 // Stands in for the file dialogs and message boxes, answering from queues and recording what was asked.
@@ -67,9 +68,9 @@ public:
     }
 
     // A message box answers from the queue; with nothing queued a Yes/No box says No and an OK box says OK.
-    MesBoxAnswer show(const QString &text, const QString &caption, MesBoxButtons buttons) override
+    MesBoxAnswer show(const QString &text, const QString &caption, MesBoxButtons buttons, MesBoxIcon icon) override
     {
-        messages.push_back({text, caption, buttons});
+        messages.push_back({text, caption, buttons, icon});
         if (messageAnswers.empty())
             return buttons == MesBoxButtons::YesNo ? MesBoxAnswer::No : MesBoxAnswer::Ok;
         const MesBoxAnswer answer = messageAnswers.front();

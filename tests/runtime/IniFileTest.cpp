@@ -1,9 +1,12 @@
 #include "IniFile.h"
 
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -16,6 +19,13 @@ using testsupport::writeFile;
 namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+
+// A literal's bytes, zero bytes inside it included.
+template <std::size_t N>
+QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
 
 
 } // namespace
@@ -200,6 +210,72 @@ TEST(IniFile, DamagedBytesReadWithoutFailing)
     TIniFile ini(u"unused.ini"_s);
     ini.setBytes("[]\n=v\n");
     EXPECT_EQ(ini.readString(QString(), QString(), QString()), u"v"_s);
+}
+
+TEST(IniFile, TellsBytesThatAreNoSettingsFromOddLinesAmongGoodOnes)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QByteArray goodUtf16 = QByteArray(utf16(u"[main]\nk=v\n"_s));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool settings;
+    } cases[] = {
+        {"empty", QByteArray(), true},
+        {"mark alone", utf8Bom, true},
+        {"comments and blanks", "; notes\n\n   \n", true},
+        {"odd lines among good ones", "stray=1\n[main]\nk=v\nno equals sign\n\x01odd=1\n=\n[]\n", true},
+        {"ANSI letters", "[main]\nk=Jos\xE9\n", true},
+        {"invalid UTF-8 without a mark, read as ANSI", "[main]\nk=\xC3\x28\n", true},
+        {"UTF-16 with its mark", QByteArray("\xFF\xFE", 2) + goodUtf16, true},
+        {"UTF-16 without a mark", goodUtf16, true},
+        {"a zero byte", bytesOf("[main]\nk=a\0b\n"), false},
+        {"binary",
+         bytesOf("\x7F"
+                 "ELF\x02\x01\x01\0\0\0[main]\n"),
+         false},
+        {"invalid UTF-8 after its mark", utf8Bom + "[main]\nk=\xC3\x28\n", false},
+        {"UTF-16 with a lone byte at the end", QByteArray("\xFF\xFE", 2) + goodUtf16 + "x", false},
+        {"UTF-16 with half a surrogate pair", QByteArray("\xFF\xFE", 2) + goodUtf16 + bytesOf("\x00\xD8"), false},
+        {"entries without a section", "installed=45000\nloadpath=/home/me/a.csv\n", false},
+        {"plain words", "Dear diary,\ntoday I saved my settings.\n", false},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniFile ini(u"unused.ini"_s);
+        EXPECT_EQ(ini.setBytes(c.bytes), c.settings);
+
+        const QString path = dir.filePath(u"s.ini"_s);
+        writeFile(path, c.bytes);
+        TIniFile file(path);
+        file.writeString(u"main"_s, u"before"_s, u"1"_s);
+        const FileResult loaded = file.load();
+        EXPECT_EQ(loaded.failure, c.settings ? FileFailure::None : FileFailure::Damaged);
+        if (!c.settings) {
+            EXPECT_FALSE(loaded.detail.isEmpty());
+            EXPECT_EQ(file.toBytes(), utf8Bom) << "nothing of it is kept, and a new file would be UTF-8";
+        }
+        EXPECT_EQ(readFile(path), c.bytes) << "reading writes nothing";
+    }
+}
+
+TEST(IniFile, CheckingForAWriteLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(u"old.ini"_s), "[main]\nk=v\n");
+    for (const QString &name : {u"old.ini"_s, u"new.ini"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(TIniFile(dir.filePath(name)).checkWritable().ok());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"old.ini"_s});
+    EXPECT_EQ(readFile(dir.filePath(u"old.ini"_s)), QByteArray("[main]\nk=v\n"));
+
+    const FileResult nowhere = TIniFile(dir.filePath(u"missing/x.ini"_s)).checkWritable();
+    EXPECT_EQ(nowhere.failure, FileFailure::CannotWrite);
+    EXPECT_EQ(nowhere.detail, u"No such file or directory"_s);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"missing"_s)));
 }
 
 TEST(IniFile, ReportsFilesThatCannotBeReadOrWritten)

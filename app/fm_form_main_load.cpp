@@ -274,9 +274,10 @@ QString openFailureMessage(spreadsheet::WorkbookFailure failure)
 
 namespace {
 
+// Every message of the loading road tells of a file that could not be read.
 void showMessage(const QString &text)
 {
-    MesBox(text, MesBoxButtons::Ok);
+    MesBox(text, MesBoxButtons::Ok, MesBoxIcon::Error);
 }
 
 } // namespace
@@ -569,7 +570,7 @@ void TfmMain::miExcelToIIFClick()
     MesBox(u"It looks like I cannot open this excel file. Please make sure it is not opened in Excel right now, "
            u"otherwise save it as CSV or copy to clipboard (press CTRL+A, then CTRL+C) and click Paste from "
            u"clipboard here."_s,
-           MesBoxButtons::Ok);
+           MesBoxButtons::Ok, MesBoxIcon::Error);
 }
 
 void TfmMain::cbEncodingChange()

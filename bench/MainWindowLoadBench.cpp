@@ -76,7 +76,7 @@ class Answers final : public FileDialogPresenter, public MessageBoxPresenter
 public:
     QStringList openFiles(const FileDialogRequest &) override { return std::exchange(next, {}); }
     QString saveFile(const FileDialogRequest &) override { return {}; }
-    MesBoxAnswer show(const QString &text, const QString &, MesBoxButtons) override
+    MesBoxAnswer show(const QString &text, const QString &, MesBoxButtons, MesBoxIcon) override
     {
         shown << text;
         return MesBoxAnswer::Ok;

@@ -537,6 +537,8 @@ TEST_F(MainWindowLoad, ABinaryFileIsNoStatement)
         const QStringList before = roles();
         browse({writeStatement(c.file, c.bytes)});
         EXPECT_EQ(messageTexts(), QStringList{c.message.toString()});
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].icon, MesBoxIcon::Error);
         // The window as it was: rows, roles, lines and name.
         EXPECT_EQ(gridRows(), 2);
         EXPECT_EQ(roles(), before);

@@ -37,6 +37,7 @@ public:
     ~LineRepair();
     void add(QString &line); // takes the line's text
     void finish();
+    bool joining() const { return bool(m_open); } // a quoted field runs on: the next line is joined to it
 
 private:
     struct Open;

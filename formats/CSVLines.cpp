@@ -204,6 +204,8 @@ public:
             }
             endField(start, i, builtUp); // at a separator outside quotes
             ++i;
+            if (m_count == MaxLineCells)
+                break;
             if (i == m_n) {
                 endedAtSeparator = true;
                 // the walk goes on to the length of the line as given: past the trimmed text it ends one more,
@@ -213,7 +215,8 @@ public:
             }
         }
         // A separator inside an unclosed quote at the very end of the line also adds an empty cell.
-        if (!endedAtSeparator && m_n == m_length && m_n > 0 && walked(m_d[m_n - 1]) == m_separator)
+        if (!endedAtSeparator && m_count < MaxLineCells && m_n == m_length && m_n > 0
+            && walked(m_d[m_n - 1]) == m_separator)
             putNull();
         m_cells.resize(m_count);
     }

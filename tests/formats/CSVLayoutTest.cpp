@@ -353,7 +353,7 @@ TEST_F(CSVLayout, ManyEqualHeaderNamesStayDistinct)
     TCSVConfig config = GetNewCSVConfig();
     QStringList names;
     ASSERT_TRUE(GetHeader({cells.join(u',')}, names, config));
-    ASSERT_EQ(names.size(), cells.size());
+    ASSERT_EQ(names.size(), MaxLineCells); // as many as a worksheet has columns: the line is read no further
     QSet<QString> seen;
     for (const QString &n : names)
         seen.insert(n.toUpper());

@@ -362,7 +362,9 @@ bool GetHeader(TLoadContext &context, const QStringList &lines, QStringList &nam
 
     ParseCSVLine(context, lines[startLine - 1], names, config.CFieldSeparator);
     for (qsizetype k = 0; k < names.size(); ++k) {
-        if (!config.CHasHeader || names[k].isEmpty())
+        // a text longer than any column's name is a damaged file's (its whole line as one cell): every search of the
+        // names by role, and every cell tested under its column's name, would pass through it
+        if (!config.CHasHeader || names[k].isEmpty() || names[k].size() > LongestHeaderName)
             names[k] = fieldName(k + 1);
     }
 

@@ -322,6 +322,17 @@ TEST_F(CSVLayout, HeaderNamesComeFromTheStartLine)
         {"suffix taken twice", {u"A3,A4,A,A"_s}, true, 1, {u"A3"_s, u"A4"_s, u"A"_s, u"A5"_s}},
         {"a given name equal to a made one", {u"Field2,"_s}, true, 1, {u"Field2"_s, u"Field21"_s}},
         {"accented names keep their case", {u"D\u00e9bit,D\u00c9BIT"_s}, true, 1, {u"D\u00e9bit"_s, u"D\u00c9BIT"_s}},
+        // a text longer than a name is a damaged file's, as an empty one is no name
+        {"longest name kept",
+         {u"Date,"_s + QString(LongestHeaderName, u'n')},
+         true,
+         1,
+         {u"Date"_s, QString(LongestHeaderName, u'n')}},
+        {"longer text numbered",
+         {u"Date,"_s + QString(LongestHeaderName + 1, u'n') + u",Amount"_s},
+         true,
+         1,
+         {u"Date"_s, u"Field2"_s, u"Amount"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -973,6 +973,10 @@ void TDateHelper::finalize()
 TDateReading TDateHelper::ReadDate(const TLoadContext &context, const QString &s, const QString &aDateFormat,
                                    int YearToUse)
 {
+    // A date with its day name, clock time and zone takes less than a third of this. A longer text is a memo, or a
+    // damaged file's line read as one cell: read as none, it passes none of the steps below, each costing its length.
+    if (s.size() > LongestDateText)
+        return {};
     const QString &dateFormat = aDateFormat.isEmpty() ? context.preferredDateFormat : aDateFormat;
     const int year = YearToUse == 0 ? context.statementYear : YearToUse;
     if (context.plainDateSeparators()) {

@@ -103,7 +103,13 @@ public:
             m_quotes = quoteCount(m_text);
     }
 
-    QString take() { return std::move(m_text); }
+    QString take()
+    {
+        // grown a line at a time, the text keeps room for more: the window keeps the line as long as the statement
+        if (m_text.capacity() - m_text.size() > m_text.size() / 4)
+            m_text.squeeze();
+        return std::move(m_text);
+    }
 
 private:
     bool dequote()

@@ -337,9 +337,8 @@ bool isWithHeader(TLoadContext &context, const QStringList &lines, QChar separat
     if (startLine < 1 || lines.size() < startLine)
         return false;
     const QString &line = lines[startLine - 1];
-    QString withoutSeparators = line;
-    withoutSeparators.remove(separator);
-    if (rtl::trim(withoutSeparators).isEmpty()) // ",,,,"
+    // ",,,,": separators and blanks alone, told without a copy of a line that may be the whole file
+    if (std::all_of(line.cbegin(), line.cend(), [separator](QChar c) { return c == separator || c.unicode() <= 0x20; }))
         return false;
 
     QStringList cells;

@@ -277,6 +277,8 @@ TEST_F(CSVLayout, HeaderTestRefusesNumericCells)
         {u"7"_s, 1, false},
         {u",,,"_s, 1, false},
         {u" , "_s, 1, false},
+        {u",\t, ,\r"_s, 1, false},
+        {u",\u00a0,"_s, 1, true}, // a no-break space is no blank of the trim: a line of empty names
         {u"Date,No. 5a"_s, 1, true},
         // only a cell holding a digit looks numeric: a marker column's name and a lone dash are names
         {u"Date,(D/C),Amount"_s, 1, true},

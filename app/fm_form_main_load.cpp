@@ -128,6 +128,9 @@ public:
     }
     void add(QString &line)
     {
+        // the blank lines at the top would go at the end: a file of line breaks keeps none of them meanwhile
+        if (m_out.isEmpty() && !m_repair.joining() && rtl::trimView(line).isEmpty())
+            return;
         m_repair.add(line);
         rewriteNew();
     }

@@ -103,7 +103,13 @@ public:
             m_quotes = quoteCount(m_text);
     }
 
-    QString take() { return std::move(m_text); }
+    QString take()
+    {
+        // grown a line at a time, the text keeps room for more: the window keeps the line as long as the statement
+        if (m_text.capacity() - m_text.size() > m_text.size() / 4)
+            m_text.squeeze();
+        return std::move(m_text);
+    }
 
 private:
     bool dequote()
@@ -204,6 +210,8 @@ public:
             }
             endField(start, i, builtUp); // at a separator outside quotes
             ++i;
+            if (m_count == MaxLineCells)
+                break;
             if (i == m_n) {
                 endedAtSeparator = true;
                 // the walk goes on to the length of the line as given: past the trimmed text it ends one more,
@@ -213,7 +221,8 @@ public:
             }
         }
         // A separator inside an unclosed quote at the very end of the line also adds an empty cell.
-        if (!endedAtSeparator && m_n == m_length && m_n > 0 && walked(m_d[m_n - 1]) == m_separator)
+        if (!endedAtSeparator && m_count < MaxLineCells && m_n == m_length && m_n > 0
+            && walked(m_d[m_n - 1]) == m_separator)
             putNull();
         m_cells.resize(m_count);
     }

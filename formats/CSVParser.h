@@ -37,6 +37,7 @@ public:
     ~LineRepair();
     void add(QString &line); // takes the line's text
     void finish();
+    bool joining() const { return bool(m_open); } // a quoted field runs on: the next line is joined to it
 
 private:
     struct Open;
@@ -45,6 +46,9 @@ private:
 };
 // Deletes the blank lines at the top.
 void TrimStrings(QStringList &lines);
+
+// The most cells a line gives, as many as a worksheet has columns: the splits read no further.
+inline constexpr qsizetype MaxLineCells = 16384;
 
 // Splits one line into trimmed cells, then applies the dot rule: while dots separate date parts in the context, the
 // first date cell written with "/" or "-" switches them off. Its readings prove no order: what a load's dates prove

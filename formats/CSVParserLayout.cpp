@@ -337,9 +337,8 @@ bool isWithHeader(TLoadContext &context, const QStringList &lines, QChar separat
     if (startLine < 1 || lines.size() < startLine)
         return false;
     const QString &line = lines[startLine - 1];
-    QString withoutSeparators = line;
-    withoutSeparators.remove(separator);
-    if (rtl::trim(withoutSeparators).isEmpty()) // ",,,,"
+    // ",,,,": separators and blanks alone, told without a copy of a line that may be the whole file
+    if (std::all_of(line.cbegin(), line.cend(), [separator](QChar c) { return c == separator || c.unicode() <= 0x20; }))
         return false;
 
     QStringList cells;
@@ -362,7 +361,9 @@ bool GetHeader(TLoadContext &context, const QStringList &lines, QStringList &nam
 
     ParseCSVLine(context, lines[startLine - 1], names, config.CFieldSeparator);
     for (qsizetype k = 0; k < names.size(); ++k) {
-        if (!config.CHasHeader || names[k].isEmpty())
+        // a text longer than any column's name is a damaged file's (its whole line as one cell): every search of the
+        // names by role, and every cell tested under its column's name, would pass through it
+        if (!config.CHasHeader || names[k].isEmpty() || names[k].size() > LongestHeaderName)
             names[k] = fieldName(k + 1);
     }
 

@@ -93,8 +93,9 @@ int DetectBody(const QStringList &lines, QChar separator);
 // Whether the line with that 1-based number can be a header line (no cell looks numeric).
 bool isWithHeader(TLoadContext &context, const QStringList &lines, QChar separator, int startLine);
 bool isWithHeader(const QStringList &lines, QChar separator, int startLine);
-// One name per column: header texts ("Field3" for an empty one), or "Field1".. without a header, made distinct.
-// False, with names empty, when StartLine lies beyond the text.
+// One name per column: header texts ("Field3" for an empty one, or one longer than LongestHeaderName), or "Field1"..
+// without a header, made distinct. False, with names empty, when StartLine lies beyond the text.
+inline constexpr qsizetype LongestHeaderName = 256;
 bool GetHeader(TLoadContext &context, const QStringList &lines, QStringList &names, const TCSVConfig &config);
 bool GetHeader(const QStringList &lines, QStringList &names, const TCSVConfig &config);
 // Appends the non-empty role fields of config; a name held by two fields is appended twice.

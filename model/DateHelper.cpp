@@ -1,6 +1,7 @@
 #include "DateHelper.h"
 
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 
@@ -60,19 +61,85 @@ bool hasDigit(QStringView s)
     return false;
 }
 
-// The first occurrence of pattern, found without regard to case, becomes with.
-void replaceFirstIgnoringCase(QString &t, const QString &pattern, const QString &with)
+// The neighbouring pairs of characters of a text, folded as a search without regard to case folds them: the text
+// holds a pattern, in any case, only where it holds the pattern's first and last pairs. One pass over the text tells
+// most patterns of a long list (month, day and zone words) absent, without a search for each.
+class FoldedPairs
 {
+public:
+    explicit FoldedPairs(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    // The pairs are read at the first question after the text changed.
+    bool mayHold(QStringView pattern)
+    {
+        const qsizetype n = pattern.size();
+        if (n < 2)
+            return true;
+        if (m_stale)
+            take();
+        return m_held.test(key(pattern[0], pattern[1])) && m_held.test(key(pattern[n - 2], pattern[n - 1]));
+    }
+    void changed() { m_stale = true; }
+
+private:
+    static constexpr std::size_t Keys = 4096;
+    static char16_t folded(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            return u >= u'A' && u <= u'Z' ? char16_t(u + 0x20) : u;
+        return c.toCaseFolded().unicode();
+    }
+    static std::size_t key(char16_t a, char16_t b) { return (std::size_t(a) * 0x9E37 + b) % Keys; }
+    static std::size_t key(QChar a, QChar b) { return key(folded(a), folded(b)); }
+    void take()
+    {
+        m_held.reset();
+        const QChar *p = m_text.constData();
+        const qsizetype n = m_text.size();
+        char16_t previous = n > 0 ? folded(p[0]) : 0;
+        for (qsizetype i = 1; i < n; ++i) {
+            const char16_t c = folded(p[i]);
+            m_held.set(key(previous, c));
+            previous = c;
+        }
+        m_stale = false;
+    }
+
+    const QString &m_text;
+    std::bitset<Keys> m_held;
+    bool m_stale = true;
+};
+
+// The first occurrence of pattern, found without regard to case, becomes with; pairs are those of t.
+void replaceFirstIgnoringCase(QString &t, FoldedPairs &pairs, const QString &pattern, const QString &with)
+{
+    if (!pairs.mayHold(pattern))
+        return;
     const qsizetype at = t.indexOf(pattern, 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        t.replace(at, pattern.size(), with);
+    if (at < 0)
+        return;
+    t.replace(at, pattern.size(), with);
+    pairs.changed();
 }
 
-void replaceFirst(QString &t, const QString &pattern, const QString &with)
+bool replaceFirst(QString &t, const QString &pattern, const QString &with)
 {
     const qsizetype at = t.indexOf(pattern);
-    if (at >= 0)
-        t.replace(at, pattern.size(), with);
+    if (at < 0)
+        return false;
+    t.replace(at, pattern.size(), with);
+    return true;
+}
+
+// replaceFirst for the patterns of a list in turn.
+void replaceFirst(QString &t, FoldedPairs &pairs, const QString &pattern, const QString &with)
+{
+    if (pairs.mayHold(pattern) && replaceFirst(t, pattern, with))
+        pairs.changed();
 }
 
 // "dic", "Jan." and "MAI" are month abbreviations, "JANUARY" is not; compared as TMatchHelper::Match does in
@@ -237,9 +304,10 @@ void cutZoneInParentheses(QString &t)
 
 void removeDayNames(QString &t)
 {
+    FoldedPairs pairs(t);
     for (qsizetype d = 0; d < TDateHelper::EnglishLongDayNames().size(); ++d) {
-        replaceFirstIgnoringCase(t, TDateHelper::EnglishLongDayNames()[d], QString());
-        replaceFirstIgnoringCase(t, TDateHelper::EnglishShortDayNames()[d], QString());
+        replaceFirstIgnoringCase(t, pairs, TDateHelper::EnglishLongDayNames()[d], QString());
+        replaceFirstIgnoringCase(t, pairs, TDateHelper::EnglishShortDayNames()[d], QString());
     }
     trimInPlace(t);
 }
@@ -262,20 +330,22 @@ void replaceTimeZones(QString &t)
     static const QStringList zones{u"AST"_s,  u"EST"_s,  u"EDT"_s, u"CST"_s,  u"CDT"_s,  u"MST"_s,
                                    u"MDT"_s,  u"PST"_s,  u"PDT"_s, u"AKST"_s, u"AKDT"_s, u"HST"_s,
                                    u"HAST"_s, u"HADT"_s, u"SST"_s, u"SDT"_s,  u"CHST"_s};
+    FoldedPairs pairs(t);
     for (const QString &zone : zones)
-        replaceFirst(t, zone, u" "_s); // 2/3/2020 EST
+        replaceFirst(t, pairs, zone, u" "_s); // 2/3/2020 EST
 }
 
 // The first ordinal suffix after a day number goes (1ST, 22ND, 3RD, 4TH); the same letters in a word stay, so month
 // words keep them ("AGOSTO", "STYCZNIA", "AUGUST 1ST").
-void removeFirstOrdinal(QString &t, QStringView suffix)
+bool removeFirstOrdinal(QString &t, QStringView suffix)
 {
     for (qsizetype at = t.indexOf(suffix, 1); at > 0; at = t.indexOf(suffix, at + 1)) {
         if (isDigit(t[at - 1])) {
             t.remove(at, suffix.size());
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void cleanUpMarks(QString &t)
@@ -311,18 +381,26 @@ void cleanUpMarks(QString &t)
         {u"*"_s, QString(), Every},
         {u", "_s, u","_s, Every},
     };
+    FoldedPairs pairs(t);
     for (const Replacement &r : table) {
+        if (!pairs.mayHold(r.pattern))
+            continue;
+        bool changed = false;
         switch (r.occurrence) {
         case Every:
-            t.replace(r.pattern, r.with);
+            changed = t.contains(r.pattern);
+            if (changed)
+                t.replace(r.pattern, r.with);
             break;
         case First:
-            replaceFirst(t, r.pattern, r.with);
+            changed = replaceFirst(t, r.pattern, r.with);
             break;
         case FirstOrdinal:
-            removeFirstOrdinal(t, r.pattern);
+            changed = removeFirstOrdinal(t, r.pattern);
             break;
         }
+        if (changed)
+            pairs.changed();
     }
 }
 
@@ -973,6 +1051,10 @@ void TDateHelper::finalize()
 TDateReading TDateHelper::ReadDate(const TLoadContext &context, const QString &s, const QString &aDateFormat,
                                    int YearToUse)
 {
+    // A date with its day name, clock time and zone takes less than a third of this. A longer text is a memo, or a
+    // damaged file's line read as one cell: read as none, it passes none of the steps below, each costing its length.
+    if (s.size() > LongestDateText)
+        return {};
     const QString &dateFormat = aDateFormat.isEmpty() ? context.preferredDateFormat : aDateFormat;
     const int year = YearToUse == 0 ? context.statementYear : YearToUse;
     if (context.plainDateSeparators()) {
@@ -1433,15 +1515,16 @@ QString TDateHelper::MonthToEnglish(const QString &s)
         return s;
     // whole words first: the replacements below would take "dic" out of "dicembre"
     QString t = wholeMonthWordsToEnglish(s);
+    FoldedPairs pairs(t);
     for (const Replacement &r : table)
-        replaceFirstIgnoringCase(t, r.pattern, r.with);
+        replaceFirstIgnoringCase(t, pairs, r.pattern, r.with);
     // Januar must not turn January into Januaryy
-    if (!rtl::upperLocale(t).contains(u"JANUARY"_s))
-        replaceFirstIgnoringCase(t, u"januar"_s, u"January"_s);
-    if (!rtl::upperLocale(t).contains(u"FEBRUARY"_s))
-        replaceFirstIgnoringCase(t, u"februar"_s, u"February"_s);
+    if (pairs.mayHold(u"januar") && !rtl::upperLocale(t).contains(u"JANUARY"_s))
+        replaceFirstIgnoringCase(t, pairs, u"januar"_s, u"January"_s);
+    if (pairs.mayHold(u"februar") && !rtl::upperLocale(t).contains(u"FEBRUARY"_s))
+        replaceFirstIgnoringCase(t, pairs, u"februar"_s, u"February"_s);
     for (const Replacement &r : german)
-        replaceFirstIgnoringCase(t, r.pattern, r.with);
+        replaceFirstIgnoringCase(t, pairs, r.pattern, r.with);
     return t;
 }
 

@@ -28,7 +28,8 @@ public:
 
     // The reading of s: aDateFormat is the order tried first ("m/d/y", "d/m/y", "y/m/d"; empty: the preferred
     // order); YearToUse is the year for dates without one: 0 means the context's statement year, below 1 refuses
-    // them.
+    // them. A text of more than LongestDateText characters is none.
+    static constexpr qsizetype LongestDateText = 256;
     static TDateReading ReadDate(const TLoadContext &context, const QString &s, const QString &aDateFormat,
                                  int YearToUse);
     // The order the reading proves becomes the context's confirmed order.

@@ -136,17 +136,20 @@ QString replace(const QString &s, const QString &oldPattern, const QString &newP
     if (oldPattern.isEmpty())
         return s;
     const Qt::CaseSensitivity cs = (flags & IgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    qsizetype i = s.indexOf(oldPattern, 0, cs);
+    // most texts hold no pattern: the text itself, shared, and no copy of a text that may be a whole line
+    if (i < 0)
+        return s.isEmpty() ? QString() : s;
     QString result;
+    result.reserve(s.size() + std::max<qsizetype>(newPattern.size() - oldPattern.size(), 0));
     qsizetype from = 0;
-    while (true) {
-        const qsizetype i = s.indexOf(oldPattern, from, cs);
-        if (i < 0)
-            break;
+    while (i >= 0) {
         result += QStringView(s).mid(from, i - from);
         result += newPattern;
         from = i + oldPattern.size();
         if (!(flags & ReplaceAll))
             break;
+        i = s.indexOf(oldPattern, from, cs);
     }
     result += QStringView(s).mid(from);
     return result;

@@ -189,20 +189,37 @@ QString utf16Name(QStringConverter::Encoding encoding)
     return encoding == QStringConverter::Utf16BE ? QStringLiteral("UTF-16BE") : QStringLiteral("UTF-16LE");
 }
 
-// No control character but TAB, FF and the old end-of-file mark in the first lines of a decoded text.
-bool looksLikeTextLines(const QStringList &lines)
+// What looksLikeText allows below a space: TAB, LF, FF, CR and the old end-of-file mark.
+bool isTextControl(char16_t c)
 {
-    qsizetype seen = 0;
-    for (const QString &line : lines) {
-        for (const QChar c : line) {
-            if (c.unicode() < 0x20 && c != u'\t' && c != u'\f' && c.unicode() != 0x1A)
-                return false;
-        }
-        seen += line.size();
-        if (seen >= 64 * 1024)
-            break;
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == 0x1A;
+}
+
+// looksLikeText for UTF-16 bytes after their mark, told from the units of the same head: a mark, or zeros, say
+// nothing about what the units hold.
+bool utf16LooksLikeText(QByteArrayView payload, QStringConverter::Encoding encoding)
+{
+    const qsizetype units = std::min<qsizetype>(payload.size(), 64 * 1024) / 2;
+    const bool little = encoding == QStringConverter::Utf16LE;
+    const auto *d = reinterpret_cast<const uchar *>(payload.data());
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t c = little ? char16_t(d[2 * i] | d[2 * i + 1] << 8) : char16_t(d[2 * i] << 8 | d[2 * i + 1]);
+        if (c < 0x20 && !isTextControl(c))
+            return false;
     }
     return true;
+}
+
+// looksLikeText on the head of a file. Bytes that are UTF-16 by their mark or their zeros (told) have their units
+// looked at; a file of a mark alone is as empty as one without bytes.
+bool headLooksLikeText(QByteArrayView head, qsizetype markLength, const QString &told)
+{
+    const QByteArrayView payload = head.sliced(markLength);
+    if (payload.isEmpty())
+        return true;
+    if (isUtf16(told))
+        return utf16LooksLikeText(payload, told == u"UTF-16BE" ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    return looksLikeText(head);
 }
 
 } // namespace
@@ -311,16 +328,21 @@ TextFileLines readTextFileLines(const QString &path, const QString &encodingName
     return result;
 }
 
-TextFileFailure readTextFileLines(const QString &path, const QString &encodingName,
-                                  const std::function<void(QString &line)> &take, QString *usedEncoding,
-                                  UnmarkedText unmarked, const std::function<void()> &restart)
+namespace {
+
+// One read of the file for readTextFileLines. With tryUtf8 unmarked bytes are read as UTF-8 for as long as they are
+// valid UTF-8; again is set when they turn out to be none after a character of more than one byte, and every line
+// is then to be read once more in the code page.
+TextFileFailure readOnce(const QString &path, const QString &encodingName,
+                         const std::function<void(QString &line)> &take, QString *usedEncoding, UnmarkedText unmarked,
+                         bool tryUtf8, bool &again)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return TextFileFailure::CannotRead;
     // Read in pieces that stay in the cache, decoded as they come: the whole file is never held as bytes.
     constexpr qsizetype Piece = 256 * 1024;
-    // What the bytes without a mark are told by.
+    // What the bytes are told by: the encoding of unmarked ones, and whether they are text at all.
     constexpr qsizetype Sample = 64 * 1024;
     const bool recognise = unmarked == UnmarkedText::Recognised;
     const qint64 size = file.size();
@@ -364,10 +386,11 @@ TextFileFailure readTextFileLines(const QString &path, const QString &encodingNa
         if (const std::optional<QStringConverter::Encoding> utf16 = unmarkedUtf16(head)) {
             name = utf16Name(*utf16);
             unmarkedUnicode = true;
-        } else if (!head.isEmpty() && !looksLikeText(head)) {
-            return TextFileFailure::NotText;
         }
     }
+    // whatever encoding is asked for: a binary file read in any of them gives no statement
+    if (recognise && !headLooksLikeText(head, markLength, name))
+        return TextFileFailure::NotText;
     if (name.isEmpty())
         name = encodingName;
     const TSingleByteCodePage *table = nullptr;
@@ -380,15 +403,12 @@ TextFileFailure readTextFileLines(const QString &path, const QString &encodingNa
         QStringList lines;
         const TextFileFailure failure = decodeLines(buffer, unmarkedUnicode ? name : encodingName, lines, usedEncoding);
         buffer = QByteArray();
-        // A UTF-16 mark, or zeros, say nothing about what the units hold.
-        if (failure == TextFileFailure::None && recognise && isUtf16(name) && !looksLikeTextLines(lines))
-            return TextFileFailure::NotText;
         for (QString &line : lines)
             take(line);
         return failure;
     }
 
-    LineDecoder decoder(table, take, recognise && markLength == 0);
+    LineDecoder decoder(table, take, recognise && tryUtf8 && markLength == 0);
     start = markLength;
     auto decodeRead = [&](bool end) {
         // after a line that is no UTF-8 the rest is read only to tell a file that cannot be read
@@ -401,10 +421,8 @@ TextFileFailure readTextFileLines(const QString &path, const QString &encodingNa
         decodeRead(false);
     } while (!decoder.restart() && readMore());
     if (decoder.restart()) {
-        file.close();
-        if (restart)
-            restart();
-        return readTextFileLines(path, encodingName, take, usedEncoding, UnmarkedText::AsNamed);
+        again = true;
+        return TextFileFailure::None;
     }
     decodeRead(true);
     if (!wholeRead())
@@ -412,6 +430,22 @@ TextFileFailure readTextFileLines(const QString &path, const QString &encodingNa
     if (usedEncoding)
         *usedEncoding = decoder.readAsUtf8() ? QStringLiteral("UTF-8") : name;
     return decoder.invalid() ? TextFileFailure::CannotDecode : TextFileFailure::None;
+}
+
+} // namespace
+
+TextFileFailure readTextFileLines(const QString &path, const QString &encodingName,
+                                  const std::function<void(QString &line)> &take, QString *usedEncoding,
+                                  UnmarkedText unmarked, const std::function<void()> &restart)
+{
+    bool again = false;
+    const TextFileFailure failure = readOnce(path, encodingName, take, usedEncoding, unmarked, true, again);
+    if (!again)
+        return failure;
+    if (restart)
+        restart();
+    // in the code page from the first line on; the head is told as before, so the same bytes are refused
+    return readOnce(path, encodingName, take, usedEncoding, unmarked, false, again);
 }
 
 std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView bytes)

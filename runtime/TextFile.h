@@ -26,7 +26,9 @@ enum class TextFileFailure {
 enum class UnmarkedText {
     AsNamed,    // in the encoding asked for
     Recognised, // as a reader would: UTF-16 told by its zero bytes, valid UTF-8 that holds a character of more than
-                // one byte as UTF-8 whatever single-byte code page is asked for, binary bytes refused (NotText)
+                // one byte as UTF-8 whatever single-byte code page is asked for; and a file whose head looksLikeText
+                // calls binary (the units of UTF-16 told by its mark or zeros) refused as NotText, marked or not,
+                // whatever encoding is asked for
 };
 
 struct TextFileLines

@@ -221,6 +221,10 @@ TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
         utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     QByteArray huge = "Date,Payee,Amount\n01/05/2025,";
     huge.append(QByteArray(1024 * 1024, 'x')).append(",-4.50\n");
+    // hostile shapes, small: more cells than a worksheet has columns, a quote never closed, line breaks alone
+    const QByteArray rows = "Date,Payee,Amount\n01/05/2025,Shop,-4.50\n02/05/2025,Bakery,-2.10\n";
+    const QByteArray commas = QByteArray(3 * 16384, ',') + "\n" + rows;
+    const QByteArray openQuote = "\"" + rows.repeated(1000);
 
     struct Case
     {
@@ -239,6 +243,13 @@ TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
         {u"utf16.csv"_s, utf16, u"Unicode"_s, 1},
         {u"utf16-read-as-utf8.csv"_s, utf16, u"UTF8"_s, 1},
         {u"blank-lines.txt"_s, "\n\n   \n\t\n", u"UTF8"_s, 0},
+        // a mark names the encoding, not whether the rest is text; any encoding chosen reads no binary file
+        {u"binary-after-mark.csv"_s, "\xEF\xBB\xBF" + binary, u"UTF8"_s, 0, MsgNotText.toString()},
+        {u"binary-as-western.csv"_s, binary, u"Western (ANSI)"_s, 0, MsgNotText.toString()},
+        {u"binary-as-unicode.csv"_s, binary, u"Unicode"_s, 0, MsgNotText.toString()},
+        {u"commas.csv"_s, commas, u"UTF8"_s, 2},
+        {u"open-quote.csv"_s, openQuote, u"UTF8"_s, 0},
+        {u"line-breaks.csv"_s, QByteArray(100000, '\n'), u"UTF8"_s, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());

@@ -123,28 +123,41 @@ TEST_F(LoadRoad, TextStatementRepairedAsReadAsWhenRepairedAfter)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray body = "\r\n  \r\n"
-                            "Date  Payee  Amount\r\n"
-                            "1/2/2024,\"Shop\r\nline two\",5\r\n"
-                            "\"\"\"a\"\",\"\"b\"\"\"\n"
-                            "Fee $3  \"x\ny\nz\"\n"
-                            "\"open to the end\r\nlast";
-    for (const QString &name : {u"s.csv"_s, u"s.txt"_s}) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(body);
-        f.close();
-        textfile::TextFileLines expected = textfile::readTextFileLines(path, u"UTF-8"_s);
-        ASSERT_TRUE(expected.ok());
-        NormalizeLines(expected.lines);
-        TrimStrings(expected.lines);
-        if (isTxtFile(path))
-            rewriteTxtLines(expected.lines);
-        const textfile::TextFileLines read = readTextStatement(path, u"UTF-8"_s);
-        ASSERT_TRUE(read.ok());
-        EXPECT_EQ(read.lines, expected.lines) << name.toStdString();
-        EXPECT_EQ(read.lines.size(), 5);
+    const struct
+    {
+        QByteArray body;
+        qsizetype lines;
+    } cases[] = {
+        {"\r\n  \r\n"
+         "Date  Payee  Amount\r\n"
+         "1/2/2024,\"Shop\r\nline two\",5\r\n"
+         "\"\"\"a\"\",\"\"b\"\"\"\n"
+         "Fee $3  \"x\ny\nz\"\n"
+         "\"open to the end\r\nlast",
+         5},
+        {"\n\n\r\n\n", 0}, // line breaks alone
+        // blank lines at the top go, and so do none inside a quoted field that opens there, or below the top
+        {"\n \n\"a\n\n\t\nb\",1\n\nx,2\n", 3},
+    };
+    for (const auto &c : cases) {
+        for (const QString &name : {u"s.csv"_s, u"s.txt"_s}) {
+            SCOPED_TRACE(name.toStdString() + " " + c.body.toStdString());
+            const QString path = dir.filePath(name);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.body);
+            f.close();
+            textfile::TextFileLines expected = textfile::readTextFileLines(path, u"UTF-8"_s);
+            ASSERT_TRUE(expected.ok());
+            NormalizeLines(expected.lines);
+            TrimStrings(expected.lines);
+            if (isTxtFile(path))
+                rewriteTxtLines(expected.lines);
+            const textfile::TextFileLines read = readTextStatement(path, u"UTF-8"_s);
+            ASSERT_TRUE(read.ok());
+            EXPECT_EQ(read.lines, expected.lines);
+            EXPECT_EQ(read.lines.size(), c.lines);
+        }
     }
     EXPECT_EQ(readTextStatement(dir.filePath(u"missing.csv"_s), u"UTF-8"_s).failure,
               textfile::TextFileFailure::CannotRead);

@@ -277,6 +277,8 @@ TEST_F(CSVLayout, HeaderTestRefusesNumericCells)
         {u"7"_s, 1, false},
         {u",,,"_s, 1, false},
         {u" , "_s, 1, false},
+        {u",\t, ,\r"_s, 1, false},
+        {u",\u00a0,"_s, 1, true}, // a no-break space is no blank of the trim: a line of empty names
         {u"Date,No. 5a"_s, 1, true},
         // only a cell holding a digit looks numeric: a marker column's name and a lone dash are names
         {u"Date,(D/C),Amount"_s, 1, true},
@@ -322,6 +324,17 @@ TEST_F(CSVLayout, HeaderNamesComeFromTheStartLine)
         {"suffix taken twice", {u"A3,A4,A,A"_s}, true, 1, {u"A3"_s, u"A4"_s, u"A"_s, u"A5"_s}},
         {"a given name equal to a made one", {u"Field2,"_s}, true, 1, {u"Field2"_s, u"Field21"_s}},
         {"accented names keep their case", {u"D\u00e9bit,D\u00c9BIT"_s}, true, 1, {u"D\u00e9bit"_s, u"D\u00c9BIT"_s}},
+        // a text longer than a name is a damaged file's, as an empty one is no name
+        {"longest name kept",
+         {u"Date,"_s + QString(LongestHeaderName, u'n')},
+         true,
+         1,
+         {u"Date"_s, QString(LongestHeaderName, u'n')}},
+        {"longer text numbered",
+         {u"Date,"_s + QString(LongestHeaderName + 1, u'n') + u",Amount"_s},
+         true,
+         1,
+         {u"Date"_s, u"Field2"_s, u"Amount"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,7 +366,7 @@ TEST_F(CSVLayout, ManyEqualHeaderNamesStayDistinct)
     TCSVConfig config = GetNewCSVConfig();
     QStringList names;
     ASSERT_TRUE(GetHeader({cells.join(u',')}, names, config));
-    ASSERT_EQ(names.size(), cells.size());
+    ASSERT_EQ(names.size(), MaxLineCells); // as many as a worksheet has columns: the line is read no further
     QSet<QString> seen;
     for (const QString &n : names)
         seen.insert(n.toUpper());

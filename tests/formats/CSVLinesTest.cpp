@@ -224,6 +224,61 @@ TEST_F(CSVLines, PlainLinesSplitAsTheFirstSplitterDoes)
     }
 }
 
+// A line of separators alone gives empty cells that are null texts, sharing no allocation; a line of more cells than
+// a worksheet has columns gives that many, whatever its quotes, and the rest of it is not read.
+TEST_F(CSVLines, LinesOfManyCellsGiveNullCellsUpToAWorksheetsWidth)
+{
+    const auto repeated = [](const QString &piece, qsizetype times) {
+        QString s;
+        for (qsizetype i = 0; i < times; ++i)
+            s += piece;
+        return s;
+    };
+    const struct
+    {
+        const char *name;
+        QString line;
+        QChar separator;
+        qsizetype cells;
+        QString first, middle, last; // null: an empty cell
+    } cases[] = {
+        {"a few commas", repeated(u","_s, 300), u',', 301, {}, {}, {}},
+        {"one short of the width", repeated(u";"_s, MaxLineCells - 1), u';', MaxLineCells, {}, {}, {}},
+        {"the width", repeated(u";"_s, MaxLineCells), u';', MaxLineCells, {}, {}, {}},
+        {"ten times the width", repeated(u","_s, 10 * MaxLineCells), u',', MaxLineCells, {}, {}, {}},
+        {"filled cells", repeated(u"x\t"_s, MaxLineCells + 10), u'\t', MaxLineCells, u"x"_s, u"x"_s, u"x"_s},
+        {"a quoted cell first",
+         u"\"a,b\""_s + repeated(u","_s, 2 * MaxLineCells),
+         u',',
+         MaxLineCells,
+         u"a,b"_s,
+         {},
+         {}},
+        // the empty cell that a separator in an unclosed quote at the end adds would be one too many
+        {"an unclosed quote at the end",
+         repeated(u","_s, MaxLineCells - 1) + u"\"x,"_s,
+         u',',
+         MaxLineCells,
+         {},
+         {},
+         u"x,"_s},
+    };
+    QStringList cells;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SplitCSVLine(c.line, cells, c.separator);
+        ASSERT_EQ(cells.size(), c.cells);
+        EXPECT_EQ(cells.first(), c.first);
+        EXPECT_EQ(cells.first().isNull(), c.first.isNull());
+        EXPECT_EQ(cells.last(), c.last);
+        EXPECT_EQ(cells.last().isNull(), c.last.isNull());
+        qsizetype unlike = 0;
+        for (qsizetype i = 1; i + 1 < cells.size(); ++i)
+            unlike += cells[i] != c.middle || cells[i].isNull() != c.middle.isNull() ? 1 : 0;
+        EXPECT_EQ(unlike, 0);
+    }
+}
+
 TEST_F(CSVLines, ParseCSVLineUsesTheGivenSeparator)
 {
     EXPECT_EQ(split(u"a;b,c"_s, u';'), (QStringList{u"a"_s, u"b,c"_s}));

@@ -232,10 +232,11 @@ TEST(DateStateLazyStart, FirstUseStartsTheState)
 }
 
 // A long cell's answer is remembered across the dot switch (which forgets the separators); each repeat still
-// proves its order and leaves the separators read, as working on the whole cell again would.
+// proves its order and leaves the separators read, as working on the whole cell again would. Long, as far as a date
+// text goes: a longer one is none.
 TEST_F(DateStateTest, LongCellRepeatsItsAnswerAndItsProof)
 {
-    const QString cell = u"31"_s + QString(3000, u' ') + u"/01/2024"_s;
+    const QString cell = u"31"_s + QString(TDateHelper::LongestDateText - 10, u' ') + u"/01/2024"_s;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         TDateHelper::SetPreferredDateFormat(u"m/d/y"_s);

@@ -474,6 +474,29 @@ TEST_F(DateHelperTest, OddInputNeverCrashes)
     }
 }
 
+// A text longer than any date is written in is none, whatever it holds: read whole, every step would cost its length.
+TEST_F(DateHelperTest, TooLongTextIsNoDate)
+{
+    const struct
+    {
+        QString text;
+        bool date;
+    } cases[] = {
+        {u"31"_s + QString(TDateHelper::LongestDateText - 10, u' ') + u"/01/2024"_s, true},
+        {u"31"_s + QString(TDateHelper::LongestDateText - 9, u' ') + u"/01/2024"_s, false},
+        {u"2024-01-31 10:30 "_s + QString(TDateHelper::LongestDateText - 17, u'x'), true},
+        {u"2024-01-31 10:30 "_s + QString(TDateHelper::LongestDateText - 16, u'x'), false},
+        {u"1/2/2020,"_s.repeated(1000), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.size());
+        TDate d = 0;
+        EXPECT_EQ(TDateHelper::ConvertDate(c.text, d, 0), c.date);
+        EXPECT_EQ(d != 0, c.date);
+        EXPECT_EQ(TDateHelper::ReadDate(DefaultLoadContext(), c.text, u"m/d/y"_s, 0).ok, c.date);
+    }
+}
+
 TEST_F(DateHelperTest, RandomTextsKeepTheContract)
 {
     // deterministic mix of the characters the steps look at

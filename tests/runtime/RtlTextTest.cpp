@@ -43,6 +43,19 @@ TEST(RtlText, ReplaceFirstOrEvery)
     EXPECT_EQ(rtl::replace(u"a-b-c"_s, u"-"_s, u"+"_s, rtl::ReplaceAll), u"a+b+c"_s);
     EXPECT_EQ(rtl::replace(u"xAbxaB"_s, u"ab"_s, u"."_s, rtl::ReplaceAll | rtl::IgnoreCase), u"x.x."_s);
     EXPECT_EQ(rtl::replace(u"abc"_s, QString(), u"z"_s, rtl::ReplaceAll), u"abc"_s);
+    EXPECT_EQ(rtl::replace(u"a--"_s, u"-"_s, u"<=>"_s, rtl::ReplaceAll), u"a<=><=>"_s);
+}
+
+// A text without the pattern comes back shared, not copied: it may be a whole line of a damaged file.
+TEST(RtlText, ReplaceWithoutAHitGivesTheTextItself)
+{
+    const QString line(100000, u'x');
+    const QString same = rtl::replace(line, u"payment s"_s, u"payment_s"_s, rtl::ReplaceAll | rtl::IgnoreCase);
+    EXPECT_EQ(same, line);
+    EXPECT_EQ(same.constData(), line.constData());
+    // an empty text without a hit gives a null one, as the text built up always did
+    EXPECT_TRUE(rtl::replace(u""_s, u"x"_s, u"y"_s, rtl::ReplaceAll).isNull());
+    EXPECT_TRUE(rtl::replace(QString(), u"x"_s, u"y"_s, rtl::ReplaceAll).isNull());
 }
 
 TEST(RtlText, CommaTextSplitsOnBlanksUnlessQuoted)

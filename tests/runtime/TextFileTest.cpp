@@ -372,3 +372,90 @@ TEST(TextFile, UnmarkedUtf16ToldByItsZeros)
     EXPECT_EQ(unmarkedUtf16(QByteArray("abc\0defghijk", 12)), std::nullopt);
     EXPECT_EQ(unmarkedUtf16(QByteArray("a\0\0b\0\0c\0\0", 9)), std::nullopt);
 }
+
+TEST(TextFile, BinaryRefusedWhateverEncodingIsAsked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } binaries[] = {
+        {"archive", QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10)},
+        {"old workbook", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12)},
+        // a mark decides the encoding, not whether the rest is text
+        {"utf-8 mark before control bytes", QByteArray("\xEF\xBB\xBF\x01\x02\x03 PNG\0\0", 12)},
+        {"utf-16le mark before control units", QByteArray("\xFF\xFE\x01\0\x02\0a\0", 8)},
+        {"utf-16be mark before control units", QByteArray("\xFE\xFF\0\x01\0\x02\0a", 8)},
+        // zeros on one side tell UTF-16; its units still have to be text
+        {"unmarked utf-16 of control units", QByteArray("a\0\x01\0b\0\x02\0c\0\x03\0", 12)},
+    };
+    const QString encodings[] = {u"UTF-8"_s,        ansiCodePageName(), u"UTF-16LE"_s,
+                                 u"windows-1250"_s, u"windows-1255"_s,  u"windows-31j"_s};
+    for (const auto &binary : binaries) {
+        const QString path = dir.filePath(u"s.csv"_s);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(binary.bytes);
+        f.close();
+        for (const QString &encoding : encodings) {
+            SCOPED_TRACE(std::string(binary.name) + " as " + encoding.toStdString());
+            const TextFileLines read = readTextFileLines(path, encoding, UnmarkedText::Recognised);
+            EXPECT_EQ(read.failure, TextFileFailure::NotText);
+            EXPECT_TRUE(read.lines.isEmpty());
+        }
+    }
+}
+
+// The test looks at the head alone: a statement whose end a download padded with zeros is still read.
+TEST(TextFile, TextHeadDecidesOverZerosLater)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray bytes = "Date;Amount\n";
+    while (bytes.size() < 70 * 1024)
+        bytes += "1.2.2024;5,00\n";
+    bytes += QByteArray(4096, '\0');
+    const QString path = dir.filePath(u"padded.csv"_s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    for (const QString &encoding : {u"UTF-8"_s, ansiCodePageName()}) {
+        SCOPED_TRACE(encoding.toStdString());
+        const TextFileLines read = readTextFileLines(path, encoding, UnmarkedText::Recognised);
+        ASSERT_EQ(read.failure, TextFileFailure::None);
+        EXPECT_EQ(read.lines.first(), u"Date;Amount"_s);
+        EXPECT_EQ(read.lines.last(), QString(4096, QChar(0)));
+    }
+}
+
+// A file read as UTF-8 that turns out to be none is read again in the code page asked for, with the same head test
+// and the lines of the second read alone.
+TEST(TextFile, ReadAgainInTheCodePageAfterUtf8TurnsOutToBeNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qsizetype Piece = 256 * 1024; // the reader's piece
+    const QByteArray bytes = "a;\xC3\xA9\n" + QByteArray(2 * Piece, 'z') + "\nb;\xE9\n";
+    const QString path = dir.filePath(u"s.csv"_s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QStringList lines;
+    int restarts = 0;
+    QString used;
+    const TextFileFailure failure = readTextFileLines(
+        path, ansiCodePageName(), [&lines](QString &line) { lines.append(std::move(line)); }, &used,
+        UnmarkedText::Recognised,
+        [&lines, &restarts] {
+            lines.clear();
+            ++restarts;
+        });
+    EXPECT_EQ(failure, TextFileFailure::None);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(used, ansiCodePageName());
+    EXPECT_EQ(lines, (QStringList{u"a;\u00c3\u00a9"_s, QString(2 * Piece, u'z'), u"b;\u00e9"_s}));
+}

@@ -1257,13 +1257,15 @@ private:
 // ---- the workbook
 // ----------------------------------------------------------------------------------------------------
 
-// What the workbook part says: the date system, the active tab and the relationship ids of its sheets in order.
+// What the workbook part says: the date system, the active tab and the names and relationship ids of its sheets in
+// order.
 struct WorkbookInfo
 {
     bool isWorkbook = false;
     bool date1904 = false;
     quint64 activeTab = 0;
     QStringList sheetIds;
+    QStringList sheetNames;
 };
 
 class WorkbookReader final : public XmlHandler
@@ -1299,6 +1301,7 @@ public:
                 m_in = None;
             } else {
                 m_info.sheetIds << attributes.relationshipId();
+                m_info.sheetNames << attributes.text("name");
             }
         }
         return false;
@@ -1349,23 +1352,23 @@ ReadOutcome readWorkbook(ZipArchive &zip, const QString &workbookPart, WorkbookI
     return readRelationships(zip, workbookPart, rels);
 }
 
-// The active tab counts every sheet in workbook order; a chart sheet there, or no valid tab, means the first
-// worksheet. Empty when the workbook has chart sheets only.
-ReadOutcome findActiveWorksheet(const QString &workbookPart, const WorkbookInfo &info, const Relationships &rels,
-                                QString &sheetPart)
+// The worksheets in workbook order, chart sheets left out. The active tab counts every sheet; a chart sheet there, or
+// no valid tab, means the first worksheet.
+ReadOutcome listWorksheets(const QString &workbookPart, const WorkbookInfo &info, const Relationships &rels,
+                           Worksheets &sheets)
 {
-    QString firstWorksheet;
     for (qsizetype tab = 0; tab < info.sheetIds.size(); ++tab) {
         const auto it = rels.byId.constFind(info.sheetIds[tab]);
-        const bool worksheet = it != rels.byId.cend() && typeIs(it->type, u"worksheet"_s);
-        if (worksheet && firstWorksheet.isEmpty())
-            firstWorksheet = it->target;
-        if (worksheet && quint64(tab) == info.activeTab)
-            sheetPart = it->target;
+        if (it == rels.byId.cend() || !typeIs(it->type, u"worksheet"_s))
+            continue;
+        if (quint64(tab) == info.activeTab)
+            sheets.active = static_cast<int>(sheets.names.size());
+        sheets.names << info.sheetNames.value(tab);
+        sheets.parts << it->target;
     }
-    if (sheetPart.isEmpty())
-        sheetPart = firstWorksheet;
-    if (sheetPart.isEmpty() && !info.sheetIds.isEmpty() && rels.byId.isEmpty())
+    if (sheets.active < 0 && !sheets.names.isEmpty())
+        sheets.active = 0;
+    if (sheets.names.isEmpty() && !info.sheetIds.isEmpty() && rels.byId.isEmpty())
         return failed(WorkbookFailure::Damaged, u"missing part "_s + relsPartOf(workbookPart));
     return {};
 }
@@ -1407,7 +1410,7 @@ ReadOutcome readWorksheet(ZipArchive &zip, const QString &sheetPart, const Sheet
     return checkUsedRange(cells, ctx.limits.maxCells);
 }
 
-ReadOutcome readActiveSheet(ZipArchive &zip, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+ReadOutcome readWorksheets(ZipArchive &zip, WorkbookInfo &workbook, Relationships &workbookRels, Worksheets &sheets)
 {
     if (!zip.isOpen())
         return failed(WorkbookFailure::Damaged, u"not a readable zip"_s);
@@ -1418,17 +1421,25 @@ ReadOutcome readActiveSheet(ZipArchive &zip, const WorkbookLimits &limits, std::
     r = findWorkbookPart(zip, workbookPart);
     if (!r.ok())
         return r;
-    WorkbookInfo workbook;
-    Relationships workbookRels;
     r = readWorkbook(zip, workbookPart, workbook, workbookRels);
     if (!r.ok())
         return r;
-    QString sheetPart;
-    r = findActiveWorksheet(workbookPart, workbook, workbookRels, sheetPart);
+    return listWorksheets(workbookPart, workbook, workbookRels, sheets);
+}
+
+ReadOutcome readSheet(ZipArchive &zip, const WorkbookLimits &limits, int sheet, std::vector<SheetCell> &cells)
+{
+    WorkbookInfo workbook;
+    Relationships workbookRels;
+    Worksheets sheets;
+    ReadOutcome r = readWorksheets(zip, workbook, workbookRels, sheets);
     if (!r.ok())
         return r;
-    if (sheetPart.isEmpty())
+    if (sheet == activeSheet && sheets.active < 0)
         return {}; // a workbook of chart sheets only: an empty sheet
+    const int index = sheet == activeSheet ? sheets.active : sheet;
+    if (index < 0 || index >= sheets.parts.size())
+        return failed(WorkbookFailure::Unsupported, u"no worksheet %1"_s.arg(sheet));
     SharedStrings sharedStrings;
     r = readSharedStrings(zip, workbookRels, limits, sharedStrings);
     if (!r.ok())
@@ -1437,16 +1448,30 @@ ReadOutcome readActiveSheet(ZipArchive &zip, const WorkbookLimits &limits, std::
     r = readStyles(zip, workbookRels, styles);
     if (!r.ok())
         return r;
-    return readWorksheet(zip, sheetPart, {styles, sharedStrings, workbook.date1904, limits}, cells);
+    return readWorksheet(zip, sheets.parts[index], {styles, sharedStrings, workbook.date1904, limits}, cells);
 }
 
 } // namespace
 
-ReadOutcome readOoxmlCells(QByteArrayView zipBytes, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+ReadOutcome readOoxmlSheetNames(QByteArrayView zipBytes, const WorkbookLimits &limits, Worksheets &sheets)
+{
+    sheets = {};
+    ZipArchive zip(zipBytes, limits);
+    WorkbookInfo workbook;
+    Relationships workbookRels;
+    ReadOutcome r = readWorksheets(zip, workbook, workbookRels, sheets);
+    r.largestEntryInflated = zip.largestEntryInflated();
+    if (!r.ok())
+        sheets = {};
+    return r;
+}
+
+ReadOutcome readOoxmlCells(QByteArrayView zipBytes, const WorkbookLimits &limits, std::vector<SheetCell> &cells,
+                           int sheet)
 {
     cells.clear();
     ZipArchive zip(zipBytes, limits);
-    ReadOutcome r = readActiveSheet(zip, limits, cells);
+    ReadOutcome r = readSheet(zip, limits, sheet, cells);
     r.largestEntryInflated = zip.largestEntryInflated();
     if (!r.ok())
         cells.clear();

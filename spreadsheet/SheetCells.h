@@ -31,6 +31,17 @@ struct ReadOutcome
 
 ReadOutcome failed(WorkbookFailure failure, const QString &detail);
 
+// The worksheets of a workbook in workbook order; chart and macro sheets, which hold no cells, are left out.
+struct Worksheets
+{
+    QStringList names;
+    QStringList parts; // of an OOXML package, by the same index
+    int active = -1;   // the index of the active worksheet, else the first; -1 for none
+};
+
+// Which sheet a reader takes: the active worksheet, else the one at that index of Worksheets::names.
+constexpr int activeSheet = -1;
+
 // Orders the cells by row and column; of two cells at one place the later one read stays, empty texts go.
 void sortCells(std::vector<SheetCell> &cells);
 

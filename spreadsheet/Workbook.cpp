@@ -28,8 +28,10 @@ Result failureOf(const ReadOutcome &r)
     return t;
 }
 
-// The active sheet's cells, sorted and within the cell cap, from a file told by its content.
-ReadOutcome readSheetCells(const QString &path, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+// Hands the file to the reader of its format, told by its content: `xls` takes the path, `ooxml` the bytes of the
+// zip.
+template <typename Xls, typename Ooxml>
+ReadOutcome readByFormat(const QString &path, const WorkbookLimits &limits, Xls xls, Ooxml ooxml)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -37,22 +39,40 @@ ReadOutcome readSheetCells(const QString &path, const WorkbookLimits &limits, st
     if (file.size() > limits.maxFileBytes)
         return failed(WorkbookFailure::TooLarge, u"the file is larger than the cap"_s);
     const QByteArray head = file.peek(8);
-    ReadOutcome r;
     if (head == ole2Signature) {
         file.close();
-        r = readXlsCells(path, limits, cells);
-    } else if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
+        return xls();
+    }
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return failed(WorkbookFailure::CannotRead, file.errorString());
-        r = readOoxmlCells(bytes, limits, cells);
-    } else {
-        return failed(WorkbookFailure::UnknownFormat, u"neither an OLE2 container nor a zip"_s);
+        return ooxml(bytes);
     }
+    return failed(WorkbookFailure::UnknownFormat, u"neither an OLE2 container nor a zip"_s);
+}
+
+// A worksheet's cells (the active one for activeSheet), sorted and within the cell cap.
+ReadOutcome readSheetCells(const QString &path, int sheet, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+{
+    const ReadOutcome r = readByFormat(
+        path, limits, [&] { return readXlsCells(path, limits, cells, sheet); },
+        [&](const QByteArray &bytes) { return readOoxmlCells(bytes, limits, cells, sheet); });
     if (!r.ok())
         return r;
     sortCells(cells);
     return checkUsedRange(cells, limits.maxCells);
+}
+
+SheetLines sheetLines(const QString &path, int sheet, QChar delimiter, const WorkbookLimits &limits)
+{
+    std::vector<SheetCell> cells;
+    ReadOutcome r = readSheetCells(path, sheet, limits, cells);
+    if (!r.ok())
+        return failureOf<SheetLines>(r);
+    SheetLines t;
+    r = delimitedLines(cells, delimiter, limits.maxTextBytes, t.lines);
+    return r.ok() ? t : failureOf<SheetLines>(r);
 }
 
 // Whether the encoder keeps a character: ICU writes a substitute byte (0x1A in windows-1252) for one it lacks,
@@ -135,7 +155,7 @@ SheetText readOoxmlSheetText(QByteArrayView zipBytes, QChar delimiter, const Wor
 SheetText readActiveSheetText(const QString &path, QChar delimiter, const WorkbookLimits &limits)
 {
     std::vector<SheetCell> cells;
-    ReadOutcome r = readSheetCells(path, limits, cells);
+    ReadOutcome r = readSheetCells(path, activeSheet, limits, cells);
     if (!r.ok())
         return failureOf<SheetText>(r);
     SheetText t;
@@ -145,13 +165,35 @@ SheetText readActiveSheetText(const QString &path, QChar delimiter, const Workbo
 
 SheetLines readActiveSheetLines(const QString &path, QChar delimiter, const WorkbookLimits &limits)
 {
-    std::vector<SheetCell> cells;
-    ReadOutcome r = readSheetCells(path, limits, cells);
-    if (!r.ok())
-        return failureOf<SheetLines>(r);
-    SheetLines t;
-    r = delimitedLines(cells, delimiter, limits.maxTextBytes, t.lines);
-    return r.ok() ? t : failureOf<SheetLines>(r);
+    return sheetLines(path, activeSheet, delimiter, limits);
+}
+
+SheetNames readSheetNames(const QString &path, const WorkbookLimits &limits)
+{
+    Worksheets sheets;
+    const ReadOutcome r = readByFormat(
+        path, limits, [&] { return readXlsSheetNames(path, limits, sheets); },
+        [&](const QByteArray &bytes) { return readOoxmlSheetNames(bytes, limits, sheets); });
+    SheetNames result;
+    if (!r.ok()) {
+        result.failure = r.failure;
+        result.detail = r.detail;
+        return result;
+    }
+    result.names = sheets.names;
+    result.active = sheets.active;
+    return result;
+}
+
+SheetLines readSheetLines(const QString &path, int index, QChar delimiter, const WorkbookLimits &limits)
+{
+    if (index < 0) {
+        SheetLines t;
+        t.failure = WorkbookFailure::Unsupported;
+        t.detail = u"no worksheet %1"_s.arg(index);
+        return t;
+    }
+    return sheetLines(path, index, delimiter, limits);
 }
 
 SheetBytes exportActiveSheet(const QString &path, QChar delimiter, const QString &encodingName,

@@ -52,6 +52,15 @@ struct SheetLines
     bool ok() const { return failure == WorkbookFailure::None; }
 };
 
+struct SheetNames
+{
+    WorkbookFailure failure = WorkbookFailure::None;
+    QString detail;
+    QStringList names; // the worksheets in workbook order; chart and macro sheets, which hold no cells, are left out
+    int active = -1;   // the index in `names` of the sheet readActiveSheetLines reads; -1 when there is none
+    bool ok() const { return failure == WorkbookFailure::None; }
+};
+
 struct SheetBytes
 {
     WorkbookFailure failure = WorkbookFailure::None;
@@ -69,6 +78,13 @@ SheetText readActiveSheetText(const QString &path, QChar delimiter, const Workbo
 // The same text cut into lines as rtl::splitLines cuts it (a line break in a quoted cell ends a line too), made row
 // by row while the cells are let go: the text is never held whole beside its lines.
 SheetLines readActiveSheetLines(const QString &path, QChar delimiter, const WorkbookLimits &limits = {});
+
+// The worksheets of the workbook at `path`, for a caller that reads them one by one.
+SheetNames readSheetNames(const QString &path, const WorkbookLimits &limits = {});
+
+// The lines of the worksheet at `index` of SheetNames::names, as readActiveSheetLines gives the active one. An index
+// past the list fails as Unsupported.
+SheetLines readSheetLines(const QString &path, int index, QChar delimiter, const WorkbookLimits &limits = {});
 
 // The same text encoded as asked ("UTF-8" without byte-order mark, "windows-1252", ...); a character the encoding
 // lacks becomes "?".

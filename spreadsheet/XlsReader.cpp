@@ -329,6 +329,7 @@ struct Globals
     {
         quint32 offset = 0;
         quint8 type = 0; // 0 worksheet, 1 macro sheet, 2 chart, 6 VB module
+        QString name;
     };
     std::vector<Sheet> sheets;
     int activeTab = 0;
@@ -457,11 +458,16 @@ ReadOutcome readGlobals(Records &records, const WorkbookLimits &limits, Globals 
                 g.window1Seen = true;
             }
             break;
-        case rtBoundSheet:
+        case rtBoundSheet: {
             if (n < 6)
                 return damaged(u"short BOUNDSHEET record"_s);
-            g.sheets.push_back({u32(d), d[5]});
+            Pieces p({{d + 6, n - 6}});
+            QString name;
+            if (!readString(p, g, true, name))
+                name.clear(); // the name is only shown: a bad one costs the sheet nothing
+            g.sheets.push_back({u32(d), d[5], std::move(name)});
             break;
+        }
         case rtXf:
             if (n < 4)
                 return damaged(u"short XF record"_s);
@@ -763,9 +769,9 @@ GsfInput *childNamed(GsfInfile *infile, const char *name)
     return nullptr;
 }
 
-ReadOutcome readContainer(GsfInput *input, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+// The workbook stream of the container, whole.
+ReadOutcome readWorkbookStream(GsfInput *input, const WorkbookLimits &limits, QByteArray &bytes)
 {
-    cells.clear();
     GError *error = nullptr;
     GObjectRef<GsfInfile> ole(gsf_infile_msole_new(input, &error));
     if (error)
@@ -785,7 +791,7 @@ ReadOutcome readContainer(GsfInput *input, const WorkbookLimits &limits, std::ve
     const gsf_off_t size = gsf_input_size(stream.ptr);
     if (size < 0 || size > gsf_input_size(input) || size > limits.maxFileBytes)
         return damaged(u"the workbook stream is larger than its file"_s);
-    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
     gsf_off_t done = 0;
     while (done < size) {
         const gsf_off_t chunk = std::min<gsf_off_t>(size - done, 1 << 20);
@@ -793,12 +799,58 @@ ReadOutcome readContainer(GsfInput *input, const WorkbookLimits &limits, std::ve
             return damaged(u"the workbook stream cannot be read whole"_s);
         done += chunk;
     }
-    return readBiffStream(bytes, limits, cells);
+    return {};
+}
+
+ReadOutcome readFileStream(const QString &path, const WorkbookLimits &limits, QByteArray &bytes)
+{
+    initGsf();
+    GError *error = nullptr;
+    GObjectRef<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    if (error)
+        g_error_free(error);
+    if (!input.ptr)
+        return failed(WorkbookFailure::CannotRead, u"cannot open "_s + path);
+    return readWorkbookStream(input.ptr, limits, bytes);
 }
 
 } // namespace
 
-ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+namespace {
+
+// The worksheets in BOUNDSHEET order. The active tab counts every sheet; a chart sheet there, or no valid tab, means
+// the first worksheet.
+std::vector<const Globals::Sheet *> listWorksheets(const Globals &g, Worksheets &sheets)
+{
+    std::vector<const Globals::Sheet *> found;
+    for (size_t tab = 0; tab < g.sheets.size(); ++tab) {
+        if (g.sheets[tab].type != 0)
+            continue;
+        if (g.activeTab >= 0 && tab == static_cast<size_t>(g.activeTab))
+            sheets.active = static_cast<int>(found.size());
+        sheets.names << g.sheets[tab].name;
+        found.push_back(&g.sheets[tab]);
+    }
+    if (sheets.active < 0 && !found.empty())
+        sheets.active = 0;
+    return found;
+}
+
+} // namespace
+
+ReadOutcome readBiffSheetNames(QByteArrayView stream, const WorkbookLimits &limits, Worksheets &sheets)
+{
+    sheets = {};
+    Records records(stream);
+    Globals g;
+    const ReadOutcome r = readGlobals(records, limits, g);
+    if (r.ok())
+        listWorksheets(g, sheets);
+    return r;
+}
+
+ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, std::vector<SheetCell> &cells,
+                           int sheetIndex)
 {
     cells.clear();
     Records records(stream);
@@ -806,18 +858,14 @@ ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, 
     ReadOutcome r = readGlobals(records, limits, g);
     if (!r.ok())
         return r;
-    // The active tab counts every sheet; a chart sheet there, or no valid tab, means the first worksheet.
-    const Globals::Sheet *sheet = nullptr;
-    if (g.activeTab >= 0 && static_cast<size_t>(g.activeTab) < g.sheets.size()
-        && g.sheets[static_cast<size_t>(g.activeTab)].type == 0)
-        sheet = &g.sheets[static_cast<size_t>(g.activeTab)];
-    for (size_t i = 0; !sheet && i < g.sheets.size(); ++i) {
-        if (g.sheets[i].type == 0)
-            sheet = &g.sheets[i];
-    }
-    if (!sheet)
+    Worksheets sheets;
+    const std::vector<const Globals::Sheet *> worksheets = listWorksheets(g, sheets);
+    if (sheetIndex == activeSheet && sheets.active < 0)
         return {}; // no worksheet: an empty sheet
-    if (!records.seek(sheet->offset))
+    const int index = sheetIndex == activeSheet ? sheets.active : sheetIndex;
+    if (index < 0 || static_cast<size_t>(index) >= worksheets.size())
+        return failed(WorkbookFailure::Unsupported, u"no worksheet %1"_s.arg(sheetIndex));
+    if (!records.seek(worksheets[static_cast<size_t>(index)]->offset))
         return damaged(u"the sheet's offset lies past the workbook stream"_s);
     const Formats formats = buildFormats(g);
     std::vector<MergedArea> merges;
@@ -836,25 +884,31 @@ ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, 
 
 ReadOutcome readXlsBytes(QByteArrayView fileBytes, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
 {
+    cells.clear();
     initGsf();
     GObjectRef<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(fileBytes.data()),
                                                     static_cast<gsf_off_t>(fileBytes.size()), FALSE));
     if (!input.ptr)
         return damaged(u"not a readable OLE2 container"_s);
-    return readContainer(input.ptr, limits, cells);
+    QByteArray stream;
+    const ReadOutcome r = readWorkbookStream(input.ptr, limits, stream);
+    return r.ok() ? readBiffStream(stream, limits, cells) : r;
 }
 
-ReadOutcome readXlsCells(const QString &path, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
+ReadOutcome readXlsCells(const QString &path, const WorkbookLimits &limits, std::vector<SheetCell> &cells, int sheet)
 {
     cells.clear();
-    initGsf();
-    GError *error = nullptr;
-    GObjectRef<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
-    if (error)
-        g_error_free(error);
-    if (!input.ptr)
-        return failed(WorkbookFailure::CannotRead, u"cannot open "_s + path);
-    return readContainer(input.ptr, limits, cells);
+    QByteArray stream;
+    const ReadOutcome r = readFileStream(path, limits, stream);
+    return r.ok() ? readBiffStream(stream, limits, cells, sheet) : r;
+}
+
+ReadOutcome readXlsSheetNames(const QString &path, const WorkbookLimits &limits, Worksheets &sheets)
+{
+    sheets = {};
+    QByteArray stream;
+    const ReadOutcome r = readFileStream(path, limits, stream);
+    return r.ok() ? readBiffSheetNames(stream, limits, sheets) : r;
 }
 
 } // namespace spreadsheet

@@ -244,3 +244,61 @@ TEST(Workbook, XlsActiveSheetFromWindow1)
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
     EXPECT_EQ(t.text, u"second sheet,7\n"_s);
 }
+
+TEST(Workbook, SheetsReadOneByOne)
+{
+    QTemporaryDir dir;
+    xlsxfixture::Workbook wb;
+    for (const char *text : {"one", "two", "three"})
+        wb.sheets.push_back(xlsxfixture::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + QByteArray(text)
+                                                   + "</t></is></c></row>"));
+    wb.chartSheets = {"Chart1"};
+    wb.bookViews = R"(activeTab="1")";
+    const QString xlsx = writeFile(dir, u"three.xlsx"_s, wb.bytes());
+    const struct
+    {
+        QString path;
+        QStringList names;
+        int active;
+        int other;         // a sheet read by its index
+        QString otherLine; // its first line
+    } cases[] = {
+        {xlsx, {u"Sheet1"_s, u"Sheet2"_s, u"Sheet3"_s}, 1, 2, u"three"_s},
+        {testsupport::dataPath(u"spreadsheet/xls/statement.xls"_s),
+         {u"Statement"_s, u"Other"_s},
+         0,
+         1,
+         u"not the active sheet"_s},
+        {testsupport::dataPath(u"spreadsheet/xls/active-second.xls"_s),
+         {u"First"_s, u"Second"_s},
+         1,
+         0,
+         u"first sheet"_s},
+        {testsupport::dataPath(u"spreadsheet/xls/chart-first.xls"_s), {u"Data"_s}, 0, 0, u"Date,Amount"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const spreadsheet::SheetNames names = spreadsheet::readSheetNames(c.path);
+        ASSERT_TRUE(names.ok()) << names.detail.toStdString();
+        EXPECT_EQ(names.names, c.names);
+        EXPECT_EQ(names.active, c.active);
+        EXPECT_EQ(spreadsheet::readSheetLines(c.path, names.active, u',').lines,
+                  spreadsheet::readActiveSheetLines(c.path, u',').lines);
+        const spreadsheet::SheetLines other = spreadsheet::readSheetLines(c.path, c.other, u',');
+        ASSERT_TRUE(other.ok()) << other.detail.toStdString();
+        ASSERT_FALSE(other.lines.isEmpty());
+        EXPECT_EQ(other.lines.first(), c.otherLine);
+        for (const int past : {-1, static_cast<int>(c.names.size())})
+            EXPECT_EQ(spreadsheet::readSheetLines(c.path, past, u',').failure, WorkbookFailure::Unsupported);
+    }
+
+    // A workbook of chart sheets only lists none; a file that is no workbook fails as it does when read.
+    xlsxfixture::Workbook charts;
+    charts.chartSheets = {"Chart1"};
+    const spreadsheet::SheetNames none = spreadsheet::readSheetNames(writeFile(dir, u"charts.xlsx"_s, charts.bytes()));
+    EXPECT_TRUE(none.ok()) << none.detail.toStdString();
+    EXPECT_TRUE(none.names.isEmpty());
+    EXPECT_EQ(none.active, -1);
+    EXPECT_EQ(spreadsheet::readSheetNames(testsupport::dataPath(u"spreadsheet/text-named.xls"_s)).failure,
+              WorkbookFailure::UnknownFormat);
+}

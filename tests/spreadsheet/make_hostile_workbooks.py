@@ -12,6 +12,13 @@
 # at-cell-cap.xlsx  2,000 cells, all pointing at one shared string of 524,288 characters, as long as a cell may be
 # many-uses-8k.xls  8,200 cells, all pointing at one shared string of 65,535 characters
 # statement-1m.xlsx no attack: a statement of 1M rows as Excel writes one, which must still load (about 40 MB)
+# deep-nested.xls   an OLE2 directory of 33,000 storages, each inside the one before (about 4.3 MB)
+# deep-left.xls     an OLE2 directory of 33,000 streams chained as left siblings
+# deep-right.xls    the same chained as right siblings
+# many-attributes.xlsx  one start tag of 270,000 attributes, 1.9 MB of XML (about 600 KB)
+# merge-flood.xlsx  10M "mergeCell" elements naming one area (about 580 KB)
+# cell-flood.xlsx   1M cells at A1, each of 200 characters (about 1 MB)
+# style-flood.xlsx  25,000 styles over 10,000 number formats of 255 characters, each style used by a cell
 import os
 import struct
 import sys
@@ -113,6 +120,51 @@ def statement(path):
     package(path, sheet_parts, shared_parts, styles)
 
 
+def many_attributes(path, count=270000):
+    """One start tag of `count` attributes with names as short as they can be, so that the tag stays under 2 MB."""
+    first = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    rest = first + "0123456789"
+
+    def name(n):
+        out = first[n % len(first)]
+        n //= len(first)
+        while n:
+            n -= 1
+            out += rest[n % len(rest)]
+            n //= len(rest)
+        return out
+
+    attributes = " ".join('%s=""' % name(i) for i in range(count))
+    package(path, sheet('<row %s><c r="A1"><v>1</v></c></row>' % attributes))
+
+
+def merge_flood(path, count=10 * 1000 * 1000):
+    """One area merged over and over."""
+    head = sheet('<row r="1"><c r="A1"><v>1</v></c></row>')
+    package(path, head[:2] + [b'</sheetData><mergeCells>', (b'<mergeCell ref="A1:B2"/>' * 1000, count // 1000),
+                              b"</mergeCells></worksheet>"])
+
+
+def cell_flood(path, count=1000 * 1000):
+    """Every cell of one row at A1, each an inline text of 200 characters, a hundred texts over and over."""
+    cells = ['<c r="A1" t="inlineStr"><is><t>Card payment %03d %s</t></is></c>' % (i % 100, "x" * 183)
+             for i in range(count)]
+    package(path, [sheet("")[0], b'<row r="1">'] + ["".join(cells[i:i + 10000]).encode()
+                                                    for i in range(0, count, 10000)]
+            + [b"</row></sheetData></worksheet>"])
+
+
+def style_flood(path, styles=25000, formats=10000):
+    """Number formats of 255 characters, each of many parts, used by as many styles and cells as there are."""
+    codes = ['<numFmt numFmtId="%d" formatCode="%s"/>' % (164 + i, ("0\\a" * 85)[:250] + "%05d" % i)
+             for i in range(formats)]
+    xfs = ['<xf numFmtId="%d"/>' % (164 + i % formats) for i in range(styles)]
+    styles_xml = ('<?xml version="1.0"?><styleSheet xmlns="%s"><numFmts>%s</numFmts><cellXfs>%s</cellXfs>'
+                  '</styleSheet>' % (NS, "".join(codes), "".join(xfs)))
+    rows = "".join('<row r="%d"><c r="A%d" s="%d"><v>1.5</v></c></row>' % (i + 1, i + 1, i) for i in range(styles))
+    package(path, sheet(rows), styles=styles_xml)
+
+
 # ---- .xls: a BIFF8 workbook stream in an OLE2 container written by hand -------------------------------------------
 
 def record(rt, body):
@@ -172,6 +224,58 @@ def ole2(stream_name, stream):
     return header + stream.ljust(data_sectors * SECTOR, b"\x00") + dirs + struct.pack("<%dI" % len(fat), *fat)
 
 
+def ole2_tree(stream, links):
+    """A compound file whose root holds a "Workbook" stream and `links`, a directory of more entries given as
+    (kind, left, right, child) by entry number (1 for the first of them, 0 for none); the workbook stream is the
+    root's child and the first of them its right sibling. The directory spans as many sectors as it needs."""
+    SECTOR, FREE, END, FATSECT, NOSTREAM = 512, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFF
+    assert len(stream) >= 4096
+    data_sectors = -(-len(stream) // SECTOR)
+    count = len(links) + 2  # the root and the workbook stream first
+    dir_sectors = -(-count // 4)
+    used = data_sectors + dir_sectors
+    fat_sectors = 1
+    while used + fat_sectors > fat_sectors * 128:
+        fat_sectors += 1
+    assert fat_sectors <= 109
+    fat = [i + 1 for i in range(data_sectors - 1)] + [END]
+    fat += [data_sectors + i + 1 for i in range(dir_sectors - 1)] + [END] + [FATSECT] * fat_sectors
+    fat += [FREE] * (fat_sectors * 128 - len(fat))
+    difat = [used + i for i in range(fat_sectors)] + [FREE] * (109 - fat_sectors)
+    header = (bytes.fromhex("D0CF11E0A1B11AE1") + bytes(16)
+              + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + bytes(6)
+              + struct.pack("<IIIIIIIII", 0, fat_sectors, data_sectors, 0, 4096, END, 0, END, 0)
+              + struct.pack("<109I", *difat))
+
+    def entry(name, kind, left, right, child, start, size):
+        encoded = name.encode("utf-16-le") + b"\x00\x00"
+        return (encoded.ljust(64, b"\x00") + struct.pack("<HBB", len(encoded), kind, 1)
+                + struct.pack("<III", left, right, child) + bytes(16 + 4 + 8 + 8) + struct.pack("<IQ", start, size))
+
+    def link(n):
+        return NOSTREAM if n == 0 else n + 1
+
+    dirs = [entry("Root Entry", 5, NOSTREAM, NOSTREAM, 1, END, 0),
+            entry("Workbook", 2, NOSTREAM, link(1) if links else NOSTREAM, NOSTREAM, 0, len(stream))]
+    for i, (kind, left, right, child) in enumerate(links, start=1):
+        dirs.append(entry("E%d" % i, kind, link(left), link(right), link(child), END if kind == 2 else 0, 0))
+    directory = b"".join(dirs).ljust(dir_sectors * SECTOR, b"\x00")
+    return header + stream.ljust(data_sectors * SECTOR, b"\x00") + directory + struct.pack("<%dI" % len(fat), *fat)
+
+
+def deep_directory(path, shape, entries=33000):
+    """Storages nested `entries` deep, or streams chained as left or right siblings."""
+    STORAGE, STREAM = 1, 2
+    if shape == "nested":
+        links = [(STORAGE, 0, 0, i + 1 if i < entries else 0) for i in range(1, entries + 1)]
+    elif shape == "left":
+        links = [(STREAM, i + 1 if i < entries else 0, 0, 0) for i in range(1, entries + 1)]
+    else:
+        links = [(STREAM, 0, i + 1 if i < entries else 0, 0) for i in range(1, entries + 1)]
+    with open(path, "wb") as f:
+        f.write(ole2_tree(biff_stream(5000, 1), links))
+
+
 def many_uses_xls(path, cells=4000):
     with open(path, "wb") as f:
         f.write(ole2("Workbook", biff_stream(65535, cells)))
@@ -185,10 +289,15 @@ def main():
     for name, make in [("many-uses.xlsx", many_uses), ("long-cell.xlsx", long_cell),
                        ("string-bomb.xlsx", string_bomb), ("many-uses.xls", many_uses_xls),
                        ("at-cell-cap.xlsx", lambda p: many_uses(p, 2000, 1 << 19)),
-                       ("many-uses-8k.xls", lambda p: many_uses_xls(p, 8200)), ("statement-1m.xlsx", statement)]:
+                       ("many-uses-8k.xls", lambda p: many_uses_xls(p, 8200)), ("statement-1m.xlsx", statement),
+                       ("deep-nested.xls", lambda p: deep_directory(p, "nested")),
+                       ("deep-left.xls", lambda p: deep_directory(p, "left")),
+                       ("deep-right.xls", lambda p: deep_directory(p, "right")),
+                       ("many-attributes.xlsx", many_attributes), ("merge-flood.xlsx", merge_flood),
+                       ("cell-flood.xlsx", cell_flood), ("style-flood.xlsx", style_flood)]:
         path = os.path.join(folder, name)
         make(path)
-        print("%-18s %10d bytes" % (name, os.path.getsize(path)))
+        print("%-20s %10d bytes" % (name, os.path.getsize(path)))
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include <gsf/gsf-utils.h>
 
 #include "NumberFormat.h"
+#include "Ole2Directory.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -804,6 +805,16 @@ ReadOutcome readWorkbookStream(GsfInput *input, const WorkbookLimits &limits, QB
 
 ReadOutcome readFileStream(const QString &path, const WorkbookLimits &limits, QByteArray &bytes)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(WorkbookFailure::CannotRead, file.errorString());
+    const ReadOutcome checked = checkOle2Directory(static_cast<quint64>(file.size()), [&file](quint64 offset, char *out,
+                                                                                              quint32 size) {
+        return file.seek(static_cast<qint64>(offset)) && file.read(out, size) == qint64(size);
+    });
+    if (!checked.ok())
+        return checked;
+    file.close();
     initGsf();
     GError *error = nullptr;
     GObjectRef<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
@@ -885,6 +896,16 @@ ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, 
 ReadOutcome readXlsBytes(QByteArrayView fileBytes, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
 {
     cells.clear();
+    const ReadOutcome checked = checkOle2Directory(static_cast<quint64>(fileBytes.size()),
+                                                   [fileBytes](quint64 offset, char *out, quint32 size) {
+                                                       if (offset > quint64(fileBytes.size())
+                                                           || size > quint64(fileBytes.size()) - offset)
+                                                           return false;
+                                                       std::memcpy(out, fileBytes.data() + offset, size);
+                                                       return true;
+                                                   });
+    if (!checked.ok())
+        return checked;
     initGsf();
     GObjectRef<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(fileBytes.data()),
                                                     static_cast<gsf_off_t>(fileBytes.size()), FALSE));

@@ -617,3 +617,120 @@ TEST(XlsReader, Biff5BookInItsCodePage)
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[3].text, u"Pi\u0119\u015b\u0107"_s);
 }
+
+namespace {
+
+// One entry of an OLE2 directory after the root and the workbook stream: its kind (1 storage, 2 stream) and its
+// links by entry number, where 1 is the first of these entries and 0 none.
+struct DirectoryEntry
+{
+    int kind = 2;
+    quint32 left = 0;
+    quint32 right = 0;
+    quint32 child = 0;
+};
+
+// A container whose root holds a "Workbook" stream and the entries given, the first of them as the workbook
+// stream's right sibling, in a directory of as many 512-byte sectors as it takes.
+QByteArray containerWithDirectory(QByteArray stream, const std::vector<DirectoryEntry> &entries)
+{
+    constexpr quint32 sector = 512, endOfChain = 0xFFFFFFFE, none = 0xFFFFFFFF;
+    stream = stream.leftJustified(std::max<qsizetype>(stream.size(), 4096), '\0'); // past the mini stream's cutoff
+    const quint32 dataSectors = static_cast<quint32>((stream.size() + sector - 1) / sector);
+    const quint32 dirSectors = static_cast<quint32>((entries.size() + 2 + 3) / 4);
+    const quint32 used = dataSectors + dirSectors;
+    quint32 fatSectors = 1;
+    while (used + fatSectors > fatSectors * 128)
+        ++fatSectors;
+    QByteArray fat;
+    for (quint32 s = 0; s < dataSectors; ++s)
+        fat += le32(s + 1 < dataSectors ? s + 1 : endOfChain);
+    for (quint32 s = 0; s < dirSectors; ++s)
+        fat += le32(s + 1 < dirSectors ? dataSectors + s + 1 : endOfChain);
+    for (quint32 s = 0; s < fatSectors; ++s)
+        fat += le32(0xFFFFFFFD);
+    fat = fat.leftJustified(fatSectors * sector, '\xFF');
+    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0') + le16(0x3E) + le16(3)
+                        + le16(0xFFFE) + le16(9) + le16(6) + QByteArray(6, '\0') + le32(0) + le32(fatSectors)
+                        + le32(dataSectors) + le32(0) + le32(4096) + le32(endOfChain) + le32(0) + le32(endOfChain)
+                        + le32(0);
+    for (quint32 i = 0; i < 109; ++i)
+        header += le32(i < fatSectors ? used + i : none);
+    auto entry = [](const QString &name, int kind, quint32 left, quint32 right, quint32 child, quint32 start,
+                    quint32 size) {
+        QByteArray encoded;
+        for (const QChar c : name)
+            encoded += le16(c.unicode());
+        encoded += le16(0);
+        return encoded.leftJustified(64, '\0') + le16(static_cast<int>(encoded.size())) + char(kind) + char(1)
+               + le32(left) + le32(right) + le32(child) + QByteArray(36, '\0') + le32(start) + le32(size) + le32(0);
+    };
+    auto link = [](quint32 n) { return n == 0 ? none : n + 1; };
+    QByteArray directory = entry(u"Root Entry"_s, 5, none, none, 1, endOfChain, 0)
+                           + entry(u"Workbook"_s, 2, none, entries.empty() ? none : 2, none, 0,
+                                   static_cast<quint32>(stream.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const DirectoryEntry &e = entries[i];
+        directory += entry(u"E%1"_s.arg(i + 1), e.kind, link(e.left), link(e.right), link(e.child),
+                           e.kind == 2 ? endOfChain : 0, 0);
+    }
+    return header + stream.leftJustified(dataSectors * sector, '\0')
+           + directory.leftJustified(dirSectors * sector, '\0') + fat;
+}
+
+// Entries chained one after another through the given link.
+std::vector<DirectoryEntry> chain(quint32 count, quint32 DirectoryEntry::*link, int kind)
+{
+    std::vector<DirectoryEntry> entries(count);
+    for (quint32 i = 0; i + 1 < count; ++i) {
+        entries[i].kind = kind;
+        entries[i].*link = i + 2;
+    }
+    entries.back().kind = kind;
+    return entries;
+}
+
+} // namespace
+
+TEST(XlsReader, DeepOrLongDirectoriesAreRefusedBeforeTheContainerIsOpened)
+{
+    const QByteArray stream = oneSheet({}, rec(0x027E, cell(0, 0) + le32(2 | (7u << 2))));
+    const struct
+    {
+        const char *name;
+        std::vector<DirectoryEntry> entries;
+        bool reads;
+    } cases[] = {
+        // Read to the depth of one stack frame per entry: 33,000 overflowed the stack.
+        {"33,000 nested storages", chain(33000, &DirectoryEntry::child, 1), false},
+        {"5,000 nested storages", chain(5000, &DirectoryEntry::child, 1), false},
+        {"5,000 streams as left siblings", chain(5000, &DirectoryEntry::left, 2), false},
+        {"5,000 streams as right siblings", chain(5000, &DirectoryEntry::right, 2), false},
+        {"4,000 nested storages", chain(4000, &DirectoryEntry::child, 1), true},
+        {"a few streams", chain(5, &DirectoryEntry::right, 2), true},
+        // Links back to entries met before are read once.
+        {"a sibling cycle", {{2, 0, 2, 0}, {2, 1, 1, 0}}, true},
+        {"a child that is the root", {{1, 0, 0, static_cast<quint32>(-1)}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<spreadsheet::SheetCell> cells;
+        const spreadsheet::ReadOutcome r = spreadsheet::readXlsBytes(containerWithDirectory(stream, c.entries), {},
+                                                                     cells);
+        if (c.reads) {
+            ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+            ASSERT_EQ(cells.size(), 1u);
+            EXPECT_EQ(cells[0].text, u"7"_s);
+        } else {
+            EXPECT_EQ(r.failure, WorkbookFailure::Damaged);
+            EXPECT_TRUE(cells.empty());
+        }
+    }
+
+    // The same from a file.
+    QTemporaryDir dir;
+    const QString deep = dir.filePath(u"deep.xls"_s);
+    ASSERT_TRUE(testsupport::writeFile(deep, containerWithDirectory(stream, chain(33000, &DirectoryEntry::right, 2))));
+    EXPECT_EQ(spreadsheet::readActiveSheetText(deep, u',').failure, WorkbookFailure::Damaged);
+    EXPECT_EQ(spreadsheet::readSheetNames(deep).failure, WorkbookFailure::Damaged);
+}

@@ -933,42 +933,30 @@ QString NumberFormat::format(double value, bool date1904, const TFormatSettings 
 
 QString formatGeneral(double value, const TFormatSettings &fs)
 {
-    if (std::isnan(value))
+    if (!std::isfinite(value))
         return u"#NUM!"_s;
-    if (std::isinf(value))
-        return u"#NUM!"_s;
-    Decimal d = toDecimal(value);
+    const Decimal d = toDecimal(value); // 15 significant digits at most, as the cell holds them
     if (d.digits.empty())
         return u"0"_s;
-    const QString sign = d.negative ? u"-"_s : QString();
-    const int e = d.exponent - 1;
-    auto scientific = [&]() {
-        Decimal r = toDecimal(value);
-        roundDecimal(r, 6 - r.exponent);
-        QString m = QChar::fromLatin1(digitAt(r, 0));
-        if (r.digits.size() > 1)
-            m += fs.DecimalSeparator
-                 + QString::fromLatin1(r.digits.data() + 1, static_cast<qsizetype>(r.digits.size()) - 1);
-        const int ex = r.exponent - 1;
-        return sign + m + u'E' + (ex < 0 ? u'-' : u'+') + QString::number(std::abs(ex)).rightJustified(2, u'0');
-    };
-    if (e >= 11 || e <= -5)
-        return scientific();
-    roundDecimal(d, std::max(0, 9 - std::max(e, 0)));
-    if (d.digits.empty() || d.exponent > 11)
-        return scientific();
-    QString out = sign;
+    QString out = d.negative ? u"-"_s : QString();
+    const int n = static_cast<int>(d.digits.size());
+    const int e = d.exponent - 1; // the power of ten of the first digit
+    if (e >= 15 || e < -9) {      // 1.23456789012346E+15, 1.5E-10
+        out += QChar::fromLatin1(d.digits[0]);
+        if (n > 1)
+            out += fs.DecimalSeparator + QString::fromLatin1(d.digits.data() + 1, n - 1);
+        return out + u'E' + (e < 0 ? u'-' : u'+') + QString::number(std::abs(e)).rightJustified(2, u'0');
+    }
     if (d.exponent <= 0)
         out += u'0';
     for (int i = 0; i < d.exponent; ++i)
         out += QChar::fromLatin1(digitAt(d, i));
-    const int n = static_cast<int>(d.digits.size());
     if (n > d.exponent) {
         out += fs.DecimalSeparator;
         for (int i = std::min(d.exponent, 0); i < 0; ++i)
             out += u'0';
         for (int i = std::max(d.exponent, 0); i < n; ++i)
-            out += QChar::fromLatin1(d.digits[i]);
+            out += QChar::fromLatin1(d.digits[static_cast<size_t>(i)]);
     }
     return out;
 }

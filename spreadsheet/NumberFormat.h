@@ -31,8 +31,9 @@ private:
     std::unique_ptr<Parsed> m_parsed;
 };
 
-// "General" as a spreadsheet shows it in a column of standard width: at most 11 characters, larger and
-// smaller magnitudes in scientific form ("1.23457E+15", "1E-05"), 15 significant digits at most.
+// "General": the number as the cell holds it, to 15 significant digits, never cut to a column's width (a narrow
+// column's rounding would change an amount); magnitudes from 10^15 and below 10^-9 in scientific form
+// ("1.23456789012346E+15").
 QString formatGeneral(double value, const TFormatSettings &fs = FormatSettings());
 
 // A serial day number (days since 1899-12-30 in the 1900 system, since 1904-01-01 in the 1904 system) from an

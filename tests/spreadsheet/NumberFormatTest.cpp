@@ -25,22 +25,25 @@ void check(const Case *begin, const Case *end, bool date1904 = false)
 
 } // namespace
 
-TEST(NumberFormat, GeneralShowsWhatAStandardColumnShows)
+TEST(NumberFormat, GeneralShowsTheNumberAsTheCellHoldsIt)
 {
+    // Up to 15 significant digits whatever the column's width: an amount keeps its cents.
     const Case cases[] = {
-        {1234567890123456.0, u"General"_s, u"1.23457E+15"_s},
+        {123456789.12, u"General"_s, u"123456789.12"_s},
+        {987654321.99, u"General"_s, u"987654321.99"_s},
+        {-1234567890.5, u"General"_s, u"-1234567890.5"_s},
+        {999999999999.99, u"General"_s, u"999999999999.99"_s},
+        {-0.000012345678, u"General"_s, u"-0.000012345678"_s},
+        {1234567890123456.0, u"General"_s, u"1.23456789012346E+15"_s},
+        {1.5e-10, u"General"_s, u"1.5E-10"_s},
         {0.1 + 0.2, u"General"_s, u"0.3"_s},
         {45000, u"General"_s, u"45000"_s},
         {-1234.5, u"General"_s, u"-1234.5"_s},
-        {12345678901.0, u"General"_s, u"12345678901"_s},
-        {123456789012.0, u"General"_s, u"1.23457E+11"_s},
-        {99999999999.6, u"General"_s, u"1E+11"_s},
-        {1.0 / 3, u"General"_s, u"0.333333333"_s},
-        {2.0 / 3, u"General"_s, u"0.666666667"_s},
-        {123.456, u"General"_s, u"123.456"_s},
-        {0.0001, u"General"_s, u"0.0001"_s},
-        {0.00001, u"General"_s, u"1E-05"_s},
-        {-0.000012345678, u"General"_s, u"-1.23457E-05"_s},
+        {123456789012.0, u"General"_s, u"123456789012"_s},
+        {99999999999.6, u"General"_s, u"99999999999.6"_s},
+        {1.0 / 3, u"General"_s, u"0.333333333333333"_s},
+        {2.0 / 3, u"General"_s, u"0.666666666666667"_s},
+        {0.00001, u"General"_s, u"0.00001"_s},
         {0, u"General"_s, u"0"_s},
         {-0.0, u""_s, u"0"_s},
     };
@@ -146,8 +149,8 @@ TEST(NumberFormat, SeparatorsAndShortDateComeFromFormatSettings)
     testsupport::useGermanFormatSettings();
     const Case cases[] = {
         {1234.5, spreadsheet::builtinNumberFormat(4), u"1.234,50"_s},
-        {1234567890123456.0, u"General"_s, u"1,23457E+15"_s},
-        {0.5, u"General"_s, u"0,5"_s},
+        {1234567890123456.0, u"General"_s, u"1,23456789012346E+15"_s},
+        {-1234567890.5, u"General"_s, u"-1234567890,5"_s},
         {45000, spreadsheet::builtinNumberFormat(14), u"15/03/2023"_s},
         {45000, u"mmm"_s, QLocale(QLocale::German).monthName(3, QLocale::ShortFormat)},
     };

@@ -89,11 +89,14 @@ TEST(OoxmlReader, NumbersAsTheirFormatsShowThem)
                   R"(<c r="E1" s="3"><v>45000</v></c><c r="F1" s="4"><v>45000</v></c><c r="G1" s="99"><v>7</v></c>)"
                   R"(<c r="H1" s="3" t="d"><v>2023-03-15T00:00:00</v></c></row>)"));
     const QByteArray zip = wb.bytes();
-    EXPECT_EQ(sheetText(zip), u"\"1,234.50\",\"(1,234.50)\",1.23457E+15,0.3,3/15/2023,15/03/2023,7,3/15/2023\n"_s);
-    EXPECT_EQ(sheetText(zip, u';'), u"1,234.50;(1,234.50);1.23457E+15;0.3;3/15/2023;15/03/2023;7;3/15/2023\n"_s);
+    EXPECT_EQ(sheetText(zip),
+              u"\"1,234.50\",\"(1,234.50)\",1.23456789012346E+15,0.3,3/15/2023,15/03/2023,7,3/15/2023\n"_s);
+    EXPECT_EQ(sheetText(zip, u';'),
+              u"1,234.50;(1,234.50);1.23456789012346E+15;0.3;3/15/2023;15/03/2023;7;3/15/2023\n"_s);
 
     testsupport::useGermanFormatSettings();
-    EXPECT_EQ(sheetText(zip, u';'), u"1.234,50;(1.234,50);1,23457E+15;0,3;15/03/2023;15/03/2023;7;15/03/2023\n"_s);
+    EXPECT_EQ(sheetText(zip, u';'),
+              u"1.234,50;(1.234,50);1,23456789012346E+15;0,3;15/03/2023;15/03/2023;7;15/03/2023\n"_s);
     testsupport::useUsFormatSettings();
 }
 

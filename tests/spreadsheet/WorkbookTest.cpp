@@ -107,7 +107,7 @@ TEST(Workbook, StyledPackageEndToEnd)
     ASSERT_TRUE(t.ok()) << t.detail.toStdString();
     EXPECT_EQ(t.text,
               u"1234.5,\"-1,234.50\",3/16/2027,\"(1,234.50)\",16/03/2027,12.5%,36:00:00,3/4,12K,4.50E+04,-42,$7 \n"
-              "Rich text,\"esc\r\naped \"\"q\"\"\",,#N/A,x,inline,43538.41667,,,,,\n"
+              "Rich text,\"esc\r\naped \"\"q\"\"\",,#N/A,x,inline,43538.4166666667,,,,,\n"
               ",,,,,,,,,,,\n"
               ",,3,,,,,,,,,\n"_s);
 }

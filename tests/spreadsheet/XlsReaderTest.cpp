@@ -218,7 +218,7 @@ TEST(XlsReader, FixturesExportAsTheirXlsxTwins)
          "-1234.50,\"-1,234.50\",\"(1,234.50)\",-123450.0%,-1234.5,-1234.5,-1234.5,-1234.5,-1234.5,-1234.5,-1234.5,"
          "\"($1,234.50)\"\n"
          "45351.57,\"45,351.57\",\"45,351.57\",4535157.3%,2/29/2024,29/02/2024,29-Feb-24,2024-02-29 13:45,"
-         "\"Feb 29, 2024\",45351.57292,45351.57292,\"$45,351.57 \"\n"
+         "\"Feb 29, 2024\",45351.5729166667,45351.5729166667,\"$45,351.57 \"\n"
          "0.00,0.00,0.00,0.0%,1/0/1900,00/01/1900,0-Jan-00,1900-01-00 00:00,\"Jan 0, 1900\",0,0,$0.00 \n"_s},
         {u"dates1904.xls"_s,
          Twin()
@@ -733,4 +733,21 @@ TEST(XlsReader, DeepOrLongDirectoriesAreRefusedBeforeTheContainerIsOpened)
     ASSERT_TRUE(testsupport::writeFile(deep, containerWithDirectory(stream, chain(33000, &DirectoryEntry::right, 2))));
     EXPECT_EQ(spreadsheet::readActiveSheetText(deep, u',').failure, WorkbookFailure::Damaged);
     EXPECT_EQ(spreadsheet::readSheetNames(deep).failure, WorkbookFailure::Damaged);
+}
+
+TEST(XlsReader, GeneralCellsKeepEveryDigitInBothFormats)
+{
+    // A narrow column shows 987654321.99 as 987654322: the text of an amount never takes that rounding.
+    const double values[] = {123456789.12, 987654321.99, -1234567890.5};
+    QByteArray records;
+    QByteArray cells;
+    for (int i = 0; i < 3; ++i) {
+        records += rec(0x0203, cell(0, i) + f64(values[i]));
+        cells += "<c><v>" + QByteArray::number(values[i], 'g', 17) + "</v></c>";
+    }
+    const QString expected = u"123456789.12,987654321.99,-1234567890.5\n"_s;
+    EXPECT_EQ(streamText(oneSheet({}, records)), expected);
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(xlsxfixture::worksheet("<row>" + cells + "</row>"));
+    EXPECT_EQ(sheetOf(wb.bytes()), expected);
 }

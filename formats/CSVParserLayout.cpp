@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "CSVParser.h"
+#include "CSVVocabulary.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
@@ -20,12 +21,6 @@ namespace {
 
 // The body search looks at this many lines at most: it stops at the first scored line past this index.
 constexpr qsizetype kBodySearchLimit = 1000;
-
-const QString &openingBalance()
-{
-    static const QString s = u"\"OPENING BALANCE\""_s;
-    return s;
-}
 
 const QString &totalWord()
 {
@@ -147,7 +142,7 @@ int keywordBody(TLoadContext &context, const QStringList &lines, QChar separator
     QStringList previousCells;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        if (TMatchHelper::Match(line, openingBalance(), false, true)) // "Opening balance,,,1000.00"
+        if (vocabulary::isOpeningBalance(line)) // "Opening balance,,,1000.00"
             continue;
         if (line.size() > 5 && (line[5] == u' ' || line[5] == u':')
             && TMatchHelper::Match(line, totalWord(), false, true)) // "Total: 3 items", not "TOTALS"

@@ -112,7 +112,8 @@ bool GuessColumnsByContent(const QStringList &lines, TCSVConfig &config);
 void DetectCSVConfig(TLoadContext &context, const QStringList &lines, const QString &dateOrder, TCSVConfig &config);
 void DetectCSVConfig(const QStringList &lines, const QString &dateOrder, TCSVConfig &config);
 
-// Keyword lists of the layout detection, in the stored form TMatchHelper takes ("\"DATE\", \"DATUM\", ...").
+// Keyword lists of the layout detection, in the stored form TMatchHelper takes ("\"DATE\", \"DATUM\", ..."): the
+// tables of CSVVocabulary.h joined.
 namespace CSVLayoutKeywords {
 const QString &HeaderKeywords();   // header line search: every word of the role lists
 const QString &HeaderExactWords(); // the same for the words a whole header may only be
@@ -152,7 +153,4 @@ const QString &TickerList();
 const QString &ReferenceList();
 const QString &SecurityList();
 const QString &QuantityList();
-// Content detection: a cell v is one of these when v + "," occurs in the text (tails such as "EBIT" count).
-const QString &MarkerWords();
-const QString &CurrencyCodes();
 } // namespace CSVLayoutKeywords

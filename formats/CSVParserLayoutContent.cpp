@@ -7,7 +7,7 @@
 #include <QSet>
 
 #include "CSVParser.h"
-#include "CSVParserScan.h"
+#include "CSVVocabulary.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
@@ -23,46 +23,15 @@ bool nameContains(const QString &name, const QString &keyword)
     return TMatchHelper::Match(name, keyword, false, false);
 }
 
-// A debit or credit word: one of the marker words, whose tails count as well ("EBIT" and "R": "DEBIT," and "CR,"
-// hold them), or one of the words the scan reads a side from ("C", "DB", "\u501F"), its numeric codes aside.
-bool isMarkerWord(QStringView word)
-{
-    const QString key = word.toString() + u',';
-    if (CSVLayoutKeywords::MarkerWords().contains(key))
-        return true;
-    const QString listed = u',' + key;
-    const bool number = std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
-    return !number
-           && (CSVScanKeywords::DebitWords().contains(listed) || CSVScanKeywords::CreditWords().contains(listed));
-}
-
 // The most characters a marker cell has: a few marker words, as in "\u501F Dr" or "DR (Debit)".
 constexpr qsizetype kLongestMarker = 24;
 
 // A cell of a debit/credit marker column: a marker word, or words that all are ("\u501F Dr": the side in two
-// languages). A description is none, though its first word may be one ("DEBIT CARD PURCHASE").
+// languages). A description is none, though its first word may be one ("DEBIT CARD PURCHASE"); nor is a code.
 bool isMarker(const QString &v)
 {
-    if (std::any_of(v.cbegin(), v.cend(), [](QChar c) { return c.isDigit(); })) // no marker word holds one
-        return false;
-    if (CSVLayoutKeywords::MarkerWords().contains(v + u',')) // also "DEBIT,CREDIT"
-        return true;
-    if (v.size() > kLongestMarker)
-        return false;
-    qsizetype words = 0;
-    for (qsizetype i = 0; i < v.size();) {
-        if (!v[i].isLetter()) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < v.size() && v[i].isLetter())
-            ++i;
-        if (!isMarkerWord(QStringView(v).sliced(start, i - start)))
-            return false;
-        ++words;
-    }
-    return words > 0;
+    return v.size() <= kLongestMarker && std::none_of(v.cbegin(), v.cend(), [](QChar c) { return c.isDigit(); })
+           && vocabulary::sideOfCell(v) != vocabulary::Side::None;
 }
 
 // The length of a text upper-cased: "\u00df" becomes "SS", and a few letters beyond Latin-1 grow too.
@@ -75,11 +44,6 @@ qsizetype upperLength(QStringView text)
         n += c.unicode() == 0xDF ? 1 : 0;
     }
     return n;
-}
-
-bool isCurrencyCode(const QString &v)
-{
-    return v.size() == 3 && CSVLayoutKeywords::CurrencyCodes().contains(v + u',');
 }
 
 bool containsName(const QStringList &claimed, const QString &name)
@@ -102,11 +66,13 @@ void removeName(QStringList &claimed, const QString &name)
     }
 }
 
-bool isOpeningBalance(const QString &line)
+// "01/31/2020,Opening Balance,,1000.00": its amount is no transaction's.
+bool opensBalance(const QStringList &cells)
 {
-    static const QString openingBalance = u"\"OPENING BALANCE\""_s;
-    // matched upper-cased, without blanks and marks: only a "b" or a "B" becomes the B the phrase holds
-    return rtl::holdsEither(line, u'b', u'B') && TMatchHelper::Match(line, openingBalance, false, false);
+    // no phrase begins with a digit: dates and amounts are told at their first character
+    return std::any_of(cells.cbegin(), cells.cend(), [](const QString &cell) {
+        return !cell.isEmpty() && !cell.front().isDigit() && vocabulary::isOpeningBalance(cell);
+    });
 }
 
 // What the tests of one cell need of it: its text trimmed and upper-cased, and the number test, made once.
@@ -175,6 +141,23 @@ struct ContentScan
         claimedChanged();
     }
 
+    // Whether a cell of the line could still give a role (or undo the marker column's): a line none of whose cells
+    // could is passed over, and need not be told from an opening balance.
+    bool anyCellCounts(const QStringList &cells) const
+    {
+        const qsizetype filled = std::min(cells.size(), header.size());
+        for (qsizetype c = 0; c < filled; ++c) {
+            const QStringView trimmed = rtl::trimView(cells[c]);
+            if (trimmed.isEmpty())
+                continue;
+            if (!config.ColumnTypeField.isEmpty() && header[c] == config.ColumnTypeField)
+                return true;
+            if (!isClaimed[std::size_t(c)] && anyTestCounts(c, trimmed, upperLength(trimmed)))
+                return true;
+        }
+        return false;
+    }
+
     void line(const QStringList &cells)
     {
         rowMoney = false;
@@ -187,7 +170,7 @@ struct ContentScan
     // length upper-cased: its upper-cased text, its date and number tests are made only then.
     bool anyTestCounts(qsizetype c, QStringView text, qsizetype length) const
     {
-        const bool mayBeMarker = (length <= kLongestMarker || rtl::holdsEither(text, u',', u','))
+        const bool mayBeMarker = length <= kLongestMarker
                                  && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
         return config.DateField.isEmpty() || amountsOpen() || (length == 1 && config.ClearedField.isEmpty())
                || (length == 3 && config.CurrencyField.isEmpty())
@@ -230,7 +213,7 @@ struct ContentScan
         }
         if (cell.v == u"*" && config.ClearedField.isEmpty()) {
             give(&TCSVConfig::ClearedField, name);
-        } else if (isCurrencyCode(cell.v) && config.CurrencyField.isEmpty()) {
+        } else if (vocabulary::isCurrencyCode(cell.v) && config.CurrencyField.isEmpty()) {
             give(&TCSVConfig::CurrencyField, name);
         } else if (someMoneyKnown() && config.ColumnTypeField.isEmpty() && name != rejectedMarker && isMarker(cell.v)) {
             give(&TCSVConfig::ColumnTypeField, name); // "DR", "CR" beside an amount
@@ -322,11 +305,9 @@ qsizetype steppingColumn(TLoadContext &context, const QStringList &lines, qsizet
     double previousBalance = 0;
     QStringList cells;
     for (qsizetype i = first; i < lines.size(); ++i) {
-        if (isOpeningBalance(lines[i]))
-            continue;
         ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
         double balance = 0;
-        if (!readMoney(cells, b, balance))
+        if (!readMoney(cells, b, balance) || opensBalance(cells))
             continue;
         const double step = balance - previousBalance;
         for (Column &column : columns) {
@@ -379,10 +360,9 @@ bool GuessColumnsByContent(TLoadContext &context, const QStringList &lines, TCSV
     scan.claimedChanged();
     QStringList cells;
     for (qsizetype i = first; i < lines.size(); ++i) {
-        if (isOpeningBalance(lines[i])) // "01/31/2020,Opening Balance,,1000.00"
-            continue;
         ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
-        scan.line(cells);
+        if (scan.anyCellCounts(cells) && !opensBalance(cells))
+            scan.line(cells);
         if (scan.claimed.size() >= header.size())
             return true;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CSVParser.h"
+#include "CSVVocabulary.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
@@ -17,161 +18,6 @@
 #include "runtime/RtlText.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace CSVScanKeywords {
-
-const QString &DebitWords()
-{
-    static const QString s = u",DIRECT DEBIT,DEBIT,DR,DB,D,0,AF,D\u017DBITO,D_BITO,DBITO,D\u00C9BITO,CHK,\u501F,"_s;
-    return s;
-}
-
-const QString &CreditWords()
-{
-    static const QString s = u",CREDIT,CR,KREDIT,C,1,BIJ,CR\u017DDITO,CR_DITO,CRDITO,CR\u00C9DITO,DEP,\u8D37,"_s;
-    return s;
-}
-
-const QString &TotalsPhrases()
-{
-    // 64 items; repeats and odd ones ("ALANCE", "LESSTHAN") are as banks print them.
-    static const QString s =
-        u"\"START BALANCE\", \"CLOSING TOTAL\", \"TOTAL OF\", \"SUBTOTAL\", \"SALDO AWAL\", \"SALDO AKHIR\", "
-        u"\"CLOSING BALANCE\", \"NEW BALANCE\", \"OPENING BALANCE\", \"TOTALS YEAR\", \"BALANCE BROUGHT FORWARD\", "
-        u"\"Saldo oorgebring\", \"Average credit balance\", \"SALDO ANTERIOR\", \"SALDO INICIAL\", \"Openingsaldo\", "
-        u"\"Afsluitingsaldo\", \"BALANCE FORWARD\", \"TOTALS\", \"TOTAL WITHDRAWALS\", \"TOTAL DEPOSITS\", "
-        u"\"NET AMOUNT ACTIVITY\", \"CLOSING TOTALS\", \"TOTAL CHECKS\", \"TOTAL CHECKS PAID\", "
-        u"\"Votre ancien solde\", \"Votre nouveau solde\", \"TOTAL PAYMENT ACTIVITY\", \"TOTAL PURCHASE ACTIVITY\", "
-        u"\"TOTAL CHECKS PAID\", \"Total des op\u00E9rations\", \"Nouveau solde\", \"TOTAL TRANSACTIONS THIS\", "
-        u"\"TOTAL OTHER\", \"SALDO INIZIALE\", \"SALDO FINALE\", \"TOTAL ATM\", \"Z\u016Fstatek\", \"ALANCE\", "
-        u"\"MINIMUM DUE\", \"PLEASE PAY AT LEAST\", \"OPEN BALANCE\", \"CLOSE BALANCE\", \"RESULTS TOTAL\", "
-        u"\"TOTAL TRANSACTIONS FOR\", \"TOTAL PURCHASES\", \"NET AMOUNT OF MONTHLY\", \"CLOSING BALANCE\", "
-        u"\"LESSTHAN\", \"TOTAL DEBITS\", \"TOTAL CREDITS\", \"TOTAL INTEREST\", \"TOTAL DEPOSIT\", \"TOTAL WITH\", "
-        u"\"TOTAL CHAR\", \"TOTAL PAY\", \"TOTAL EL\", \"TOTAL ADD\", \"TOTAL SUB\", \"TOTAL NEW\", \"TOTAL CHE\", "
-        u"\"TOTAL ATM\", \"TOTAL FEE\", \"TOTAL DES\""_s;
-    return s;
-}
-
-const QString &OpeningBalancePhrases()
-{
-    static const QString s =
-        u"\"START BALANCE\", \"OPENING BALANCE\", \"BALANCE BROUGHT FORWARD\", \"Saldo oorgebring\", "
-        u"\"SALDO ANTERIOR\", \"SALDO INICIAL\", \"Openingsaldo\", \"BALANCE FORWARD\", \"Votre ancien solde\", "
-        u"\"SALDO INIZIALE\", \"OPEN BALANCE\", \"SALDO AWAL\", "
-        // the same in the other languages of the keyword lists
-        u"\"Anfangssaldo\", \"Alter Saldo\", \"Beginsaldo\", \"Ancien solde\", \"Solde initial\", "
-        u"\"Ing\u00E5ende saldo\", \"Inng\u00E5ende saldo\", \"Primosaldo\", \"Alkusaldo\", "
-        u"\"Saldo pocz\u0105tkowe\", \"Saldo poczatkowe\", \"Saldo otwarcia\", "
-        u"\"Po\u010D\u00E1te\u010Dn\u00ED z\u016Fstatek\", \"Pocatecni zustatek\", "
-        u"\"Po\u010D\u00E1te\u010Dn\u00ED stav\", \"Likutis prad\u017Eiai\", \"Likutis pradziai\", "
-        u"\"Pradinis likutis\", \"\u0412\u0445\u043E\u0434\u044F\u0449\u0438\u0439 "
-        u"\u043E\u0441\u0442\u0430\u0442\u043E\u043A\", "
-        u"\"\u0412\u0445\u043E\u0434\u044F\u0449\u0435\u0435 \u0441\u0430\u043B\u044C\u0434\u043E\", "
-        u"\"\u041E\u0441\u0442\u0430\u0442\u043E\u043A \u043D\u0430 \u043D\u0430\u0447\u0430\u043B\u043E\", "
-        u"\"\u0421\u0430\u043B\u044C\u0434\u043E \u043D\u0430 \u043D\u0430\u0447\u0430\u043B\u043E\""_s;
-    return s;
-}
-
-const QString &ClosingBalancePhrases()
-{
-    // No phrase a payee may begin with: "New balance" is also a shoe shop.
-    static const QString s =
-        u"\"CLOSING BALANCE\", \"CLOSE BALANCE\", \"ENDING BALANCE\", \"FINAL BALANCE\", "
-        u"\"BALANCE CARRIED FORWARD\", \"Endsaldo\", \"Schlusssaldo\", \"Neuer Saldo\", \"Eindsaldo\", "
-        u"\"Nieuw saldo\", \"Slotsaldo\", \"Afsluitingsaldo\", \"Nouveau solde\", \"Votre nouveau solde\", "
-        u"\"Solde final\", \"Solde de cl\u00F4ture\", \"Solde de cloture\", \"Saldo final\", "
-        u"\"Saldo de cierre\", \"Saldo do dia\", \"Saldo finale\", \"Saldo di chiusura\", "
-        u"\"Utg\u00E5ende saldo\", \"Slutsaldo\", \"Ultimosaldo\", \"Loppusaldo\", "
-        u"\"Saldo ko\u0144cowe\", \"Saldo koncowe\", \"Saldo zamkni\u0119cia\", "
-        u"\"Kone\u010Dn\u00FD z\u016Fstatek\", \"Konecny zustatek\", \"Kone\u010Dn\u00FD stav\", "
-        u"\"Likutis pabaigai\", \"Galutinis likutis\", \"SALDO AKHIR\", "
-        u"\"\u0418\u0441\u0445\u043E\u0434\u044F\u0449\u0438\u0439 \u043E\u0441\u0442\u0430\u0442\u043E\u043A\", "
-        u"\"\u0418\u0441\u0445\u043E\u0434\u044F\u0449\u0435\u0435 \u0441\u0430\u043B\u044C\u0434\u043E\", "
-        u"\"\u041E\u0441\u0442\u0430\u0442\u043E\u043A \u043D\u0430 \u043A\u043E\u043D\u0435\u0446\", "
-        u"\"\u0421\u0430\u043B\u044C\u0434\u043E \u043D\u0430 \u043A\u043E\u043D\u0435\u0446\""_s;
-    return s;
-}
-
-const QString &TurnoverPhrases()
-{
-    // Whole memos: "Turnover tax" and "Omzetbelasting" are payments.
-    static const QString s =
-        u"\"Turnover\", \"Turnovers\", \"Turnover for the period\", \"Total turnover\", \"Umsatz\", "
-        u"\"Ums\u00E4tze\", \"Summe Ums\u00E4tze\", \"Omzet\", \"Totaal omzet\", \"Total des mouvements\", "
-        u"\"Total movimientos\", \"Total de movimentos\", \"Totale movimenti\", \"Oms\u00E4ttning\", "
-        u"\"Omsetning\", \"Oms\u00E6tning\", \"Obroty\", \"Obroty razem\", \"Obraty\", \"Obrat\", "
-        u"\"Apyvarta\", \"\u041E\u0431\u043E\u0440\u043E\u0442\", \"\u041E\u0431\u043E\u0440\u043E\u0442\u044B\", "
-        u"\"\u041E\u0431\u043E\u0440\u043E\u0442\u044B \u0437\u0430 \u043F\u0435\u0440\u0438\u043E\u0434\""_s;
-    return s;
-}
-
-const QString &StatusColumnNames()
-{
-    // Whole names: "State" is also the start of "Statement date".
-    static const QString s =
-        u"\"STATE\", \"STATUS\", \"Transaction status\", \"Transaction state\", "
-        u"\"Booking status\", \"Buchungsstatus\", \"Statut\", \"\u00C9tat\", \"Etat\", \"Estado\", "
-        u"\"Situa\u00E7\u00E3o\", \"Situacao\", \"Stato\", \"Tila\", \"Stav\", \"B\u016Bsena\", \"Busena\", "
-        u"\"\u00C1llapot\", \"St\u00E1tusz\", \"\u0421\u0442\u0430\u0442\u0443\u0441\", "
-        u"\"\u0421\u043E\u0441\u0442\u043E\u044F\u043D\u0438\u0435\""_s;
-    return s;
-}
-
-const QString &StatusColumnStarts()
-{
-    // "Status der Zahlung", "Statusas", "Status transakcji"
-    static const QString s = u"\"STATUS\", \"\u0421\u0442\u0430\u0442\u0443\u0441\""_s;
-    return s;
-}
-
-const QString &NotBookedWords()
-{
-    // The start of a status cell; "Completed", "Booked", "Gebucht", "Executed" book the row.
-    static const QString s =
-        u"\"PENDING\", \"DECLINED\", \"REVERTED\", \"FAILED\", \"CANCELLED\", \"CANCELED\", "
-        u"\"NOT APPROVED\", \"NOT COMPLETED\", \"REJECTED\", \"DENIED\", \"IN PROGRESS\", \"PROCESSING\", "
-        u"\"Vorgemerkt\", \"Ausstehend\", \"In Bearbeitung\", \"Abgelehnt\", \"Zur\u00FCckgewiesen\", "
-        u"\"Storniert\", \"Abgebrochen\", \"Fehlgeschlagen\", \"Nicht genehmigt\", "
-        u"\"In behandeling\", \"In afwachting\", \"Geweigerd\", \"Afgewezen\", \"Mislukt\", "
-        u"\"Geannuleerd\", \"Teruggedraaid\", \"Niet goedgekeurd\", "
-        u"\"En attente\", \"En cours\", \"Refus\u00E9\", \"Refuse\", \"Rejet\u00E9\", \"Rejete\", "
-        u"\"Annul\u00E9\", \"Annule\", \"\u00C9chou\u00E9\", \"Echoue\", \"\u00C9chec\", \"Echec\", "
-        u"\"Non approuv\u00E9\", \"Non approuve\", "
-        u"\"Pendiente\", \"En proceso\", \"Rechazado\", \"Rechazada\", \"Denegado\", \"Denegada\", "
-        u"\"Cancelado\", \"Cancelada\", \"Anulado\", \"Anulada\", \"Fallido\", \"Fallida\", "
-        u"\"Revertido\", \"Revertida\", \"No aprobado\", \"No aprobada\", "
-        u"\"Pendente\", \"Em processamento\", \"Recusado\", \"Recusada\", \"Rejeitado\", \"Rejeitada\", "
-        u"\"Falhou\", \"Falhada\", \"N\u00E3o aprovado\", \"N\u00E3o aprovada\", \"Nao aprovado\", "
-        u"\"In sospeso\", \"In attesa\", \"In corso\", \"In elaborazione\", \"Rifiutato\", \"Rifiutata\", "
-        u"\"Respinto\", \"Respinta\", \"Annullato\", \"Annullata\", \"Stornato\", \"Fallito\", \"Fallita\", "
-        u"\"Non approvato\", \"Non approvata\", "
-        u"\"V\u00E4ntande\", \"V\u00E4ntar\", \"Reserverad\", \"Reserverat\", \"Avvisad\", \"Nekad\", "
-        u"\"Avbruten\", \"Makulerad\", \"Misslyckad\", \"Ej godk\u00E4nd\", \"Venter\", \"Reservert\", "
-        u"\"Avvist\", \"Avbrutt\", \"Kansellert\", \"Mislyktes\", \"Ikke godkjent\", \"Afventer\", "
-        u"\"Reserveret\", \"Afvist\", \"Annulleret\", \"Mislykket\", \"Ikke godkendt\", \"Odottaa\", "
-        u"\"Kesken\", \"Hyl\u00E4tty\", \"Peruttu\", \"Peruutettu\", \"Ep\u00E4onnistu\", \"Ei hyv\u00E4ksytty\", "
-        u"\"Oczekuj\u0105ca\", \"Oczekuj\u0105ce\", \"Oczekuje\", \"W trakcie\", \"W realizacji\", "
-        u"\"Odrzucona\", \"Odrzucone\", \"Odrzucony\", \"Anulowana\", \"Anulowane\", \"Anulowany\", "
-        u"\"Nieudana\", \"Niezrealizowana\", \"Niezatwierdzona\", "
-        u"\"\u010Cek\u00E1\", \"\u010Cekaj\u00EDc\u00ED\", \"Zpracov\u00E1v\u00E1 se\", \"Zam\u00EDtnut\", "
-        u"\"Zru\u0161en\", "
-        u"\"Ne\u00FAsp\u011B\u0161n\", \"Neschv\u00E1len\", "
-        u"\"Laukiama\", \"Laukianti\", \"Vykdoma\", \"Atmesta\", \"Atmestas\", \"At\u0161aukta\", "
-        u"\"At\u0161auktas\", \"Nepavyko\", \"Nepavykusi\", \"Nepatvirtinta\", \"Ne\u012Fvykdyta\", "
-        u"\"F\u00FCgg\u0151ben\", \"Elutas\u00EDtva\", \"Elutas\u00EDtott\", \"Sikertelen\", \"T\u00F6r\u00F6lve\", "
-        u"\"\u0412 \u043E\u0431\u0440\u0430\u0431\u043E\u0442\u043A\u0435\", "
-        u"\"\u041E\u0436\u0438\u0434\u0430\", "
-        u"\"\u041E\u0442\u043A\u043B\u043E\u043D\u0435\u043D\", "
-        u"\"\u041E\u0442\u043C\u0435\u043D\u0435\u043D\", "
-        u"\"\u041D\u0435 \u0432\u044B\u043F\u043E\u043B\u043D\u0435\u043D\", "
-        u"\"\u041D\u0435 \u0438\u0441\u043F\u043E\u043B\u043D\u0435\u043D\", "
-        u"\"\u041D\u0435 \u043E\u0434\u043E\u0431\u0440\u0435\u043D\", "
-        u"\"\u041D\u0435 \u043F\u0440\u043E\u0432\u0435\u0434\u0435\u043D\", "
-        u"\"\u041D\u0435\u0443\u0441\u043F\u0435\u0448\u043D\""_s;
-    return s;
-}
-
-} // namespace CSVScanKeywords
 
 namespace {
 
@@ -331,35 +177,19 @@ void readDate(const TLoadContext &context, const RowCells &r, TParsedTransaction
         T.SetDate(reading.date);
 }
 
-// The side a word names: a debit or a credit word, else none.
-int sideOfWord(QStringView word)
+// The transaction side of a marker side; a cell naming both names none.
+int transactionSide(vocabulary::Side side)
 {
-    const QString key = u',' + word.toString() + u',';
-    if (CSVScanKeywords::DebitWords().contains(key))
+    switch (side) {
+    case vocabulary::Side::Debit:
         return TransactionSide::Debit;
-    if (CSVScanKeywords::CreditWords().contains(key))
+    case vocabulary::Side::Credit:
         return TransactionSide::Credit;
-    return TransactionSide::None;
-}
-
-// The side of a cell whose words all name the same one ("\u501F DR": the side in two languages), else none.
-int sideOfWords(QStringView cell)
-{
-    int side = TransactionSide::None;
-    for (qsizetype i = 0; i < cell.size();) {
-        if (!cell[i].isLetter()) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < cell.size() && cell[i].isLetter())
-            ++i;
-        const int word = sideOfWord(cell.sliced(start, i - start));
-        if (word == TransactionSide::None || (side != TransactionSide::None && word != side))
-            return TransactionSide::None;
-        side = word;
+    case vocabulary::Side::None:
+    case vocabulary::Side::Both:
+        break;
     }
-    return side;
+    return TransactionSide::None;
 }
 
 // The debit or credit word of a type column; true for a word that is neither ("POS"): the amount's own sign then
@@ -374,11 +204,11 @@ bool readTypeWord(const RowCells &r, TParsedTransaction &T)
     int number = 0;
     if (!isWholeNumber(w, number))
         number = 0;
-    int side = sideOfWord(w);
+    int side = transactionSide(vocabulary::sideOfWord(w));
     if (side != TransactionSide::Credit && number >= 400) // bank transaction codes from 400 up are debits: "475"
         side = TransactionSide::Debit;
-    if (side == TransactionSide::None)
-        side = sideOfWords(w);
+    if (side == TransactionSide::None) // "\u501F DR"
+        side = transactionSide(vocabulary::sideOfCell(w));
     if (side == TransactionSide::None)
         return true;
     T.SetTransactionType(side);
@@ -740,85 +570,14 @@ struct RowsRead
     bool creditWord = false;
 };
 
-// A memo from its first letter or digit: "[Closing balance]" as "Closing balance".
-QString fromFirstWord(const QString &memo)
-{
-    qsizetype i = 0;
-    while (i < memo.size() && !memo[i].isLetterOrNumber())
-        ++i;
-    return i == 0 ? memo : memo.sliced(i);
-}
-
-// The first three letters or digits of a text as Match compares them (upper case, blanks and marks left out), in
-// one number; 0 when there are fewer or Match would spell one otherwise ("\u00DF" is "SS").
-quint64 headOf(QStringView text)
-{
-    quint64 head = 0;
-    int n = 0;
-    for (const QChar c : text) {
-        if (!c.isLetterOrNumber() || c == u'\u00C2') // Match drops "\u00C2" as a stray of "\u00C2\u00A3"
-            continue;
-        char16_t u = c.unicode();
-        if (u < 128) {
-            if (u >= u'a' && u <= u'z')
-                u -= 32;
-        } else {
-            const QChar upper = c.toUpper();
-            if (upper == c && c.isLower())
-                return 0;
-            u = upper.unicode();
-        }
-        head = head << 16 | u;
-        if (++n == 3)
-            return head;
-    }
-    return 0;
-}
-
-// The memo of a balance or turnover row: "Saldo anterior", "Closing balance 31.03.2024", "Apyvarta".
-bool isBalanceMemo(const QString &memo)
-{
-    using namespace CSVScanKeywords;
-    // Most memos begin as no phrase does: they are told by their first letters, not by a search of every list.
-    struct Heads
-    {
-        std::vector<quint64> sorted;
-        bool complete = true; // every phrase has a head
-    };
-    static const Heads heads = [] {
-        Heads h;
-        for (const QString *list : {&OpeningBalancePhrases(), &ClosingBalancePhrases(), &TurnoverPhrases()}) {
-            const QStringList parts = list->split(u'"');
-            for (qsizetype i = 1; i < parts.size(); i += 2) {
-                const quint64 head = headOf(parts[i]);
-                h.complete = h.complete && head != 0;
-                h.sorted.push_back(head);
-            }
-        }
-        std::sort(h.sorted.begin(), h.sorted.end());
-        return h;
-    }();
-    const quint64 head = headOf(memo);
-    if (heads.complete && head != 0 && !std::binary_search(heads.sorted.cbegin(), heads.sorted.cend(), head))
-        return false;
-    if (TMatchHelper::Match(memo, OpeningBalancePhrases(), false, true)
-        || TMatchHelper::Match(memo, ClosingBalancePhrases(), false, true))
-        return true;
-    // "Turnover 01.04.2024 - 30.04.2024" without its figures; "Turnover tax" is a payment
-    qsizetype end = memo.size();
-    while (end > 0 && !memo[end - 1].isLetter())
-        --end;
-    return TMatchHelper::Match(memo.left(end), TurnoverPhrases(), true, false);
-}
-
 // A row that makes a transaction the statement books: none for its totals, balances and turnover.
 bool booksRow(const TParsedTransaction &T)
 {
-    const QString memo = fromFirstWord(T.RawMemo());
-    if (T.Date() == 0 && T.Amount() == 0 && TMatchHelper::Match(memo, CSVScanKeywords::TotalsPhrases(), false, true))
+    const QString &memo = T.RawMemo();
+    if (T.Date() == 0 && T.Amount() == 0 && vocabulary::isTotal(memo))
         return false; // "Total of 5 shares"
     // "Saldo anterior" or "Closing balance" with a date and an amount is no deposit
-    return !isBalanceMemo(memo);
+    return !vocabulary::isBalanceOrTurnover(memo);
 }
 
 // The columns telling whether the bank has booked a row ("State", "Status", "Estado"); they keep no role.

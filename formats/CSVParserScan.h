@@ -39,9 +39,8 @@ QString CSVFieldByName(const QString &name, const QStringList &names, const QStr
 bool CSVFieldByNameExists(const QString &name, const QStringList &names, const QStringList &row, QString &value);
 
 namespace CSVScanKeywords {
-const QString &DebitWords();            // ",DIRECT DEBIT,DEBIT,...,"
-const QString &CreditWords();           // ",CREDIT,CR,...,"
-const QString &TotalsPhrases();         // the stored form TMatchHelper takes
+// The tables of CSVVocabulary.h in the stored form TMatchHelper takes.
+const QString &TotalsPhrases();         // also the opening and closing balances
 const QString &OpeningBalancePhrases(); // a memo starting with one is no transaction, whatever the row holds
 const QString &ClosingBalancePhrases(); // likewise
 const QString &TurnoverPhrases();       // likewise when one is the whole memo but for figures and marks

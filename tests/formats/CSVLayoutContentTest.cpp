@@ -148,7 +148,7 @@ TEST_F(CSVLayoutContent, MarkerWordsBesideMoneyGiveTheTypeColumn)
         {"DR and CR after the amount", {u"01/02/2024,RENT,750.00,DR"_s, u"01/03/2024,PAY,2000.00,CR"_s}, u"Field4"_s},
         // Before any money column is known the word is a text; on the next line it is the marker.
         {"marker left of the amount", {u"01/02/2024,DR,RENT,750.00"_s, u"01/03/2024,CR,PAY,2000.00"_s}, u"Field2"_s},
-        {"a tail of a marker word counts", {u"01/02/2024,RENT,750.00,EBIT"_s}, u"Field4"_s},
+        {"a tail of a marker word is none", {u"01/02/2024,RENT,750.00,EBIT"_s}, QString()},
         {"locale upper-casing: d\u00e9bit", {u"01/02/2024,RENT,750.00,d\u00e9bit"_s}, u"Field4"_s},
         {"no marker word", {u"01/02/2024,RENT,750.00,POS"_s}, QString()},
     };

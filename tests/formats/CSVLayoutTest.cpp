@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "StatementFixture.h"
 #include "TestSupport.h"
 #include "formats/CSVParser.h"
 #include "formats/CSVParserLayout.h"
+#include "formats/CSVVocabulary.h"
 #include "model/DateHelper.h"
+#include "model/MatchHelper.h"
 #include "runtime/Clock.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/RtlText.h"
@@ -17,89 +21,130 @@ class CSVLayout : public StatementFixture
 {
 };
 
-QStringList items(const QString &stored)
+using vocabulary::Table;
+
+QStringList wordsOf(Table table)
 {
-    return rtl::splitCommaText(stored);
+    QStringList words;
+    for (const vocabulary::Words &row : vocabulary::rows(table))
+        words += QString::fromUtf16(row.words).split(u'|');
+    return words;
 }
 
-TEST_F(CSVLayout, KeywordListsKeepEveryItem)
+// An apostrophe, "/" or "#" leaves the header names but stays in a word: such a word never matches.
+bool canMatch(const QString &word)
 {
-    namespace k = CSVLayoutKeywords;
-    const struct
-    {
-        const char *name;
-        const QString &list;
-        qsizetype count;
-    } cases[] = {
-        {"header words of every list", k::HeaderKeywords(), 703},
-        {"pre-claim", k::PreClaim(), 5},
-        {"date 1", k::DateList1(), 59},
-        {"date 2", k::DateList2(), 17},
-        {"date 3", k::DateList3(), 16},
-        {"date negatives", k::DateNegatives(), 178},
-        {"credit", k::CreditList(), 64},
-        {"debit", k::DebitList(), 64},
-        {"amount", k::AmountList(), 43},
-        {"check", k::CheckList(), 21},
-        {"check negatives", k::CheckNegatives(), 7},
-        {"name", k::NameList(), 31},
-        {"memo", k::MemoList(), 72},
-        {"balance", k::BalanceList(), 15},
-        {"currency", k::CurrencyList(), 6},
-        {"account type", k::AccountTypeList(), 2},
-        {"marker", k::MarkerList(), 11},
-        {"reference", k::ReferenceList(), 9},
-        {"security", k::SecurityList(), 5},
-        {"quantity", k::QuantityList(), 5},
-        {"credit exact", k::CreditExact(), 6},
-        {"debit exact", k::DebitExact(), 5},
-        {"amount exact", k::AmountExact(), 4},
+    return !word.contains(u'\'') && !word.contains(u'/') && !word.contains(u'#');
+}
+
+// The tables of header words, the role each names, and the column a role is named beside when it is one only as a
+// pair ("Credit" beside "Debit", "Gross" beside "Fee"; a lone debit or credit column is the amount).
+struct RoleTable
+{
+    Table table;
+    QString TCSVConfig::*field;
+    QString partner = {};
+};
+
+const std::vector<RoleTable> &roleTables()
+{
+    static const std::vector<RoleTable> tables = {
+        {Table::Date, &TCSVConfig::DateField},
+        {Table::DateStart, &TCSVConfig::DateField},
+        {Table::DateAnywhere, &TCSVConfig::DateField},
+        {Table::Credit, &TCSVConfig::AmountInField, u"Debit"_s},
+        {Table::CreditExact, &TCSVConfig::AmountInField, u"Debit"_s},
+        {Table::Debit, &TCSVConfig::AmountOutField, u"Credit"_s},
+        {Table::DebitExact, &TCSVConfig::AmountOutField, u"Credit"_s},
+        {Table::Amount, &TCSVConfig::AmountField},
+        {Table::AmountExact, &TCSVConfig::AmountField},
+        {Table::CurrencyCode, &TCSVConfig::AmountField},
+        {Table::Check, &TCSVConfig::CheckField},
+        {Table::Name, &TCSVConfig::NameField},
+        {Table::Memo, &TCSVConfig::MemoField},
+        {Table::Balance, &TCSVConfig::BalanceField},
+        {Table::Currency, &TCSVConfig::CurrencyField},
+        {Table::AccountType, &TCSVConfig::AccountTypeField},
+        {Table::Marker, &TCSVConfig::ColumnTypeField},
+        {Table::MarkerExact, &TCSVConfig::ColumnTypeField},
+        {Table::Address, &TCSVConfig::AddressField},
+        {Table::BankId, &TCSVConfig::BankIDField},
+        {Table::Gross, &TCSVConfig::Split1Field, u"Fee"_s},
+        {Table::Fee, &TCSVConfig::Split2Field, u"Gross"_s},
+        {Table::Cleared, &TCSVConfig::ClearedField},
+        {Table::Reimbursed, &TCSVConfig::ReimbursedField},
+        {Table::InvestmentAction, &TCSVConfig::InvestmentActionField},
+        {Table::Price, &TCSVConfig::PriceField},
+        {Table::Commission, &TCSVConfig::CommissionField},
+        {Table::Transferred, &TCSVConfig::AmountTransferredField},
+        {Table::Item, &TCSVConfig::InvItemFIeld},
+        {Table::Ticker, &TCSVConfig::TickerField},
+        {Table::Reference, &TCSVConfig::ReferenceField},
+        {Table::Security, &TCSVConfig::SecurityNameField},
+        {Table::Quantity, &TCSVConfig::QuantityField},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(items(c.list).size(), c.count);
+    return tables;
+}
+
+// Every word of a role's table gives a column of that name the role, in every language; a word two tables hold
+// gives one of their roles. A date word that holds a money or balance word names no date ("Fecha valor" holds
+// "Valor"): such a column is a value date or an amount beside the date.
+TEST_F(CSVLayout, EveryHeaderWordNamesItsRole)
+{
+    const auto same = [](const QString &a, const QString &b) {
+        return TMatchHelper::normalizedValue(a) == TMatchHelper::normalizedValue(b);
+    };
+    QStringList barsDate;
+    for (const Table table : {Table::Debit, Table::Credit, Table::Amount, Table::Balance})
+        for (const QString &word : wordsOf(table))
+            barsDate << TMatchHelper::normalizedValue(word);
+    const auto namesNoDate = [&](const QString &word) {
+        const QString w = TMatchHelper::normalizedValue(word);
+        return std::any_of(barsDate.cbegin(), barsDate.cend(), [&w](const QString &b) { return w.contains(b); });
+    };
+    for (const RoleTable &role : roleTables()) {
+        for (const QString &word : wordsOf(role.table)) {
+            if (!canMatch(word) || (role.field == &TCSVConfig::DateField && namesNoDate(word)))
+                continue;
+            SCOPED_TRACE(word.toStdString());
+            TCSVConfig config = GetNewCSVConfig();
+            GuessColumnsByNames({role.partner.isEmpty() ? word : word + u',' + role.partner, u"x"_s}, config);
+            bool named = false;
+            for (const RoleTable &other : roleTables()) {
+                const QStringList words = wordsOf(other.table);
+                const bool holds = &other == &role || std::any_of(words.cbegin(), words.cend(), [&](const QString &w) {
+                    return same(w, word);
+                });
+                named = named || (holds && config.*other.field == word);
+            }
+            EXPECT_TRUE(named);
+        }
+    }
+    // "Payment due date", "Debit card no.": no date, no amount
+    for (const QString &word : wordsOf(Table::PreClaim)) {
+        if (!canMatch(word))
+            continue;
+        SCOPED_TRACE(word.toStdString());
+        TCSVConfig config = GetNewCSVConfig();
+        GuessColumnsByNames({word + u",Date,Amount"_s, u"x"_s}, config);
+        EXPECT_EQ(config.DateField, u"Date"_s);
+        EXPECT_EQ(config.AmountField, u"Amount"_s);
     }
 }
 
-TEST_F(CSVLayout, KeywordListsHoldTheirItemsAsWritten)
+// Every header word counts toward the line of names: with two more it makes a line the header.
+TEST_F(CSVLayout, EveryHeaderWordMakesALineTheHeader)
 {
-    namespace k = CSVLayoutKeywords;
-    const QStringList header = items(k::HeaderKeywords());
-    EXPECT_EQ(header.first(), u"DATE"_s);
-    EXPECT_EQ(header[239], u"ACCOUNTBALANCE"_s);
-    EXPECT_TRUE(header.contains(u"\u652F\u6255\u7DCF\u984D"_s));
-    EXPECT_TRUE(header.contains(u"DATE DE L'OP\u00C9RATION"_s)); // can never match, stays all the same
-    // one vocabulary: every word that names a role makes a line a header too
-    for (const QString *list :
-         {&k::PreClaim(),        &k::DateList1(),      &k::DateList2(),       &k::DateList3(),
-          &k::CreditList(),      &k::DebitList(),      &k::AmountList(),      &k::CheckList(),
-          &k::NameList(),        &k::MemoList(),       &k::BalanceList(),     &k::CurrencyList(),
-          &k::AccountTypeList(), &k::MarkerList(),     &k::ReferenceList(),   &k::SecurityList(),
-          &k::QuantityList(),    &k::AddressList(),    &k::BankIdList(),      &k::GrossList(),
-          &k::FeeList(),         &k::ClearedList(),    &k::ReimbursedList(),  &k::InvestmentActionList(),
-          &k::PriceList(),       &k::CommissionList(), &k::TransferredList(), &k::ItemList(),
-          &k::TickerList()})
-        for (const QString &item : items(*list))
-            EXPECT_TRUE(header.contains(item)) << item.toStdString();
-    for (const QString *list : {&k::CreditExact(), &k::DebitExact(), &k::AmountExact(), &k::MarkerExact()})
-        for (const QString &item : items(*list))
-            EXPECT_TRUE(items(k::HeaderExactWords()).contains(item)) << item.toStdString();
-
-    // Debit, credit, the amount words up to "Movimento" and balance: no currency code bars a date.
-    const QStringList negatives = items(k::DateNegatives());
-    EXPECT_EQ(negatives.first(), u"CHARGES"_s);
-    EXPECT_EQ(negatives[64], u"PAYMENTS"_s);
-    EXPECT_EQ(negatives[128], u"AMOUNT"_s);
-    EXPECT_EQ(negatives[145], u"Movimento"_s);
-    EXPECT_EQ(negatives[163], u"BALANCE"_s);
-    EXPECT_FALSE(negatives.contains(u"EUR"_s));
-    EXPECT_EQ(items(k::AmountList()).last(), u"AED"_s);
-    EXPECT_EQ(items(k::MarkerList())[3], u"Cr\u017DditoD\u017Dbito"_s);
-
-    EXPECT_EQ(k::MarkerWords().count(u','), 19);
-    EXPECT_TRUE(k::MarkerWords().startsWith(u"CRDITO,DBITO,"));
-    EXPECT_TRUE(k::MarkerWords().endsWith(u"CHK,DEP,"));
-    EXPECT_EQ(k::CurrencyCodes(), u"EUR,USD,CAD,AUD,GBP,"_s);
+    QStringList words = wordsOf(Table::HeaderOnly) + wordsOf(Table::PreClaim);
+    for (const RoleTable &role : roleTables())
+        words += wordsOf(role.table);
+    for (const QString &word : std::as_const(words)) {
+        if (!canMatch(word))
+            continue;
+        SCOPED_TRACE(word.toStdString());
+        EXPECT_EQ(DetectBody({u"Bank statement"_s, u"Date,"_s + word + u",Amount"_s}, u','), 1);
+    }
+    EXPECT_EQ(DetectBody({u"Bank statement"_s, u"Date,Kuup\u00e4ev,Amount"_s}, u','), 0); // no table holds it
 }
 
 TEST_F(CSVLayout, NewConfigIsEmptyWithLocaleSeparatorAndPreferredOrder)

@@ -60,13 +60,29 @@ bool isDigit09(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// "-", and the minus sign, dashes and hyphen-minus forms an amount may be written with ("\u22125").
+bool isMinus(QChar c)
+{
+    switch (c.unicode()) {
+    case u'-':
+    case u'\u2212':
+    case u'\u2013':
+    case u'\u2014':
+    case u'\uFF0D':
+    case u'\uFE63':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // "(123)", "-5", "2020" look numeric; "Date", "No.", "(D/C)", "-" and "%" do not: only a cell that holds a digit.
 bool looksNumeric(const QString &cell)
 {
     const QChar first = cell.front();
     const QChar last = cell.back();
-    return (first == u'(' || first == u'-' || isDigit09(first))
-           && (last == u'(' || last == u')' || last == u'-' || isDigit09(last))
+    return (first == u'(' || isMinus(first) || isDigit09(first))
+           && (last == u'(' || last == u')' || isMinus(last) || isDigit09(last))
            && std::any_of(cell.cbegin(), cell.cend(), isDigit09);
 }
 

@@ -155,7 +155,10 @@ QString TAmountHelper::AmountCleanup(const QString &s)
         t.prepend(u'-');
     }
     CharSet set(t);
-    for (const QString &minus : {u"\u00AF$"_s, u"_$"_s, u"\u0096"_s})
+    // the minus sign, dashes and the full-width and small hyphen-minus are minus signs too: "\u2212125,50",
+    // "12.50\u2212"
+    for (const QString &minus :
+         {u"\u00AF$"_s, u"_$"_s, u"\u0096"_s, u"\u2212"_s, u"\u2013"_s, u"\u2014"_s, u"\uFF0D"_s, u"\uFE63"_s})
         replaceIn(t, set, minus, u"-"_s, rtl::ReplaceAll);
 
     // "--" first: (-5) became --5 above, and a double minus cancels
@@ -324,6 +327,11 @@ bool isAmountMark(char16_t c)
     case u'$':
     case u'_':
     case u'\u0096':
+    case u'\u2212':
+    case u'\u2013':
+    case u'\u2014':
+    case u'\uFF0D':
+    case u'\uFE63':
     case u'-':
     case u'+':
     case u'#':

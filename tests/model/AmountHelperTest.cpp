@@ -73,6 +73,16 @@ const AmountCase kAnySeparator[] = {
     {u"+5"_s, 5, 5},
     {u"-"_s, std::nullopt, std::nullopt},
     {u"()"_s, std::nullopt, std::nullopt},
+    // the minus sign, the dashes and the full-width and small hyphen-minus are minus signs wherever "-" is one
+    {u"\u2212125,50"_s, -125.5, -125.5},
+    {u"\u2013125.50"_s, -125.5, -125.5},
+    {u"\u2014 12.50"_s, -12.5, -12.5},
+    {u"\uFF0D12.50"_s, -12.5, -12.5},
+    {u"\uFE6312.50"_s, -12.5, -12.5},
+    {u"12.50\u2212"_s, -12.5, -12.5},
+    {u"\u20ac \u22121.234,56"_s, -1234.56, -1234.56},
+    {u"(\u22125)"_s, 5, 5},
+    {u"\u2212"_s, std::nullopt, std::nullopt},
     // refusals
     {u"1.234.56"_s, std::nullopt, std::nullopt},
     {u"1E5"_s, std::nullopt, std::nullopt},

@@ -609,6 +609,7 @@ void TfmMain::buildMenu()
 void TfmMain::connectHandlers()
 {
     connect(btBrowse, &QPushButton::clicked, this, [this] { btBrowseClick(); });
+    connect(edFileName, &QLineEdit::returnPressed, this, [this] { openTypedPath(); });
     connect(MenuItem5, &QAction::triggered, this, [this] { MenuItem5Click(); });
     connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
     connect(MenuItem6, &QAction::triggered, this, [this] { MenuItem6Click(); });
@@ -679,7 +680,11 @@ void TfmMain::FormCreate()
 
     const int year = Clock::now().date().year();
     edYear->setRange(year - 20, year); // before the value: the default range would clamp it to 99
-    TDateHelper::StatementYear = year;
+    // The window's own defaults: the date module's start values are read, never written.
+    const TLoadContext start = TLoadContext::fromDefaults();
+    m_preferredDateFormat = start.preferredDateFormat;
+    m_currentYear = start.currentYear;
+    m_statementYear = year;
     edYear->setValue(year);
 
     AccountMappingLabel = nullptr;
@@ -939,8 +944,9 @@ void TfmMain::keyPressEvent(QKeyEvent *event)
 {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // Return in the path field opens the file named there.
     if (isReturn && plain && btSave->isVisible() && btSave->isEnabled()
-        && !qobject_cast<QPlainTextEdit *>(focusWidget()) && focusWidget() != meSource) {
+        && !qobject_cast<QPlainTextEdit *>(focusWidget()) && focusWidget() != meSource && focusWidget() != edFileName) {
         event->accept();
         btSave->click();
         return;

@@ -3,12 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
+#include "fm_form_main_load.h"
 #include "formats/CSVParserLayout.h"
 #include "model/LoadContext.h"
 #include "model/ParsedTransaction.h"
@@ -125,11 +127,9 @@ public:
     // ---- fields ----
     quint32 lasttick = 0;
     QStringList ColumnNames;
+    // The header names, layout and lines of the statement loaded last, which the column mapping shows and edits.
     QStringList CSVHeader;
     TCSVConfig conf;
-    // The load of the statement whose lines are kept: its date orders, dot switch and year, read again by every
-    // re-scan of those lines and by the payee clean-up.
-    TLoadContext m_load;
     QString ProfilesFolder;
     bool FirstTime = false;
     TParsedTransactionList transactions;
@@ -244,6 +244,11 @@ public:
     // The combo and spin boxes among these rows change by the wheel only once clicked into.
     void keepWheelForScrolling(QWidget *rows);
 
+    // Every statement the grid shows, in the order loaded.
+    const std::vector<TLoadedStatement> &statements() const { return m_statements; }
+    // The year given to dates written without one, as the window keeps it for its next loads.
+    int statementYear() const { return m_statementYear; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -276,19 +281,29 @@ private:
 
     // ---- loading and grid ----
     QString inputDateOrder() const;
+    // A context for one statement's load, from the window's own defaults.
     TLoadContext newLoad() const;
     // The encoding a text statement is read in, by the input encoding's selected item.
     QString selectedInputEncoding() const;
     void loadStatements(const QStringList &files);
-    void takeStatement(const QString &aFileName, const QString &encoding);
-    void scanTextLines(const QString &aFileName, QStringList read);
+    // Lines just read: detected, scanned and appended (a workbook's replace what the list held).
+    void loadStatement(TLoadedStatement statement, bool replace);
     void readStatementsAgain();
-    // "Loading row: N" at most once a second, with the window drawn again.
+    // Every statement shown scanned again from its kept lines and layout; false, the rows kept, when that failed.
+    bool rescanStatements();
+    // "Reading line: N" and "Loading row: N" at most once a second, with the window drawn again.
+    void showReadProgress(qsizetype linesRead);
     void showLoadProgress(quint32 row);
+    void showProgress(const QString &text);
     void showSourceLines();
     // After a load that listed transactions: "Do not use", post-processing, row count, combos, account rows.
     void afterLoad();
-    void scanKeptLines();
+    // The account rows of the transactions of list, whose statements gave them rowCounts rows each in turn.
+    void mapAccounts(const TParsedTransactionList &list, const std::vector<size_t> &rowCounts);
+    std::vector<size_t> statementRowCounts() const;
+    void labelAccountRow(QWidget *row, const TParsedAccount *A);
+    // The path typed into the path field, opened as a statement chosen in the dialog would be.
+    void openTypedPath();
     TTransactionGridModel *m_gridModel = nullptr;
     TSourceLinesModel *m_sourceModel = nullptr;
     // The selected lines of the Source tab to the clipboard.
@@ -298,11 +313,16 @@ private:
     // A text scan lets paint and timer events through; commands that would empty or change the list do nothing
     // until it ends.
     bool m_scanning = false;
-    // The statements whose rows the grid shows, and the encoding the text ones were read in ("" for a workbook).
-    QStringList m_loadedFiles;
-    QString m_loadedEncoding;
+    std::vector<TLoadedStatement> m_statements;
     // Set by a new selection until its first file is read: that file's rows replace what the list held.
     bool m_clearBeforeLoad = false;
+    // The window's own defaults, which every load's context starts from: the order tried first where a statement's
+    // dates prove none (the locale's), the year of dates written without one, the clock's year at creation.
+    QString m_preferredDateFormat;
+    int m_statementYear = 0;
+    int m_currentYear = 0;
+    // The files of each account's rows, named beside its account row when several statements are shown.
+    QHash<const TParsedAccount *, QStringList> m_accountFiles;
 
     // ---- accounts and convert ----
     // Takes every typed account number that no change event has taken yet (Convert reached without leaving it).

@@ -1,6 +1,7 @@
 #include "fm_form_main.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,9 @@ const QStringList accountTypeItems = {u"CHECKING"_s, u"SAVINGS"_s, u"CREDITCARD"
 
 // The row number of an edit or combo box of the account mapping.
 constexpr const char *tagProperty = "Tag";
+// A row's label: the account's label as it was when the row was made, and what the row shows.
+constexpr const char *accountLabelProperty = "accountLabel";
+constexpr const char *shownLabelProperty = "shownLabel";
 // The text an edit held when its number was last taken, so leaving it unchanged takes nothing.
 constexpr const char *committedProperty = "committedText";
 
@@ -66,8 +70,58 @@ std::vector<TParsedAccount *> MergeAccountsByLabel(const TParsedTransactionList 
 
 void TfmMain::UpdateAccountMapping()
 {
-    for (TParsedAccount *A : MergeAccountsByLabel(transactions))
+    mapAccounts(transactions, statementRowCounts());
+}
+
+std::vector<size_t> TfmMain::statementRowCounts() const
+{
+    std::vector<size_t> counts;
+    counts.reserve(m_statements.size());
+    for (const TLoadedStatement &s : m_statements)
+        counts.push_back(s.count);
+    return counts;
+}
+
+void TfmMain::mapAccounts(const TParsedTransactionList &list, const std::vector<size_t> &rowCounts)
+{
+    const std::vector<TParsedAccount *> accounts = MergeAccountsByLabel(list);
+    m_accountFiles.clear();
+    if (m_statements.size() > 1) {
+        // the rows of statement s follow those of the statements before it
+        size_t s = 0;
+        size_t end = rowCounts.empty() ? 0 : rowCounts[0];
+        for (size_t i = 0; i < list.size(); ++i) {
+            while (i >= end && s + 1 < rowCounts.size() && s + 1 < m_statements.size())
+                end += rowCounts[++s];
+            QStringList &files = m_accountFiles[list[i]->Account()];
+            const QString name = QFileInfo(m_statements[s].path).fileName();
+            if (!files.contains(name))
+                files.append(name);
+        }
+    }
+    for (TParsedAccount *A : accounts)
         AddAccountMapping(A);
+    // rows made while one statement was shown learn their file once a second one joins
+    for (qsizetype n = 0; n < mappedAccounts.size() && size_t(n) < accountMappingLayouts.size(); ++n)
+        labelAccountRow(accountMappingLayouts[size_t(n)].get(), mappedAccounts[n]);
+}
+
+void TfmMain::labelAccountRow(QWidget *row, const TParsedAccount *A)
+{
+    auto *label = row->findChild<QLabel *>(u"laAccountLabel"_s);
+    if (!label)
+        return;
+    // Several statements each have their "Default": the file under the label tells them apart.
+    QString text = label->property(accountLabelProperty).toString();
+    if (const auto files = m_accountFiles.constFind(A); files != m_accountFiles.cend())
+        text += u'\n' + files->join(u", "_s);
+    if (label->property(shownLabelProperty).toString() == text)
+        return;
+    label->setProperty(shownLabelProperty, text);
+    label->setText(text);
+    const auto *edit = row->findChild<QLineEdit *>();
+    const auto *combo = row->findChild<QComboBox *>();
+    row->setFixedHeight(label->sizeHint().height() + edit->sizeHint().height() + combo->sizeHint().height() + 2 + 4);
 }
 
 void TfmMain::AddAccountMapping(TParsedAccount *A)
@@ -105,7 +159,8 @@ void TfmMain::AddAccountMapping(TParsedAccount *A)
         m_accountRows->insertWidget(0, AccountMappingLabel);
     }
 
-    auto *label = new QLabel(A->AccountLabel(), row.get());
+    auto *label = new QLabel(row.get());
+    label->setObjectName(u"laAccountLabel"_s);
     label->setContentsMargins(0, 0, 4, 0);
     auto *edit = new QLineEdit(row.get());
     edit->setObjectName(u"edAccountNumber"_s + QString::number(n));
@@ -117,7 +172,8 @@ void TfmMain::AddAccountMapping(TParsedAccount *A)
     rowLayout->addWidget(label);
     rowLayout->addWidget(edit);
     rowLayout->addWidget(combo);
-    row->setFixedHeight(label->sizeHint().height() + edit->sizeHint().height() + combo->sizeHint().height() + 2 + 4);
+    label->setProperty(accountLabelProperty, A->AccountLabel()); // before a number is given to it below
+    labelAccountRow(row.get(), A);
 
     TStorage &store = Storage();
     const QString key = QString::number(n);

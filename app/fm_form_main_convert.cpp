@@ -72,8 +72,10 @@ void TfmMain::btSaveClick()
         return;
     }
 
-    SaveDialog1.InitialDir = folderOf(edFileName->text());
-    SaveDialog1.FileName = ProposedOFXFileName(edFileName->text());
+    // Named after the statement the rows came from, whatever the path field holds now.
+    const QString input = m_statements.empty() ? QString() : m_statements.back().path;
+    SaveDialog1.InitialDir = folderOf(input);
+    SaveDialog1.FileName = ProposedOFXFileName(input);
     if (!SaveDialog1.Execute(this))
         return;
 

@@ -356,8 +356,10 @@ void TfmMain::AdjustYear(int newyear)
         day = qMin(day, rtl::daysInMonth(newyear, month));
         T->SetDate(rtl::combine(rtl::encodeDate(newyear, month, day), rtl::timeOf(d)));
     }
-    TDateHelper::StatementYear = newyear;
-    m_load.statementYear = newyear; // a re-scan of the kept lines dates them in it too
+    // the next loads and a re-scan of the kept lines date them in it too
+    m_statementYear = newyear;
+    for (TLoadedStatement &s : m_statements)
+        s.load.statementYear = newyear;
     ViewUpdate();
 }
 

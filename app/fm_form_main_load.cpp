@@ -1,5 +1,8 @@
 #include "fm_form_main_load.h"
 
+#include <algorithm>
+#include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "model/DateHelper.h"
 #include "model/ParserCommons.h"
 #include "model/StringConstantsFNC.h"
+#include "runtime/Clock.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/RtlText.h"
 #include "runtime/SaveFile.h"
@@ -169,6 +173,13 @@ void prepareStatementLines(QStringList &lines, bool txtRewrite)
 
 void PostParseTransactions(const TLoadContext &context, TParsedTransactionList &transactions, bool duplicateMemoPayee)
 {
+    PostParseTransactions(context, std::span<const std::unique_ptr<TParsedTransaction>>(transactions),
+                          duplicateMemoPayee);
+}
+
+void PostParseTransactions(const TLoadContext &context,
+                           std::span<const std::unique_ptr<TParsedTransaction>> transactions, bool duplicateMemoPayee)
+{
     for (const std::unique_ptr<TParsedTransaction> &T : transactions) {
         T->SetMemo(T->RawMemo());
         if (!T->RawName().isEmpty())
@@ -275,12 +286,51 @@ QString openFailureMessage(spreadsheet::WorkbookFailure failure)
     return MsgCannotOpen.toString();
 }
 
+QString withFileAndReason(const QString &message, const QString &path, const QString &reason)
+{
+    QString text = message + u'\n' + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty())
+        text += u": "_s + reason;
+    return text;
+}
+
+QString fileReadReason(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString(); // "No such file or directory", "Permission denied", "file to open is a directory"
+    // It opens now: a read error further on (a device that fails) is the reason, if any.
+    char buffer[64 * 1024];
+    while (file.read(buffer, sizeof buffer) > 0) {
+    }
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
 namespace {
 
 // Every message of the loading road tells of a file that could not be read.
 void showMessage(const QString &text)
 {
     MesBox(text, MesBoxButtons::Ok, MesBoxIcon::Error);
+}
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// What a failed scan threw, in words.
+QString failureReason(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc &) {
+        return u"not enough memory"_s;
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    return QString();
 }
 
 } // namespace
@@ -305,25 +355,29 @@ void TfmMain::MenuItem5Click()
     btBrowseClick();
 }
 
-// A file that cannot be opened, and one of a type that is passed over, leave the window as it was: its rows, its
-// lines, its layout and the name in the path field all stay those of the statements it shows. The list is emptied
-// once, before the first file of the selection that is read.
+// A file that cannot be opened leaves the window as it was: its rows, its lines, its layout and the name in the path
+// field all stay those of the statements it shows. The list is emptied once, before the first file of the selection
+// that is read. A file of any other type is read as text when it is text.
 void TfmMain::loadStatements(const QStringList &files)
 {
     m_clearBeforeLoad = true;
     for (const QString &file : files) {
-        switch (statementKind(file)) {
-        case StatementKind::Workbook:
+        if (statementKind(file) == StatementKind::Workbook)
             ShowExcelFile(file);
-            break;
-        case StatementKind::Text:
+        else
             ShowCSVFile(file);
-            break;
-        case StatementKind::Other:
-            break;
-        }
     }
     m_clearBeforeLoad = false;
+}
+
+void TfmMain::openTypedPath()
+{
+    const QString typed = rtl::trim(edFileName->text());
+    if (typed.isEmpty() || m_scanning)
+        return;
+    const QString path = QDir::cleanPath(QDir::fromNativeSeparators(typed));
+    loadStatements({path});
+    laProgress->setText(QString());
 }
 
 void TfmMain::ShowCSVFile(const QString &aFileName)
@@ -332,99 +386,97 @@ void TfmMain::ShowCSVFile(const QString &aFileName)
     textfile::TextFileLines read;
     {
         const QScopedValueRollback reading(m_scanning, true);
-        read = readTextStatement(aFileName, encoding,
-                                 [this](qsizetype linesRead) { showLoadProgress(quint32(linesRead)); });
+        read = readTextStatement(aFileName, encoding, [this](qsizetype linesRead) { showReadProgress(linesRead); });
+    }
+    if (read.failure == textfile::TextFileFailure::CannotRead) {
+        showMessage(withFileAndReason(MsgCannotOpen.toString(), aFileName, fileReadReason(aFileName)));
+        return;
     }
     if (!read.ok()) {
         showMessage(openFailureMessage(read.failure));
         return;
     }
-    takeStatement(aFileName, encoding);
-    scanTextLines(aFileName, std::move(read.lines));
+    if (read.lines.isEmpty()) { // nothing but blanks and line breaks
+        showMessage(MsgEmptyFile.toString());
+        return;
+    }
+    TLoadedStatement statement;
+    statement.path = aFileName;
+    statement.encoding = encoding;
+    statement.lines = std::move(read.lines);
+    loadStatement(std::move(statement), false);
 }
 
 void TfmMain::ShowExcelFile(const QString &aFileName)
 {
-    QStringList read;
-    const WorkbookStatement workbook = readWorkbookStatement(aFileName, read);
+    if (QFileInfo(aFileName).isFile() && QFileInfo(aFileName).size() == 0) {
+        showMessage(MsgEmptyFile.toString());
+        return;
+    }
+    TLoadedStatement statement;
+    const WorkbookStatement workbook = readWorkbookStatement(aFileName, statement.lines);
     if (workbook.failure == spreadsheet::WorkbookFailure::UnknownFormat && isTextNamedAsWorkbook(aFileName)) {
         ShowCSVFile(aFileName);
         return;
     }
     if (!workbook.ok()) {
-        showMessage(openFailureMessage(workbook.failure));
+        showMessage(withFileAndReason(openFailureMessage(workbook.failure), aFileName, workbook.detail));
         return;
     }
-    TCSVConfig detected;
-    TLoadContext load = newLoad();
-    try {
-        DetectCSVConfig(load, read, inputDateOrder(), detected);
-    } catch (...) {
-        // The detection throws nothing of its own: out of memory, the workbook counts as unopened.
-        showMessage(MsgCannotOpen.toString());
-        return;
-    }
-
-    takeStatement(aFileName, QString());
-    ClearListView();
-    m_loadedFiles = {aFileName};
-    lines = std::move(read);
-    conf = detected;
-    m_load = std::move(load);
-    showSourceLines();
-    try {
-        ScanCSV(m_load, lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(), nullptr, nullptr, &transactions);
-    } catch (...) {
-        // Nothing of a workbook reported as unopenable is kept.
-        ClearListView();
-        showMessage(MsgCannotOpen.toString());
-        return;
-    }
-    CheckForIssues();
-    if (!transactions.empty())
-        afterLoad();
+    statement.path = aFileName;
+    loadStatement(std::move(statement), true);
 }
 
-// The file was read: from here on the window shows it, in place of what a new selection replaces.
-void TfmMain::takeStatement(const QString &aFileName, const QString &encoding)
+void TfmMain::loadStatement(TLoadedStatement statement, bool replace)
 {
-    if (m_clearBeforeLoad) {
+    const QString name = fileNameOf(statement.path);
+    {
+        const QScopedValueRollback scanning(m_scanning, true);
+        showReadProgress(statement.lines.size());
+        statement.load = newLoad();
+        try {
+            DetectCSVConfig(statement.load, statement.lines, inputDateOrder(), statement.conf);
+        } catch (...) {
+            // The detection throws nothing of its own: out of memory, the file counts as unopened.
+            showMessage(
+                withFileAndReason(MsgCannotOpen.toString(), statement.path, failureReason(std::current_exception())));
+            return;
+        }
+    }
+
+    // The file was read: from here on the window shows it, in place of what a new selection or a workbook replaces.
+    if (replace || m_clearBeforeLoad) {
         ClearListView();
-        m_loadedFiles.clear();
+        m_statements.clear();
         m_clearBeforeLoad = false;
     }
-    edFileName->setText(aFileName);
-    m_loadedFiles.append(aFileName);
-    m_loadedEncoding = encoding;
-}
-
-// Lines of a text file just read: detected, scanned and appended.
-void TfmMain::scanTextLines(const QString &aFileName, QStringList read)
-{
-    lines = std::move(read);
+    edFileName->setText(statement.path);
+    statement.first = transactions.size();
+    m_statements.push_back(std::move(statement));
+    TLoadedStatement &shown = m_statements.back();
+    lines = shown.lines;
+    conf = shown.conf;
     showSourceLines();
 
-    const size_t before = transactions.size();
-    bool failed = false;
+    std::exception_ptr failure;
     try {
         const QScopedValueRollback scanning(m_scanning, true);
-        showLoadProgress(0);
-        m_load = newLoad();
-        DetectCSVConfig(m_load, lines, inputDateOrder(), conf);
         ScanCSV(
-            m_load, lines, conf, &CSVHeader, QFileInfo(aFileName).fileName(),
+            shown.load, shown.lines, shown.conf, &shown.header, name,
             [this](quint32 RowNumber, const QStringList &Header, const QStringList &Row, const TCSVConfig &CSVConfig,
                    const QString &aLabel) { return LoadCSVRow(RowNumber, Header, Row, CSVConfig, aLabel); },
             nullptr, &transactions);
     } catch (...) {
-        failed = true; // the scanners throw nothing of their own: out of memory, the file counts as unopened
+        failure = std::current_exception(); // the scanners throw nothing of their own: out of memory
     }
+    shown.count = transactions.size() - shown.first;
+    CSVHeader = shown.header;
     CheckForIssues();
     // What the scan added before a failure stays listed, and the grid shows it.
-    if (transactions.size() > before)
+    if (shown.count > 0)
         afterLoad();
-    if (failed)
-        showMessage(MsgCannotOpen.toString());
+    if (failure)
+        showMessage(withFileAndReason(MsgCannotOpen.toString(), shown.path, failureReason(failure)));
 }
 
 bool TfmMain::LoadCSVRow(quint32 RowNumber, const QStringList &Header, const QStringList &Row,
@@ -438,12 +490,22 @@ bool TfmMain::LoadCSVRow(quint32 RowNumber, const QStringList &Header, const QSt
     return true;
 }
 
+void TfmMain::showReadProgress(qsizetype linesRead)
+{
+    showProgress(u"Reading line: "_s + QString::number(linesRead));
+}
+
 void TfmMain::showLoadProgress(quint32 row)
+{
+    showProgress(u"Loading row: "_s + QString::number(row));
+}
+
+void TfmMain::showProgress(const QString &text)
 {
     const quint32 now = tickCount();
     if (quint32(now - lasttick) > 1000) {
         lasttick = now;
-        laProgress->setText(u"Loading row: "_s + QString::number(row));
+        laProgress->setText(text);
         // Paint and timers only: a click or key now could empty the list under the load.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -451,14 +513,24 @@ void TfmMain::showLoadProgress(quint32 row)
 
 void TfmMain::PostParse()
 {
-    PostParseTransactions(m_load, transactions, DuplicateMemoPayee->isChecked());
+    const bool memoFromPayee = DuplicateMemoPayee->isChecked();
+    const std::span<const std::unique_ptr<TParsedTransaction>> all(transactions);
+    for (const TLoadedStatement &s : m_statements) {
+        if (s.first + s.count <= all.size())
+            PostParseTransactions(s.load, all.subspan(s.first, s.count), memoFromPayee);
+    }
 }
 
-// A statement's own load: the user's order and year carry over, what an earlier statement proved does not. Each load
-// takes "Process as is" as the box stands, a restored check mark included.
+// A statement's own load: the user's year carries over, what an earlier statement proved does not. Each load takes
+// "Process as is" as the box stands, a restored check mark included.
 TLoadContext TfmMain::newLoad() const
 {
-    TLoadContext load = TLoadContext::fromDefaults();
+    TLoadContext load;
+    load.preferredDateFormat = m_preferredDateFormat;
+    load.confirmedDateFormat = m_preferredDateFormat;
+    load.statementYear = m_statementYear;
+    load.currentYear = m_currentYear;
+    load.clockYear = Clock::now().date().year();
     load.noBodyDetection = ckProcessAsIs->isChecked();
     return load;
 }
@@ -473,70 +545,119 @@ void TfmMain::ClearListView()
 
 void TfmMain::ReloadFile()
 {
-    const QString fileName = edFileName->text();
-    if (fileName.isEmpty() || m_scanning)
+    if (m_statements.empty() || m_scanning)
         return;
     // Text read in another encoding than the one chosen now is read again; anything else is scanned again.
-    if (statementKind(fileName) == StatementKind::Text && !m_loadedEncoding.isEmpty()
-        && m_loadedEncoding != selectedInputEncoding()) {
+    const QString encoding = selectedInputEncoding();
+    const bool readAgain = std::any_of(m_statements.cbegin(), m_statements.cend(), [&encoding](const auto &s) {
+        return !s.encoding.isEmpty() && s.encoding != encoding;
+    });
+    if (readAgain)
         readStatementsAgain();
-        return;
-    }
-    ClearListView();
-    if (statementKind(fileName) == StatementKind::Other) {
-        UpdateAccountMapping();
-        return;
-    }
-    m_load.noBodyDetection = ckProcessAsIs->isChecked();
-    scanKeptLines();
-    if (!transactions.empty()) {
-        PostParse();
-        setGridRowCount(int(transactions.size()));
-    }
-    UpdateAccountMapping();
+    else
+        rescanStatements();
 }
 
-// The text statements the window shows, read in the input encoding chosen now. When one of them cannot be read so,
-// the window keeps them as they were read before.
+// The statements the window shows, the text ones read in the input encoding chosen now and every one detected again.
+// When one of them cannot be read so, the window keeps them as they were read before.
 void TfmMain::readStatementsAgain()
 {
     const QString encoding = selectedInputEncoding();
-    std::vector<QStringList> read;
+    std::vector<TLoadedStatement> read;
     {
         const QScopedValueRollback reading(m_scanning, true);
-        for (const QString &file : std::as_const(m_loadedFiles)) {
-            textfile::TextFileLines one = readTextStatement(file, encoding, [this](qsizetype linesRead) {
-                showLoadProgress(quint32(linesRead));
-            });
-            if (!one.ok()) {
-                showMessage(openFailureMessage(one.failure));
-                return;
+        for (const TLoadedStatement &shown : std::as_const(m_statements)) {
+            TLoadedStatement again;
+            again.path = shown.path;
+            if (shown.encoding.isEmpty()) {
+                again.lines = shown.lines; // a workbook's text does not depend on it
+            } else {
+                textfile::TextFileLines one = readTextStatement(shown.path, encoding, [this](qsizetype linesRead) {
+                    showReadProgress(linesRead);
+                });
+                if (!one.ok()) {
+                    showMessage(
+                        one.failure == textfile::TextFileFailure::CannotRead
+                            ? withFileAndReason(MsgCannotOpen.toString(), shown.path, fileReadReason(shown.path))
+                            : openFailureMessage(one.failure));
+                    return;
+                }
+                again.encoding = encoding;
+                again.lines = std::move(one.lines);
             }
-            read.push_back(std::move(one.lines));
+            read.push_back(std::move(again));
         }
     }
-    const QStringList files = m_loadedFiles;
     m_clearBeforeLoad = true;
-    for (size_t i = 0; i < read.size(); ++i) {
-        takeStatement(files[qsizetype(i)], encoding);
-        scanTextLines(files[qsizetype(i)], std::move(read[i]));
-    }
+    for (TLoadedStatement &statement : read)
+        loadStatement(std::move(statement), false);
     m_clearBeforeLoad = false;
     laProgress->setText(QString());
 }
 
 void TfmMain::ReloadCSVFile()
 {
-    if (m_scanning)
+    if (m_statements.empty() || m_scanning)
         return;
-    m_load.noBodyDetection = ckProcessAsIs->isChecked();
-    ClearListView();
-    scanKeptLines();
+    rescanStatements();
+}
+
+// Each statement is scanned again in the order loaded and its accounts take their rows before the next is scanned,
+// as a load does, so statements without account data keep an account each.
+bool TfmMain::rescanStatements()
+{
+    m_statements.back().conf = conf; // the column mapping edits the last statement's layout
+    TParsedTransactionList fresh;
+    std::vector<size_t> counts(m_statements.size(), 0);
+    mappedAccounts.clear();
+    accountMappingLayouts.clear();
+    std::exception_ptr failure;
+    {
+        const QScopedValueRollback scanning(m_scanning, true);
+        const auto progress = [this](quint32 RowNumber, const QStringList &, const QStringList &, const TCSVConfig &,
+                                     const QString &) {
+            showLoadProgress(RowNumber);
+            return true;
+        };
+        try {
+            for (size_t i = 0; i < m_statements.size(); ++i) {
+                TLoadedStatement &s = m_statements[i];
+                s.load.noBodyDetection = ckProcessAsIs->isChecked();
+                const size_t before = fresh.size();
+                ScanCSV(s.load, s.lines, s.conf, &s.header, fileNameOf(s.path), progress, nullptr, &fresh);
+                counts[i] = fresh.size() - before;
+                mapAccounts(fresh, counts);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        // The rows stay as they were, and so do the account rows.
+        clearTransactionList(fresh);
+        mappedAccounts.clear();
+        accountMappingLayouts.clear();
+        UpdateAccountMapping();
+        laProgress->setText(QString());
+        showMessage(MsgRescanFailed.toString() + u'\n' + failureReason(failure));
+        return false;
+    }
+    size_t first = 0;
+    for (size_t i = 0; i < m_statements.size(); ++i) {
+        m_statements[i].first = first;
+        m_statements[i].count = counts[i];
+        first += counts[i];
+    }
+    transactions.swap(fresh);
+    setGridRowCount(0);
+    clearTransactionList(fresh);
+    CSVHeader = m_statements.back().header;
+    laProgress->setText(QString());
     if (!transactions.empty()) {
         PostParse();
         setGridRowCount(int(transactions.size()));
-        UpdateAccountMapping();
     }
+    return true;
 }
 
 void TfmMain::miExcelToIIFClick()
@@ -581,17 +702,18 @@ void TfmMain::cbEncodingChange()
     ReloadFile();
 }
 
-// The order the user chose reads the kept lines as chosen: detection only guesses an order that no date proves, and
-// the user corrects the guess here. Other re-scans keep the order the layout was given.
+// The order the user chose reads the kept lines of every statement as chosen: detection only guesses an order that
+// no date proves, and the user corrects the guess here. Other re-scans keep the order each layout was given.
 void TfmMain::cbInputDateFormatChange()
 {
-    conf.CDateFormat = inputDateOrder();
-    ReloadFile();
+    InputDateFormatChange();
 }
 
 void TfmMain::InputDateFormatChange()
 {
     conf.CDateFormat = inputDateOrder();
+    for (TLoadedStatement &s : m_statements)
+        s.conf.CDateFormat = conf.CDateFormat;
     ReloadFile();
 }
 
@@ -652,17 +774,4 @@ void TfmMain::afterLoad()
     setGridRowCount(int(transactions.size()));
     UpdateMappingDropDowns();
     UpdateAccountMapping();
-}
-
-void TfmMain::scanKeptLines()
-{
-    // a re-scan covers the last file's lines: the rows of the files before it are gone
-    if (m_loadedFiles.size() > 1)
-        m_loadedFiles = {m_loadedFiles.last()};
-    try {
-        ScanCSV(m_load, lines, conf, &CSVHeader, QFileInfo(edFileName->text()).fileName(), nullptr, nullptr,
-                &transactions);
-    } catch (...) {
-        // The kept lines were read before; a re-scan that fails keeps what it added, and the caller shows it.
-    }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include <QString>
 #include <QStringList>
 
+#include "formats/CSVParserLayout.h"
 #include "model/LoadContext.h"
 #include "model/ParsedTransaction.h"
 #include "runtime/TextFile.h"
@@ -34,6 +36,21 @@ void prepareStatementLines(QStringList &lines, bool txtRewrite);
 // none, and with duplicateMemoPayee a memo from the payee where the row had none. Running it twice changes
 // nothing more.
 void PostParseTransactions(const TLoadContext &context, TParsedTransactionList &transactions, bool duplicateMemoPayee);
+void PostParseTransactions(const TLoadContext &context,
+                           std::span<const std::unique_ptr<TParsedTransaction>> transactions, bool duplicateMemoPayee);
+
+// One statement the window shows: what scanning it again takes, without reading its file again.
+struct TLoadedStatement
+{
+    QString path;
+    QString encoding; // the input encoding it was read in as text; "" for a workbook
+    QStringList lines;
+    TCSVConfig conf;
+    QStringList header; // the column names its last scan gave
+    TLoadContext load;  // its own: what its dates proved stays its own
+    size_t first = 0;   // its rows in the window's list
+    size_t count = 0;
+};
 
 // A text statement's lines in the encoding named, prepared as the text road takes them (.txt rewrite by the
 // file's extension). Bytes without a byte-order mark are recognised as a reader would (textfile::UnmarkedText):
@@ -57,6 +74,11 @@ WorkbookStatement readWorkbookStatement(const QString &path, QStringList &lines)
 // The message a file that cannot be opened is shown with: what failed, in the user's words.
 QString openFailureMessage(textfile::TextFileFailure failure);
 QString openFailureMessage(spreadsheet::WorkbookFailure failure);
+// A message followed by the file and the reason the system or the reader gave:
+// "Cannot open the file. ...\n/home/me/January.csv: Permission denied"
+QString withFileAndReason(const QString &message, const QString &path, const QString &reason);
+// Why the system cannot read the file at path ("No such file or directory"); empty when it can.
+QString fileReadReason(const QString &path);
 
 // A "workbook" that is neither an OLE2 container nor a zip but readable text: some banks send delimited text
 // named ".xls".

@@ -17,6 +17,9 @@ inline constexpr QStringView MsgWorkbookPassword =
     u"Cannot open the workbook: it is protected by a password. Save it without one and open it again.";
 inline constexpr QStringView MsgWorkbookDamaged = u"Cannot open the workbook: it is damaged.";
 inline constexpr QStringView MsgWorkbookTooLarge = u"Cannot open the workbook: it is too large to read.";
+inline constexpr QStringView MsgEmptyFile = u"Cannot open the file: it is empty";
+inline constexpr QStringView MsgRescanFailed =
+    u"Cannot read the statements again with this change: the grid keeps the rows it showed before.";
 inline constexpr QStringView MsgNothingToConvert =
     u"There is no transaction to convert: open a statement whose rows have amounts first.";
 

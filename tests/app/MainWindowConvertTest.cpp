@@ -12,12 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QUrl>
 
 #include <unistd.h>
 
 #include "OfxCheck.h"
 #include "WindowFixture.h"
+#include "model/LoadContext.h"
 #include "model/ParsedTransactionColumnNames.h"
 #include "runtime/FormatSettings.h"
 #include "window_messages.h"
@@ -190,6 +192,55 @@ TEST_F(MainWindowConvert, TwoAccountsMappedTypedAndConvertedToOneValidFile)
     EXPECT_EQ(typeCombo(0)->currentText(), u"CHECKING"_s);
 }
 
+// Each load starts from the window's own defaults and writes nothing that outlives it: two statements give the same
+// files in either order, and the date module's defaults stay as they started.
+TEST_F(MainWindowConvert, StatementsConvertAlikeInEitherOrder)
+{
+    const QString dayFirst = writeStatement(u"de.csv"_s, "Datum;Text;Betrag\n"
+                                                         "30.01.2024;B\xC3\xA4"
+                                                         "ckerei;-2,10\n"
+                                                         "02.02.2024;Gehalt;1.500,00\n"
+                                                         "15.02.2024;Miete;-750,00\n");
+    const QString monthFirst = writeStatement(u"us.csv"_s, "Date,Description,Amount\n"
+                                                           "01/30/2024,Coffee shop,-4.50\n"
+                                                           "2/3,Books,-20.00\n");
+    const TLoadContext &start = DefaultLoadContext();
+    const QString startOrder = start.preferredDateFormat;
+    const int startYear = start.statementYear;
+
+    createWindow();
+    window->ckOpenAfterSave->setChecked(false);
+    window->ckDeterministicReferences->setChecked(true);
+    window->ckProcessAsIs->setChecked(true);
+    window->ckProcessAsIs->click(); // off again, as a user leaves it
+    window->edYear->setValue(2021); // nothing listed: no year changes
+    const auto converted = [this](const QString &statement) {
+        browse(statement);
+        const QString out = workFolder() + u"/out.OFX"_s;
+        QFile::remove(out);
+        convert(out);
+        return readFile(out);
+    };
+    const QByteArray de1 = converted(dayFirst);
+    const QByteArray us1 = converted(monthFirst);
+    const QByteArray us2 = converted(monthFirst);
+    const QByteArray de2 = converted(dayFirst);
+    EXPECT_TRUE(de1.contains("<DTPOSTED>20240130")) << de1.toStdString();
+    EXPECT_EQ(de1.count("<STMTTRN>"), 3);
+    EXPECT_TRUE(us1.contains("<DTPOSTED>20250203")) << "a date without a year takes the current one";
+    EXPECT_TRUE(us1.contains("<DTPOSTED>20240130")) << us1.toStdString();
+    EXPECT_EQ(de1, de2);
+    EXPECT_EQ(us1, us2);
+
+    // A year chosen while rows are listed dates them and the next loads; the date module never hears of it.
+    window->edYear->setValue(2019);
+    EXPECT_TRUE(converted(monthFirst).contains("<DTPOSTED>20190203"));
+    EXPECT_EQ(DefaultLoadContext().statementYear, startYear);
+    EXPECT_EQ(TDateHelper::StatementYear, startYear);
+    EXPECT_EQ(DefaultLoadContext().preferredDateFormat, startOrder);
+    EXPECT_FALSE(DefaultLoadContext().noBodyDetection);
+}
+
 TEST_F(MainWindowConvert, RescanRebuildsRowsShowingWhatConvertWrites)
 {
     createWindow();
@@ -284,15 +335,13 @@ TEST_F(MainWindowConvert, WrittenNameAsksBeforeReplacingAnotherFile)
 {
     createWindow();
     window->ckOpenAfterSave->setChecked(false);
-    browse(writeStatement(u"plain.csv"_s, noAccount));
-    // A file of another type is passed over: the output is named after the statement shown.
-    dialogs.openAnswers.push_back({writeStatement(u"bank.ofx"_s, noAccount)});
-    window->btBrowseClick();
+    // A text file of another type is read as a statement; the output is named after it.
+    browse(writeStatement(u"bank.ofx"_s, noAccount));
     const QString typed = workFolder() + u"/result.txt"_s;
     const QString written = workFolder() + u"/result.OFX"_s;
 
     convert(typed);
-    EXPECT_EQ(dialogs.saveRequests.back().fileName, u"plain.OFX"_s);
+    EXPECT_EQ(dialogs.saveRequests.back().fileName, u"bank-new.OFX"_s);
     EXPECT_TRUE(dialogs.saveRequests.back().confirmOverwrite);
     EXPECT_TRUE(readFile(written).startsWith("OFXHEADER:100\n"));
     EXPECT_TRUE(dialogs.messages.empty());
@@ -419,8 +468,9 @@ TEST_F(MainWindowConvert, NothingToWriteSaysSoAndAsksForNoFile)
         convert(out);
         EXPECT_TRUE(dialogs.saveRequests.empty()) << "no save dialog";
         EXPECT_FALSE(QFile::exists(out));
-        EXPECT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages.empty() ? QString() : dialogs.messages[0].text, MsgNothingToConvert.toString());
+        // an empty file said so when it was opened
+        EXPECT_EQ(dialogs.messages.size(), c.name == u"empty.csv"_s ? 2u : 1u);
+        EXPECT_EQ(dialogs.messages.empty() ? QString() : dialogs.messages.back().text, MsgNothingToConvert.toString());
         EXPECT_TRUE(opened.urls.isEmpty());
         dialogs.saveAnswers.clear();
     }

@@ -235,21 +235,21 @@ TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
         QString message = QString(); // the one message shown, if any
     };
     const Case cases[] = {
-        {u"empty.csv"_s, {}, u"UTF8"_s, 0},
+        {u"empty.csv"_s, {}, u"UTF8"_s, 0, MsgEmptyFile.toString()},
         {u"binary.csv"_s, binary, u"UTF8"_s, 0, MsgNotText.toString()},
-        {u"empty.xlsx"_s, {}, u"UTF8"_s, 0, MsgNoWorkbook.toString()},
+        {u"empty.xlsx"_s, {}, u"UTF8"_s, 0, MsgEmptyFile.toString()},
         {u"header.csv"_s, "Date,Payee,Amount\n", u"UTF8"_s, 0},
         {u"huge-line.csv"_s, huge, u"UTF8"_s, 1},
         {u"utf16.csv"_s, utf16, u"Unicode"_s, 1},
         {u"utf16-read-as-utf8.csv"_s, utf16, u"UTF8"_s, 1},
-        {u"blank-lines.txt"_s, "\n\n   \n\t\n", u"UTF8"_s, 0},
+        {u"blank-lines.txt"_s, "\n\n   \n\t\n", u"UTF8"_s, 0, MsgEmptyFile.toString()},
         // a mark names the encoding, not whether the rest is text; any encoding chosen reads no binary file
         {u"binary-after-mark.csv"_s, "\xEF\xBB\xBF" + binary, u"UTF8"_s, 0, MsgNotText.toString()},
         {u"binary-as-western.csv"_s, binary, u"Western (ANSI)"_s, 0, MsgNotText.toString()},
         {u"binary-as-unicode.csv"_s, binary, u"Unicode"_s, 0, MsgNotText.toString()},
         {u"commas.csv"_s, commas, u"UTF8"_s, 2},
         {u"open-quote.csv"_s, openQuote, u"UTF8"_s, 0},
-        {u"line-breaks.csv"_s, QByteArray(100000, '\n'), u"UTF8"_s, 0},
+        {u"line-breaks.csv"_s, QByteArray(100000, '\n'), u"UTF8"_s, 0, MsgEmptyFile.toString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -277,12 +277,13 @@ TEST_F(MainWindowEveryStatement, OddFilesGiveAMessageOrNothing)
     window.reset();
     dialogs.messages.clear();
     createWindow();
-    browse({workFolder() + u"/gone.csv"_s});
-    EXPECT_EQ(gridRows(), 0);
-    EXPECT_EQ(messageTexts(), QStringList{MsgCannotOpen.toString()});
-    browse({workFolder() + u"/gone.xlsx"_s});
-    EXPECT_EQ(gridRows(), 0);
-    EXPECT_EQ(messageTexts(), QStringList(2, MsgCannotOpen.toString()));
+    for (const QString &gone : {workFolder() + u"/gone.csv"_s, workFolder() + u"/gone.xlsx"_s}) {
+        dialogs.messages.clear();
+        browse({gone});
+        EXPECT_EQ(gridRows(), 0);
+        EXPECT_EQ(messageTexts(),
+                  QStringList{MsgCannotOpen.toString() + u'\n' + gone + u": No such file or directory"_s});
+    }
 }
 
 // Every OFX target and output encoding, with what a user may type into the account and bank boxes.

@@ -126,9 +126,9 @@ TEST_F(MainWindowGrid, UntiedColumnOrNoSelectionRescansWithTheSameLayout)
 TEST_F(MainWindowGrid, YearChangeReDatesAndMovesLeapDays)
 {
     createWindow();
-    const int startYear = TDateHelper::StatementYear;
+    const int startYear = window->statementYear();
     window->edYear->setValue(2010);
-    EXPECT_EQ(TDateHelper::StatementYear, startYear); // nothing listed: nothing changes
+    EXPECT_EQ(window->statementYear(), startYear); // nothing listed: nothing changes
 
     browse({statement()});
     ASSERT_EQ(dateAt(1), at13(2024, 2, 29));
@@ -136,7 +136,7 @@ TEST_F(MainWindowGrid, YearChangeReDatesAndMovesLeapDays)
     EXPECT_EQ(dateAt(0), at13(2019, 3, 15));
     EXPECT_EQ(dateAt(1), at13(2019, 2, 28));
     EXPECT_EQ(dateAt(2), at13(2019, 3, 1));
-    EXPECT_EQ(TDateHelper::StatementYear, 2019);
+    EXPECT_EQ(window->statementYear(), 2019);
     EXPECT_EQ(cell(1, ParsedColumn::Date), u"02/28/2019"_s);
     const TParsedAccount *account = window->transactions[0]->Account();
     ASSERT_NE(account, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include "../spreadsheet/XlsxFixture.h"
@@ -68,20 +70,54 @@ TEST_F(MainWindowLoad, TextFilesOfOneSelectionAppendNumberedOnEachWithItsOwnSign
     EXPECT_FALSE(window->mappedAccounts.isEmpty());
 }
 
-TEST_F(MainWindowLoad, MappingChangeRescansOnlyTheLastFile)
+// Every re-scan covers every statement shown, each with its own lines, layout and account row; a column role
+// changes the statement the mapping shows.
+TEST_F(MainWindowLoad, EveryRescanKeepsEveryStatement)
+{
+    const QStringList bothAmounts{u"-4.50"_s, u"1,000.00"_s, u"20.00"_s, u"-15.00"_s, u"-30.00"_s};
+    const struct
+    {
+        const char *change;
+        std::function<void(TfmMain &)> act;
+        QStringList amounts;
+    } cases[] = {
+        {"column role",
+         [this](TfmMain &) { mappingCombo(ParsedColumn::DebitCredit)->setCurrentIndex(0); },
+         {u"-4.50"_s, u"1,000.00"_s, u"20.00"_s, u"15.00"_s, u"30.00"_s}},
+        {"input date order", [](TfmMain &w) { w.InputDateFormat->setCurrentIndex(1); }, bothAmounts},
+        {"process as is", [](TfmMain &w) { w.ckProcessAsIs->click(); }, bothAmounts},
+        {"year", [](TfmMain &w) { w.edYear->setValue(2020); }, bothAmounts},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        window.reset();
+        browse({aCsv(), bCsv()});
+        ASSERT_EQ(window->transactions.size(), 5u);
+        c.act(*window);
+        EXPECT_EQ(columnTexts(ParsedColumn::Amount), c.amounts);
+        EXPECT_EQ(columnTexts(ParsedColumn::Payee).first(), u"Coffee Shop"_s);
+        EXPECT_EQ(window->statements().size(), 2u);
+        // one account row each, named by its file
+        ASSERT_EQ(window->mappedAccounts.size(), 2);
+        EXPECT_NE(window->mappedAccounts[0], window->mappedAccounts[1]);
+        QStringList labels;
+        for (const QLabel *label : window->ScrollboxMap->findChildren<QLabel *>()) {
+            if (label != window->AccountMappingLabel && label->isVisibleTo(window->ScrollboxMap))
+                labels << label->text();
+        }
+        EXPECT_EQ(labels, (QStringList{u"Default\na.csv"_s, u"Default\nb.csv"_s}));
+    }
+}
+
+TEST_F(MainWindowLoad, MappingChangeKeepsTheItemsAndRescansWithoutDoNotUse)
 {
     browse({aCsv(), bCsv()});
-    ASSERT_EQ(window->transactions.size(), 5u);
     QComboBox *type = mappingCombo(ParsedColumn::DebitCredit);
-    ASSERT_GE(type->findText(u"Type"_s), 1);
-
-    // Type words no longer read: b's amounts keep the signs the file gave them.
     EXPECT_EQ(type->currentText(), u"Type"_s);
     EXPECT_EQ(window->conf.ColumnTypeField, u"Type"_s);
     type->setCurrentIndex(0);
     EXPECT_EQ(window->conf.ColumnTypeField, QString());
-    EXPECT_EQ(columnTexts(ParsedColumn::Amount), (QStringList{u"20.00"_s, u"15.00"_s, u"30.00"_s}));
-    EXPECT_EQ(columnTexts(ParsedColumn::RowNumber), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(window->statements().back().conf.ColumnTypeField, QString());
     // The combos keep their items; the scan's header has no "Do not use" now.
     EXPECT_EQ(type->count(), 5);
     EXPECT_EQ(window->CSVHeader.first(), u"Date"_s);
@@ -174,7 +210,7 @@ TEST_F(MainWindowLoad, RestoredProcessAsIsAppliesToTheFirstLoad)
     ASSERT_TRUE(window->ckProcessAsIs->isChecked());
     browse({path});
     EXPECT_EQ(window->conf.StartLine, asIs.StartLine);
-    EXPECT_TRUE(window->m_load.noBodyDetection);
+    EXPECT_TRUE(window->statements().back().load.noBodyDetection);
 }
 
 TEST_F(MainWindowLoad, TxtFilesGetTabsWhereColumnsAlign)
@@ -268,16 +304,26 @@ TEST_F(MainWindowLoad, DamagedOrEmptyWorkbookSaysWhatFailedAndKeepsTheList)
     {
         QString path;
         QStringView message;
+        QString detail; // what the reader found, after the file's name
     } cases[] = {
-        {copyData(u"spreadsheet/xls/truncated.xls"_s, u"damaged.xls"_s), MsgWorkbookDamaged},
-        {writeStatement(u"empty.xlsx"_s, QByteArray()), MsgNoWorkbook},
-        {writeStatement(u"binary.xls"_s, QByteArray("\x01\x02\x03\x00\xFF junk", 10)), MsgNoWorkbook},
+        {copyData(u"spreadsheet/xls/truncated.xls"_s, u"damaged.xls"_s), MsgWorkbookDamaged, u"OLE2"_s},
+        {writeStatement(u"empty.xlsx"_s, QByteArray()), MsgEmptyFile, QString()},
+        {writeStatement(u"binary.xls"_s, QByteArray("\x01\x02\x03\x00\xFF junk", 10)), MsgNoWorkbook,
+         u"neither an OLE2 container nor a zip"_s},
+        {workFolder() + u"/gone.xls"_s, MsgCannotOpen, u"No such file or directory"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         dialogs.messages.clear();
         browse({a, c.path});
-        EXPECT_EQ(messageTexts(), QStringList{c.message.toString()});
+        ASSERT_EQ(messageTexts().size(), 1);
+        const QString shown = messageTexts().first();
+        if (c.detail.isEmpty()) {
+            EXPECT_EQ(shown, c.message.toString());
+        } else {
+            EXPECT_TRUE(shown.startsWith(c.message.toString() + u'\n' + c.path + u": "_s)) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(c.detail, Qt::CaseInsensitive)) << shown.toStdString();
+        }
         EXPECT_EQ(window->transactions.size(), 2u);
         EXPECT_EQ(gridRows(), 2);
         EXPECT_EQ(window->edFileName->text(), a);
@@ -292,11 +338,25 @@ TEST_F(MainWindowLoad, FailedTextScanShowsCannotOpenAndWhatItAdded)
             throw std::runtime_error("tick");
         return 5000u * quint32(ticks);
     });
-    browse({bCsv()});
-    EXPECT_EQ(messageTexts(), QStringList{MsgCannotOpen.toString()});
+    const QString b = bCsv();
+    browse({b});
+    EXPECT_EQ(messageTexts(), QStringList{MsgCannotOpen.toString() + u'\n' + b + u": tick"_s});
     ASSERT_EQ(window->transactions.size(), 2u);
     EXPECT_EQ(gridRows(), 2);
     EXPECT_EQ(window->CSVHeader.first(), u"Do not use"_s);
+}
+
+TEST_F(MainWindowLoad, AFailedRescanSaysSoAndKeepsTheRows)
+{
+    browse({aCsv(), bCsv()});
+    const QStringList amounts = columnTexts(ParsedColumn::Amount);
+    ASSERT_EQ(amounts.size(), 5);
+    setTickSource([]() -> quint32 { throw std::runtime_error("tick"); });
+    mappingCombo(ParsedColumn::DebitCredit)->setCurrentIndex(0);
+    EXPECT_EQ(messageTexts(), QStringList{MsgRescanFailed.toString() + u"\ntick"_s});
+    EXPECT_EQ(columnTexts(ParsedColumn::Amount), amounts);
+    EXPECT_EQ(window->mappedAccounts.size(), 2);
+    EXPECT_EQ(window->laProgress->text(), QString());
 }
 
 TEST_F(MainWindowLoad, ProgressShowsAtMostOnceASecondAndClearsAtTheEnd)
@@ -308,8 +368,8 @@ TEST_F(MainWindowLoad, ProgressShowsAtMostOnceASecondAndClearsAtTheEnd)
         return now;
     });
     browse({bCsv()});
-    // The load's start shows (the tick is past 1000); its rows fall in the same second.
-    EXPECT_EQ(seen, (QStringList{u"    "_s, u"Loading row: 0"_s, u"Loading row: 0"_s, u"Loading row: 0"_s}));
+    // The lines read show (the tick is past 1000); the rows fall in the same second.
+    EXPECT_EQ(seen, (QStringList{u"    "_s, u"Reading line: 4"_s, u"Reading line: 4"_s, u"Reading line: 4"_s}));
     EXPECT_EQ(window->lasttick, 2000u);
     EXPECT_EQ(window->laProgress->text(), QString());
 
@@ -318,30 +378,82 @@ TEST_F(MainWindowLoad, ProgressShowsAtMostOnceASecondAndClearsAtTheEnd)
     now = 0x00000400u;
     seen.clear();
     browse({aCsv()});
-    EXPECT_EQ(seen.mid(1), (QStringList{u"Loading row: 0"_s, u"Loading row: 0"_s}));
+    EXPECT_EQ(seen.mid(1), (QStringList{u"Reading line: 3"_s, u"Reading line: 3"_s}));
     EXPECT_EQ(window->lasttick, 0x400u);
 }
 
-TEST_F(MainWindowLoad, CancelOrFilesOfOtherTypes)
+TEST_F(MainWindowLoad, CancelChangesNothing)
 {
     browse({aCsv()});
     window->laProgress->setText(u"busy"_s);
     browse({});
     EXPECT_EQ(window->transactions.size(), 2u);
     EXPECT_EQ(window->laProgress->text(), QString());
-
-    // Files of other types are passed over and leave the window showing what it showed.
-    const QString shown = window->edFileName->text();
-    const QString pdf = writeStatement(u"statement.pdf"_s, "%PDF-1.4");
-    const QString bak = writeStatement(u"data.csv.bak"_s, "Date,Amount\n01/05/2024,1.00\n");
-    browse({pdf, bak});
-    EXPECT_EQ(window->transactions.size(), 2u);
-    EXPECT_EQ(window->mappedAccounts.size(), 1);
-    EXPECT_EQ(gridRows(), 2);
-    EXPECT_EQ(window->edFileName->text(), shown);
-    window->InputDateFormat->setCurrentIndex(1);
-    EXPECT_EQ(window->transactions.size(), 2u);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Any name: text is read as delimited text, anything else is refused with the reason.
+TEST_F(MainWindowLoad, FilesOfOtherTypesAreReadWhenTheyAreText)
+{
+    const QString a = aCsv();
+    const QByteArray tabs = "Date\tDescription\tAmount\n01/05/2024\tBakery\t-2.10\n";
+    const QByteArray picture("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16);
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        int rows;        // the rows shown after it
+        QString message; // the one message shown, if any
+    } cases[] = {
+        {u"export.tsv"_s, tabs, 1, {}},
+        {u"export.ssv"_s, "Date;Description;Amount\n01/05/2024;Bakery;-2,10\n", 1, {}},
+        {u"data.csv.bak"_s, "Date,Description,Amount\n01/05/2024,Bakery,-2.10\n", 1, {}},
+        {u"EXPORT"_s, tabs, 1, {}},
+        {u"scan.png"_s, picture, 2, MsgNotText.toString()},
+        {u"empty.prn"_s, {}, 2, MsgEmptyFile.toString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        window.reset();
+        browse({a});
+        dialogs.messages.clear();
+        const QString path = writeStatement(c.name, c.bytes);
+        browse({path});
+        EXPECT_EQ(gridRows(), c.rows);
+        EXPECT_EQ(messageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(window->edFileName->text(), c.rows == 1 ? path : a);
+        if (c.rows == 1) {
+            EXPECT_EQ(cell(0, ParsedColumn::Payee), u"Bakery"_s);
+        }
+    }
+}
+
+// Return in the path field opens the file named there; Convert names its file after the rows' statement.
+TEST_F(MainWindowLoad, ReturnInThePathFieldOpensTheFileTyped)
+{
+    const QString a = aCsv();
+    const QString b = bCsv();
+    browse({a});
+    QLineEdit *path = window->edFileName;
+
+    path->setText(b);
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.saveRequests.empty()) << "Return in the path field is no Convert";
+    EXPECT_EQ(columnTexts(ParsedColumn::Payee), (QStringList{u"Refund Store"_s, u"Book Store"_s, u"Fuel Station"_s}));
+    EXPECT_EQ(window->lines.value(0), u"Date,Description,Amount,Type"_s);
+
+    // A path that names no file says why and changes nothing.
+    const QString gone = workFolder() + u"/gone.csv"_s;
+    path->setText(gone);
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(messageTexts(), QStringList{MsgCannotOpen.toString() + u'\n' + gone + u": No such file or directory"_s});
+    EXPECT_EQ(gridRows(), 3);
+
+    // Convert with a path typed but not opened: the name is still the statement's.
+    path->setText(a);
+    window->btSave->click(); // the save dialog is cancelled
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests.back().fileName, u"b.OFX"_s);
 }
 
 TEST_F(MainWindowLoad, OptionChangesBeforeAnyFileDoNothing)
@@ -535,9 +647,14 @@ TEST_F(MainWindowLoad, ABinaryFileIsNoStatement)
             return l;
         };
         const QStringList before = roles();
-        browse({writeStatement(c.file, c.bytes)});
-        EXPECT_EQ(messageTexts(), QStringList{c.message.toString()});
+        const QString path = writeStatement(c.file, c.bytes);
+        browse({path});
         ASSERT_EQ(dialogs.messages.size(), 1u);
+        // a workbook's message names the file and what its reader found
+        if (c.message == MsgNoWorkbook)
+            EXPECT_TRUE(messageTexts()[0].startsWith(c.message.toString() + u'\n' + path + u": "_s));
+        else
+            EXPECT_EQ(messageTexts()[0], c.message.toString());
         EXPECT_EQ(dialogs.messages[0].icon, MesBoxIcon::Error);
         // The window as it was: rows, roles, lines and name.
         EXPECT_EQ(gridRows(), 2);
@@ -578,10 +695,33 @@ TEST_F(MainWindowLoad, LongLoadsLetTheWindowDrawFromTheDialogOn)
 
     // The label moved while the file was still being read, before detection and scan.
     const auto whileReading = std::find_if(moments.cbegin(), moments.cend(), [](const Moment &m) {
-        return !m.linesTaken && m.label.startsWith(u"Loading row: "_s) && m.label != u"Loading row: 0"_s;
+        return !m.linesTaken && m.label.startsWith(u"Reading line: "_s) && m.label != u"Reading line: 0"_s;
     });
     EXPECT_NE(whileReading, moments.cend());
     EXPECT_EQ(window->laProgress->text(), QString());
+
+    // One run forward: the lines read, then the rows scanned, each count growing.
+    QStringList shown;
+    for (const Moment &m : moments) {
+        if (!m.label.trimmed().isEmpty() && (shown.isEmpty() || shown.last() != m.label))
+            shown << m.label;
+    }
+    ASSERT_FALSE(shown.isEmpty());
+    int stage = 0; // 0 reading, 1 scanning
+    qlonglong last = -1;
+    for (const QString &label : std::as_const(shown)) {
+        SCOPED_TRACE(label.toStdString());
+        const int labelStage = label.startsWith(u"Loading row: "_s) ? 1 : 0;
+        EXPECT_TRUE(labelStage == 1 || label.startsWith(u"Reading line: "_s));
+        EXPECT_GE(labelStage, stage);
+        if (labelStage > stage)
+            last = -1;
+        stage = labelStage;
+        const qlonglong n = label.section(u' ', -1).toLongLong();
+        EXPECT_GT(n, last);
+        last = n;
+    }
+    EXPECT_EQ(stage, 1) << "rows were counted too";
 }
 
 TEST_F(MainWindowLoad, SourceTabShowsTheKeptLinesAndCopiesTheSelectedOnes)

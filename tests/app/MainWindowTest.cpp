@@ -284,7 +284,7 @@ TEST_F(MainWindow, FirstStartShowsTheDefaults)
     EXPECT_EQ(w.edYear->minimum(), 2005);
     EXPECT_EQ(w.edYear->maximum(), 2025);
     EXPECT_EQ(w.edYear->value(), 2025);
-    EXPECT_EQ(TDateHelper::StatementYear, 2025);
+    EXPECT_EQ(w.statementYear(), 2025);
 
     EXPECT_EQ(w.OpenDialog1.InitialDir, downloads());
     EXPECT_TRUE(w.OpenDialog1.FileName.isEmpty());
@@ -463,7 +463,7 @@ TEST_F(MainWindow, ASecondStartRestoresWhatWasChanged)
     EXPECT_TRUE(w->ckProcessAsIs->isChecked());
     // The year is not an option: every start offers the current year again.
     EXPECT_EQ(w->edYear->value(), 2025);
-    EXPECT_EQ(TDateHelper::StatementYear, 2025);
+    EXPECT_EQ(w->statementYear(), 2025);
 }
 
 TEST_F(MainWindow, StoredTextsSelectTheirItemsWithoutRegardToCase)

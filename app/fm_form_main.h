@@ -122,6 +122,8 @@ public:
     void btSaveClick();
     void MenuItem6Click();
     bool SaveOFXFile(const QString &aFileName);
+    // The same in the output encoding of that item text.
+    bool SaveOFXFile(const QString &aFileName, const QString &encoding);
     void PrepareOFXAccountType(QStringList &OFXLines, const QList<quint8> &ATypes);
 
     // ---- fields ----

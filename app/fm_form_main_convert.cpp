@@ -54,6 +54,15 @@ QString cannotSaveMessage(const QString &path, const QString &reason)
     return text;
 }
 
+QString lettersLostQuestion(qsizetype transactions, const QString &encodingItem)
+{
+    const QString lost = u"the Encoding \"%1\" lacks: written in it, each such letter becomes \"?\"."_s.arg(
+        encodingItem);
+    if (transactions == 1)
+        return u"1 transaction to write holds letters in its payee or memo that "_s + lost;
+    return u"%1 transactions to write hold letters in their payee or memo that "_s.arg(transactions) + lost;
+}
+
 QString cannotOpenSavedMessage(const QString &path)
 {
     return u"The file is saved, but no program could be found to open it: "_s + QDir::toNativeSeparators(path);
@@ -72,6 +81,22 @@ void TfmMain::btSaveClick()
         return;
     }
 
+    // Letters written as "?" are lost to the file: the user chooses.
+    if (cbOFXEncoding->currentIndex() < 0 && cbOFXEncoding->count() > 0) {
+        const QSignalBlocker quiet(cbOFXEncoding);
+        cbOFXEncoding->setCurrentIndex(0);
+    }
+    QString encoding = cbOFXEncoding->currentText();
+    if (const qsizetype losing = TransactionsLosingLetters(transactions, OFXOutputEncoding(encoding)); losing > 0) {
+        const int choice = MesBoxChoose(lettersLostQuestion(losing, encoding),
+                                        {ChoiceWriteUtf8.toString(), ChoiceWriteQuestionMarks.toString(),
+                                         ChoiceCancel.toString()});
+        if (choice == 0)
+            encoding = u"UTF8"_s;
+        else if (choice != 1)
+            return;
+    }
+
     // Named after the statement the rows came from, whatever the path field holds now.
     const QString input = m_statements.empty() ? QString() : m_statements.back().path;
     SaveDialog1.InitialDir = folderOf(input);
@@ -84,7 +109,7 @@ void TfmMain::btSaveClick()
     if (target != SaveDialog1.FileName && QFileInfo::exists(target)
         && MesBox(u"File "_s + target + u" exists. Overwrite?"_s, MesBoxButtons::YesNo) != MesBoxAnswer::Yes)
         return;
-    if (!SaveOFXFile(target))
+    if (!SaveOFXFile(target, encoding))
         return;
     laProgress->setText(savedMessage(written, target));
     laProgress->setToolTip(QDir::toNativeSeparators(target));
@@ -99,6 +124,15 @@ void TfmMain::MenuItem6Click()
 
 bool TfmMain::SaveOFXFile(const QString &aFileName)
 {
+    if (cbOFXEncoding->currentIndex() < 0 && cbOFXEncoding->count() > 0) {
+        const QSignalBlocker quiet(cbOFXEncoding); // a re-scan in the middle of a save would empty the list
+        cbOFXEncoding->setCurrentIndex(0);
+    }
+    return SaveOFXFile(aFileName, cbOFXEncoding->currentText());
+}
+
+bool TfmMain::SaveOFXFile(const QString &aFileName, const QString &encoding)
+{
     TOFXSaveOptions options;
     options.deterministicReference = ckDeterministicReferences->isChecked();
     if (cbCurrency->currentIndex() >= 0)
@@ -106,11 +140,7 @@ bool TfmMain::SaveOFXFile(const QString &aFileName)
     options.ofxVersion = cbOFXVersion->currentIndex();
     options.bankID = edOFXBankID->text();
     options.branchID = OFXBranchID->text();
-    if (cbOFXEncoding->currentIndex() < 0 && cbOFXEncoding->count() > 0) {
-        const QSignalBlocker quiet(cbOFXEncoding); // a re-scan in the middle of a save would empty the list
-        cbOFXEncoding->setCurrentIndex(0);
-    }
-    options.encoding = cbOFXEncoding->currentText();
+    options.encoding = encoding;
     options.balance = edOFXBalance->text();
     edINTUBID->setText(NormalizeINTUBID(edINTUBID->text()));
     options.intuBid = edINTUBID->text();

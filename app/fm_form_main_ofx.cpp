@@ -70,6 +70,16 @@ double OFXBalanceValue(const QString &text)
     return rtl::tryReadFloat(text, value, u'.', rtl::FloatExponent) ? value : 0;
 }
 
+qsizetype TransactionsLosingLetters(const TParsedTransactionList &transactions, const TTextEncoding &encoding)
+{
+    TEncodingFit fit(encoding);
+    if (!fit.isValid())
+        return 0;
+    return std::count_if(transactions.cbegin(), transactions.cend(), [&fit](const auto &T) {
+        return (T->AmountIn() != 0 || T->AmountOut() != 0) && !(fit.holds(T->MappedPayee()) && fit.holds(T->Memo()));
+    });
+}
+
 void ApplyOFXWriterOptions(const TOFXSaveOptions &options)
 {
     TOFXParser::SetNonNumericChecks(true);

@@ -68,6 +68,9 @@ std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transa
 TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &transactions,
                          const TOFXSaveOptions &options);
 
+// How many of the transactions the writer takes have a payee or memo with a letter the encoding lacks.
+qsizetype TransactionsLosingLetters(const TParsedTransactionList &transactions, const TTextEncoding &encoding);
+
 // Moves every transaction to the first account met with its label (compared without regard to case); the accounts
 // kept, in the order first met.
 std::vector<TParsedAccount *> MergeAccountsByLabel(const TParsedTransactionList &transactions);

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
+
+#include "app3.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,19 +40,45 @@ QMessageBox::Icon qtIcon(MesBoxIcon icon)
     return QMessageBox::Question;
 }
 
-// The platform's modal box. The caption is not shown, as the platform's dialog has none of its own.
+// The box's title: the caller's caption, else the product's name (a box without one is titled by the executable's).
+QString boxTitle(const QString &caption)
+{
+    if (!caption.isEmpty())
+        return caption;
+    return MyApp().Name.isEmpty() ? u"Quorlin"_s : MyApp().Name;
+}
+
+// The platform's modal box.
 class QtMessageBoxPresenter final : public MessageBoxPresenter
 {
 public:
-    MesBoxAnswer show(const QString &text, const QString &, MesBoxButtons buttons, MesBoxIcon icon) override
+    MesBoxAnswer show(const QString &text, const QString &caption, MesBoxButtons buttons, MesBoxIcon icon) override
     {
         const bool yesNo = buttons == MesBoxButtons::YesNo;
-        QMessageBox box(qtIcon(icon), QString(), text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+        QMessageBox box(qtIcon(icon), boxTitle(caption), text,
+                        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
         box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
         const int answer = box.exec();
         if (!yesNo)
             return MesBoxAnswer::Ok;
         return answer == QMessageBox::Yes ? MesBoxAnswer::Yes : MesBoxAnswer::No;
+    }
+
+    int choose(const QString &text, const QString &caption, const QStringList &choices, MesBoxIcon icon) override
+    {
+        QMessageBox box(qtIcon(icon), boxTitle(caption), text);
+        QList<QAbstractButton *> buttons;
+        for (qsizetype i = 0; i < choices.size(); ++i) {
+            const bool last = i + 1 == choices.size();
+            buttons.append(box.addButton(choices[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        }
+        if (!buttons.isEmpty()) {
+            box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+            box.setEscapeButton(buttons.last());
+        }
+        box.exec();
+        const qsizetype index = buttons.indexOf(box.clickedButton());
+        return int(index < 0 ? choices.size() - 1 : index);
     }
 };
 
@@ -147,6 +176,16 @@ MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, MesBoxIcon icon,
 bool MesBoxYN(const QString &text)
 {
     return MesBox(text, MesBoxButtons::YesNo) == MesBoxAnswer::Yes;
+}
+
+int MessageBoxPresenter::choose(const QString &, const QString &, const QStringList &choices, MesBoxIcon)
+{
+    return int(choices.size()) - 1; // a presenter that offers no choice cancels
+}
+
+int MesBoxChoose(const QString &text, const QStringList &choices, MesBoxIcon icon)
+{
+    return messageBoxPresenter().choose(text, QString(), choices, icon);
 }
 
 QString osLangIdFrom(const QStringList &uiLanguages)

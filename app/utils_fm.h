@@ -21,6 +21,9 @@ class MessageBoxPresenter
 public:
     virtual ~MessageBoxPresenter() = default;
     virtual MesBoxAnswer show(const QString &text, const QString &caption, MesBoxButtons buttons, MesBoxIcon icon) = 0;
+    // A question whose buttons name the choices, the last of them the one that cancels: the index of the button
+    // pressed; the last one's when the box is closed without one.
+    virtual int choose(const QString &text, const QString &caption, const QStringList &choices, MesBoxIcon icon);
 };
 
 // Replaces the presenter (not owned; it must outlive its use); nullptr brings back the QMessageBox one.
@@ -34,6 +37,8 @@ int MesBox(const QString &text, quint16 flags, const QString &caption);
 MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, const QString &caption = QString());
 MesBoxAnswer MesBox(const QString &text, MesBoxButtons buttons, MesBoxIcon icon, const QString &caption = QString());
 bool MesBoxYN(const QString &text);
+// A question with a button per choice, the last one cancelling; the index of the choice taken.
+int MesBoxChoose(const QString &text, const QStringList &choices, MesBoxIcon icon = MesBoxIcon::Question);
 
 // The user's first preferred language ("en-US"), "en" when the platform gives none.
 QString GetOSLangID();

@@ -28,5 +28,10 @@ QString savedMessage(qsizetype transactions, const QString &path);
 // MsgCannotSave with the file and the platform's reason:
 // "Cannot save to this file\n/home/me/out/January.OFX: No space left on device"
 QString cannotSaveMessage(const QString &path, const QString &reason);
+// Convert's question when payees or memos hold letters the output encoding lacks, and its three choices.
+QString lettersLostQuestion(qsizetype transactions, const QString &encodingItem);
+inline constexpr QStringView ChoiceWriteUtf8 = u"Write UTF8";
+inline constexpr QStringView ChoiceWriteQuestionMarks = u"Write with \"?\"";
+inline constexpr QStringView ChoiceCancel = u"Cancel";
 // The saved file could not be handed to a program that opens it.
 QString cannotOpenSavedMessage(const QString &path);

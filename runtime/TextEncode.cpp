@@ -14,6 +14,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A half of a surrogate pair without its other half: no encoding writes it.
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 // Plain loops over a fixed block, which the compiler makes wide.
 constexpr qsizetype AsciiBlock = 16;
 
@@ -67,6 +80,35 @@ public:
     }
 
     bool isValid() const { return m_encoder.isValid() && m_decoder.isValid(); }
+
+    // What encode would write without a "?" of its own making.
+    bool holds(QStringView text)
+    {
+        if (m_unicode)
+            return !hasLoneSurrogate(text);
+        if (!m_table) {
+            QByteArray bytes;
+            return roundTrip(m_encoder, m_decoder, text, bytes);
+        }
+        const std::array<char, 0x10000> &table = m_table->fromUnicode;
+        const char16_t *units = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = units[i];
+            if (!QChar::isSurrogate(c)) {
+                if (table[c] == '?' && c != u'?')
+                    return false;
+                continue;
+            }
+            const qsizetype n = QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(units[i + 1])
+                                    ? 2
+                                    : 1;
+            QByteArray bytes;
+            if (!roundTrip(m_encoder, m_decoder, text.sliced(i, n), bytes))
+                return false;
+            i += n - 1;
+        }
+        return true;
+    }
 
     void encode(QStringView text, QByteArray &out)
     {
@@ -162,6 +204,35 @@ private:
 };
 
 } // namespace
+
+struct TEncodingFit::Impl
+{
+    explicit Impl(const TTextEncoding &encoding)
+        : encoder(encoding.name)
+    {
+    }
+    CheckedEncoder encoder;
+};
+
+TEncodingFit::TEncodingFit(const TTextEncoding &encoding)
+    : m_impl(new Impl(encoding))
+{
+}
+
+TEncodingFit::~TEncodingFit()
+{
+    delete m_impl;
+}
+
+bool TEncodingFit::isValid() const
+{
+    return m_impl->encoder.isValid();
+}
+
+bool TEncodingFit::holds(QStringView text)
+{
+    return m_impl->encoder.isValid() && m_impl->encoder.holds(text);
+}
 
 TTextEncoding ansiTextEncoding()
 {

@@ -21,6 +21,23 @@ TTextEncoding ansiTextEncoding();
 // becomes "?". Nothing when the encoding's name is unknown.
 std::optional<QByteArray> encodeLines(const QStringList &lines, const TTextEncoding &encoding);
 
+// Whether texts can be written in an encoding as they are: true when no character of a text would become "?".
+class TEncodingFit
+{
+public:
+    explicit TEncodingFit(const TTextEncoding &encoding);
+    ~TEncodingFit();
+    TEncodingFit(const TEncodingFit &) = delete;
+    TEncodingFit &operator=(const TEncodingFit &) = delete;
+
+    bool isValid() const;
+    bool holds(QStringView text);
+
+private:
+    struct Impl;
+    Impl *m_impl;
+};
+
 // Lines encoded as they come, so a long document is never held whole as text: each add takes the lines given so
 // far (each followed by LF) and leaves the list empty. The bytes equal encodeLines of all the lines at once.
 class TLineEncoder

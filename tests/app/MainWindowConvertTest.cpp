@@ -45,9 +45,14 @@ const QByteArray twoAccounts = "Date,Description,Amount,Account\n"
                                "01/07/2025,Books,-20.00,111\n";
 
 const QByteArray noAccount = "Date,Description,Amount\n"
-                             "02/01/2025,Market \xC5\x82\xC3\xB3"
-                             "d,-12.30\n"
+                             "02/01/2025,Market Caf\xC3\xA9,-12.30\n"
                              "02/02/2025,Refund,8.00\n";
+
+// A payee with letters that Western (ANSI) lacks.
+const QByteArray polishPayee = "Date,Description,Amount\n"
+                               "02/01/2025,Market \xC5\x82\xC3\xB3"
+                               "d,-12.30\n"
+                               "02/02/2025,Refund,8.00\n";
 
 
 class MainWindowConvert : public windowtest::WindowFixture
@@ -296,39 +301,65 @@ TEST_F(MainWindowConvert, RowsMergeLabelsAndTakeTypesAndDefaults)
     EXPECT_FALSE(settingsText().contains(u"DefaultAccountNumber5"_s));
 }
 
-TEST_F(MainWindowConvert, OutputEncodingKeepsOrReplacesALetter)
+// Letters the output encoding lacks are not written as "?" unless the user says so.
+TEST_F(MainWindowConvert, LettersTheEncodingLacksAreAskedAbout)
 {
+    const QByteArray utf8Name("<NAME>Market \xC5\x82\xC3\xB3"
+                              "d\n");
     const struct
     {
         QString encoding;
-        QByteArray name;
+        int choice;      // the answer to the question; -1: none is asked
+        QByteArray name; // empty: nothing written
         bool bom;
     } cases[] = {
-        {u"UTF8"_s,
-         QByteArray("<NAME>Market \xC5\x82\xC3\xB3"
-                    "d\n"),
-         true},
-        {u"Western (ANSI)"_s,
+        {u"UTF8"_s, -1, utf8Name, true},
+        {u"Western (ANSI)"_s, 0, utf8Name, true},
+        {u"Western (ANSI)"_s, 1,
          QByteArray("<NAME>Market ?\xF3"
                     "d\n"),
          false},
-        {u"Hebrew"_s, QByteArray("<NAME>Market ??d\n"), false},
+        {u"Western (ANSI)"_s, 2, QByteArray(), false},
+        {u"Polish"_s, 0, utf8Name, true},
+        {u"Hebrew"_s, 1, QByteArray("<NAME>Market ??d\n"), false},
     };
     createWindow();
     window->ckOpenAfterSave->setChecked(false);
     window->cbEncoding->setCurrentText(u"UTF8"_s);
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.encoding.toStdString());
+        SCOPED_TRACE(c.encoding.toStdString() + " " + std::to_string(c.choice));
+        dialogs.messages.clear();
+        dialogs.saveRequests.clear();
         window->cbOFXEncoding->setCurrentText(c.encoding);
-        browse(writeStatement(u"plain.csv"_s, noAccount));
-        const QString out = workFolder() + u'/' + c.encoding + u".OFX"_s;
+        browse(writeStatement(u"polish.csv"_s, polishPayee));
+        const QString out = workFolder() + u"/out.OFX"_s;
+        QFile::remove(out);
+        if (c.choice >= 0)
+            dialogs.choiceAnswers.push_back(c.choice);
         convert(out);
+        dialogs.saveAnswers.clear();
+        if (c.choice < 0) {
+            EXPECT_TRUE(dialogs.messages.empty());
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, lettersLostQuestion(1, c.encoding));
+            EXPECT_EQ(dialogs.messages[0].choices, (QStringList{u"Write UTF8"_s, u"Write with \"?\""_s, u"Cancel"_s}));
+        }
+        EXPECT_EQ(window->cbOFXEncoding->currentText(), c.encoding) << "the choice is for this file only";
+        if (c.name.isEmpty()) {
+            EXPECT_TRUE(dialogs.saveRequests.empty());
+            EXPECT_FALSE(QFile::exists(out));
+            continue;
+        }
         const QByteArray bytes = readFile(out);
         EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.bom);
         EXPECT_TRUE(bytes.contains(c.name)) << bytes.toStdString();
         EXPECT_FALSE(bytes.contains('\x1A'));
         EXPECT_TRUE(testsupport::runOfxdump(bytes).errors.isEmpty());
     }
+    EXPECT_EQ(lettersLostQuestion(3, u"Hebrew"_s),
+              u"3 transactions to write hold letters in their payee or memo that the Encoding \"Hebrew\" lacks: "
+              u"written in it, each such letter becomes \"?\"."_s);
 }
 
 TEST_F(MainWindowConvert, WrittenNameAsksBeforeReplacingAnotherFile)

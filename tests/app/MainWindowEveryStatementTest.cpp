@@ -315,7 +315,12 @@ TEST_F(MainWindowEveryStatement, EveryTargetAndEncodingGivesAValidFile)
             ASSERT_EQ(gridRows(), 3) << where;
             QFile::remove(out);
             dialogs.saveAnswers.push_back(out);
+            dialogs.choiceAnswers = {1}; // letters a code page lacks are written as "?"
             window->btSave->click();
+            const bool asked = !dialogs.messages.empty() && !dialogs.messages.front().choices.isEmpty();
+            EXPECT_EQ(asked, window->cbOFXEncoding->currentText() != u"UTF8"_s) << where;
+            if (asked)
+                dialogs.messages.erase(dialogs.messages.begin());
             const QByteArray bytes = readFile(out);
             ASSERT_FALSE(bytes.isEmpty()) << where;
             const testsupport::OfxdumpRun run = testsupport::runOfxdump(bytes);

@@ -148,6 +148,7 @@ TEST(MesBox, RealBoxOffersTheButtonsAndIconTheFlagsAsk)
         SCOPED_TRACE(c.flags);
         QMessageBox::StandardButtons seen;
         QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        QString title;
         QTimer poll;
         int attempts = 0;
         QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
@@ -159,12 +160,52 @@ TEST(MesBox, RealBoxOffersTheButtonsAndIconTheFlagsAsk)
             }
             seen = box->standardButtons();
             seenIcon = box->icon();
+            title = box->windowTitle();
             box->button(c.press)->click();
         });
         poll.start(10);
-        EXPECT_EQ(MesBox(u"Question?"_s, c.flags, u"Caption"_s), c.expected);
+        // a box without a caption of its own is titled by the product, not by the executable
+        EXPECT_EQ(MesBox(u"Question?"_s, c.flags, QString()), c.expected);
         EXPECT_EQ(seen, c.offered);
         EXPECT_EQ(seenIcon, c.icon);
+        EXPECT_EQ(title, u"Quorlin"_s);
+    }
+}
+
+TEST(MesBox, RealBoxOffersNamedChoicesTheLastCancelling)
+{
+    const QStringList choices{u"Write UTF8"_s, u"Write with \"?\""_s, u"Cancel"_s};
+    for (const int press : {0, 1, 2, -1}) { // -1: Escape
+        SCOPED_TRACE(press);
+        QStringList seen;
+        QString title;
+        QTimer poll;
+        int attempts = 0;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                if (++attempts > 500)
+                    qFatal("no message box appeared");
+                return;
+            }
+            poll.stop();
+            for (QAbstractButton *button : box->buttons())
+                seen << button->text();
+            title = box->windowTitle();
+            for (QAbstractButton *button : box->buttons()) {
+                if (press >= 0 && button->text() == choices[press])
+                    button->click();
+            }
+            if (press < 0)
+                box->reject();
+        });
+        poll.start(10);
+        EXPECT_EQ(MesBoxChoose(u"Which?"_s, choices), press < 0 ? 2 : press);
+        seen.sort();
+        QStringList expected = choices;
+        expected.sort();
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(title, u"Quorlin"_s);
     }
 }
 

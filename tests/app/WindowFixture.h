@@ -41,6 +41,7 @@ struct MessageShown
     QString caption;
     MesBoxButtons buttons;
     MesBoxIcon icon;
+    QStringList choices = {}; // the buttons of a question of choices
 };
 
 // Stands in for the file dialogs and message boxes, answering from queues and recording what was asked.
@@ -78,9 +79,21 @@ public:
         return answer;
     }
 
+    // A question of choices answers from its queue; with nothing queued it is cancelled (the last choice).
+    int choose(const QString &text, const QString &caption, const QStringList &choices, MesBoxIcon icon) override
+    {
+        messages.push_back({text, caption, MesBoxButtons::YesNo, icon, choices});
+        if (choiceAnswers.empty())
+            return int(choices.size()) - 1;
+        const int answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return answer;
+    }
+
     std::deque<QStringList> openAnswers; // an empty list cancels
     std::deque<QString> saveAnswers;     // an empty text cancels
     std::deque<MesBoxAnswer> messageAnswers;
+    std::deque<int> choiceAnswers;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
     std::vector<MessageShown> messages;

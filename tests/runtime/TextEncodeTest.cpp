@@ -48,6 +48,41 @@ TEST(TextEncode, MissingCharacterBecomesQuestionMarkNeverAControlByte)
     }
 }
 
+// A text fits an encoding exactly when writing it there makes no "?" of a character.
+TEST(TextEncode, FitTellsWhatWritingWouldTurnIntoQuestionMarks)
+{
+    const struct
+    {
+        QString name;
+        QString text;
+        bool fits;
+    } cases[] = {
+        {u"windows-1252"_s, u"Caf\u00e9 M\u00fcller \u20ac5?"_s, true},
+        {u"windows-1252"_s, u"\u0141\u00f3d\u017a Sp\u00f3\u0142ka"_s, false},
+        {u"windows-1252"_s, u"a\U0001F600b"_s, false},
+        {u"windows-1252"_s, QString(), true},
+        {u"windows-1255"_s, u"\u05e9\u05dc\u05d5\u05dd 5"_s, true},
+        {u"windows-1255"_s, u"\u0142"_s, false},
+        {u"windows-31j"_s, u"\u65e5\u672c \u30c6\u30b9\u30c8"_s, true},
+        {u"windows-31j"_s, u"\u0142 \u65e5\u672c"_s, false},
+        {u"UTF-8"_s, u"\u0141\u00f3d\u017a \U0001F600 \u65e5"_s, true},
+        {u"UTF-8"_s, QString(QChar(0xD800)), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " " + c.text.toStdString());
+        TEncodingFit fit({c.name, false});
+        ASSERT_TRUE(fit.isValid());
+        EXPECT_EQ(fit.holds(c.text), c.fits);
+        // as the writer has it: the bytes read back give the text, or some letter became "?"
+        if (c.name != u"UTF-8"_s) {
+            QStringDecoder decoder(c.name.toLatin1().constData());
+            const QString back = QString(decoder.decode(encoded({c.text}, c.name))).chopped(1);
+            EXPECT_EQ(back == c.text, c.fits);
+        }
+    }
+    EXPECT_FALSE(TEncodingFit({u"no-such-encoding"_s, false}).isValid());
+}
+
 TEST(TextEncode, Utf8KeepsEveryLetterAfterTheByteOrderMark)
 {
     EXPECT_EQ(encoded({u"ł"_s, u"\U0001F600"_s}, u"UTF-8"_s, true),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <QTemporaryDir>
@@ -20,6 +21,14 @@ namespace {
 constexpr quint64 RunSeed = 1;
 constexpr int Parts = 4;
 constexpr int PerPart = 500;
+
+// The whole-shuffled run checks that the parts leave nothing behind for each other, not the statements again: it
+// reads a few of each part.
+int perPart()
+{
+    const int asked = qEnvironmentVariableIntValue("QUORLIN_GENERATED_PER_PART");
+    return asked > 0 ? std::min(asked, PerPart) : PerPart;
+}
 
 QStringList tolerated()
 {
@@ -50,8 +59,9 @@ TEST_P(GeneratedStatements, ReadAsTheirTruthSays)
     const QDir folder(work.path());
     std::map<QString, int> skipped;
     int read = 0, passed = 0, toleratedCount = 0;
+    const int count = perPart();
     const int first = GetParam() * PerPart;
-    for (int i = first; i < first + PerPart; ++i) {
+    for (int i = first; i < first + count; ++i) {
         const Statement st = makeStatement(randomShape(statementSeed(RunSeed, quint64(i))));
         if (!st.undecidable.isEmpty()) {
             ++skipped[st.undecidable];
@@ -70,7 +80,7 @@ TEST_P(GeneratedStatements, ReadAsTheirTruthSays)
         ADD_FAILURE() << "statement " << i << ", features " << features(st.shape).join(u' ').toStdString() << ": "
                       << shown(st, r);
     }
-    EXPECT_GT(read, PerPart / 2);
+    EXPECT_GT(read, count / 2);
     std::cout << read << " statements: " << passed << " read right, " << toleratedCount
               << " failed in tolerated ways\n";
     for (const auto &[reason, n] : skipped)

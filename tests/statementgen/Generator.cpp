@@ -80,9 +80,12 @@ enum class Col {
     Currency,
     Balance,
     Status,
+    Time,
+    Foreign,
+    Check,
 };
 
-enum class RowRole { Transaction, Opening, Closing, Total, Pending };
+enum class RowRole { Transaction, Opening, Closing, Total, Pending, Declined, Zero };
 
 struct Row
 {
@@ -106,6 +109,9 @@ struct Row
     QString card;
     QString truthPayee;
     PayeeSource source = PayeeSource::Column;
+    QString check;
+    QString time;
+    qint64 foreignCents = 0; // 0: paid in the account's own currency
 };
 
 struct Column
@@ -296,6 +302,12 @@ void settle(Shape &s)
         s.creditFirst = false;
     if (s.separator != u'\t')
         s.txtName = false;
+    if (!s.statusColumn)
+        s.declinedRows = false;
+    if (v.check.isEmpty())
+        s.checkColumn = false;
+    if (!s.header)
+        s.repeatedHeader = false;
     const bool single = s.encoding == Encoding::Windows1250 || s.encoding == Encoding::Windows1255
                         || s.encoding == Encoding::Cp932 || s.encoding == Encoding::Windows1252;
     if (single)
@@ -514,7 +526,10 @@ struct Writer
             return quoted(text);
         return text;
     }
-    void line(const QStringList &cells) { lines << cells.join(s.separator); }
+    void line(const QStringList &cells)
+    {
+        lines << (s.trailingSeparator ? cells.join(s.separator) + s.separator : cells.join(s.separator));
+    }
 };
 
 bool numericColumn(Col c)
@@ -526,6 +541,9 @@ bool numericColumn(Col c)
     case Col::Debit:
     case Col::Credit:
     case Col::Balance:
+    case Col::Time:
+    case Col::Foreign:
+    case Col::Check:
         return true;
     default:
         return false;
@@ -615,6 +633,22 @@ std::vector<Col> columnOrder(const Shape &s)
         else
             result.push_back(c);
     }
+    if (s.timeColumn) {
+        const auto date = std::find(result.begin(), result.end(), Col::Date);
+        result.insert(date + 1, Col::Time);
+    }
+    const auto isMoney = [](Col c) {
+        return c == Col::Amount || c == Col::Debit || c == Col::Credit || c == Col::Marker;
+    };
+    if (s.checkColumn || s.foreignAmount) {
+        qsizetype at = std::find_if(result.begin(), result.end(), isMoney) - result.begin();
+        if (s.checkColumn)
+            result.insert(result.begin() + at++, Col::Check);
+        while (at < qsizetype(result.size()) && isMoney(result[size_t(at)]))
+            ++at;
+        if (s.foreignAmount)
+            result.insert(result.begin() + at, Col::Foreign);
+    }
     if (s.spill) // the text that runs on stands last
         result.push_back(Col::Description);
     return result;
@@ -657,6 +691,12 @@ QStringList headerChoices(const Vocabulary &v, Col c)
         return v.balance;
     case Col::Status:
         return v.status;
+    case Col::Time:
+        return v.time;
+    case Col::Foreign:
+        return v.foreignAmount;
+    case Col::Check:
+        return v.check;
     }
     return {};
 }
@@ -709,6 +749,57 @@ void appendPending(std::vector<Row> &rows, const Shape &s, const Vocabulary &v, 
         r.valueDate = r.date;
         r.hasBalance = false;
         rows.push_back(r);
+    }
+    if (s.declinedRows) {
+        Rng rng(s.seed, u"declined");
+        Row r;
+        r.role = RowRole::Declined;
+        r.kind = Kind::Card;
+        r.date = made.last.addDays(-rng.between(0, 3));
+        bool rent = false;
+        r.cents = -std::max<qint64>(roundedCents(magnitude(r.kind, rng, rent) * v.scale, v), 100);
+        fillTexts(r, s, v, rng, rent, made.parties, nameInDescription);
+        r.valueDate = r.date;
+        r.hasBalance = false;
+        rows.push_back(r);
+    }
+}
+
+// What a few rows carry besides: a check number, a time of day, the amount in a card payment's own currency.
+void addExtras(std::vector<Row> &transactions, const Shape &s)
+{
+    for (size_t i = 0; i < transactions.size(); ++i) {
+        Row &row = transactions[i];
+        Rng rng(s.seed, u"extra", quint64(i));
+        if (s.checkColumn && row.kind == Kind::TransferOut && rng.chance(0.6))
+            row.check = QString::number(1001 + int(i) * 3 + rng.below(3));
+        row.time = pad2(rng.between(6, 22)) + u':' + pad2(rng.below(60)) + u':' + pad2(rng.below(60));
+        if (s.foreignAmount && row.kind == Kind::Card && rng.chance(0.4))
+            row.foreignCents = qint64(std::llround(double(row.cents) * rng.real(0.85, 1.25)));
+    }
+}
+
+// Rows of 0.00 among the others: a card checked by a shop, a fee waived.
+void insertZeroRows(std::vector<Row> &rows, const Shape &s, const Vocabulary &v, const Parties &parties,
+                    bool nameInDescription)
+{
+    if (!s.zeroRows)
+        return;
+    Rng count(s.seed, u"zero");
+    const int n = count.between(1, 2);
+    for (int k = 0; k < n; ++k) {
+        Rng rng(s.seed, u"zero", quint64(k + 1));
+        size_t at = size_t(rng.below(int(rows.size())));
+        Row r;
+        r.role = RowRole::Zero;
+        r.kind = Kind::Card;
+        r.date = rows[at].date;
+        r.valueDate = r.date;
+        r.balance = rows[at].balance - rows[at].cents; // before the row it stands above
+        bool rent = false;
+        fillTexts(r, s, v, rng, rent, parties, nameInDescription);
+        r.cents = 0;
+        rows.insert(rows.begin() + qsizetype(at), r);
     }
 }
 
@@ -767,6 +858,7 @@ Made makeRows(const Shape &s, const Vocabulary &v)
             row.dateEmpty = true;
     }
 
+    addExtras(transactions, s);
     Rng balanceRng(s.seed, u"balance");
     made.opening = roundedCents(balanceRng.real(300, 6000) * v.scale, v);
     qint64 running = made.opening;
@@ -774,6 +866,8 @@ Made makeRows(const Shape &s, const Vocabulary &v)
         running += row.cents;
         row.balance = running;
     }
+    std::vector<Row> booked = transactions;
+    insertZeroRows(booked, s, v, made.parties, nameInDescription);
     made.closing = running;
     made.first = transactions.front().date;
     made.last = transactions.back().date;
@@ -790,7 +884,7 @@ Made makeRows(const Shape &s, const Vocabulary &v)
         r.description = specialRng.pick(v.opening);
         rows.push_back(r);
     }
-    rows.insert(rows.end(), transactions.begin(), transactions.end());
+    rows.insert(rows.end(), booked.begin(), booked.end());
     appendPending(rows, s, v, made, nameInDescription);
     if (s.closingRow) {
         Row r;
@@ -883,6 +977,8 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
         return signedAmount(cents, style);
     };
 
+    if (s.excelSepLine)
+        w.lines << u"sep="_s + s.separator;
     // preamble
     Rng pre(s.seed, u"preamble");
     const DateForm &f = s.dateForm;
@@ -944,17 +1040,25 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
         break;
     }
 
-    if (s.header) {
-        QStringList cells;
-        for (const Column &c : cols)
-            cells << w.cell(c.header, false);
-        w.line(cells);
-    }
+    QStringList headerCells;
+    for (const Column &c : cols)
+        headerCells << w.cell(c.header, false);
+    if (s.header)
+        w.line(headerCells);
 
-    for (const Row &row : made.rows) {
+    const QString declinedWord = styleRng.pick(v.declined);
+    for (size_t index = 0; index < made.rows.size(); ++index) {
+        const Row &row = made.rows[index];
+        if (index > 0) {
+            Rng gap(s.seed, u"gap", index);
+            if (s.repeatedHeader && index == made.rows.size() / 2) // a page break of the bank's
+                w.line(headerCells);
+            else if (s.blankLines && gap.chance(0.2))
+                w.lines << QString();
+        }
         Rng rowRng(s.seed, u"cells", quint64(row.date.toJulianDay()) * 131 + quint64(row.cents & 0xFFFF));
         QStringList cells;
-        const bool special = row.role != RowRole::Transaction && row.role != RowRole::Pending;
+        const bool special = row.role == RowRole::Opening || row.role == RowRole::Closing || row.role == RowRole::Total;
         for (const Column &c : cols) {
             QString text;
             bool raw = false;
@@ -997,6 +1101,8 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
             case Col::Debit:
                 if (row.role == RowRole::Total) {
                     text = decorated(-row.debitTotal, s.notation == Notation::PairNegative, style);
+                } else if (row.role == RowRole::Zero) {
+                    text = zero;
                 } else if ((!special || !s.balance) && row.cents < 0) {
                     text = decorated(-row.cents, s.notation == Notation::PairNegative, style);
                 } else if (s.pairZeros && (!special || !s.balance)) {
@@ -1025,7 +1131,21 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
                     text = balanceText(row.balance);
                 break;
             case Col::Status:
-                text = row.role == RowRole::Pending ? pendingWord : special ? QString() : statusBooked;
+                text = row.role == RowRole::Pending    ? pendingWord
+                       : row.role == RowRole::Declined ? declinedWord
+                       : special                       ? QString()
+                                                       : statusBooked;
+                break;
+            case Col::Time:
+                text = special ? QString() : row.time;
+                break;
+            case Col::Foreign:
+                if (!special && row.foreignCents != 0)
+                    text = (row.foreignCents < 0 ? u"-"_s : QString())
+                           + formatMagnitude(row.foreignCents < 0 ? -row.foreignCents : row.foreignCents, v, QString());
+                break;
+            case Col::Check:
+                text = special ? QString() : row.check;
                 break;
             }
             cells << w.cell(text, numericColumn(c.kind), raw);
@@ -1039,7 +1159,7 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
         switch (row.role) {
         case RowRole::Transaction:
             out.truth.push_back({row.dateEmpty ? row.valueDate : row.date, s.valueDateColumn ? row.valueDate : QDate(),
-                                 row.cents, row.truthPayee, row.source});
+                                 row.cents, row.truthPayee, row.source, row.check});
             break;
         case RowRole::Opening:
             out.leftOut.push_back({u"opening"_s, row.date, row.cents});
@@ -1056,6 +1176,12 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
             break;
         case RowRole::Pending:
             out.leftOut.push_back({u"pending"_s, row.date, row.cents});
+            break;
+        case RowRole::Declined:
+            out.leftOut.push_back({u"declined"_s, row.date, row.cents});
+            break;
+        case RowRole::Zero:
+            out.leftOut.push_back({u"zero"_s, row.date, 0});
             break;
         }
     }
@@ -1175,6 +1301,8 @@ QString undecidable(const Shape &s, const Made &made, const QString &windowOrder
                 return u"every date reads both ways and the other order spans no more days"_s;
         }
     }
+    if (s.notation == Notation::CreditSuffix && !s.balance)
+        return u"only the word \"CR\" tells the side of a row, and no balance proves it"_s;
     const bool nameless = !s.header || s.language == Language::He;
     if (nameless && !s.balance && isPair(s.notation) && s.creditFirst)
         return u"no header word or balance tells which money column is money out"_s;
@@ -1359,6 +1487,15 @@ const std::vector<Feature> &featureTable()
         flag(u"window-order"_s, &Shape::windowOrder);
         flag(u"user-locale"_s, &Shape::userLocale);
         flag(u"txt-file"_s, &Shape::txtName);
+        flag(u"trailing-separator"_s, &Shape::trailingSeparator);
+        flag(u"repeated-header"_s, &Shape::repeatedHeader);
+        flag(u"blank-lines"_s, &Shape::blankLines);
+        flag(u"excel-sep-line"_s, &Shape::excelSepLine);
+        flag(u"zero-rows"_s, &Shape::zeroRows);
+        flag(u"declined-rows"_s, &Shape::declinedRows);
+        flag(u"foreign-amount-column"_s, &Shape::foreignAmount);
+        flag(u"time-column"_s, &Shape::timeColumn);
+        flag(u"check-column"_s, &Shape::checkColumn);
         return t;
     }();
     return table;
@@ -1465,6 +1602,15 @@ Shape randomShape(quint64 seed)
     s.westernEncoding = r.chance(0.4);
     s.txtName = r.chance(0.3);
     s.rows = r.chance(0.7) ? r.between(5, 20) : r.between(21, 40);
+    s.trailingSeparator = r.chance(0.1);
+    s.repeatedHeader = r.chance(0.04);
+    s.blankLines = r.chance(0.05);
+    s.excelSepLine = r.chance(0.03);
+    s.zeroRows = r.chance(0.05);
+    s.declinedRows = r.chance(0.4);
+    s.foreignAmount = r.chance(0.08);
+    s.timeColumn = r.chance(0.08);
+    s.checkColumn = r.chance(0.2);
     return s;
 }
 

@@ -94,10 +94,19 @@ struct Shape
     bool emptyCells = false; // description or payee empty on some rows
     bool lineBreaks = false; // quoted line breaks in the description
     Family family = Family::DateFirst;
-    bool windowOrder = false;     // the window's date order set to the statement's (else "m/d/y")
-    bool userLocale = false;      // the user's locale is the statement's (else en_US)
-    bool westernEncoding = false; // "Western (ANSI)" chosen in the window (else "UTF8")
-    bool txtName = false;         // named .txt (tab-separated only)
+    bool windowOrder = false;       // the window's date order set to the statement's (else "m/d/y")
+    bool userLocale = false;        // the user's locale is the statement's (else en_US)
+    bool westernEncoding = false;   // "Western (ANSI)" chosen in the window (else "UTF8")
+    bool txtName = false;           // named .txt (tab-separated only)
+    bool trailingSeparator = false; // every line ends with the separator
+    bool repeatedHeader = false;    // the header line again in the middle, as a page break leaves it
+    bool blankLines = false;        // blank lines between some rows
+    bool excelSepLine = false;      // "sep=;" above everything, for spreadsheet programs
+    bool zeroRows = false;          // rows of 0.00 (a card checked, a fee waived)
+    bool declinedRows = false;      // with pending rows: a declined or cancelled one
+    bool foreignAmount = false;     // a column of the amount in the card payment's own currency
+    bool timeColumn = false;
+    bool checkColumn = false; // check numbers on the rows paid by check
     int rows = 12;
     quint64 seed = 0; // the texts and numbers
 };
@@ -113,9 +122,10 @@ struct TruthRow
     qint64 cents = 0;
     QString payee;
     PayeeSource source = PayeeSource::Column;
+    QString check; // the check number a row must be written with; empty for none
 };
 
-// A row that must not be written: "opening", "closing", "total", "pending".
+// A row that must not be written: "opening", "closing", "total", "pending", "declined", "zero".
 struct LeftOutRow
 {
     QString why;

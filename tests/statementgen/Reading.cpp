@@ -25,6 +25,7 @@ struct Written
     QDate date;
     qint64 cents = 0;
     QString name;
+    QString check;
 };
 
 QString unescaped(QString text)
@@ -62,6 +63,8 @@ std::vector<Written> transactionsOf(const QStringList &ofx)
             current.cents = minus ? -cents : cents;
         } else if (inside && line.startsWith(u"<NAME>"_s)) {
             current.name = unescaped(line.mid(6));
+        } else if (inside && line.startsWith(u"<CHECKNUM>"_s)) {
+            current.check = unescaped(line.mid(10));
         }
     }
     return result;
@@ -181,6 +184,9 @@ void compare(const Statement &st, const std::vector<Written> &written, Reading &
         const QString kind = truth[i].source == PayeeSource::Column        ? u"wrong-payee"_s
                              : truth[i].source == PayeeSource::Description ? u"wrong-payee-in-text"_s
                                                                            : u"wrong-payee-label"_s;
+        if (w.check != truth[i].check)
+            note(u"wrong-check-number"_s, u"row "_s + QString::number(i + 1) + u" check \""_s + truth[i].check
+                                              + u"\" written as \""_s + w.check + u'"');
         if (!payeeMatches(w.name, truth[i]))
             note(kind, u"row "_s + QString::number(i + 1) + u" \""_s + truth[i].payee + u"\" written as \""_s + w.name
                            + u'"');
@@ -220,7 +226,7 @@ QStringList allFailureKinds()
             u"extra-rows"_s,          u"wrong-sign"_s,
             u"wrong-amount"_s,        u"wrong-date"_s,
             u"wrong-payee"_s,         u"wrong-payee-in-text"_s,
-            u"wrong-payee-label"_s};
+            u"wrong-payee-label"_s,   u"wrong-check-number"_s};
 }
 
 Reading readStatement(const Statement &st, const QDir &folder)

@@ -87,7 +87,8 @@ struct Vocabulary
     // money-out and money-in suffixes of an amount ("12.50 DR")
     std::vector<std::pair<QString, QString>> suffixes;
 
-    QStringList opening, closing, totals, pending, booked;
+    QStringList opening, closing, totals, pending, booked, declined;
+    QStringList time, foreignAmount, check; // column names; no check column where the country writes no checks
     // preamble and trailer
     QStringList accountLabel, periodLabel, holderLabel, createdLabel, title, notes;
 

@@ -21,5 +21,6 @@ if(TARGET quorlin_app)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${QUORLIN_TEST_ENV}" TIMEOUT 300)
     add_test(NAME ${target}.WholeShuffled COMMAND ${target} --gtest_shuffle)
-    set_tests_properties(${target}.WholeShuffled PROPERTIES ENVIRONMENT "${QUORLIN_TEST_ENV}" TIMEOUT 900)
+    set_tests_properties(${target}.WholeShuffled PROPERTIES
+        ENVIRONMENT "${QUORLIN_TEST_ENV};QUORLIN_GENERATED_PER_PART=25" TIMEOUT 900)
 endif()

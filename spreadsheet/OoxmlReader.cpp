@@ -1,6 +1,7 @@
 #include "OoxmlReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -313,6 +314,179 @@ qint64 utf16Units(const char *data, int size)
     return units;
 }
 
+// Counts the attributes of every start tag as the bytes stream in, before libxml2 sees them: libxml2 checks each
+// attribute of a tag against all the ones before it, in time that grows with the square of their number (270,000
+// take 20 s and more), and calls back only once the whole tag is parsed. An attribute value holds no "<", so the
+// "=" signs outside quotes from one "<" to the next count at least the attributes of a start tag there, whatever
+// came before; text, comments and CDATA sections count too, which a spreadsheet's part gives no cause to fear.
+// Only a stretch long enough to hold that many attributes is counted; a part in UTF-16 is counted whole, by code
+// units.
+class StartTagGuard
+{
+public:
+    static constexpr int maxAttributes = 1000; // a spreadsheet element has a few dozen at most
+
+    // False once more than maxAttributes "=" signs stand between two "<".
+    bool scan(const char *data, int size)
+    {
+        const auto *p = reinterpret_cast<const uchar *>(data);
+        const uchar *end = p + size;
+        if (m_width == Width::Unknown)
+            m_width = widthOf(p, end);
+        if (m_width == Width::Byte)
+            return scanBytes(p, end);
+        const bool little = m_width == Width::Utf16Le;
+        for (; p != end; ++p) {
+            if (m_half < 0) {
+                m_half = *p;
+                continue;
+            }
+            const uchar low = little ? uchar(m_half) : *p;
+            const uchar high = little ? *p : uchar(m_half);
+            m_half = -1;
+            if (high == 0 && !count(low)) // a character beyond ASCII plays no part in markup
+                return false;
+        }
+        return true;
+    }
+
+private:
+    enum class Width { Unknown, Byte, Utf16Le, Utf16Be };
+
+    // Shorter than maxAttributes attributes can be: each takes at least a blank, a name, "=" and two quotes. A
+    // stretch longer holds a whole block.
+    static constexpr qsizetype shortStretch = 4096;
+    static constexpr qsizetype blockBytes = shortStretch / 2;
+
+    static Width widthOf(const uchar *p, const uchar *end)
+    {
+        if (end - p < 2)
+            return Width::Byte;
+        if ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == '<' && p[1] == 0))
+            return Width::Utf16Le;
+        if ((p[0] == 0xFE && p[1] == 0xFF) || (p[0] == 0 && p[1] == '<'))
+            return Width::Utf16Be;
+        return Width::Byte;
+    }
+
+    // The bytes of a chunk are looked at a block at a time: a block that holds a "<" (most do, in their first few
+    // bytes) lies in no long stretch, so only stretches around a block without one are counted, from the "<" before
+    // them. The stretch that the chunk's end cuts is held for the next chunk while short.
+    bool scanBytes(const uchar *p, const uchar *end)
+    {
+        if (m_counting) {
+            if (!countStretch(p, end))
+                return false;
+            if (m_counting)
+                return true;
+        } else {
+            const uchar *lt = find(p, end);
+            if (m_held.size() + (lt - p) > shortStretch) {
+                startCounting();
+                for (const char c : std::as_const(m_held)) {
+                    if (!count(static_cast<uchar>(c)))
+                        return false;
+                }
+                m_held.clear();
+                if (!countStretch(p, end))
+                    return false;
+                if (m_counting)
+                    return true;
+            } else if (lt == end) {
+                m_held.append(reinterpret_cast<const char *>(p), lt - p);
+                return true;
+            } else {
+                m_held.clear();
+                p = lt + 1;
+            }
+        }
+        // p follows a "<" now.
+        const uchar *block = p;
+        while (end - block > 0) {
+            const qsizetype n = std::min<qsizetype>(blockBytes, end - block);
+            if (std::memchr(block, '<', static_cast<size_t>(n))) {
+                block += n;
+                continue;
+            }
+            if (n < blockBytes)
+                break; // the chunk's end: its stretch is looked at below
+            p = lastOpen(p - 1, block) + 1;
+            startCounting();
+            if (!countStretch(p, end))
+                return false;
+            if (m_counting)
+                return true;
+            block = p;
+        }
+        p = lastOpen(p - 1, end) + 1;
+        if (end - p > shortStretch) {
+            startCounting();
+            return countStretch(p, end);
+        }
+        m_held = QByteArray(reinterpret_cast<const char *>(p), end - p);
+        return true;
+    }
+
+    static const uchar *find(const uchar *p, const uchar *end)
+    {
+        const void *lt = std::memchr(p, '<', static_cast<size_t>(end - p));
+        return lt ? static_cast<const uchar *>(lt) : end;
+    }
+
+    // The last "<" in [from, to), where *from is one.
+    static const uchar *lastOpen(const uchar *from, const uchar *to)
+    {
+        return static_cast<const uchar *>(memrchr(from, '<', static_cast<size_t>(to - from)));
+    }
+
+    void startCounting()
+    {
+        m_counting = true;
+        m_quote = 0;
+        m_equals = 0;
+    }
+
+    // Counts on from p to the "<" that ends the stretch, p then after it, or to the end; false past the cap.
+    bool countStretch(const uchar *&p, const uchar *end)
+    {
+        for (; p != end && m_counting; ++p) {
+            if (!count(*p))
+                return false;
+        }
+        return true;
+    }
+
+    // False past the cap; a "<" ends the stretch counted.
+    bool count(uchar c)
+    {
+        switch (c) {
+        case '<':
+            m_counting = false;
+            m_quote = 0;
+            m_equals = 0;
+            return true;
+        case '"':
+        case '\'':
+            if (!m_quote)
+                m_quote = c;
+            else if (m_quote == c)
+                m_quote = 0;
+            return true;
+        case '=':
+            return m_quote || ++m_equals <= maxAttributes;
+        default:
+            return true;
+        }
+    }
+
+    Width m_width = Width::Unknown;
+    int m_half = -1;         // the first byte of a UTF-16 unit cut by the chunk's end
+    bool m_counting = false; // in a long stretch
+    QByteArray m_held;       // a short stretch that the chunk's end cut, without its "<"
+    uchar m_quote = 0;
+    int m_equals = 0;
+};
+
 // Feeds one part to libxml2's push parser chunk by chunk, so memory holds the element path and the asked texts,
 // not the document. An asked text stops the part once it passes the cell cap, counted in UTF-16 before its
 // "_xHHHH_" escapes are decoded, and so does a handler that finds the part too large: nothing more of it is worth
@@ -351,11 +525,16 @@ public:
     XmlStream(const XmlStream &) = delete;
     XmlStream &operator=(const XmlStream &) = delete;
 
-    // False once the part is refused as too large.
+    // False once nothing more of the part is worth reading: it is refused as too large, or as bad XML that
+    // libxml2 must not be given.
     bool feed(const char *data, int size)
     {
         if (!m_error.isEmpty())
             return m_refused.ok();
+        if (!m_tags.scan(data, size)) {
+            m_error = u"a start tag of more than %1 attributes"_s.arg(StartTagGuard::maxAttributes);
+            return false;
+        }
         if (!m_ctxt) {
             const int head = std::min(size, 4); // tells the encoding
             if (!start(data, head))
@@ -565,6 +744,7 @@ private:
     }
 
     XmlHandler &m_handler;
+    StartTagGuard m_tags;
     xmlSAXHandler m_sax{};
     xmlParserCtxtPtr m_ctxt = nullptr;
     QString m_error;

@@ -308,6 +308,47 @@ TEST(OoxmlReader, HostileMarkupFailsAsDamaged)
         EXPECT_EQ(failureOf(oneSheet(rows)), WorkbookFailure::Damaged) << rows.left(40).constData();
 }
 
+TEST(OoxmlReader, StartTagsOfManyAttributesAreRefusedBeforeTheParserSeesThem)
+{
+    // libxml2 takes time that grows with the square of a tag's attributes before it calls back (270,000 took 20 s).
+    auto attributes = [](int count, const QByteArray &value) {
+        QByteArray tag = "<row";
+        for (int i = 0; i < count; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+        return tag + R"(><c r="A1"><v>7</v></c></row>)";
+    };
+    const QByteArray strayQuote = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>it's</t></is></c></row>)";
+    for (const QByteArray &rows : {attributes(1001, {}), attributes(5000, {}), strayQuote + attributes(1001, {})})
+        EXPECT_EQ(failureOf(oneSheet(rows)), WorkbookFailure::Damaged);
+
+    // Signs in quoted values count for nothing, and each tag counts apart, past the end of a chunk too.
+    const struct
+    {
+        const char *name;
+        QByteArray rows;
+    } reads[] = {
+        {"1,000 attributes, the tag longer than a chunk", attributes(1000, QByteArray(100, 'v'))},
+        {"values", R"(<row r="1" spans=")" + QByteArray("=").repeated(5000) + R"("><c r="A1"><v>7</v></c></row>)"},
+        {"tags apart", "<!--" + QByteArray(" x=1").repeated(900) + "-->" + attributes(900, {})},
+        {"tags apart over a chunk's end", "<!--" + QByteArray(" x=1").repeated(900) + QByteArray(70000, ' ') + "-->"
+                                              + attributes(900, QByteArray(60, 'v'))},
+    };
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(sheetText(oneSheet(r.rows)), u"7\n"_s);
+    }
+    const QString wide = QString(3000, QChar(0x3D3C)); // bytes 3C 3D, "<="
+    QByteArray utf16 = QByteArray("\xFF\xFE");
+    const QString xml = QString::fromUtf8(worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + wide.toUtf8()
+                                                    + "</t></is></c></row>"))
+                            .replace(u"encoding=\"UTF-8\""_s, u"encoding=\"UTF-16\""_s);
+    for (const QChar c : xml)
+        utf16 += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    xlsxfixture::Workbook wb;
+    wb.sheets.push_back(utf16);
+    EXPECT_EQ(sheetText(wb.bytes()), wide + u'\n');
+}
+
 TEST(OoxmlReader, FloodsOfListedItemsStopAtTheirCaps)
 {
     // Each shared string, sheet or cell style costs memory for the whole read, even an empty one.

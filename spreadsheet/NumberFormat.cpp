@@ -931,6 +931,37 @@ QString NumberFormat::format(double value, bool date1904, const TFormatSettings 
     return renderNumber(*chosen, std::fabs(value), value < 0, fs);
 }
 
+StyleFormats::StyleFormats(int maxParsed)
+    : m_maxParsed(maxParsed)
+{
+    m_codes.push_back(u"General"_s);
+    m_byCode.insert(m_codes.front(), 0);
+    m_parsed.emplace_back();
+}
+
+void StyleFormats::addStyle(const QString &code)
+{
+    auto it = m_byCode.constFind(code);
+    if (it == m_byCode.cend()) {
+        it = m_byCode.insert(code, static_cast<int>(m_codes.size()));
+        m_codes.push_back(code);
+        m_parsed.emplace_back();
+    }
+    m_codeOfStyle.push_back(*it);
+}
+
+const NumberFormat *StyleFormats::forStyle(quint64 style)
+{
+    const size_t code = style < m_codeOfStyle.size() ? static_cast<size_t>(m_codeOfStyle[style]) : 0;
+    std::unique_ptr<NumberFormat> &parsed = m_parsed[code];
+    if (!parsed) {
+        if (++m_parsedCount > m_maxParsed)
+            return nullptr;
+        parsed = std::make_unique<NumberFormat>(m_codes[code]);
+    }
+    return parsed.get();
+}
+
 QString formatGeneral(double value, const TFormatSettings &fs)
 {
     if (!std::isfinite(value))

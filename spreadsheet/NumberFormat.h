@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "runtime/FormatSettings.h"
@@ -29,6 +31,27 @@ public:
 private:
     struct Parsed;
     std::unique_ptr<Parsed> m_parsed;
+};
+
+// The number formats of a workbook's cell styles, each code parsed when a cell first shows it and no more than
+// `maxParsed` codes in all.
+class StyleFormats
+{
+public:
+    explicit StyleFormats(int maxParsed);
+    // The next cell style's format code, in style order.
+    void addStyle(const QString &code);
+    // The format of the cell style at `style`, General for one past the list; nullptr when it would be a parsed
+    // code past the cap.
+    const NumberFormat *forStyle(quint64 style);
+
+private:
+    int m_maxParsed;
+    std::vector<int> m_codeOfStyle;
+    std::vector<QString> m_codes; // each code once, General first
+    QHash<QString, int> m_byCode;
+    std::vector<std::unique_ptr<NumberFormat>> m_parsed; // by code
+    int m_parsedCount = 0;
 };
 
 // "General": the number as the cell holds it, to 15 significant digits, never cut to a column's width (a narrow

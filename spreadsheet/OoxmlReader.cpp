@@ -1072,18 +1072,6 @@ private:
     bool m_inItem = false;
 };
 
-struct Styles
-{
-    std::vector<NumberFormat> formats;
-    std::vector<int> xfFormat; // cell style index -> formats index
-    int general = 0;
-
-    const NumberFormat &forStyle(quint64 s) const
-    {
-        return s < xfFormat.size() ? formats[static_cast<size_t>(xfFormat[s])] : formats[static_cast<size_t>(general)];
-    }
-};
-
 // The number formats of the styles part: the custom codes of the first "numFmts" and the format ids of the cell
 // styles of the first "cellXfs".
 struct StyleSheet
@@ -1115,8 +1103,10 @@ public:
             m_in = None;
         } else if (depth == 2 && m_in == NumFmts && name == "numFmt") {
             quint64 id = 0;
+            const QString code = attributes.text("formatCode");
+            // A spreadsheet keeps codes to 255 characters; NumberFormat reads a longer one as General.
             if (parseUInt(attributes.value("numFmtId"), id))
-                m_sheet.custom.insert(id, attributes.text("formatCode"));
+                m_sheet.custom.insert(id, code.size() > 255 ? u"General"_s : code);
         } else if (depth == 2 && m_in == CellXfs && name == "xf") {
             quint64 id = 0;
             parseUInt(attributes.value("numFmtId"), id);
@@ -1139,24 +1129,11 @@ private:
     qsizetype m_listed = 0;
 };
 
-void buildStyles(const StyleSheet &sheet, Styles &styles)
+void buildStyles(const StyleSheet &sheet, StyleFormats &styles)
 {
-    QHash<QString, int> byCode;
-    auto formatIndex = [&](const QString &code) {
-        const auto it = byCode.constFind(code);
-        if (it != byCode.cend())
-            return *it;
-        const int index = static_cast<int>(styles.formats.size());
-        styles.formats.emplace_back(code);
-        byCode.insert(code, index);
-        return index;
-    };
-    styles.general = formatIndex(u"General"_s);
     for (const quint64 id : sheet.xfFormatIds) {
         const auto it = sheet.custom.constFind(id);
-        const QString code = it != sheet.custom.cend() ? *it
-                                                       : builtinNumberFormat(id > 1000 ? 0 : static_cast<int>(id));
-        styles.xfFormat.push_back(formatIndex(code));
+        styles.addStyle(it != sheet.custom.cend() ? *it : builtinNumberFormat(id > 1000 ? 0 : static_cast<int>(id)));
     }
 }
 
@@ -1164,7 +1141,7 @@ void buildStyles(const StyleSheet &sheet, Styles &styles)
 
 struct SheetContext
 {
-    const Styles &styles;
+    StyleFormats &styles;
     const SharedStrings &sharedStrings;
     bool date1904 = false;
     const WorkbookLimits &limits;
@@ -1372,14 +1349,19 @@ private:
         case Kind::Date:
             break;
         }
-        const NumberFormat &format = m_ctx.styles.forStyle(m_cell.style);
         double number = 0;
-        if (m_cell.kind == Kind::Date && serialFromIsoDate(text(v), m_ctx.date1904, number))
-            out = format.format(number, m_ctx.date1904);
-        else if (parseDouble(v, number))
-            out = format.format(number, m_ctx.date1904);
-        else
+        if (!(m_cell.kind == Kind::Date && serialFromIsoDate(text(v), m_ctx.date1904, number))
+            && !parseDouble(v, number)) {
             out = text(v); // a value no spreadsheet wrote: shown as it stands
+            return true;
+        }
+        const NumberFormat *format = m_ctx.styles.forStyle(m_cell.style);
+        if (!format) {
+            m_outcome = failed(WorkbookFailure::TooLarge,
+                               u"more than %1 number formats in use"_s.arg(m_ctx.limits.maxNumberFormats));
+            return false;
+        }
+        out = format->format(number, m_ctx.date1904);
         return true;
     }
 
@@ -1396,7 +1378,7 @@ private:
         }
         m_outcome = m_text.add(value);
         if (m_outcome.ok())
-            m_cells.push_back({m_cell.row, m_cell.col, std::move(value)});
+            m_cells.add(m_cell.row, m_cell.col, std::move(value));
     }
 
     void addMergedArea(const Attributes &attributes)
@@ -1413,11 +1395,11 @@ private:
             std::swap(a.firstRow, a.lastRow);
         if (a.lastCol < a.firstCol)
             std::swap(a.firstCol, a.lastCol);
-        m_merges.push_back(a);
+        m_outcome = spreadsheet::addMergedArea(m_merges, a, m_ctx.limits.maxMergedAreas);
     }
 
     const SheetContext &m_ctx;
-    std::vector<SheetCell> &m_cells;
+    CellCollector m_cells;
     std::vector<MergedArea> &m_merges;
     UsedRangeGuard m_guard;
     SheetTextGuard m_text;
@@ -1563,7 +1545,7 @@ ReadOutcome readSharedStrings(ZipArchive &zip, const Relationships &rels, const 
     return parsePart(zip, part, reader);
 }
 
-ReadOutcome readStyles(ZipArchive &zip, const Relationships &rels, Styles &styles)
+ReadOutcome readStyles(ZipArchive &zip, const Relationships &rels, StyleFormats &styles)
 {
     const QString part = relatedPart(rels, u"styles"_s);
     StyleSheet sheet;
@@ -1624,7 +1606,7 @@ ReadOutcome readSheet(ZipArchive &zip, const WorkbookLimits &limits, int sheet, 
     r = readSharedStrings(zip, workbookRels, limits, sharedStrings);
     if (!r.ok())
         return r;
-    Styles styles;
+    StyleFormats styles(limits.maxNumberFormats);
     r = readStyles(zip, workbookRels, styles);
     if (!r.ok())
         return r;

@@ -179,6 +179,41 @@ bool UsedRangeGuard::add(quint32 row, quint32 col)
     return m_count <= m_maxCells && (qint64(m_lastRow) + 1) * (qint64(m_lastCol) + 1) <= m_maxCells;
 }
 
+void CellCollector::add(quint32 row, quint32 col, QString &&text)
+{
+    if (!m_cells.empty()) {
+        SheetCell &last = m_cells.back();
+        if (last.row == row && last.col == col) {
+            last.text = std::move(text);
+            return;
+        }
+        if (row < last.row || (row == last.row && col < last.col))
+            m_inOrder = false;
+    }
+    m_cells.push_back({row, col, std::move(text)});
+    if (!m_inOrder && m_cells.size() >= m_compactAt) {
+        sortCells(m_cells);
+        m_inOrder = true;
+        m_compactAt = std::max(minCompaction, 2 * m_cells.size());
+    }
+}
+
+ReadOutcome addMergedArea(std::vector<MergedArea> &areas, MergedArea area, qint64 maxAreas)
+{
+    if (area.firstRow == area.lastRow && area.firstCol == area.lastCol)
+        return {};
+    if (!areas.empty()) {
+        const MergedArea &last = areas.back();
+        if (last.firstRow == area.firstRow && last.firstCol == area.firstCol && last.lastRow == area.lastRow
+            && last.lastCol == area.lastCol)
+            return {};
+    }
+    if (qint64(areas.size()) >= maxAreas)
+        return failed(WorkbookFailure::TooLarge, u"more than %1 merged areas"_s.arg(maxAreas));
+    areas.push_back(area);
+    return {};
+}
+
 void dropMergedAreas(std::vector<SheetCell> &cells, std::vector<MergedArea> areas)
 {
     if (areas.empty() || cells.empty())

@@ -110,6 +110,29 @@ struct MergedArea
     quint32 lastCol = 0;
 };
 
+// Collects a reader's cells in the order read. A place read again keeps its last value only: a repeat of the cell
+// just before replaces it at once, and cells that come out of order are sorted and their repeats dropped as they
+// pile up, so that a flood of cells at one place holds one cell, not all of them.
+class CellCollector
+{
+public:
+    explicit CellCollector(std::vector<SheetCell> &cells)
+        : m_cells(cells)
+    {
+    }
+    void add(quint32 row, quint32 col, QString &&text);
+
+private:
+    static constexpr size_t minCompaction = 65536;
+    std::vector<SheetCell> &m_cells;
+    bool m_inOrder = true;
+    size_t m_compactAt = minCompaction;
+};
+
+// Takes a merged area as a reader meets it. An area of one cell hides nothing and one that repeats the area before
+// it adds nothing: neither is kept. Fails as TooLarge once more than `maxAreas` would be kept.
+ReadOutcome addMergedArea(std::vector<MergedArea> &areas, MergedArea area, qint64 maxAreas);
+
 // Drops the values of sorted cells inside merged areas but their top-left cell, in one sweep: "A1:C2" keeps A1
 // and clears B1, C1, A2, B2, C2. Areas do not overlap.
 void dropMergedAreas(std::vector<SheetCell> &cells, std::vector<MergedArea> areas);

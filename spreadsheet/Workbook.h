@@ -34,6 +34,12 @@ struct WorkbookLimits
     // The text of one cell in UTF-16 bytes, counted while it inflates: 16 times the 32,767 characters Excel lets a
     // cell hold, and no shared string grows past it.
     qint64 maxCellBytes = qint64(1024) * 1024;
+    // Merged areas kept to drop the values they hide: one for every row of a full sheet, more than any real sheet
+    // has. An area repeated at once counts once.
+    qint64 maxMergedAreas = 1048576;
+    // Number format codes parsed for the cells that show them: a spreadsheet program keeps some 250, and a parsed
+    // code of 255 characters can take kilobytes.
+    int maxNumberFormats = 1000;
 };
 
 struct SheetText

@@ -50,6 +50,9 @@ constexpr quint16 rtFormat = 0x041E;
 constexpr quint16 rtBof = 0x0809;
 
 constexpr quint16 bofGlobals = 0x0005;
+
+constexpr size_t maxXfs = 65536;
+constexpr qsizetype maxFormatCode = 255; // spreadsheets keep no longer code; NumberFormat reads one as General
 constexpr quint16 bofWorksheet = 0x0010;
 
 quint16 u16(const uchar *p)
@@ -472,7 +475,8 @@ ReadOutcome readGlobals(Records &records, const WorkbookLimits &limits, Globals 
         case rtXf:
             if (n < 4)
                 return damaged(u"short XF record"_s);
-            g.xfFormatIds.push_back(u16(d + 2));
+            if (g.xfFormatIds.size() < maxXfs) // a cell names its XF in 16 bits
+                g.xfFormatIds.push_back(u16(d + 2));
             break;
         case rtFormat: {
             if (n < 2)
@@ -481,7 +485,7 @@ ReadOutcome readGlobals(Records &records, const WorkbookLimits &limits, Globals 
             QString code;
             if (!readString(p, g, !g.biff8, code))
                 return damaged(u"bad FORMAT record"_s);
-            g.formatCodes.insert(u16(d), code);
+            g.formatCodes.insert(u16(d), code.size() > maxFormatCode ? u"General"_s : code);
             break;
         }
         case rtSst: {
@@ -499,38 +503,14 @@ ReadOutcome readGlobals(Records &records, const WorkbookLimits &limits, Globals 
     }
 }
 
-// Every XF's number format, each code parsed once.
-struct Formats
+StyleFormats buildFormats(const Globals &g, int maxNumberFormats)
 {
-    std::vector<NumberFormat> formats{};
-    std::vector<int> byXf{};
-
-    const NumberFormat &forXf(quint16 xf) const
-    {
-        return xf < byXf.size() ? formats[static_cast<size_t>(byXf[xf])] : formats[0];
-    }
-};
-
-Formats buildFormats(const Globals &g)
-{
-    Formats f;
-    QHash<QString, int> byCode;
-    auto indexOf = [&](const QString &code) {
-        const auto it = byCode.constFind(code);
-        if (it != byCode.cend())
-            return *it;
-        const int index = static_cast<int>(f.formats.size());
-        f.formats.emplace_back(code);
-        byCode.insert(code, index);
-        return index;
-    };
-    indexOf(u"General"_s);
-    f.byXf.reserve(g.xfFormatIds.size());
+    StyleFormats f(maxNumberFormats);
     for (const quint16 id : g.xfFormatIds) {
         // 14 and 22 show the short date of the settings, whatever code the writer stored for them.
         const auto it = g.formatCodes.constFind(id);
         const bool stored = it != g.formatCodes.cend() && id != 14 && id != 22;
-        f.byXf.push_back(indexOf(stored ? *it : builtinNumberFormat(id)));
+        f.addStyle(stored ? *it : builtinNumberFormat(id));
     }
     return f;
 }
@@ -538,12 +518,14 @@ Formats buildFormats(const Globals &g)
 class SheetReader
 {
 public:
-    SheetReader(const Globals &g, const Formats &f, const WorkbookLimits &limits, std::vector<SheetCell> &cells,
+    SheetReader(const Globals &g, StyleFormats &f, const WorkbookLimits &limits, std::vector<SheetCell> &cells,
                 std::vector<MergedArea> &merges)
         : m_g(g)
         , m_f(f)
         , m_guard(limits.maxCells)
         , m_text(limits)
+        , m_maxMergedAreas(limits.maxMergedAreas)
+        , m_maxNumberFormats(limits.maxNumberFormats)
         , m_cells(cells)
         , m_merges(merges)
     {
@@ -593,11 +575,17 @@ private:
         const ReadOutcome o = m_text.add(text); // a shared string counts at every use
         if (!o.ok())
             return o;
-        m_cells.push_back({row, col, std::move(text)});
+        m_cells.add(row, col, std::move(text));
         return {};
     }
 
-    QString number(quint16 xf, double value) const { return m_f.forXf(xf).format(value, m_g.date1904); }
+    ReadOutcome addNumber(quint32 row, quint32 col, quint16 xf, double value)
+    {
+        const NumberFormat *format = m_f.forStyle(xf);
+        if (!format)
+            return failed(WorkbookFailure::TooLarge, u"more than %1 number formats in use"_s.arg(m_maxNumberFormats));
+        return add(row, col, format->format(value, m_g.date1904));
+    }
 
     ReadOutcome cellRecord(const Record &r, Records &records)
     {
@@ -608,11 +596,11 @@ private:
         case rtNumber:
             if (tooShort(14))
                 return damaged(u"short NUMBER record"_s);
-            return add(u16(d), u16(d + 2), number(u16(d + 4), f64(d + 6)));
+            return addNumber(u16(d), u16(d + 2), u16(d + 4), f64(d + 6));
         case rtRk:
             if (tooShort(10))
                 return damaged(u"short RK record"_s);
-            return add(u16(d), u16(d + 2), number(u16(d + 4), rkValue(u32(d + 6))));
+            return addNumber(u16(d), u16(d + 2), u16(d + 4), rkValue(u32(d + 6)));
         case rtMulRk: {
             if (n < 6 || (n - 6) % 6 != 0)
                 return damaged(u"bad MULRK record"_s);
@@ -623,7 +611,7 @@ private:
                 return damaged(u"bad MULRK record"_s);
             for (quint32 i = 0; i < count; ++i) {
                 const uchar *e = d + 4 + 6 * i;
-                const ReadOutcome o = add(row, first + i, number(u16(e), rkValue(u32(e + 2))));
+                const ReadOutcome o = addNumber(row, first + i, u16(e), rkValue(u32(e + 2)));
                 if (!o.ok())
                     return o;
             }
@@ -665,7 +653,7 @@ private:
             const quint32 col = u16(d + 2);
             const uchar *v = d + 6;
             if (v[6] != 0xFF || v[7] != 0xFF)
-                return add(row, col, number(u16(d + 4), f64(v)));
+                return addNumber(row, col, u16(d + 4), f64(v));
             switch (v[0]) {
             case 0: { // a text result, in the STRING record that follows
                 const ReadOutcome o = add(row, col, QString());
@@ -705,7 +693,9 @@ private:
                     std::swap(m.firstRow, m.lastRow);
                 if (m.lastCol < m.firstCol)
                     std::swap(m.firstCol, m.lastCol);
-                m_merges.push_back(m);
+                const ReadOutcome o = addMergedArea(m_merges, m, m_maxMergedAreas);
+                if (!o.ok())
+                    return o;
             }
             return {};
         }
@@ -724,10 +714,12 @@ private:
     }
 
     const Globals &m_g;
-    const Formats &m_f;
+    StyleFormats &m_f;
     UsedRangeGuard m_guard;
     SheetTextGuard m_text;
-    std::vector<SheetCell> &m_cells;
+    qint64 m_maxMergedAreas;
+    int m_maxNumberFormats;
+    CellCollector m_cells;
     std::vector<MergedArea> &m_merges;
     std::optional<std::pair<quint32, quint32>> m_pendingString;
 };
@@ -878,7 +870,7 @@ ReadOutcome readBiffStream(QByteArrayView stream, const WorkbookLimits &limits, 
         return failed(WorkbookFailure::Unsupported, u"no worksheet %1"_s.arg(sheetIndex));
     if (!records.seek(worksheets[static_cast<size_t>(index)]->offset))
         return damaged(u"the sheet's offset lies past the workbook stream"_s);
-    const Formats formats = buildFormats(g);
+    StyleFormats formats = buildFormats(g, limits.maxNumberFormats);
     std::vector<MergedArea> merges;
     r = SheetReader(g, formats, limits, cells, merges).read(records);
     if (!r.ok()) {

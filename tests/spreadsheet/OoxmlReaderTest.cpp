@@ -349,6 +349,38 @@ TEST(OoxmlReader, StartTagsOfManyAttributesAreRefusedBeforeTheParserSeesThem)
     EXPECT_EQ(sheetText(wb.bytes()), wide + u'\n');
 }
 
+TEST(OoxmlReader, MergedAreasAndNumberFormatsCountAgainstTheirCaps)
+{
+    // Ten million merged areas once took 941 MB: an area repeated at once is kept once, and areas of one cell not
+    // at all.
+    const QByteArray rows = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>top</t></is></c>)"
+                            R"(<c r="B1" t="inlineStr"><is><t>stale</t></is></c>)"
+                            R"(<c r="C1" t="inlineStr"><is><t>out</t></is></c></row>)";
+    const QByteArray repeated = QByteArray(R"(<mergeCell ref="A1:B1"/>)").repeated(1000)
+                                + QByteArray(R"(<mergeCell ref="C1:C1"/>)").repeated(1000);
+    WorkbookLimits two;
+    two.maxMergedAreas = 2;
+    EXPECT_EQ(sheetText(oneSheet(rows, "<mergeCells>" + repeated + "</mergeCells>"), u',', two), u"top,,out\n"_s);
+    EXPECT_EQ(failureOf(oneSheet(rows, "<mergeCells>" + repeated + R"(<mergeCell ref="A2:B2"/><mergeCell ref="A3:B3"/>)"
+                                           + "</mergeCells>"),
+                        two),
+              WorkbookFailure::TooLarge);
+
+    // Number formats are parsed for the cells that show them, and only so many.
+    xlsxfixture::Workbook wb;
+    wb.numFmts = R"(<numFmt numFmtId="164" formatCode="0.0"/><numFmt numFmtId="165" formatCode="0.00"/>)"
+                 R"(<numFmt numFmtId="166" formatCode="0.000"/>)";
+    wb.cellXfs = R"(<xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="166"/>)";
+    const QByteArray threeFormats = R"(<c r="A1" s="1"><v>1</v></c><c r="B1" s="2"><v>1</v></c>)"
+                                    R"(<c r="C1"><v>1</v></c><c r="D1" s="3" t="inlineStr"><is><t>x</t></is></c>)";
+    wb.sheets = {worksheet("<row>" + threeFormats + "</row>")};
+    WorkbookLimits three;
+    three.maxNumberFormats = 3;
+    EXPECT_EQ(sheetText(wb.bytes(), u',', three), u"1.0,1.00,1,x\n"_s);
+    wb.sheets = {worksheet("<row>" + threeFormats + R"(<c r="E1" s="3"><v>1</v></c></row>)")};
+    EXPECT_EQ(failureOf(wb.bytes(), three), WorkbookFailure::TooLarge);
+}
+
 TEST(OoxmlReader, FloodsOfListedItemsStopAtTheirCaps)
 {
     // Each shared string, sheet or cell style costs memory for the whole read, even an empty one.

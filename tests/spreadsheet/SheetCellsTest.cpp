@@ -98,3 +98,31 @@ TEST(SheetTextGuard, CountsEveryCellAtItsUseAgainstBothCaps)
         EXPECT_EQ(failedAt, c.failsAt);
     }
 }
+
+TEST(CellCollector, APlaceReadAgainKeepsItsLastValueWithoutHoldingTheOthers)
+{
+    // A million cells at A1 once took half a gigabyte: one is held at a time.
+    std::vector<SheetCell> cells;
+    spreadsheet::CellCollector atA1(cells);
+    for (int i = 0; i < 200000; ++i) {
+        atA1.add(0, 0, QString::number(i));
+        ASSERT_EQ(cells.size(), 1u);
+    }
+    EXPECT_EQ(cells[0].text, u"199999"_s);
+
+    // Out of order, A1 and B1 by turns after C1: sorted as they pile up, the last value of each place kept.
+    cells.clear();
+    spreadsheet::CellCollector byTurns(cells);
+    byTurns.add(0, 2, u"c"_s);
+    size_t most = 0;
+    for (int i = 0; i < 300000; ++i) {
+        byTurns.add(0, static_cast<quint32>(i % 2), QString::number(i));
+        most = std::max(most, cells.size());
+    }
+    EXPECT_LE(most, 65536u);
+    spreadsheet::sortCells(cells);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].text, u"299998"_s);
+    EXPECT_EQ(cells[1].text, u"299999"_s);
+    EXPECT_EQ(cells[2].text, u"c"_s);
+}

@@ -751,3 +751,41 @@ TEST(XlsReader, GeneralCellsKeepEveryDigitInBothFormats)
     wb.sheets.push_back(xlsxfixture::worksheet("<row>" + cells + "</row>"));
     EXPECT_EQ(sheetOf(wb.bytes()), expected);
 }
+
+TEST(XlsReader, MergedAreasAndNumberFormatsCountAgainstTheirCaps)
+{
+    auto area = [](int firstRow, int lastRow, int firstCol, int lastCol) {
+        return le16(firstRow) + le16(lastRow) + le16(firstCol) + le16(lastCol);
+    };
+    auto label = [](int col, const QString &text) { return rec(0x0204, cell(0, col) + xlString(text)); };
+    const QByteArray cells = label(0, u"top"_s) + label(1, u"stale"_s) + label(2, u"out"_s);
+    const QByteArray repeated = rec(0x00E5, le16(1000) + area(0, 0, 0, 1).repeated(1000))
+                                + rec(0x00E5, le16(3) + area(0, 0, 2, 2).repeated(3));
+    spreadsheet::WorkbookLimits two;
+    two.maxMergedAreas = 2;
+    std::vector<spreadsheet::SheetCell> read;
+    ASSERT_TRUE(readStream(oneSheet({}, cells + repeated), read, two).ok());
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].text, u"out"_s);
+    EXPECT_EQ(readStream(oneSheet({}, cells + repeated + rec(0x00E5, le16(2) + area(1, 1, 0, 1) + area(2, 2, 0, 1))),
+                         read, two)
+                  .failure,
+              WorkbookFailure::TooLarge);
+
+    // Formats are parsed for the cells that show them, and only so many.
+    QByteArray globals;
+    for (int i = 0; i < 3; ++i)
+        globals += rec(0x041E, le16(164 + i) + xlString(u"0."_s + QString(i + 1, u'0')));
+    for (int i = 0; i < 4; ++i)
+        globals += rec(0x00E0, le16(0) + le16(i == 0 ? 0 : 163 + i) + QByteArray(16, '\0'));
+    const QByteArray numbers = rec(0x0203, cell(0, 0, 1) + f64(1)) + rec(0x0203, cell(0, 1, 2) + f64(1))
+                               + rec(0x0203, cell(0, 2, 0) + f64(1)) + rec(0x0204, cell(0, 3, 3) + xlString(u"x"_s));
+    spreadsheet::WorkbookLimits three;
+    three.maxNumberFormats = 3;
+    ASSERT_TRUE(readStream(oneSheet(globals, numbers), read, three).ok());
+    QString text;
+    spreadsheet::delimitedText(read, u',', 1 << 20, text);
+    EXPECT_EQ(text, u"1.0,1.00,1,x\n"_s);
+    EXPECT_EQ(readStream(oneSheet(globals, numbers + rec(0x0203, cell(0, 4, 3) + f64(1))), read, three).failure,
+              WorkbookFailure::TooLarge);
+}

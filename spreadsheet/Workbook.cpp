@@ -52,16 +52,12 @@ ReadOutcome readByFormat(const QString &path, const WorkbookLimits &limits, Xls 
     return failed(WorkbookFailure::UnknownFormat, u"neither an OLE2 container nor a zip"_s);
 }
 
-// A worksheet's cells (the active one for activeSheet), sorted and within the cell cap.
+// A worksheet's cells (the active one for activeSheet), which each reader gives sorted and within the cell cap.
 ReadOutcome readSheetCells(const QString &path, int sheet, const WorkbookLimits &limits, std::vector<SheetCell> &cells)
 {
-    const ReadOutcome r = readByFormat(
+    return readByFormat(
         path, limits, [&] { return readXlsCells(path, limits, cells, sheet); },
         [&](const QByteArray &bytes) { return readOoxmlCells(bytes, limits, cells, sheet); });
-    if (!r.ok())
-        return r;
-    sortCells(cells);
-    return checkUsedRange(cells, limits.maxCells);
 }
 
 SheetLines sheetLines(const QString &path, int sheet, QChar delimiter, const WorkbookLimits &limits)

@@ -304,7 +304,7 @@ void settle(Shape &s)
         s.txtName = false;
     if (!s.statusColumn)
         s.declinedRows = false;
-    if (v.check.isEmpty())
+    if (v.check.isEmpty() || !s.header) // a column of a few small numbers is a check column by its name alone
         s.checkColumn = false;
     if (!s.header)
         s.repeatedHeader = false;
@@ -478,7 +478,8 @@ void fillTexts(Row &row, const Shape &s, const Vocabulary &v, Rng &rng, bool ren
     row.description = row.description.trimmed();
 
     // an unquoted separator in the last column: the text runs on into cells of its own
-    if (s.spill && rng.chance(0.3) && !row.description.isEmpty() && !row.description.contains(u'"')) {
+    if (s.spill && rng.chance(0.3) && !row.description.isEmpty() && !row.description.contains(u'"')
+        && !row.description.section(u'\n', 0, 0).contains(s.separator)) {
         const QString head = row.description.section(u'\n', 0, 0);
         row.description = head + s.separator + u' ' + place;
         row.description.replace(u'\n', u' ');
@@ -948,6 +949,14 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
     const QString statusBooked = styleRng.pick(v.booked);
     const QString pendingWord = styleRng.pick(v.pending);
 
+    const auto trailingMinus = [&](qint64 magnitude) {
+        QString text = decorated(magnitude, false, style);
+        if (style.currency != 0 && !signBefore(style.sign)) // "12,50- EUR"
+            text.insert(text.lastIndexOf(u' '), u'-');
+        else
+            text += u'-';
+        return text;
+    };
     auto amountText = [&](qint64 cents) -> QString {
         const qint64 m = cents < 0 ? -cents : cents;
         switch (s.notation) {
@@ -963,8 +972,10 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
                              : decorated(m, false, style) + (suffixSpace ? u" "_s : QString()) + suffixes.second;
         case Notation::Parentheses:
             return cents < 0 ? u"("_s + decorated(m, false, style) + u")"_s : decorated(m, false, style);
-        case Notation::TrailingMinus:
-            return cents < 0 ? decorated(m, false, style) + u"-"_s : decorated(m, false, style);
+        case Notation::TrailingMinus: // "12,50-", "12,50- EUR"
+            if (cents >= 0)
+                return decorated(m, false, style);
+            return trailingMinus(m);
         default:
             return decorated(m, false, style);
         }
@@ -973,7 +984,7 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
         if (s.notation == Notation::Parentheses && cents < 0)
             return u"("_s + decorated(-cents, false, style) + u")"_s;
         if (s.notation == Notation::TrailingMinus && cents < 0)
-            return decorated(-cents, false, style) + u"-"_s;
+            return trailingMinus(-cents);
         return signedAmount(cents, style);
     };
 

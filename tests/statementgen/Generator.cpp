@@ -83,6 +83,8 @@ enum class Col {
     Time,
     Foreign,
     Check,
+    Fee,
+    Holder,
 };
 
 enum class RowRole { Transaction, Opening, Closing, Total, Pending, Declined, Zero };
@@ -112,6 +114,7 @@ struct Row
     QString check;
     QString time;
     qint64 foreignCents = 0; // 0: paid in the account's own currency
+    qint64 feeCents = 0;     // charged beside the amount, not in it
 };
 
 struct Column
@@ -142,6 +145,8 @@ QString formatDate(const QDate &d, const DateForm &f, const QStringList &months,
             text = name + u' ' + QString::number(d.day()) + u", "_s + year;
         else if (f.order == DateOrder::YearMonthDay)
             text = year + u' ' + name + u' ' + day;
+        else if (f.separator == u'-')
+            text = day + u'-' + name + u'-' + year;
         else
             text = day + u' ' + name + u' ' + year;
     } else if (f.separator.isNull()) {
@@ -545,6 +550,7 @@ bool numericColumn(Col c)
     case Col::Time:
     case Col::Foreign:
     case Col::Check:
+    case Col::Fee:
         return true;
     default:
         return false;
@@ -650,6 +656,16 @@ std::vector<Col> columnOrder(const Shape &s)
         if (s.foreignAmount)
             result.insert(result.begin() + at, Col::Foreign);
     }
+    if (s.feeColumn) {
+        qsizetype at = std::find_if(result.begin(), result.end(), isMoney) - result.begin();
+        while (at < qsizetype(result.size()) && (isMoney(result[size_t(at)]) || result[size_t(at)] == Col::Foreign))
+            ++at;
+        result.insert(result.begin() + at, Col::Fee);
+    }
+    if (s.holderColumn) {
+        const auto own = std::find(result.begin(), result.end(), Col::OwnAccount);
+        result.insert(own == result.end() ? result.begin() : own + 1, Col::Holder);
+    }
     if (s.spill) // the text that runs on stands last
         result.push_back(Col::Description);
     return result;
@@ -698,6 +714,10 @@ QStringList headerChoices(const Vocabulary &v, Col c)
         return v.foreignAmount;
     case Col::Check:
         return v.check;
+    case Col::Fee:
+        return v.fee;
+    case Col::Holder:
+        return v.holder;
     }
     return {};
 }
@@ -777,6 +797,9 @@ void addExtras(std::vector<Row> &transactions, const Shape &s)
         row.time = pad2(rng.between(6, 22)) + u':' + pad2(rng.below(60)) + u':' + pad2(rng.below(60));
         if (s.foreignAmount && row.kind == Kind::Card && rng.chance(0.4))
             row.foreignCents = qint64(std::llround(double(row.cents) * rng.real(0.85, 1.25)));
+        Rng feeRng(s.seed, u"fee", quint64(i));
+        if (s.feeColumn && (row.kind == Kind::Card || row.kind == Kind::Atm) && feeRng.chance(0.25))
+            row.feeCents = std::max<qint64>(1, -row.cents / 50);
     }
 }
 
@@ -864,7 +887,7 @@ Made makeRows(const Shape &s, const Vocabulary &v)
     made.opening = roundedCents(balanceRng.real(300, 6000) * v.scale, v);
     qint64 running = made.opening;
     for (Row &row : transactions) {
-        running += row.cents;
+        running += row.cents - row.feeCents; // the fee leaves the account beside the amount
         row.balance = running;
     }
     std::vector<Row> booked = transactions;
@@ -1157,6 +1180,13 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
                 break;
             case Col::Check:
                 text = special ? QString() : row.check;
+                break;
+            case Col::Fee:
+                if (!special)
+                    text = formatMagnitude(row.feeCents, v, QString());
+                break;
+            case Col::Holder:
+                text = made.parties.holder;
                 break;
             }
             cells << w.cell(text, numericColumn(c.kind), raw);
@@ -1507,6 +1537,8 @@ const std::vector<Feature> &featureTable()
         flag(u"foreign-amount-column"_s, &Shape::foreignAmount);
         flag(u"time-column"_s, &Shape::timeColumn);
         flag(u"check-column"_s, &Shape::checkColumn);
+        flag(u"fee-column"_s, &Shape::feeColumn);
+        flag(u"holder-column"_s, &Shape::holderColumn);
         return t;
     }();
     return table;
@@ -1622,6 +1654,8 @@ Shape randomShape(quint64 seed)
     s.foreignAmount = r.chance(0.08);
     s.timeColumn = r.chance(0.08);
     s.checkColumn = r.chance(0.2);
+    s.feeColumn = r.chance(0.06);
+    s.holderColumn = r.chance(0.06);
     return s;
 }
 

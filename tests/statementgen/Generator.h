@@ -106,7 +106,9 @@ struct Shape
     bool declinedRows = false;      // with pending rows: a declined or cancelled one
     bool foreignAmount = false;     // a column of the amount in the card payment's own currency
     bool timeColumn = false;
-    bool checkColumn = false; // check numbers on the rows paid by check
+    bool checkColumn = false;  // check numbers on the rows paid by check
+    bool feeColumn = false;    // a fee beside the amount on some card rows, kept apart from it
+    bool holderColumn = false; // the account holder's name on every row
     int rows = 12;
     quint64 seed = 0; // the texts and numbers
 };

@@ -38,6 +38,12 @@ DateForm named(DateOrder order)
     f.monthName = true;
     return f;
 }
+DateForm namedDashes() // "15-Mar-2024"
+{
+    DateForm f = named(DateOrder::DayMonthYear);
+    f.separator = u'-';
+    return f;
+}
 DateForm timed(DateForm f)
 {
     f.time = true;
@@ -93,6 +99,8 @@ Vocabulary englishUs()
     v.time = {u"Time"_s, u"Transaction Time"_s};
     v.foreignAmount = {u"Original Amount"_s, u"Foreign Amount"_s};
     v.check = {u"Check Number"_s, u"Check #"_s, u"Check No."_s};
+    v.fee = {u"Fee"_s, u"Fees"_s};
+    v.holder = {u"Account Name"_s, u"Account Holder"_s};
     v.accountLabel = {u"Account Number:"_s, u"Account:"_s};
     v.periodLabel = {u"Statement Period:"_s, u"Date Range:"_s};
     v.holderLabel = {u"Account Name:"_s, u"Account Holder:"_s};
@@ -146,7 +154,8 @@ Vocabulary englishGb()
     v.locale = u"en_GB"_s;
     v.currency = u"GBP"_s;
     v.currencySigns = {u"£"_s, u"GBP"_s};
-    v.dateForms = {dmy(u'/'), dmy(u'/'), dmy(u'-'), named(DateOrder::DayMonthYear), ymd(u'-'), dmy(u'/', true)};
+    v.dateForms = {dmy(u'/'), dmy(u'/'),       dmy(u'-'),    named(DateOrder::DayMonthYear),
+                   ymd(u'-'), dmy(u'/', true), namedDashes()};
     v.date = {u"Date"_s, u"Transaction Date"_s, u"Date Posted"_s};
     v.valueDate = {u"Value Date"_s, u"Posting Date"_s};
     v.payee = {u"Counter Party"_s, u"Payee"_s, u"Name"_s, u"Beneficiary"_s};
@@ -171,6 +180,8 @@ Vocabulary englishGb()
     v.time = {u"Time"_s};
     v.foreignAmount = {u"Original Amount"_s, u"Foreign currency amount"_s};
     v.check = {u"Cheque Number"_s, u"Cheque No."_s};
+    v.fee = {u"Fee"_s};
+    v.holder = {u"Account Name"_s};
     v.periodLabel = {u"Statement period:"_s, u"Transactions from"_s};
     v.holderLabel = {u"Account name:"_s, u"Customer:"_s};
     kinds(v, {{{u"CARD PAYMENT TO"_s, u"DEBIT CARD"_s, u"POS"_s},
@@ -255,6 +266,8 @@ Vocabulary german()
     v.time = {u"Uhrzeit"_s};
     v.foreignAmount = {u"Betrag in Fremdwährung"_s, u"Originalbetrag"_s, u"Ursprungsbetrag"_s};
     v.check = {u"Schecknummer"_s};
+    v.fee = {u"Gebühr"_s, u"Entgelt"_s};
+    v.holder = {u"Kontoinhaber"_s, u"Name Auftragskonto"_s};
     v.accountLabel = {u"Kontonummer:"_s, u"IBAN:"_s, u"Konto:"_s};
     v.periodLabel = {u"Zeitraum:"_s, u"Umsätze vom"_s};
     v.holderLabel = {u"Kontoinhaber:"_s, u"Kunde:"_s};
@@ -333,6 +346,8 @@ Vocabulary dutch()
     v.time = {u"Tijd"_s};
     v.foreignAmount = {u"Bedrag vreemde valuta"_s, u"Oorspronkelijk bedrag"_s};
     v.check = {};
+    v.fee = {u"Kosten"_s};
+    v.holder = {u"Naam rekeninghouder"_s};
     v.accountLabel = {u"Rekeningnummer:"_s, u"Rekening:"_s};
     v.periodLabel = {u"Periode:"_s};
     v.holderLabel = {u"Tenaamstelling:"_s, u"Naam:"_s};
@@ -423,6 +438,8 @@ Vocabulary french()
     v.time = {u"Heure"_s};
     v.foreignAmount = {u"Montant en devise"_s, u"Montant d'origine"_s};
     v.check = {u"Numéro de chèque"_s, u"N° chèque"_s};
+    v.fee = {u"Frais"_s, u"Commission"_s};
+    v.holder = {u"Titulaire"_s};
     v.accountLabel = {u"Numéro de compte :"_s, u"Compte :"_s};
     v.periodLabel = {u"Période :"_s, u"Du"_s};
     v.holderLabel = {u"Titulaire :"_s};
@@ -501,6 +518,8 @@ Vocabulary spanish()
     v.time = {u"Hora"_s};
     v.foreignAmount = {u"Importe en divisa"_s, u"Importe original"_s};
     v.check = {u"Nº cheque"_s};
+    v.fee = {u"Comisión"_s};
+    v.holder = {u"Titular"_s};
     v.accountLabel = {u"Cuenta:"_s, u"Número de cuenta:"_s};
     v.periodLabel = {u"Periodo:"_s, u"Desde:"_s};
     v.holderLabel = {u"Titular:"_s};
@@ -569,7 +588,7 @@ Vocabulary italian()
     v.type = {u"Tipo operazione"_s, u"Causale ABI"_s, u"Tipologia"_s};
     v.status = {u"Stato"_s};
     v.ownAccount = {u"Conto"_s, u"Numero conto"_s};
-    v.markers = {{u"D"_s, u"A"_s}, {u"Dare"_s, u"Avere"_s}, {u"Addebito"_s, u"Accredito"_s}};
+    v.markers = {{u"D"_s, u"A"_s}, {u"Dare"_s, u"Avere"_s}, {u"Addebito"_s, u"Accredito"_s}, {u"-"_s, u"+"_s}};
     v.opening = {u"Saldo iniziale"_s, u"Saldo precedente"_s};
     v.closing = {u"Saldo finale"_s, u"Saldo contabile finale"_s};
     v.totals = {u"Totale"_s, u"Totale movimenti"_s};
@@ -579,6 +598,8 @@ Vocabulary italian()
     v.time = {u"Ora"_s};
     v.foreignAmount = {u"Importo in divisa"_s, u"Importo originale"_s};
     v.check = {u"Numero assegno"_s};
+    v.fee = {u"Commissione"_s, u"Commissioni"_s};
+    v.holder = {u"Intestatario"_s};
     v.accountLabel = {u"Conto corrente:"_s, u"IBAN:"_s};
     v.periodLabel = {u"Periodo:"_s, u"Dal"_s};
     v.holderLabel = {u"Intestatario:"_s};
@@ -660,6 +681,8 @@ Vocabulary portuguese()
     v.time = {u"Hora"_s};
     v.foreignAmount = {u"Montante original"_s, u"Valor em moeda estrangeira"_s};
     v.check = {u"Nº cheque"_s};
+    v.fee = {u"Comissão"_s, u"Encargos"_s};
+    v.holder = {u"Titular"_s};
     v.accountLabel = {u"Conta:"_s, u"IBAN:"_s};
     v.periodLabel = {u"Período:"_s, u"De"_s};
     v.holderLabel = {u"Titular:"_s};
@@ -739,6 +762,8 @@ Vocabulary swedish()
     v.time = {u"Tid"_s};
     v.foreignAmount = {u"Belopp i utländsk valuta"_s, u"Ursprungligt belopp"_s};
     v.check = {};
+    v.fee = {u"Avgift"_s};
+    v.holder = {u"Kontohavare"_s};
     v.accountLabel = {u"Kontonummer:"_s, u"Konto:"_s};
     v.periodLabel = {u"Period:"_s};
     v.holderLabel = {u"Kontohavare:"_s};
@@ -811,6 +836,8 @@ Vocabulary norwegian()
     v.time = {u"Tid"_s};
     v.foreignAmount = {u"Opprinnelig beløp"_s, u"Beløp i valuta"_s};
     v.check = {};
+    v.fee = {u"Gebyr"_s};
+    v.holder = {u"Kontoeier"_s};
     v.accountLabel = {u"Kontonummer:"_s};
     v.periodLabel = {u"Periode:"_s};
     v.holderLabel = {u"Kontoeier:"_s};
@@ -883,6 +910,8 @@ Vocabulary danish()
     v.time = {u"Tidspunkt"_s};
     v.foreignAmount = {u"Oprindeligt beløb"_s, u"Beløb i valuta"_s};
     v.check = {};
+    v.fee = {u"Gebyr"_s};
+    v.holder = {u"Kontohaver"_s};
     v.accountLabel = {u"Kontonummer:"_s};
     v.periodLabel = {u"Periode:"_s};
     v.holderLabel = {u"Kontohaver:"_s};
@@ -956,6 +985,8 @@ Vocabulary finnish()
     v.time = {u"Aika"_s};
     v.foreignAmount = {u"Alkuperäinen summa"_s, u"Valuuttamäärä"_s};
     v.check = {};
+    v.fee = {u"Palkkio"_s, u"Kulut"_s};
+    v.holder = {u"Tilinomistaja"_s};
     v.accountLabel = {u"Tilinumero:"_s};
     v.periodLabel = {u"Aikaväli:"_s};
     v.holderLabel = {u"Tilinomistaja:"_s};
@@ -1035,6 +1066,8 @@ Vocabulary polish()
     v.time = {u"Godzina"_s};
     v.foreignAmount = {u"Kwota w walucie"_s, u"Kwota oryginalna"_s};
     v.check = {};
+    v.fee = {u"Prowizja"_s, u"Opłata"_s};
+    v.holder = {u"Właściciel rachunku"_s};
     v.accountLabel = {u"Numer rachunku:"_s, u"Rachunek:"_s};
     v.periodLabel = {u"Okres:"_s, u"Za okres"_s};
     v.holderLabel = {u"Właściciel:"_s};
@@ -1114,6 +1147,8 @@ Vocabulary czech()
     v.time = {u"Čas"_s};
     v.foreignAmount = {u"Původní částka"_s, u"Částka v cizí měně"_s};
     v.check = {};
+    v.fee = {u"Poplatek"_s};
+    v.holder = {u"Majitel účtu"_s};
     v.accountLabel = {u"Číslo účtu:"_s};
     v.periodLabel = {u"Období:"_s};
     v.holderLabel = {u"Majitel účtu:"_s};
@@ -1196,6 +1231,8 @@ Vocabulary hungarian()
     v.time = {u"Időpont"_s};
     v.foreignAmount = {u"Eredeti összeg"_s, u"Devizaösszeg"_s};
     v.check = {};
+    v.fee = {u"Díj"_s, u"Jutalék"_s};
+    v.holder = {u"Számlatulajdonos"_s};
     v.accountLabel = {u"Számlaszám:"_s};
     v.periodLabel = {u"Időszak:"_s};
     v.holderLabel = {u"Számlatulajdonos:"_s};
@@ -1280,6 +1317,8 @@ Vocabulary lithuanian()
     v.time = {u"Laikas"_s};
     v.foreignAmount = {u"Pradinė suma"_s, u"Suma valiuta"_s};
     v.check = {};
+    v.fee = {u"Mokestis"_s};
+    v.holder = {u"Sąskaitos savininkas"_s};
     v.accountLabel = {u"Sąskaita:"_s};
     v.periodLabel = {u"Laikotarpis:"_s};
     v.holderLabel = {u"Klientas:"_s};
@@ -1368,6 +1407,8 @@ Vocabulary russian()
     v.time = {u"Время"_s, u"Время операции"_s};
     v.foreignAmount = {u"Сумма в валюте операции"_s, u"Сумма платежа"_s};
     v.check = {};
+    v.fee = {u"Комиссия"_s};
+    v.holder = {u"Владелец счёта"_s};
     v.accountLabel = {u"Номер счёта:"_s, u"Счёт:"_s};
     v.periodLabel = {u"Период:"_s, u"За период"_s};
     v.holderLabel = {u"Владелец счёта:"_s, u"Клиент:"_s};
@@ -1443,6 +1484,8 @@ Vocabulary chinese()
     v.time = {u"时间"_s};
     v.foreignAmount = {u"原币金额"_s, u"交易币种金额"_s};
     v.check = {};
+    v.fee = {u"手续费"_s};
+    v.holder = {u"户名"_s};
     v.accountLabel = {u"账号："_s, u"卡号："_s};
     v.periodLabel = {u"起止日期："_s};
     v.holderLabel = {u"户名："_s};
@@ -1522,6 +1565,8 @@ Vocabulary japanese()
     v.time = {u"時刻"_s};
     v.foreignAmount = {u"現地通貨額"_s, u"外貨金額"_s};
     v.check = {};
+    v.fee = {u"手数料"_s};
+    v.holder = {u"口座名義"_s};
     v.accountLabel = {u"口座番号："_s};
     v.periodLabel = {u"照会期間："_s};
     v.holderLabel = {u"口座名義："_s};
@@ -1599,6 +1644,8 @@ Vocabulary indonesian()
     v.time = {u"Waktu"_s, u"Jam"_s};
     v.foreignAmount = {u"Jumlah Valas"_s, u"Nominal Asal"_s};
     v.check = {};
+    v.fee = {u"Biaya"_s};
+    v.holder = {u"Nama Pemilik"_s};
     v.accountLabel = {u"No. rekening :"_s, u"Nomor Rekening:"_s};
     v.periodLabel = {u"Periode :"_s};
     v.holderLabel = {u"Nama :"_s};
@@ -1677,6 +1724,8 @@ Vocabulary afrikaans()
     v.time = {u"Tyd"_s};
     v.foreignAmount = {u"Oorspronklike bedrag"_s};
     v.check = {u"Tjeknommer"_s};
+    v.fee = {u"Fooi"_s};
+    v.holder = {u"Rekeninghouer"_s};
     v.accountLabel = {u"Rekeningnommer:"_s};
     v.periodLabel = {u"Tydperk:"_s};
     v.holderLabel = {u"Rekeninghouer:"_s};
@@ -1755,6 +1804,8 @@ Vocabulary hebrew()
     v.time = {u"שעה"_s};
     v.foreignAmount = {u"סכום מקורי"_s, u"סכום במטבע מקור"_s};
     v.check = {}; // its checks column would be read as any number column
+    v.fee = {u"עמלה"_s};
+    v.holder = {u"שם בעל החשבון"_s};
     v.accountLabel = {u"מספר חשבון:"_s};
     v.periodLabel = {u"תקופה:"_s};
     v.holderLabel = {u"שם בעל החשבון:"_s};

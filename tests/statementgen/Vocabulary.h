@@ -89,6 +89,7 @@ struct Vocabulary
 
     QStringList opening, closing, totals, pending, booked, declined;
     QStringList time, foreignAmount, check; // column names; no check column where the country writes no checks
+    QStringList fee, holder;                // a fee beside the amount; the account holder's name on every row
     // preamble and trailer
     QStringList accountLabel, periodLabel, holderLabel, createdLabel, title, notes;
 

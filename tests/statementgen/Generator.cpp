@@ -1076,7 +1076,7 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
 
     QStringList headerCells;
     for (const Column &c : cols)
-        headerCells << w.cell(c.header, false);
+        headerCells << w.cell(s.upperHeader ? c.header.toUpper() : c.header, false);
     if (s.header)
         w.line(headerCells);
 
@@ -1087,8 +1087,8 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
             Rng gap(s.seed, u"gap", index);
             if (s.repeatedHeader && index == made.rows.size() / 2) // a page break of the bank's
                 w.line(headerCells);
-            else if (s.blankLines && gap.chance(0.2))
-                w.lines << QString();
+            else if (s.blankLines && gap.chance(0.2)) // empty, or the separators of a spreadsheet's empty row
+                w.lines << (gap.chance(0.5) ? QString() : QString(qsizetype(cols.size()) - 1, s.separator));
         }
         Rng rowRng(s.seed, u"cells", quint64(row.date.toJulianDay()) * 131 + quint64(row.cents & 0xFFFF));
         QStringList cells;
@@ -1189,6 +1189,9 @@ Rendered render(const Shape &s, const Vocabulary &v, const Made &made)
                 text = made.parties.holder;
                 break;
             }
+            if (s.paddedCells && !raw && !text.contains(u'\n'))
+                text = numericColumn(c.kind) ? text.rightJustified(14)
+                                             : text.leftJustified(c.kind == Col::Description ? 40 : 22);
             cells << w.cell(text, numericColumn(c.kind), raw);
         }
         if (s.ragged && rowRng.chance(0.5)) {
@@ -1539,6 +1542,8 @@ const std::vector<Feature> &featureTable()
         flag(u"check-column"_s, &Shape::checkColumn);
         flag(u"fee-column"_s, &Shape::feeColumn);
         flag(u"holder-column"_s, &Shape::holderColumn);
+        flag(u"padded-cells"_s, &Shape::paddedCells);
+        flag(u"upper-header"_s, &Shape::upperHeader);
         return t;
     }();
     return table;
@@ -1656,6 +1661,8 @@ Shape randomShape(quint64 seed)
     s.checkColumn = r.chance(0.2);
     s.feeColumn = r.chance(0.06);
     s.holderColumn = r.chance(0.06);
+    s.paddedCells = r.chance(0.04);
+    s.upperHeader = r.chance(0.08);
     return s;
 }
 

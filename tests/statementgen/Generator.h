@@ -109,6 +109,8 @@ struct Shape
     bool checkColumn = false;  // check numbers on the rows paid by check
     bool feeColumn = false;    // a fee beside the amount on some card rows, kept apart from it
     bool holderColumn = false; // the account holder's name on every row
+    bool paddedCells = false;  // cells filled out with blanks to a width, as fixed-width exports leave them
+    bool upperHeader = false;  // column names in capitals
     int rows = 12;
     quint64 seed = 0; // the texts and numbers
 };

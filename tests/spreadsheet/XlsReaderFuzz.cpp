@@ -1,5 +1,6 @@
 // libFuzzer target for the BIFF reader: any bytes as an .xls file (an OLE2 container) or, without the container's
-// signature, as a bare workbook stream, read and turned into delimited text.
+// signature, as a bare workbook stream, read and turned into delimited text; a bare stream's last worksheet is read
+// by its index too.
 // Built by tests/fuzz/CMakeLists.txt, run by tests/fuzz/tests.cmake.
 
 #include <cstddef>
@@ -18,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     spreadsheet::WorkbookLimits limits;
     limits.maxCells = 200000;
     limits.maxTextBytes = 8 * 1024 * 1024;
+    limits.maxMergedAreas = 10000;
+    limits.maxNumberFormats = 50;
     std::vector<spreadsheet::SheetCell> cells;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const bool container = bytes.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
@@ -27,5 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString text;
         spreadsheet::delimitedText(cells, u';', limits.maxTextBytes, text);
     }
+    spreadsheet::Worksheets sheets;
+    if (!container && spreadsheet::readBiffSheetNames(bytes, limits, sheets).ok() && sheets.names.size() > 1)
+        spreadsheet::readBiffStream(bytes, limits, cells, static_cast<int>(sheets.names.size()) - 1);
     return 0;
 }

@@ -6,12 +6,15 @@
 import datetime
 import os
 import struct
+import sys
 import zipfile
 
 import xlwt
 from xlwt.CompoundDoc import XlsDoc
 
 here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "spreadsheet"))
+import make_hostile_workbooks as hostile  # noqa: E402  (its OLE2 writer takes any directory shape)
 xls = os.path.join(here, "xls")
 seeds = os.path.join(here, "biff-seeds")  # the bare workbook streams, for the BIFF fuzz target
 
@@ -252,6 +255,22 @@ def chartFirst():
     save(assemble([g, chart, parts[1]]), "chart-first.xls")
 
 
+def directorySeeds():
+    # Containers whose directories chain entries nested, as left or right siblings, and round a cycle, each a few
+    # dozen deep: the shapes that, thousands deep, overflowed libgsf's stack.
+    with open(os.path.join(seeds, "statement.biff"), "rb") as f:
+        stream = f.read().ljust(4096, b"\0")  # past the mini stream's cutoff; the reader stops at the sheet's EOF
+    shapes = {
+        "directory-nested.xls": [(1, 0, 0, i + 1 if i < 40 else 0) for i in range(1, 41)],
+        "directory-left.xls": [(2, i + 1 if i < 40 else 0, 0, 0) for i in range(1, 41)],
+        "directory-right.xls": [(2, 0, i + 1 if i < 40 else 0, 0) for i in range(1, 41)],
+        "directory-cycle.xls": [(2, 0, 2, 0), (1, 1, 3, 1), (2, 2, 0, 0)],
+    }
+    for name, links in shapes.items():
+        with open(os.path.join(seeds, name), "wb") as f:
+            f.write(hostile.ole2_tree(stream, links))
+
+
 def zipBomb():
     # A sheet part of 300 MiB of blanks, past the 256 MiB cap on one inflated entry, in about 300 KiB.
     rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -313,6 +332,15 @@ def fuzzSeeds():
     package("styled.xlsx", [first, second], strings, styles, 'date1904="1"', 'activeTab="1"')
     package("plain.xlsx", [('<row><c><v>1</v></c><c><v>2</v></c></row><row><c t="inlineStr"><is><t>a</t></is></c>'
                             '</row>', '')], method=zipfile.ZIP_DEFLATED)
+    # Small shapes of the floods the reader caps: a start tag of many attributes, a cell repeated at A1 and cells
+    # out of order, merged areas repeated, many number formats in use.
+    attributes = "".join(' a%d=""' % i for i in range(990))
+    repeated = '<c r="A1"><v>1</v></c>' * 40 + '<c r="C1"><v>3</v></c><c r="B1"><v>2</v></c>' * 20
+    merges = '<mergeCells>%s<mergeCell ref="D2:E3"/><mergeCell ref="A5"/></mergeCells>' % (
+        '<mergeCell ref="A1:B1"/>' * 40)
+    flood = ('<row r="1"%s>%s</row><row r="2">%s</row>' % (attributes, repeated, "".join(
+        '<c r="%s2" s="%d"><v>%d.5</v></c>' % (chr(65 + i), 3 + i, i) for i in range(len(formats)))), merges)
+    package("floods.xlsx", [flood, flood], None, styles, "", 'activeTab="1"')
 
 
 statement()
@@ -326,6 +354,7 @@ numbers()
 chartFirst()
 zipBomb()
 fuzzSeeds()
+directorySeeds()
 with open(os.path.join(xls, "statement.xls"), "rb") as f:
     data = f.read()
 with open(os.path.join(xls, "truncated.xls"), "wb") as f:

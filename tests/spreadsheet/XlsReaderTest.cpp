@@ -621,7 +621,9 @@ TEST(XlsReader, Biff5BookInItsCodePage)
 namespace {
 
 // One entry of an OLE2 directory after the root and the workbook stream: its kind (1 storage, 2 stream) and its
-// links by entry number, where 1 is the first of these entries and 0 none.
+// links by entry number, where 1 is the first of these entries, 0 none and toRoot the root.
+constexpr quint32 toRoot = 0xFFFFFFFF;
+
 struct DirectoryEntry
 {
     int kind = 2;
@@ -665,7 +667,7 @@ QByteArray containerWithDirectory(QByteArray stream, const std::vector<Directory
         return encoded.leftJustified(64, '\0') + le16(static_cast<int>(encoded.size())) + char(kind) + char(1)
                + le32(left) + le32(right) + le32(child) + QByteArray(36, '\0') + le32(start) + le32(size) + le32(0);
     };
-    auto link = [](quint32 n) { return n == 0 ? none : n + 1; };
+    auto link = [](quint32 n) { return n == 0 ? none : n + 1; }; // toRoot + 1 wraps to entry 0
     QByteArray directory = entry(u"Root Entry"_s, 5, none, none, 1, endOfChain, 0)
                            + entry(u"Workbook"_s, 2, none, entries.empty() ? none : 2, none, 0,
                                    static_cast<quint32>(stream.size()));
@@ -710,7 +712,7 @@ TEST(XlsReader, DeepOrLongDirectoriesAreRefusedBeforeTheContainerIsOpened)
         {"a few streams", chain(5, &DirectoryEntry::right, 2), true},
         // Links back to entries met before are read once.
         {"a sibling cycle", {{2, 0, 2, 0}, {2, 1, 1, 0}}, true},
-        {"a child that is the root", {{1, 0, 0, static_cast<quint32>(-1)}}, true},
+        {"a child that is the root", {{1, 0, 0, toRoot}}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

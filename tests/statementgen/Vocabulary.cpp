@@ -231,8 +231,8 @@ Vocabulary german()
     v.currencySigns = {u"EUR"_s, u"€"_s};
     v.decimal = u',';
     v.thousands = {u"."_s};
-    v.encodings = {Encoding::Windows1252, Encoding::Windows1252, Encoding::Utf8, Encoding::Utf8Bom,
-                   Encoding::Utf16LeBom};
+    v.encodings = {Encoding::Windows1252, Encoding::Windows1252, Encoding::Utf8,
+                   Encoding::Utf8Bom,     Encoding::Utf16LeBom,  Encoding::Utf16Le};
     v.separators = {u';', u';', u';', u'\t', u','};
     v.dateForms = {dmy(u'.'), dmy(u'.'), dmy(u'.', true), ymd(u'-'), dmy(u'.', false, false)};
     v.months = {u"Jan"_s, u"Feb"_s, u"Mär"_s, u"Apr"_s, u"Mai"_s, u"Jun"_s,
@@ -1454,7 +1454,7 @@ Vocabulary chinese()
     v.currencySigns = {u"¥"_s, u"CNY"_s, u"RMB"_s};
     v.thousands = {u","_s};
     v.scale = 7;
-    v.encodings = {Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16LeBom};
+    v.encodings = {Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16LeBom, Encoding::Utf16BeBom};
     v.separators = {u',', u',', u'\t'};
     v.dateForms = {ymd(u'-'), compact(), ymd(u'/'), timed(ymd(u'-'))};
     v.date = {u"交易日期"_s, u"记账日期"_s, u"交易时间"_s, u"日期"_s};

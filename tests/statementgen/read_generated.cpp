@@ -1,11 +1,13 @@
 // Reads any number of made statements with new seeds and tells each class of failure: how many, the features it
 // needs (the statement's features made plain one by one while it still fails the same way), and the path of one
 // smallest example written beside its truth.
-// usage: read_generated COUNT [SEED] [--write DIR] [--all] [--budget N] [--untolerated FILE]
+// usage: read_generated COUNT [SEED] [--write DIR] [--all] [--budget N] [--untolerated FILE] [--needed FILE]
 //   --write DIR         the smallest example of each class, and with --all every failing statement, with their truths
 //   --budget N          statements pinned down feature by feature at most (default 600); the rest join the class
 //                       whose features they hold
 //   --untolerated FILE  only the failures the tolerated list FILE does not cover (as the test judges them)
+//   --needed FILE       for each line of the tolerated list FILE, how many statements fail without it: a line
+//                       no statement needs can go (the test reads COUNT 2000, SEED 1)
 #include <cstdio>
 #include <map>
 
@@ -36,6 +38,48 @@ bool holdsAll(const QStringList &have, const QStringList &needs)
     return std::all_of(needs.begin(), needs.end(), [&](const QString &f) { return have.contains(f); });
 }
 
+// For each tolerated line, the statements that fail untolerated once it is gone.
+int tellNeeded(qint64 count, quint64 seed, const QStringList &listed, const QDir &folder)
+{
+    struct Failing
+    {
+        Statement statement;
+        Reading reading;
+    };
+    std::vector<Failing> failing;
+    for (qint64 i = 0; i < count; ++i) {
+        Statement st = makeStatement(randomShape(statementSeed(seed, quint64(i))));
+        if (!st.undecidable.isEmpty())
+            continue;
+        Reading r = readStatement(st, folder);
+        if (!r.ok())
+            failing.push_back({std::move(st), std::move(r)});
+    }
+    int untolerated = 0;
+    for (const Failing &f : failing)
+        untolerated += isTolerated(f.statement, f.reading, listed, folder) ? 0 : 1;
+    std::printf("seed %llu: %lld statements, %zu failing, %d of them untolerated with the whole list\n",
+                (unsigned long long)seed, (long long)count, failing.size(), untolerated);
+    for (const QString &line : listed) {
+        QStringList without = listed;
+        without.removeAll(line);
+        int n = 0;
+        for (const Failing &f : failing)
+            if (f.statement.shape.seed != 0 && features(f.statement.shape).contains(line)
+                && !isTolerated(f.statement, f.reading, without, folder))
+                ++n;
+        // a failure kind on the list is not a feature: every failing statement may need it
+        if (!allFeatures().contains(line)) {
+            n = 0;
+            for (const Failing &f : failing)
+                if (!isTolerated(f.statement, f.reading, without, folder))
+                    ++n;
+        }
+        std::printf("%6d  %s\n", n, qPrintable(n == 0 ? line + u"  (not needed: take it out)"_s : line));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -43,7 +87,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s COUNT [SEED] [--write DIR] [--all] [--budget N]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s COUNT [SEED] [--write DIR] [--all] [--budget N] [--untolerated FILE] "
+                     "[--needed FILE]\n",
+                     argv[0]);
         return 2;
     }
     const qint64 count = args[1].toLongLong();
@@ -52,6 +99,7 @@ int main(int argc, char **argv)
     bool writeAll = false;
     int budget = 600;
     QString listFile;
+    QString neededFile;
     for (qsizetype i = 2; i < args.size(); ++i) {
         if (args[i] == u"--write"_s && i + 1 < args.size())
             writeTo = args[++i];
@@ -61,6 +109,8 @@ int main(int argc, char **argv)
             budget = args[++i].toInt();
         else if (args[i] == u"--untolerated"_s && i + 1 < args.size())
             listFile = args[++i];
+        else if (args[i] == u"--needed"_s && i + 1 < args.size())
+            neededFile = args[++i];
         else
             seed = args[i].toULongLong();
     }
@@ -69,6 +119,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir work;
     const QDir folder(work.path());
+    if (!neededFile.isEmpty())
+        return tellNeeded(count, seed, readTolerated(neededFile), folder);
     const QDir out(writeTo.isEmpty() ? work.filePath(u"out"_s) : writeTo);
     if (!writeTo.isEmpty())
         out.mkpath(u"."_s);

@@ -200,7 +200,7 @@ bool readTypeWord(const RowCells &r, TParsedTransaction &T)
     if (v.isEmpty())
         return false;
     T.SetTransType(v);
-    const QString w = rtl::upperAscii(v);
+    const QString w = rtl::upperLocale(v); // "D\u00e9bito" as "D\u00c9BITO"
     int number = 0;
     if (!isWholeNumber(w, number))
         number = 0;

@@ -22,7 +22,8 @@ namespace {
 
 using L = Language;
 
-// clang-format off: one row per line, so that a language more is a line more
+// One row per line, so that a language more is a line more.
+// clang-format off
 constexpr Words kHeaderOnly[] = {
     {L::English, u"OF TRANSACTION|POSTING|BOOKED AND|COMPLETION|GST TYPE|CATEGORY|Ledger|CODE"},
     {L::German, u"wert"}, // "Wertstellung"
@@ -80,25 +81,33 @@ constexpr Words kCredit[] = {
     {L::French, u"D\u00E9p\u00F4t|Cr\u00E9dit|Recettes"},
     {L::Spanish, u"CR\u00C9DITO|ABONOS|MONTO DEL DEPOSITO|CR\u017DDITO|CR_DITO|CRDITO|Abono|Ingresos|Dep\u00F3sito|"
                  u"Dep\u00F3sitos"},
-    {L::Portuguese, u"entrada|entradas|cr\u00E9ditos"},
+    {L::Portuguese, u"entrada|entradas|cr\u00E9ditos|Cr\u00E9dito"},
     {L::Italian, u"ENTRATE|Accrediti|Accredito"},
+    {L::Afrikaans, u"Krediet|Deposito"},
     {L::Swedish, u"Ins\u00E4ttning|Ins\u00E4ttningar"},
     {L::Norwegian, u"Inn p\u00E5 konto"},
     {L::Danish, u"Indsat"},
+    {L::Finnish, u"Hyvitys|Talletus"},
     {L::Polish, u"Uznania|Wp\u0142ywy"},
-    {L::Czech, u"P\u0159ips\u00E1no"},
+    {L::Czech, u"P\u0159ips\u00E1no|P\u0159\u00EDjem"},
     {L::Hungarian, u"J\u00F3v\u00E1\u00EDr\u00E1s"},
+    {L::Lithuanian, u"Kreditas|\u012Eplaukos"},
     {L::Russian, u"\u041F\u0440\u0438\u0445\u043E\u0434|\u041A\u0440\u0435\u0434\u0438\u0442|"
                  u"\u0417\u0430\u0447\u0438\u0441\u043B\u0435\u043D\u0438\u0435|"
                  u"\u041F\u043E\u0441\u0442\u0443\u043F\u043B\u0435\u043D\u0438\u0435"},
     // income, deposits: tried before the amount words that hold them
     {L::Chinese, u"\u6536\u5165"},
     {L::Japanese, u"\u5165\u91D1|\u304A\u9810\u308A"},
+    {L::Indonesian, u"Kredit|Mutasi Kredit"},
 };
 
 constexpr Words kCreditExact[] = {
-    {L::German, u"Haben"}, {L::Spanish, u"Haber"}, {L::Italian, u"Avere"},
-    {L::Polish, u"Ma"},    {L::Norwegian, u"Inn"}, {L::Finnish, u"Panot"},
+    {L::German, u"Haben"},
+    {L::Spanish, u"Haber"},
+    {L::Italian, u"Avere"},
+    {L::Polish, u"Ma"},
+    {L::Norwegian, u"Inn"},
+    {L::Finnish, u"Panot|Pano"},
 };
 
 constexpr Words kDebit[] = {
@@ -108,23 +117,31 @@ constexpr Words kDebit[] = {
     {L::Dutch, u"Afschrijving|Uitgaven|Debet"},
     {L::French, u"Retrait|D\u00C9BIT|D\u00E9penses"},
     {L::Spanish, u"CARGOS|MONTO DEL RETIRO|RETIRO|D\u00C9BITO|D\u017DBITO|D_BITO|DBITO|Cargo|Salidas|Gastos|Retiros"},
-    {L::Portuguese, u"sa\u00EDdas|d\u00E9bitos"},
+    {L::Portuguese, u"sa\u00EDdas|d\u00E9bitos|D\u00E9bito"},
     {L::Italian, u"USCITE|Addebiti|Addebito"},
+    {L::Afrikaans, u"Debiet|Onttrekking"},
     {L::Swedish, u"Uttag"},
     {L::Norwegian, u"Ut fra konto"},
     {L::Danish, u"H\u00E6vet"},
+    {L::Finnish, u"Veloitus"},
     {L::Polish, u"Obci\u0105\u017Cenia|Wydatki"},
-    {L::Czech, u"Odeps\u00E1no"},
+    {L::Czech, u"Odeps\u00E1no|V\u00FDdaj"},
     {L::Hungarian, u"Terhel\u00E9s"},
+    {L::Lithuanian, u"Debetas|I\u0161laidos"},
     {L::Russian, u"\u0420\u0430\u0441\u0445\u043E\u0434|\u0414\u0435\u0431\u0435\u0442|"
                  u"\u0421\u043F\u0438\u0441\u0430\u043D\u0438\u0435"},
     {L::Chinese, u"\u652F\u51FA"},
     // payments, withdrawals
     {L::Japanese, u"\u652F\u6255\u7DCF\u984D|\u51FA\u91D1|\u304A\u652F\u6255|\u5F15\u51FA"},
+    {L::Indonesian, u"Debet|Mutasi Debet"},
 };
 
 constexpr Words kDebitExact[] = {
-    {L::Italian, u"Dare"}, {L::Spanish, u"Debe"}, {L::Polish, u"Winien"}, {L::Norwegian, u"Ut"}, {L::Finnish, u"Otot"},
+    {L::Italian, u"Dare"},
+    {L::Spanish, u"Debe"},
+    {L::Polish, u"Winien"},
+    {L::Norwegian, u"Ut"},
+    {L::Finnish, u"Otot|Otto"},
 };
 
 // Phrases where the bare word also begins another column mean the amount in the account's currency ("Umsatz in
@@ -166,7 +183,8 @@ constexpr Words kAmountExact[] = {
     {L::Russian, u"\u0421\u0443\u043C\u043C\u0430"},
 };
 
-constexpr Words kCurrencyCode[] = {{L::Common, u"EUR|GBP|CAD|AUD|USD|NZD|BRL|AED"}};
+constexpr Words kCurrencyCode[] = {
+    {L::Common, u"EUR|GBP|CAD|AUD|USD|NZD|BRL|AED"}};
 
 constexpr Words kCheck[] = {
     {L::English, u"CHECK|CHEQUE|SERIAL NO|SERIAL|NUMBER|CHECK NO.|CHECK NUMBER|chkref|docnum|Instrument No|"
@@ -184,7 +202,8 @@ constexpr Words kName[] = {
     {L::English, u"payee|name|VENDOR NAME|vendor|merchant|Beneficiary|Counterparty"},
     // "Auftraggeber/Empf\u00E4nger" loses its slash
     {L::German, u"Empfaenger|Beguenstigter|Zahlungspflichtiger|AuftraggeberEmpf\u00E4nger|Empf\u00E4nger|"
-                u"Zahlungspflichtige|Beg\u00FCnstigter"},
+                u"Zahlungspflichtige|Beg\u00FCnstigter|AuftraggeberZahlungsempf\u00E4nger|Zahlungsempf\u00E4nger|"
+                u"Zahlungsempfaenger|Zahlungsbeteiligter"},
     {L::Dutch, u"Naam|Tegenpartij"},
     {L::French, u"B\u00E9n\u00E9ficiaire"},
     {L::Spanish, u"Beneficiario|Destinatario|Ordenante"},
@@ -231,8 +250,12 @@ constexpr Words kBalance[] = {
 };
 
 constexpr Words kCurrency[] = {
-    {L::Common, u"CCY"},    {L::English, u"Currency"}, {L::German, u"W\u00E4hrung"},
-    {L::French, u"DEVISE"}, {L::Spanish, u"MONEDA"},   {L::Russian, u"\u0412\u0430\u043B\u044E\u0442\u0430"},
+    {L::Common, u"CCY"},
+    {L::English, u"Currency"},
+    {L::German, u"W\u00E4hrung"},
+    {L::French, u"DEVISE"},
+    {L::Spanish, u"MONEDA"},
+    {L::Russian, u"\u0412\u0430\u043B\u044E\u0442\u0430"},
 };
 
 constexpr Words kAccountType[] = {
@@ -242,28 +265,43 @@ constexpr Words kAccountType[] = {
 
 constexpr Words kMarker[] = {
     {L::English, u"TRANSACTIONTYPE|CRDR|DRCR|DEBITCREDIT|DEBITCREDITFLAG|TYPE|BAICODE"},
+    {L::German, u"SollHaben"},
     {L::Spanish, u"Cr\u017DditoD\u017Dbito|CrditoDbito|Cr_ditoD_bito"},
     {L::Chinese, u"\u501F\u8D37"},
 };
 
-// "D/C" and "(D/C)" lose their marks: as a part of a longer name "DC" means nothing.
-constexpr Words kMarkerExact[] = {{L::Common, u"DC"}};
+// "D/C" and "(D/C)" lose their marks: as a part of a longer name "DC" means nothing; nor does "SH" of "S/H".
+constexpr Words kMarkerExact[] = {
+    {L::Common, u"DC"},
+    {L::German, u"SH"},
+};
 
-constexpr Words kAddress[] = {{L::English, u"ADDRESS"}};
-constexpr Words kBankId[] = {{L::English, u"BANKID"}};
-constexpr Words kGross[] = {{L::English, u"GROSS"}};
-constexpr Words kFee[] = {{L::English, u"FEE"}};
-constexpr Words kCleared[] = {{L::English, u"CLEARED|RECONCILED"}};
-constexpr Words kReimbursed[] = {{L::English, u"reimbursed"}};
-constexpr Words kInvestmentAction[] = {{L::English, u"investmentaction|action"}};
+constexpr Words kAddress[] = {
+    {L::English, u"ADDRESS"}};
+constexpr Words kBankId[] = {
+    {L::English, u"BANKID"}};
+constexpr Words kGross[] = {
+    {L::English, u"GROSS"}};
+constexpr Words kFee[] = {
+    {L::English, u"FEE"}};
+constexpr Words kCleared[] = {
+    {L::English, u"CLEARED|RECONCILED"}};
+constexpr Words kReimbursed[] = {
+    {L::English, u"reimbursed"}};
+constexpr Words kInvestmentAction[] = {
+    {L::English, u"investmentaction|action"}};
 constexpr Words kPrice[] = {
     {L::English, u"price|unit value"},
     {L::French, u"COURS"},
 };
-constexpr Words kCommission[] = {{L::English, u"commission|fees"}};
-constexpr Words kTransferred[] = {{L::English, u"transferred"}};
-constexpr Words kItem[] = {{L::English, u"ITEM"}};
-constexpr Words kTicker[] = {{L::English, u"TICKER|SYMBOL"}};
+constexpr Words kCommission[] = {
+    {L::English, u"commission|fees"}};
+constexpr Words kTransferred[] = {
+    {L::English, u"transferred"}};
+constexpr Words kItem[] = {
+    {L::English, u"ITEM"}};
+constexpr Words kTicker[] = {
+    {L::English, u"TICKER|SYMBOL"}};
 
 constexpr Words kReference[] = {
     {L::English, u"FITID|Reference ID|Transaction ID|Reference|Ref|REF"},
@@ -272,27 +310,64 @@ constexpr Words kReference[] = {
     {L::Russian, u"\u0420\u0435\u0444\u0435\u0440\u0435\u043D\u0441"},
 };
 
-constexpr Words kSecurity[] = {{L::English, u"security name|symbol|fund|investment option|security"}};
+constexpr Words kSecurity[] = {
+    {L::English, u"security name|symbol|fund|investment option|security"}};
 constexpr Words kQuantity[] = {
     {L::English, u"quantity|qty|shares|UNITS"},
     {L::French, u"QUANTITE"},
 };
 
+// Cells of a marker column, upper-cased: the side in a word, an abbreviation or one letter ("S" and "H" of Soll and
+// Haben, "T" and "J" of Terhel\u00E9s and J\u00F3v\u00E1\u00EDr\u00E1s). No letter names one side in one language and the other in
+// another.
 constexpr Words kDebitMarker[] = {
-    {L::Common, u"0"},          {L::English, u"DEBIT|DR|DB|D|DIRECT DEBIT|CHARGE|CHK"}, {L::Dutch, u"AF"},
-    {L::French, u"D\u00C9BIT"}, {L::Spanish, u"D\u00C9BITO|DBITO|D\u017DBITO|D_BITO"},  {L::Lithuanian, u"D|DEBETAS"},
-    {L::Chinese, u"\u501F"},
+    {L::Common, u"0"},
+    {L::English, u"DEBIT|DR|DB|D|DIRECT DEBIT|CHARGE|CHK"},
+    {L::German, u"SOLL|S|BELASTUNG|LASTSCHRIFT"},
+    {L::Dutch, u"AF|DEBET"},
+    {L::French, u"D\u00C9BIT"},
+    {L::Spanish, u"D\u00C9BITO|DBITO|D\u017DBITO|D_BITO|CARGO|DEBE"},
+    {L::Portuguese, u"D\u00C9BITO|SA\u00CDDA"},
+    {L::Italian, u"DARE|ADDEBITO"},
+    {L::Afrikaans, u"DT|DEBIET"},
+    {L::Swedish, u"UTTAG"},
+    {L::Norwegian, u"UT"},
+    {L::Danish, u"H\u00C6VET"},
+    {L::Finnish, u"OTTO|VELOITUS"},
+    {L::Polish, u"WN|OBCI\u0104\u017BENIE"},
+    {L::Czech, u"V\u00DDDAJ"},
+    {L::Hungarian, u"T|TERHEL\u00C9S"},
+    {L::Lithuanian, u"DEBETAS"},
+    {L::Russian, u"\u0414|\u0414\u0415\u0411\u0415\u0422|\u0420\u0410\u0421\u0425\u041E\u0414|"
+                 u"\u0421\u041F\u0418\u0421\u0410\u041D\u0418\u0415"},
+    {L::Chinese, u"\u501F|\u652F\u51FA"},
+    {L::Japanese, u"\u51FA\u91D1|\u652F\u6255"},
+    {L::Indonesian, u"DEBET"},
 };
 
 constexpr Words kCreditMarker[] = {
     {L::Common, u"1"},
     {L::English, u"CREDIT|CR|C|DEP"},
-    {L::German, u"KREDIT"},
+    {L::German, u"HABEN|H|GUTSCHRIFT|KREDIT"},
     {L::Dutch, u"BIJ"},
     {L::French, u"CR\u00C9DIT"},
-    {L::Spanish, u"CR\u00C9DITO|CRDITO|CR\u017DDITO|CR_DITO"},
+    {L::Spanish, u"CR\u00C9DITO|CRDITO|CR\u017DDITO|CR_DITO|ABONO|HABER"},
+    {L::Portuguese, u"CR\u00C9DITO|ENTRADA"},
+    {L::Italian, u"AVERE|A|ACCREDITO"},
+    {L::Afrikaans, u"KT|KREDIET"},
+    {L::Swedish, u"INS\u00C4TTNING"},
+    {L::Norwegian, u"INN"},
+    {L::Danish, u"INDSAT"},
+    {L::Finnish, u"PANO|HYVITYS"},
+    {L::Polish, u"MA|UZNANIE"},
+    {L::Czech, u"P\u0158\u00CDJEM"},
+    {L::Hungarian, u"J|J\u00D3V\u00C1\u00CDR\u00C1S"},
     {L::Lithuanian, u"K|KREDITAS"},
-    {L::Chinese, u"\u8D37"},
+    {L::Russian, u"\u041A|\u041A\u0420\u0415\u0414\u0418\u0422|\u041F\u0420\u0418\u0425\u041E\u0414|"
+                 u"\u0417\u0410\u0427\u0418\u0421\u041B\u0415\u041D\u0418\u0415"},
+    {L::Chinese, u"\u8D37|\u6536\u5165"},
+    {L::Japanese, u"\u5165\u91D1|\u9810\u5165"},
+    {L::Indonesian, u"KREDIT"},
 };
 
 constexpr Words kOpeningBalance[] = {

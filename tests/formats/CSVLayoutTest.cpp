@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "StatementFixture.h"
 #include "TestSupport.h"
@@ -129,6 +130,32 @@ TEST_F(CSVLayout, EveryHeaderWordNamesItsRole)
         GuessColumnsByNames({word + u",Date,Amount"_s, u"x"_s}, config);
         EXPECT_EQ(config.DateField, u"Date"_s);
         EXPECT_EQ(config.AmountField, u"Amount"_s);
+    }
+}
+
+// Every language of the header words names a debit and a credit column, and has the words a marker column gives the
+// side with.
+TEST_F(CSVLayout, EveryLanguageHasItsDebitAndCreditWords)
+{
+    std::set<vocabulary::Language> languages;
+    for (const RoleTable &role : roleTables())
+        for (const vocabulary::Words &row : vocabulary::rows(role.table))
+            if (row.language != vocabulary::Language::Common)
+                languages.insert(row.language);
+    const auto has = [](std::initializer_list<Table> tables, vocabulary::Language language) {
+        return std::any_of(tables.begin(), tables.end(), [language](Table table) {
+            const auto rows = vocabulary::rows(table);
+            return std::any_of(rows.begin(), rows.end(),
+                               [language](const vocabulary::Words &row) { return row.language == language; });
+        });
+    };
+    EXPECT_GE(languages.size(), 19u);
+    for (const vocabulary::Language language : languages) {
+        SCOPED_TRACE(int(language));
+        EXPECT_TRUE(has({Table::Debit, Table::DebitExact}, language));
+        EXPECT_TRUE(has({Table::Credit, Table::CreditExact}, language));
+        EXPECT_TRUE(has({Table::DebitMarker}, language));
+        EXPECT_TRUE(has({Table::CreditMarker}, language));
     }
 }
 

@@ -64,9 +64,23 @@ TEST_F(CSVScan, TypeWordsDecideTheSign)
         double expected;
         int transactionType;
     } cases[] = {
-        {u"DR"_s, u"12.50"_s, -12.5, debit}, {u"CR"_s, u"-5"_s, 5, credit}, {u"475"_s, u"20"_s, -20, debit},
-        {u"0"_s, u"7"_s, -7, debit},         {u"1"_s, u"-7"_s, 7, credit},  {u"POS"_s, u"-20"_s, -20, debit},
-        {u"POS"_s, u"20"_s, 20, credit},     {u"dr"_s, u"3"_s, -3, debit},  {u"D\u00e9bito"_s, u"4"_s, 4, credit},
+        {u"DR"_s, u"12.50"_s, -12.5, debit},
+        {u"CR"_s, u"-5"_s, 5, credit},
+        {u"475"_s, u"20"_s, -20, debit},
+        {u"0"_s, u"7"_s, -7, debit},
+        {u"1"_s, u"-7"_s, 7, credit},
+        {u"POS"_s, u"-20"_s, -20, debit},
+        {u"POS"_s, u"20"_s, 20, credit},
+        {u"dr"_s, u"3"_s, -3, debit},
+        // the words of every language of the header words, in any case of their letters
+        {u"D\u00e9bito"_s, u"4"_s, -4, debit},
+        {u"Haben"_s, u"-4"_s, 4, credit},
+        {u"S"_s, u"4"_s, -4, debit},
+        {u"Avere"_s, u"-3"_s, 3, credit},
+        {u"t"_s, u"3"_s, -3, debit},
+        {u"J\u00f3v\u00e1\u00edr\u00e1s"_s, u"-3"_s, 3, credit},
+        {u"\u0414\u0435\u0431\u0435\u0442"_s, u"2"_s, -2, debit},
+        {u"Af"_s, u"2"_s, -2, debit},
     };
     const TCSVConfig c = layout({{kDate, u"Date"_s}, {kType, u"Type"_s}, {kAmount, u"Amount"_s}});
     for (const auto &k : cases) {

@@ -108,6 +108,48 @@ bool holdsMoney(TLoadContext &context, const QStringList &lines, const TCSVConfi
     return !rows || (reached && !filled);
 }
 
+// The column of no role that holds an amount on every row where the money column named leaves its cell empty, and
+// none where it holds one (a 0.00 counts as empty): the other side of a pair whose name no list holds. -1 for none.
+int partnerColumn(TLoadContext &context, const QStringList &lines, const TCSVConfig &config, const QStringList &header,
+                  const QStringList &claimed, int named)
+{
+    const qsizetype first = config.StartLine <= 1 ? 1 : qsizetype(config.StartLine);
+    std::vector<int> candidates;
+    for (int x = 0; x < int(header.size()); ++x)
+        if (x != named && !claimed.contains(header[x], Qt::CaseInsensitive))
+            candidates.push_back(x);
+    std::vector<qsizetype> fills(candidates.size(), 0);
+    QStringList cells;
+    const auto amountAt = [&cells](int column, double &v) {
+        return column < cells.size() && !cells[column].isEmpty()
+               && TAmountHelper::TryConvertAmount(cells[column], v, true);
+    };
+    for (qsizetype i = first; i < lines.size() && !candidates.empty(); ++i) {
+        if (!lines[i].contains(config.CFieldSeparator))
+            continue;
+        ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
+        double v = 0;
+        const bool namedFilled = amountAt(named, v) && v != 0;
+        for (std::size_t k = 0; k < candidates.size();) {
+            const int x = candidates[k];
+            const bool text = x < cells.size() && !cells[x].isEmpty();
+            const bool amount = amountAt(x, v);
+            // text where an amount may stand, or an amount beside the named one's (a balance, a fee, another currency)
+            if ((text && !amount) || (amount && v != 0 && namedFilled)) {
+                candidates.erase(candidates.begin() + qsizetype(k));
+                fills.erase(fills.begin() + qsizetype(k));
+                continue;
+            }
+            fills[k] += amount && v != 0 ? 1 : 0;
+            ++k;
+        }
+    }
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+        if (fills[k] > 0)
+            return candidates[k];
+    return -1;
+}
+
 // An IBAN ("DE89 3704 0044 0532 0130 00") or an account number ("0532013000", "20-45-77 43218765").
 bool isAccountNumber(QStringView cell)
 {
@@ -266,6 +308,14 @@ void GuessColumnsByNames(TLoadContext &context, const QStringList &lines, TCSVCo
         }
     }
 
+    // A lone "Deposit" column beside a column of no known name that holds the amounts on exactly the rows the deposits
+    // leave empty: the two are a pair.
+    if ((found[Credit] >= 0) != (found[Debit] >= 0) && found[Amount] < 0) {
+        const Role named = found[Credit] >= 0 ? Credit : Debit;
+        const int partner = partnerColumn(context, lines, config, header, claimed, found[named]);
+        if (partner >= 0)
+            found[named == Credit ? Debit : Credit] = partner;
+    }
     // A lone "Withdrawal" or "Deposit" column is one signed amount.
     if ((found[Credit] >= 0) != (found[Debit] >= 0) && found[Amount] < 0) {
         found[Amount] = found[Credit] >= 0 ? found[Credit] : found[Debit];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CSVParser.h"
+#include "CSVParserSigns.h"
 #include "CSVVocabulary.h"
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -230,19 +231,99 @@ void readCheckAndReferences(const RowCells &r, TParsedTransaction &T)
         T.SetReference2(ref);
 }
 
-void readAmounts(const RowCells &r, bool unknownTypeWord, TParsedTransaction &T)
+// An amount cell with a debit or credit word before or after its number, set off by a blank ("55.98 DR", "18,36 S",
+// "CR 100.00"), or glued to it ("55.98DR"): the number's text and the word's side.
+struct MarkedAmount
+{
+    QString number;
+    vocabulary::Side side = vocabulary::Side::None;
+    bool cr = false; // the word is "CR", which read alone reads as a debit
+};
+
+bool endsAsNumber(QChar c)
+{
+    return c.isDigit() || c == u')' || c == u'.' || c == u',';
+}
+
+// Whether a cell may hold a word beside its number: most cells begin and end as numbers do ("-12.50").
+bool mayBeMarked(const QString &text)
+{
+    return !text.isEmpty() && !(endsAsNumber(text.back()) && !text.front().isLetter());
+}
+
+MarkedAmount markedAmount(const QString &text)
+{
+    MarkedAmount m{text};
+    const QString upper = rtl::upperLocale(text);
+    const auto letters = [](QStringView word) {
+        return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+    };
+    const auto mark = [&m](QStringView word, QStringView rest) {
+        const vocabulary::Side side = vocabulary::sideOfWord(word);
+        if ((side != vocabulary::Side::Debit && side != vocabulary::Side::Credit)
+            || std::none_of(rest.begin(), rest.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+        m.side = side;
+        m.cr = word == u"CR";
+        return true;
+    };
+    const qsizetype last = upper.lastIndexOf(u' ');
+    if (last > 0 && letters(QStringView(upper).sliced(last + 1))
+        && mark(QStringView(upper).sliced(last + 1), QStringView(upper).left(last))) {
+        m.number = text.left(last);
+        return m;
+    }
+    const qsizetype first = upper.indexOf(u' ');
+    if (first > 0 && letters(QStringView(upper).left(first))
+        && mark(QStringView(upper).left(first), QStringView(upper).sliced(first + 1))) {
+        m.number = text.sliced(first + 1);
+        return m;
+    }
+    // "55.98DR": the amount rules read the number
+    if (upper.size() > 2 && upper.at(upper.size() - 3).isDigit() && (upper.endsWith(u"DR") || upper.endsWith(u"CR")))
+        mark(QStringView(upper).right(2), QStringView(upper).chopped(2));
+    return m;
+}
+
+void readAmounts(const RowCells &r, bool unknownTypeWord, TParsedTransaction &T, quint8 &reading)
 {
     const TCSVConfig &config = r.config;
     double amount = 0;
+    // a single column's cell: its sign as written, a debit or credit word beside its number
+    const auto readSigned = [&reading](const QString &text, double &value) {
+        if (!mayBeMarked(text)) {
+            if (!readAmount(text, value))
+                return false;
+            reading |= value < 0 ? RowReading::Negative : 0;
+            return true;
+        }
+        const MarkedAmount m = markedAmount(text);
+        if (!readAmount(m.number, value))
+            return false;
+        if (value < 0)
+            reading |= RowReading::Negative;
+        if (m.side == vocabulary::Side::Debit) {
+            reading |= RowReading::DebitMark;
+            value = -std::fabs(value);
+        } else if (m.side == vocabulary::Side::Credit) {
+            reading |= RowReading::CreditMark;
+            value = m.cr ? -std::fabs(value) : std::fabs(value); // alone, "CR" reads as the amount rules read it
+        }
+        return true;
+    };
     if (!config.AmountField.isEmpty()) {
-        if (readAmount(r.text(r.columns.amount), amount))
+        if (readSigned(r.text(r.columns.amount), amount))
             bookSigned(T, signedByType(amount, T.TransactionType()));
     } else if (config.AmountInField != config.AmountOutField) {
-        if (readAmount(r.text(r.columns.amountIn), amount))
+        if (readAmount(r.text(r.columns.amountIn), amount)) {
             T.SetAmountIn(std::fabs(amount));
-        if (readAmount(r.text(r.columns.amountOut), amount))
+            reading |= amount < 0 ? RowReading::InNegative : 0;
+        }
+        if (readAmount(r.text(r.columns.amountOut), amount)) {
             T.SetAmountOut(std::fabs(amount));
-    } else if (readAmount(r.text(r.columns.amountIn), amount)) {
+            reading |= amount < 0 ? RowReading::OutNegative : 0;
+        }
+    } else if (readSigned(r.text(r.columns.amountIn), amount)) {
         // one signed column: a debit word forces money out, a credit word keeps the sign as written
         bookSigned(T, T.TransactionType() == TransactionSide::Debit ? -std::fabs(amount) : amount);
     }
@@ -303,7 +384,7 @@ void readBookkeeping(const RowCells &r, TParsedTransaction &T)
     read(c.reimbursed, &TParsedTransaction::SetReimbursed);
 }
 
-void readInvestment(const RowCells &r, TParsedTransaction &T)
+void readInvestment(const RowCells &r, TParsedTransaction &T, quint8 &reading)
 {
     const TCSVConfig &config = r.config;
     const LayoutColumns &c = r.columns;
@@ -327,8 +408,12 @@ void readInvestment(const RowCells &r, TParsedTransaction &T)
         T.SetCommission(std::fabs(r.number(c.commission)));
     if (!config.AmountTransferredField.isEmpty())
         T.SetAmountTransferred(r.number(c.transferred));
-    if (!config.BalanceField.isEmpty())
-        T.SetBalance(r.number(c.balance));
+    if (!config.BalanceField.isEmpty()) {
+        double balance = 0;
+        if (readAmount(r.text(c.balance), balance))
+            reading |= RowReading::Balance;
+        T.SetBalance(balance);
+    }
 }
 
 void assignRowAccount(const RowCells &r, const QString &label, TParsedTransaction &T)
@@ -414,17 +499,18 @@ void completeInvestment(TParsedTransaction &T)
 }
 
 bool rowToTransaction(const TLoadContext &context, const LayoutColumns &columns, const QStringList &row,
-                      const TCSVConfig &config, const QString &label, TParsedTransaction &T, LastDate *lastDate)
+                      const TCSVConfig &config, const QString &label, TParsedTransaction &T, LastDate *lastDate,
+                      quint8 &reading)
 {
     const RowCells r{config, columns, row};
     readDate(context, r, T, lastDate);
     const bool unknownTypeWord = readTypeWord(r, T);
     readCheckAndReferences(r, T);
-    readAmounts(r, unknownTypeWord, T);
+    readAmounts(r, unknownTypeWord, T, reading);
     readName(r, T);
     readMemo(r, T);
     readBookkeeping(r, T);
-    readInvestment(r, T);
+    readInvestment(r, T, reading);
     assignRowAccount(r, label, T);
     readSplitParts(r, T);
     completeInvestment(T);
@@ -552,6 +638,18 @@ int dropUndated(TParsedTransactionList &transactions, qsizetype firstAppended, b
     return dropped;
 }
 
+// The rows kept whose balance steps by no amount of theirs, by their row number, for the load's message.
+void noteBalanceBreaks(TLoadContext &context, const TParsedTransactionList &transactions, qsizetype firstAppended,
+                       std::vector<const TParsedTransaction *> breaks)
+{
+    if (breaks.empty())
+        return;
+    std::sort(breaks.begin(), breaks.end());
+    for (qsizetype i = firstAppended; i < qsizetype(transactions.size()); ++i)
+        if (std::binary_search(breaks.cbegin(), breaks.cend(), transactions[i].get()))
+            context.balanceBreaks.push_back(transactions[i]->Row());
+}
+
 // Only credits are marked ("CR"): the unmarked rows are debits.
 void signUnmarkedRows(std::span<std::unique_ptr<TParsedTransaction>> rows, bool debitWord, bool creditWord)
 {
@@ -568,6 +666,7 @@ struct RowsRead
     ScanRows rows;
     bool debitWord = false; // a row booked as a debit by a type word
     bool creditWord = false;
+    std::vector<quint8> readings = {}; // of each transaction appended: how its money was read (RowReading)
 };
 
 // A row that makes a transaction the statement books: none for its totals, balances and turnover.
@@ -638,7 +737,8 @@ RowsRead readRows(TLoadContext &context, const QStringList &lines, const TCSVCon
             continue;
         auto T = std::make_unique<TParsedTransaction>();
         // dropped once its date cell was read, as provedOrder reads it
-        if (!rowToTransaction(context, columns, row, config, label, *T, &lastDate) || !booksRow(*T)
+        quint8 reading = 0;
+        if (!rowToTransaction(context, columns, row, config, label, *T, &lastDate, reading) || !booksRow(*T)
             || !bankBooked(row, status))
             continue;
         if (T->Date() == 0)
@@ -649,6 +749,7 @@ RowsRead readRows(TLoadContext &context, const QStringList &lines, const TCSVCon
                           || (T->TransactionType() == TransactionSide::Credit && !T->TransType().isEmpty());
         T->SetRow(int(transactions->size()) + 1);
         transactions->push_back(std::move(T));
+        read.readings.push_back(reading);
     }
     return read;
 }
@@ -677,7 +778,8 @@ bool RowToTransaction(int /*rowIndex*/, const QStringList &names, const QStringL
                       const QString &label, TParsedTransaction &T)
 {
     TLoadContext &context = DefaultLoadContext();
-    const bool kept = rowToTransaction(context, LayoutColumns(names, config), row, config, label, T, nullptr);
+    quint8 reading = 0;
+    const bool kept = rowToTransaction(context, LayoutColumns(names, config), row, config, label, T, nullptr, reading);
     if (!config.DateField.isEmpty() && !T.RawDate().isEmpty())
         TDateHelper::Prove(context, TDateHelper::ReadDate(context, T.RawDate(), config.CDateFormat, 0));
     return kept;
@@ -695,6 +797,7 @@ int ScanCSV(TLoadContext &context, const QStringList &sourceLines, const TCSVCon
             TParsedTransactionList *transactions)
 {
     context.setDotIsSeparator(true);
+    context.balanceBreaks.clear();
     // Only this file's dates prove an order; until one does, the rows stand as read.
     const QString readOrder = readingOrder(context, config.CDateFormat);
     context.confirmedDateFormat = readOrder;
@@ -719,7 +822,10 @@ int ScanCSV(TLoadContext &context, const QStringList &sourceLines, const TCSVCon
     const std::span appended(transactions->begin() + firstAppended, transactions->end());
     signUnmarkedRows(appended, read.debitWord, read.creditWord);
     const bool redated = redate(context, readOrder, appended);
-    if (read.rows.undated.empty() && !redated) // every row was read with a date and none again: none goes
-        return added;
-    return added - dropUndated(*transactions, firstAppended, !config.DateField.isEmpty());
+    const std::vector<const TParsedTransaction *> breaks = settleSigns(config, header, appended, read.readings);
+    int kept = added;
+    if (!read.rows.undated.empty() || redated) // every row was read with a date and none again: none goes
+        kept -= dropUndated(*transactions, firstAppended, !config.DateField.isEmpty());
+    noteBalanceBreaks(context, *transactions, firstAppended, breaks);
+    return kept;
 }

@@ -113,7 +113,7 @@ constexpr Words kCreditExact[] = {
 constexpr Words kDebit[] = {
     {L::English, u"CHARGES|DEBIT|WITHDRAWAL|WTHDRAWAL|WITHDRAWN|MONEY OUT|SUBTRACT|FROM YOUR|PAYMENT|PAID OUT|"
                  u"Subtractions|ChequesDebits|CHEQUE DEBIT|DEBIT AMOUNT|DEBITS|CHEQUE/DEBIT|AMOUNT DEBIT|EXPENSE"},
-    {L::German, u"Zahlung|zur\u00FCcktreten|soll|Ausgabe|Lastschrift|Zahlungsausgang"},
+    {L::German, u"Zahlung|zur\u00FCcktreten|soll|Ausgabe|Lastschrift|Zahlungsausgang|Belastung"},
     {L::Dutch, u"Afschrijving|Uitgaven|Debet"},
     {L::French, u"Retrait|D\u00C9BIT|D\u00E9penses"},
     {L::Spanish, u"CARGOS|MONTO DEL RETIRO|RETIRO|D\u00C9BITO|D\u017DBITO|D_BITO|DBITO|Cargo|Salidas|Gastos|Retiros"},

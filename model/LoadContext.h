@@ -39,6 +39,9 @@ public:
     int currentYear = 0;         // the two-digit-year window
     int clockYear = 0;           // a proving date must be of a recent year; 0: the clock's at each reading
     bool noBodyDetection = false;
+    // The rows of the last scan whose running balance steps by no amount of theirs (a row the reading missed, or a
+    // balance that does not run), by their row number ("Row #"), for the load's message.
+    std::vector<int> balanceBreaks;
 
     bool dotIsSeparator() const { return m_dotIsSeparator; }
     void setDotIsSeparator(bool value);

@@ -237,6 +237,32 @@ TEST_F(CSVLayoutNames, MoneyColumnWithoutAnAmountInAnyRowGivesNoRole)
     EXPECT_EQ(config.AmountField, u"Amount"_s);
 }
 
+// A debit or credit column named alone pairs with the column of no known name that holds amounts on exactly the rows
+// it leaves empty; a column filled beside it (a balance, a fee) or holding text is none.
+TEST_F(CSVLayoutNames, ALoneDebitOrCreditColumnFindsItsPartnerByContent)
+{
+    const struct
+    {
+        QStringList lines;
+        Roles expected;
+    } cases[] = {
+        {{u"Datum,Text,Abgang,Gutschrift"_s, u"02.04.2024,Migros,23.40,"_s, u"03.04.2024,Lohn,,5850.00"_s},
+         {{"Date", u"Datum"_s}, {"Memo", u"Text"_s}, {"AmountOut", u"Abgang"_s}, {"AmountIn", u"Gutschrift"_s}}},
+        {{u"Date,Memo,Debit,Zugang"_s, u"01/05/2024,Coffee,4.50,0.00"_s, u"01/06/2024,Pay,,900.00"_s},
+         {{"Date", u"Date"_s}, {"Memo", u"Memo"_s}, {"AmountOut", u"Debit"_s}, {"AmountIn", u"Zugang"_s}}},
+        {{u"Datum,Text,Stand,Gutschrift"_s, u"02.04.2024,Migros,976.60,"_s, u"03.04.2024,Lohn,6826.60,5850.00"_s},
+         {{"Date", u"Datum"_s}, {"Memo", u"Text"_s}, {"Amount", u"Gutschrift"_s}}},
+        {{u"Datum,Text,Notiz,Gutschrift"_s, u"02.04.2024,Migros,Essen,"_s, u"03.04.2024,Lohn,,5850.00"_s},
+         {{"Date", u"Datum"_s}, {"Memo", u"Text"_s}, {"Amount", u"Gutschrift"_s}}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.lines.first().toStdString());
+        TCSVConfig config = GetNewCSVConfig();
+        GuessColumnsByNames(k.lines, config);
+        EXPECT_EQ(rolesOf(config), k.expected) << describe(rolesOf(config));
+    }
+}
+
 TEST_F(CSVLayoutNames, EverydayMoneyColumnsOfManyLanguages)
 {
     const struct

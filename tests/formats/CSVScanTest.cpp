@@ -8,6 +8,7 @@
 #include "formats/CSVParser.h"
 #include "formats/CSVParserScan.h"
 #include "model/DateHelper.h"
+#include "model/LoadContext.h"
 #include "runtime/Clock.h"
 #include "runtime/RtlDate.h"
 
@@ -96,12 +97,30 @@ TEST_F(CSVScan, TypeWordsDecideTheSign)
 TEST_F(CSVScan, AmountLayouts)
 {
     // separate in and out columns take absolute values
-    ASSERT_EQ(scan({u"Date,In,Out"_s, u"01/02/2024,100,-30"_s},
-                   layout({{kDate, u"Date"_s}, {kIn, u"In"_s}, {kOut, u"Out"_s}})),
-              1);
+    const TCSVConfig pair = layout({{kDate, u"Date"_s}, {kIn, u"In"_s}, {kOut, u"Out"_s}});
+    ASSERT_EQ(scan({u"Date,In,Out"_s, u"01/02/2024,100,"_s, u"01/03/2024,,-30"_s, u"01/04/2024,0.00,12"_s}, pair), 3);
     EXPECT_DOUBLE_EQ(list[0]->AmountIn(), 100);
-    EXPECT_DOUBLE_EQ(list[0]->AmountOut(), 30);
-    EXPECT_DOUBLE_EQ(list[0]->Amount(), 70);
+    EXPECT_DOUBLE_EQ(list[1]->AmountOut(), 30);
+    EXPECT_DOUBLE_EQ(list[1]->Amount(), -30);
+    EXPECT_DOUBLE_EQ(list[2]->Amount(), -12); // a 0.00 in the other column is an empty cell
+
+    // two columns filled on the same rows are no pair, never added or subtracted: the one filled on more rows (the
+    // left one of two filled alike) is the amount, signed as written
+    const struct
+    {
+        QStringList rows;
+        double first;
+    } unpaired[] = {
+        {{u"01/02/2024,100,-30"_s}, 100},
+        {{u"01/02/2024,100,30"_s, u"01/03/2024,,12"_s}, -30},
+        {{u"01/02/2024,-100,30"_s, u"01/03/2024,50,"_s}, -100},
+    };
+    for (const auto &k : unpaired) {
+        SCOPED_TRACE(k.rows.join(u" / ").toStdString());
+        list.clear();
+        ASSERT_EQ(scan(QStringList{u"Date,In,Out"_s} + k.rows, pair), k.rows.size());
+        EXPECT_DOUBLE_EQ(list[0]->Amount(), k.first);
+    }
 
     // in and out naming one column: a signed amount, a credit word does not force it positive
     list.clear();
@@ -110,6 +129,109 @@ TEST_F(CSVScan, AmountLayouts)
               2);
     EXPECT_DOUBLE_EQ(list[0]->Amount(), -8);
     EXPECT_DOUBLE_EQ(list[1]->Amount(), -8);
+}
+
+// A running balance gives each amount its side when most of its steps are amounts of the rows, oldest or newest
+// first; a row whose step is no amount of its is named for the load's message.
+TEST_F(CSVScan, RunningBalanceDecidesTheSigns)
+{
+    const TCSVConfig single = layout(
+        {{kDate, u"Date"_s}, {kMemo, u"Memo"_s}, {kAmount, u"Amount"_s}, {&TCSVConfig::BalanceField, u"Balance"_s}});
+    const TCSVConfig pair = layout({{kDate, u"Date"_s},
+                                    {kMemo, u"Memo"_s},
+                                    {kOut, u"Amount"_s},
+                                    {kIn, u"Value"_s},
+                                    {&TCSVConfig::BalanceField, u"Balance"_s}});
+    const TCSVConfig named = layout({{kDate, u"Date"_s},
+                                     {kMemo, u"Memo"_s},
+                                     {kOut, u"Charges"_s},
+                                     {kIn, u"Payments"_s},
+                                     {&TCSVConfig::BalanceField, u"Balance"_s}});
+    const struct
+    {
+        const char *name;
+        const TCSVConfig &config;
+        QStringList lines;
+        std::vector<double> amounts;
+        std::vector<int> breaks = {};
+    } cases[] = {
+        {"unsigned amounts, oldest first",
+         single,
+         {u"Date,Memo,Amount,Balance"_s, u"01/02/2024,Salary,1000.00,1500.00"_s, u"01/03/2024,Rent,700.00,800.00"_s,
+          u"01/04/2024,Shop,50.00,750.00"_s, u"01/05/2024,Refund,20.00,770.00"_s},
+         {1000, -700, -50, 20}},
+        {"unsigned amounts, newest first",
+         single,
+         {u"Date,Memo,Amount,Balance"_s, u"01/05/2024,Refund,20.00,770.00"_s, u"01/04/2024,Shop,50.00,750.00"_s,
+          u"01/03/2024,Rent,700.00,800.00"_s, u"01/02/2024,Salary,1000.00,1500.00"_s},
+         {20, -50, -700, 1000}},
+        {"a refund signed wrong among signed amounts",
+         single,
+         {u"Date,Memo,Amount,Balance"_s, u"01/02/2024,Shop,-50.00,950.00"_s, u"01/03/2024,Refund,-20.00,970.00"_s,
+          u"01/04/2024,Bus,-5.00,965.00"_s, u"01/05/2024,Pay,300.00,1265.00"_s},
+         {-50, 20, -5, 300}},
+        {"a pair of unnamed columns the wrong way round",
+         pair,
+         {u"Date,Memo,Amount,Value,Balance"_s, u"01/02/2024,Salary,1000.00,,1500.00"_s,
+          u"01/03/2024,Rent,,700.00,800.00"_s, u"01/04/2024,Shop,,50.00,750.00"_s},
+         {1000, -700, -50}},
+        {"a card's charges and payments: the balance is owed",
+         named,
+         {u"Date,Memo,Charges,Payments,Balance"_s, u"01/02/2024,Shop,50.00,,150.00"_s,
+          u"01/03/2024,Cafe,10.00,,160.00"_s, u"01/04/2024,Payment,,100.00,60.00"_s},
+         {-50, -10, 100}},
+        {"a row missed between two rows",
+         single,
+         {u"Date,Memo,Amount,Balance"_s, u"01/02/2024,Shop,-50.00,950.00"_s, u"01/03/2024,Cafe,-10.00,940.00"_s,
+          u"01/05/2024,Bus,-5.00,900.00"_s, u"01/06/2024,Pay,300.00,1200.00"_s},
+         {-50, -10, -5, 300},
+         {3}},
+        {"only credits marked CR",
+         single,
+         {u"Date,Memo,Amount,Balance"_s, u"01/02/2024,Shop,50.00,950.00"_s, u"01/03/2024,Refund,20.00 CR,970.00"_s,
+          u"01/04/2024,Bus,5.00,965.00"_s},
+         {-50, 20, -5}},
+        {"a balance of something else",
+         single,
+         {u"Date,Memo,Amount,Balance"_s, u"01/02/2024,Shop,50.00,10.00"_s, u"01/03/2024,Cafe,10.00,40.00"_s,
+          u"01/04/2024,Bus,5.00,12.00"_s},
+         {50, 10, 5}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        list.clear();
+        ASSERT_EQ(scan(k.lines, k.config), int(k.amounts.size()));
+        for (std::size_t i = 0; i < k.amounts.size(); ++i)
+            EXPECT_DOUBLE_EQ(list[i]->Amount(), k.amounts[i]) << i;
+        EXPECT_EQ(DefaultLoadContext().balanceBreaks, k.breaks);
+    }
+}
+
+// "55.98 DR" and "33.82 CR" in one file: the credit word is money in; alone "CR" keeps its reading as a debit. Any
+// language's word after the amount counts: "18,36 S", "2,00 H".
+TEST_F(CSVScan, DebitAndCreditWordsAfterTheAmount)
+{
+    const TCSVConfig c = layout({{kDate, u"Date"_s}, {kAmount, u"Amount"_s}});
+    const struct
+    {
+        QStringList cells;
+        std::vector<double> amounts;
+    } cases[] = {
+        {{u"55.98 DR"_s, u"33.82 CR"_s, u"12.00DR"_s, u"1.00CR"_s}, {-55.98, 33.82, -12, 1}},
+        {{u"55.98"_s, u"33.82 CR"_s}, {55.98, -33.82}},
+        {{u"18,36 S"_s, u"2,00 H"_s, u"Soll 3,00"_s}, {-18.36, 2, -3}},
+        {{u"12.50 USD"_s, u"-3.00"_s}, {12.5, -3}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.cells.join(u" / ").toStdString());
+        list.clear();
+        QStringList lines{u"Date,Amount"_s};
+        for (const QString &cell : k.cells)
+            lines << u"01/02/2024,\""_s + cell + u'"';
+        ASSERT_EQ(scan(lines, c), int(k.amounts.size()));
+        for (std::size_t i = 0; i < k.amounts.size(); ++i)
+            EXPECT_DOUBLE_EQ(list[i]->Amount(), k.amounts[i]) << i;
+    }
 }
 
 TEST_F(CSVScan, CheckNumbersFromTheirColumnNameOrMemo)

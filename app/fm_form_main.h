@@ -16,6 +16,7 @@
 #include "model/ParsedTransaction.h"
 #include "model/utils_cmd.h"
 #include "utils_fm.h"
+#include "window_messages.h"
 
 class QAction;
 class QCheckBox;
@@ -289,7 +290,7 @@ private:
     QString selectedInputEncoding() const;
     void loadStatements(const QStringList &files);
     // Lines just read: detected, scanned and appended (a workbook's replace what the list held).
-    void loadStatement(TLoadedStatement statement, bool replace);
+    void loadStatement(TLoadedStatement statement, bool replace, bool detected = false);
     void readStatementsAgain();
     // Every statement shown scanned again from its kept lines and layout; false, the rows kept, when that failed.
     bool rescanStatements();
@@ -325,6 +326,11 @@ private:
     int m_currentYear = 0;
     // The files of each account's rows, named beside its account row when several statements are shown.
     QHash<const TParsedAccount *, QStringList> m_accountFiles;
+
+    // The rows of the statements shown that Convert leaves out, by reason.
+    QList<TRowsLeftOut> rowsLeftOut() const;
+    // What the grid holds, in the progress label once a load or re-scan ends.
+    void showLoadSummary();
 
     // ---- accounts and convert ----
     // Takes every typed account number that no change event has taken yet (Convert reached without leaving it).

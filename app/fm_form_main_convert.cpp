@@ -29,21 +29,37 @@ QString folderOf(const QString &path)
     return slash < 0 ? QString() : path.left(slash);
 }
 
-// The transactions the writer takes: those with an amount in or out.
-qsizetype writtenTransactionCount(const TParsedTransactionList &transactions)
+QString transactionsText(qsizetype transactions)
 {
-    return std::count_if(transactions.cbegin(), transactions.cend(),
-                         [](const auto &T) { return T->AmountIn() != 0 || T->AmountOut() != 0; });
+    return transactions == 1 ? u"1 transaction"_s : u"%1 transactions"_s.arg(transactions);
 }
 
 } // namespace
 
-QString savedMessage(qsizetype transactions, const QString &path)
+QString leftOutText(const QList<TRowsLeftOut> &leftOut)
 {
-    const QString name = QFileInfo(path).fileName();
-    if (transactions == 1)
-        return u"Saved 1 transaction to "_s + name;
-    return u"Saved %1 transactions to %2"_s.arg(transactions).arg(name);
+    qsizetype total = 0;
+    QStringList reasons;
+    for (const TRowsLeftOut &rows : leftOut) {
+        if (rows.count <= 0)
+            continue;
+        total += rows.count;
+        reasons << QString::number(rows.count) + u' ' + rows.reason;
+    }
+    if (total == 0)
+        return QString();
+    return (total == 1 ? u"; 1 row left out: "_s : u"; %1 rows left out: "_s.arg(total)) + reasons.join(u", "_s);
+}
+
+QString loadSummaryText(const QString &sheet, qsizetype transactions, const QList<TRowsLeftOut> &leftOut)
+{
+    const QString where = sheet.isEmpty() ? QString() : u"Sheet \""_s + sheet + u"\": "_s;
+    return where + transactionsText(transactions) + leftOutText(leftOut);
+}
+
+QString savedMessage(qsizetype transactions, const QString &path, const QList<TRowsLeftOut> &leftOut)
+{
+    return u"Saved "_s + transactionsText(transactions) + u" to "_s + QFileInfo(path).fileName() + leftOutText(leftOut);
 }
 
 QString cannotSaveMessage(const QString &path, const QString &reason)
@@ -75,7 +91,7 @@ void TfmMain::btSaveClick()
         TParsedTransactionView::SetOutputDateFormat(
             TDateHelper::NormalizeDateFormat(cbOutputCSVDateFormat->currentText()));
     // A file without a statement would look like a conversion that worked.
-    const qsizetype written = writtenTransactionCount(transactions);
+    const qsizetype written = WrittenTransactionCount(transactions);
     if (written == 0) {
         MesBox(MsgNothingToConvert.toString(), MesBoxButtons::Ok);
         return;
@@ -111,7 +127,7 @@ void TfmMain::btSaveClick()
         return;
     if (!SaveOFXFile(target, encoding))
         return;
-    laProgress->setText(savedMessage(written, target));
+    laProgress->setText(savedMessage(written, target, rowsLeftOut()));
     laProgress->setToolTip(QDir::toNativeSeparators(target));
     if (ckOpenAfterSave->isChecked() && !TFNCUI::OpenFile(target))
         MesBox(cannotOpenSavedMessage(target), MesBoxButtons::Ok);

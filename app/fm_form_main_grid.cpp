@@ -4,16 +4,19 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableView>
 
 #include "fm_form_main.h"
+#include "fm_form_main_ofx.h"
 
 #include "formats/ParsedTransactionView.h"
 #include "model/DateHelper.h"
@@ -69,6 +72,12 @@ void TTransactionGridModel::setCellTextFunction(CellTextFunction cellText)
     refresh();
 }
 
+void TTransactionGridModel::setRowNoteFunction(RowNoteFunction note)
+{
+    m_rowNote = std::move(note);
+    refresh();
+}
+
 void TTransactionGridModel::setRows(int rows)
 {
     beginResetModel();
@@ -102,6 +111,12 @@ QVariant TTransactionGridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return int((m_columns[size_t(index.column())].attributes.RightAligned ? Qt::AlignRight : Qt::AlignLeft)
                    | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (m_rowNote && !m_rowNote(index.row()).isEmpty())
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return QVariant();
+    case Qt::ToolTipRole:
+        return m_rowNote ? QVariant(m_rowNote(index.row())) : QVariant();
     default:
         return QVariant();
     }
@@ -242,6 +257,11 @@ void TfmMain::PopulateGridColumns()
             QString value;
             grTransactionsGetValue(column, row, value);
             return value;
+        });
+        m_gridModel->setRowNoteFunction([this](int row) {
+            const bool listed = row >= 0 && size_t(row) < transactions.size();
+            return listed && !WritesTransaction(*transactions[size_t(row)]) ? MsgZeroAmountNotWritten.toString()
+                                                                            : QString();
         });
         grTransactions->setModel(m_gridModel);
     }

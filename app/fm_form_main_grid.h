@@ -40,6 +40,9 @@ public:
 
     void setColumns(const std::vector<TGridColumn> &columns);
     void setCellTextFunction(CellTextFunction cellText);
+    // Why a row is not written, "" when it is: such a row shows dimmed, the reason its tip.
+    using RowNoteFunction = std::function<QString(int row)>;
+    void setRowNoteFunction(RowNoteFunction note);
 
     // The only change of the number of rows; the view drops what it showed and asks again.
     void setRows(int rows);
@@ -56,6 +59,7 @@ public:
 private:
     std::vector<TGridColumn> m_columns;
     CellTextFunction m_cellText;
+    RowNoteFunction m_rowNote;
     int m_rows = 0;
 };
 

@@ -24,6 +24,7 @@
 
 #include "fm_form_main.h"
 #include "fm_form_main_grid.h"
+#include "fm_form_main_ofx.h"
 #include "formats/CSVParser.h"
 #include "model/DateHelper.h"
 #include "model/ParserCommons.h"
@@ -222,14 +223,67 @@ textfile::TextFileLines readTextStatement(const QString &path, const QString &en
     return read;
 }
 
-WorkbookStatement readWorkbookStatement(const QString &path, QStringList &lines)
+namespace {
+
+WorkbookStatement failedWorkbook(spreadsheet::WorkbookFailure failure, const QString &detail)
 {
-    spreadsheet::SheetLines sheet = spreadsheet::readActiveSheetLines(path, FormatSettings().ListSeparator);
+    WorkbookStatement result;
+    result.failure = failure;
+    result.detail = detail;
+    return result;
+}
+
+WorkbookStatement sheetRead(const QString &sheet)
+{
+    WorkbookStatement result;
+    result.sheet = sheet;
+    return result;
+}
+
+} // namespace
+
+WorkbookStatement readWorkbookStatement(const QString &path, QStringList &lines, const TSheetBodyTest &holdsBody)
+{
+    const QChar delimiter = FormatSettings().ListSeparator;
+    spreadsheet::SheetLines sheet = spreadsheet::readActiveSheetLines(path, delimiter);
     if (!sheet.ok())
-        return {sheet.failure, std::move(sheet.detail)};
+        return failedWorkbook(sheet.failure, sheet.detail);
     prepareStatementLines(sheet.lines, false);
-    lines = std::move(sheet.lines);
-    return {};
+    const bool activeHoldsBody = !holdsBody || holdsBody(sheet.lines);
+    if (activeHoldsBody && !holdsBody) {
+        lines = std::move(sheet.lines);
+        return {};
+    }
+    // A summary sheet in front of the transactions: the others are read in turn.
+    const spreadsheet::SheetNames names = spreadsheet::readSheetNames(path);
+    if (!names.ok())
+        return failedWorkbook(names.failure, names.detail);
+    const auto named = [&names](int index) { return names.names.size() > 1 ? names.names.value(index) : QString(); };
+    if (activeHoldsBody) {
+        lines = std::move(sheet.lines);
+        return sheetRead(named(names.active));
+    }
+    for (int i = 0; i < names.names.size(); ++i) {
+        if (i == names.active)
+            continue;
+        spreadsheet::SheetLines other = spreadsheet::readSheetLines(path, i, delimiter);
+        if (!other.ok())
+            return failedWorkbook(other.failure, other.detail);
+        prepareStatementLines(other.lines, false);
+        if (holdsBody(other.lines)) {
+            lines = std::move(other.lines);
+            return sheetRead(named(i));
+        }
+    }
+    WorkbookStatement none;
+    none.holdsBody = false;
+    return none;
+}
+
+bool holdsDatesAndAmounts(const TCSVConfig &config)
+{
+    return !config.DateField.isEmpty()
+           && !(config.AmountField.isEmpty() && config.AmountInField.isEmpty() && config.AmountOutField.isEmpty());
 }
 
 bool isTextNamedAsWorkbook(const QString &path)
@@ -346,6 +400,8 @@ void TfmMain::btBrowseClick()
         repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         loadStatements(OpenDialog1.Files);
+        showLoadSummary();
+        return;
     }
     laProgress->setText(QString());
 }
@@ -377,7 +433,27 @@ void TfmMain::openTypedPath()
         return;
     const QString path = QDir::cleanPath(QDir::fromNativeSeparators(typed));
     loadStatements({path});
-    laProgress->setText(QString());
+    showLoadSummary();
+}
+
+QList<TRowsLeftOut> TfmMain::rowsLeftOut() const
+{
+    const qsizetype zero = qsizetype(transactions.size()) - WrittenTransactionCount(transactions);
+    return {{zero, u"of zero amount"_s}};
+}
+
+void TfmMain::showLoadSummary()
+{
+    if (m_statements.empty()) {
+        laProgress->setText(QString());
+        return;
+    }
+    QString sheet;
+    for (const TLoadedStatement &s : m_statements) {
+        if (!s.sheet.isEmpty())
+            sheet = s.sheet;
+    }
+    laProgress->setText(loadSummaryText(sheet, WrittenTransactionCount(transactions), rowsLeftOut()));
 }
 
 void TfmMain::ShowCSVFile(const QString &aFileName)
@@ -413,8 +489,22 @@ void TfmMain::ShowExcelFile(const QString &aFileName)
         showMessage(MsgEmptyFile.toString());
         return;
     }
+    // The sheet taken is the last one detected: its layout is kept.
     TLoadedStatement statement;
-    const WorkbookStatement workbook = readWorkbookStatement(aFileName, statement.lines);
+    const auto holdsBody = [this, &statement](const QStringList &sheetLines) {
+        statement.load = newLoad();
+        statement.conf = TCSVConfig();
+        DetectCSVConfig(statement.load, sheetLines, inputDateOrder(), statement.conf);
+        return holdsDatesAndAmounts(statement.conf);
+    };
+    WorkbookStatement workbook;
+    try {
+        workbook = readWorkbookStatement(aFileName, statement.lines, holdsBody);
+    } catch (...) {
+        // The detection throws nothing of its own: out of memory, the workbook counts as unopened.
+        showMessage(withFileAndReason(MsgCannotOpen.toString(), aFileName, failureReason(std::current_exception())));
+        return;
+    }
     if (workbook.failure == spreadsheet::WorkbookFailure::UnknownFormat && isTextNamedAsWorkbook(aFileName)) {
         ShowCSVFile(aFileName);
         return;
@@ -423,14 +513,19 @@ void TfmMain::ShowExcelFile(const QString &aFileName)
         showMessage(withFileAndReason(openFailureMessage(workbook.failure), aFileName, workbook.detail));
         return;
     }
+    if (!workbook.holdsBody) {
+        showMessage(withFileAndReason(MsgNoSheetOfTransactions.toString(), aFileName, QString()));
+        return;
+    }
     statement.path = aFileName;
-    loadStatement(std::move(statement), true);
+    statement.sheet = workbook.sheet;
+    loadStatement(std::move(statement), true, true);
 }
 
-void TfmMain::loadStatement(TLoadedStatement statement, bool replace)
+void TfmMain::loadStatement(TLoadedStatement statement, bool replace, bool detected)
 {
     const QString name = fileNameOf(statement.path);
-    {
+    if (!detected) {
         const QScopedValueRollback scanning(m_scanning, true);
         showReadProgress(statement.lines.size());
         statement.load = newLoad();
@@ -571,6 +666,7 @@ void TfmMain::readStatementsAgain()
             again.path = shown.path;
             if (shown.encoding.isEmpty()) {
                 again.lines = shown.lines; // a workbook's text does not depend on it
+                again.sheet = shown.sheet;
             } else {
                 textfile::TextFileLines one = readTextStatement(shown.path, encoding, [this](qsizetype linesRead) {
                     showReadProgress(linesRead);
@@ -592,7 +688,7 @@ void TfmMain::readStatementsAgain()
     for (TLoadedStatement &statement : read)
         loadStatement(std::move(statement), false);
     m_clearBeforeLoad = false;
-    laProgress->setText(QString());
+    showLoadSummary();
 }
 
 void TfmMain::ReloadCSVFile()
@@ -652,11 +748,11 @@ bool TfmMain::rescanStatements()
     setGridRowCount(0);
     clearTransactionList(fresh);
     CSVHeader = m_statements.back().header;
-    laProgress->setText(QString());
     if (!transactions.empty()) {
         PostParse();
         setGridRowCount(int(transactions.size()));
     }
+    showLoadSummary();
     return true;
 }
 

@@ -44,6 +44,7 @@ struct TLoadedStatement
 {
     QString path;
     QString encoding; // the input encoding it was read in as text; "" for a workbook
+    QString sheet;    // the worksheet read, when the workbook has several
     QStringList lines;
     TCSVConfig conf;
     QStringList header; // the column names its last scan gave
@@ -64,12 +65,20 @@ struct WorkbookStatement
 {
     spreadsheet::WorkbookFailure failure = spreadsheet::WorkbookFailure::None;
     QString detail;
+    QString sheet;         // the worksheet read, named when the workbook has more than one
+    bool holdsBody = true; // false: no worksheet holds a body, and no lines were taken
     bool ok() const { return failure == spreadsheet::WorkbookFailure::None; }
 };
 
-// A workbook's active sheet as prepared lines: exported with the locale's list separator, read back, joined where
-// quotes run on, blank lines at the top dropped; never the .txt rewrite.
-WorkbookStatement readWorkbookStatement(const QString &path, QStringList &lines);
+// Whether the lines of a sheet hold a body: rows of dates and amounts.
+using TSheetBodyTest = std::function<bool(const QStringList &lines)>;
+
+// A workbook's sheet as prepared lines: exported with the locale's list separator, read back, joined where quotes
+// run on, blank lines at the top dropped; never the .txt rewrite. The active sheet, unless holdsBody tells it holds
+// no body: then the first other worksheet, in workbook order, that does.
+WorkbookStatement readWorkbookStatement(const QString &path, QStringList &lines, const TSheetBodyTest &holdsBody = {});
+// A layout that found a date column and an amount, deposit or withdrawal column.
+bool holdsDatesAndAmounts(const TCSVConfig &config);
 
 // The message a file that cannot be opened is shown with: what failed, in the user's words.
 QString openFailureMessage(textfile::TextFileFailure failure);

@@ -70,13 +70,24 @@ double OFXBalanceValue(const QString &text)
     return rtl::tryReadFloat(text, value, u'.', rtl::FloatExponent) ? value : 0;
 }
 
+bool WritesTransaction(const TParsedTransaction &T)
+{
+    return T.AmountIn() != 0 || T.AmountOut() != 0;
+}
+
+qsizetype WrittenTransactionCount(const TParsedTransactionList &transactions)
+{
+    return std::count_if(transactions.cbegin(), transactions.cend(),
+                         [](const auto &T) { return WritesTransaction(*T); });
+}
+
 qsizetype TransactionsLosingLetters(const TParsedTransactionList &transactions, const TTextEncoding &encoding)
 {
     TEncodingFit fit(encoding);
     if (!fit.isValid())
         return 0;
     return std::count_if(transactions.cbegin(), transactions.cend(), [&fit](const auto &T) {
-        return (T->AmountIn() != 0 || T->AmountOut() != 0) && !(fit.holds(T->MappedPayee()) && fit.holds(T->Memo()));
+        return WritesTransaction(*T) && !(fit.holds(T->MappedPayee()) && fit.holds(T->Memo()));
     });
 }
 
@@ -125,7 +136,7 @@ bool prepareAccounts(TOFXWriter &writer, TOFXLines OFXLines, const TParsedTransa
     bool laterMet = false;
 
     for (const auto &T : transactions) {
-        if (T->AmountIn() == 0 && T->AmountOut() == 0)
+        if (!WritesTransaction(*T))
             continue;
         TParsedAccount *A = T->Account();
         if (!A)

@@ -2,6 +2,7 @@
 // cannot be opened or converted, and what a save did.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -17,14 +18,27 @@ inline constexpr QStringView MsgWorkbookPassword =
     u"Cannot open the workbook: it is protected by a password. Save it without one and open it again.";
 inline constexpr QStringView MsgWorkbookDamaged = u"Cannot open the workbook: it is damaged.";
 inline constexpr QStringView MsgWorkbookTooLarge = u"Cannot open the workbook: it is too large to read.";
+inline constexpr QStringView MsgNoSheetOfTransactions =
+    u"Cannot open the workbook: none of its sheets holds transactions (a column of dates and a column of amounts).";
 inline constexpr QStringView MsgEmptyFile = u"Cannot open the file: it is empty";
 inline constexpr QStringView MsgRescanFailed =
     u"Cannot read the statements again with this change: the grid keeps the rows it showed before.";
+inline constexpr QStringView MsgZeroAmountNotWritten = u"Not written: its amount is zero";
 inline constexpr QStringView MsgNothingToConvert =
     u"There is no transaction to convert: open a statement whose rows have amounts first.";
 
-// "Saved 3 transactions to /home/me/January.OFX"
-QString savedMessage(qsizetype transactions, const QString &path);
+// Rows of the statements that Convert does not write, one reason at a time: {3, "of zero amount"}.
+struct TRowsLeftOut
+{
+    qsizetype count = 0;
+    QString reason; // after the count: "of zero amount", "balances"
+};
+// "; 5 rows left out: 3 of zero amount, 2 balances", empty when none is left out.
+QString leftOutText(const QList<TRowsLeftOut> &leftOut);
+// What the grid holds once a load ends: "Sheet "Transactions": 118 transactions; 3 rows left out: 3 of zero amount"
+QString loadSummaryText(const QString &sheet, qsizetype transactions, const QList<TRowsLeftOut> &leftOut);
+// "Saved 3 transactions to January.OFX; 1 row left out: 1 of zero amount"
+QString savedMessage(qsizetype transactions, const QString &path, const QList<TRowsLeftOut> &leftOut = {});
 // MsgCannotSave with the file and the platform's reason:
 // "Cannot save to this file\n/home/me/out/January.OFX: No space left on device"
 QString cannotSaveMessage(const QString &path, const QString &reason);

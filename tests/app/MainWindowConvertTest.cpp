@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTableView>
 #include <QUrl>
 
 #include <unistd.h>
@@ -514,9 +516,20 @@ TEST_F(MainWindowConvert, SaveSaysWhatWentWhereAndWhenTheFileCannotBeOpened)
     // a zero row is not written, and not counted
     browse(writeStatement(u"three.csv"_s, "Date,Description,Amount\n01/05/2025,Coffee,-4.50\n"
                                           "01/06/2025,Fee waived,0.00\n01/07/2025,Salary,1500.00\n"));
+    // in the grid, dimmed, with the reason; counted apart
+    const QAbstractItemModel *grid = window->grTransactions->model();
+    ASSERT_EQ(grid->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const bool zero = row == 1;
+        EXPECT_EQ(grid->data(grid->index(row, 5), Qt::ForegroundRole).isValid(), zero);
+        EXPECT_EQ(grid->data(grid->index(row, 5), Qt::ToolTipRole).toString(),
+                  zero ? MsgZeroAmountNotWritten.toString() : QString());
+    }
+    EXPECT_EQ(window->laProgress->text(), u"2 transactions; 1 row left out: 1 of zero amount"_s);
     const QString out = workFolder() + u"/three.OFX"_s;
     convert(out);
-    EXPECT_EQ(window->laProgress->text(), u"Saved 2 transactions to three.OFX"_s);
+    EXPECT_EQ(window->laProgress->text(), u"Saved 2 transactions to three.OFX; 1 row left out: 1 of zero amount"_s);
     EXPECT_TRUE(dialogs.messages.empty());
 
     // No program takes the file (the offscreen platform opens nothing): the desktop's failure reaches the user.
@@ -525,7 +538,7 @@ TEST_F(MainWindowConvert, SaveSaysWhatWentWhereAndWhenTheFileCannotBeOpened)
     convert(out);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, cannotOpenSavedMessage(out));
-    EXPECT_EQ(window->laProgress->text(), u"Saved 2 transactions to three.OFX"_s);
+    EXPECT_TRUE(window->laProgress->text().startsWith(u"Saved 2 transactions to three.OFX"_s));
 }
 
 #include "MainWindowConvertTest.moc"

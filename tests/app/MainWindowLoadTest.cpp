@@ -66,7 +66,7 @@ TEST_F(MainWindowLoad, TextFilesOfOneSelectionAppendNumberedOnEachWithItsOwnSign
     EXPECT_EQ(sourceLines(), window->lines);
     EXPECT_EQ(mappingCombo(ParsedColumn::Amount)->currentText(), u"Amount"_s);
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(window->laProgress->text(), QString());
+    EXPECT_EQ(window->laProgress->text(), u"5 transactions"_s);
     EXPECT_FALSE(window->mappedAccounts.isEmpty());
 }
 
@@ -297,6 +297,45 @@ TEST_F(MainWindowLoad, WorkbookReplacesEarlierTextFiles)
     EXPECT_EQ(mappingCombo(ParsedColumn::Payee)->currentText(), u"Payee"_s);
 }
 
+// A summary sheet in front: the transactions come from the first sheet that holds dates and amounts, named in the
+// progress label; a workbook without one says so.
+TEST_F(MainWindowLoad, WorkbookSheetWithTransactionsIsFound)
+{
+    const auto text = [](const char *ref, const char *value) {
+        return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+    };
+    const auto number = [](const char *ref, const char *value) {
+        return QByteArray("<c r=\"") + ref + "\"><v>" + value + "</v></c>";
+    };
+    const QByteArray summary = xlsxfixture::worksheet("<row r=\"1\">" + text("A1", "Account") + number("B1", "0")
+                                                      + "</row><row r=\"2\">" + text("A2", "Owner")
+                                                      + text("B2", "J. Smith") + "</row>");
+    const QByteArray rows = xlsxfixture::worksheet(
+        "<row r=\"1\">" + text("A1", "Date") + text("B1", "Payee") + text("C1", "Amount") + "</row><row r=\"2\">"
+        + text("A2", "01/05/2024") + text("B2", "Bakery") + number("C2", "-2.1") + "</row><row r=\"3\">"
+        + text("A3", "01/06/2024") + text("B3", "Salary") + number("C3", "1500") + "</row>");
+
+    xlsxfixture::Workbook found;
+    found.sheets = {summary, summary, rows};
+    browse({writeStatement(u"found.xlsx"_s, found.bytes())});
+    EXPECT_TRUE(dialogs.messages.empty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(columnTexts(ParsedColumn::Payee), (QStringList{u"Bakery"_s, u"Salary"_s}));
+    EXPECT_EQ(window->laProgress->text(), u"Sheet \"Sheet3\": 2 transactions"_s);
+
+    // the active sheet first, when it holds a body
+    xlsxfixture::Workbook active;
+    active.sheets = {rows, summary};
+    browse({writeStatement(u"active.xlsx"_s, active.bytes())});
+    EXPECT_EQ(window->laProgress->text(), u"Sheet \"Sheet1\": 2 transactions"_s);
+
+    xlsxfixture::Workbook none;
+    none.sheets = {summary, summary};
+    const QString nonePath = writeStatement(u"none.xlsx"_s, none.bytes());
+    browse({nonePath});
+    EXPECT_EQ(messageTexts(), QStringList{MsgNoSheetOfTransactions.toString() + u'\n' + nonePath});
+    EXPECT_EQ(gridRows(), 2);
+}
+
 TEST_F(MainWindowLoad, DamagedOrEmptyWorkbookSaysWhatFailedAndKeepsTheList)
 {
     const QString a = aCsv();
@@ -363,7 +402,7 @@ TEST_F(MainWindowLoad, AFailedRescanSaysSoAndKeepsTheRows)
     EXPECT_EQ(window->laProgress->text(), QString());
 }
 
-TEST_F(MainWindowLoad, ProgressShowsAtMostOnceASecondAndClearsAtTheEnd)
+TEST_F(MainWindowLoad, ProgressShowsAtMostOnceASecondAndTheCountAtTheEnd)
 {
     QStringList seen;
     quint32 now = 2000;
@@ -375,7 +414,7 @@ TEST_F(MainWindowLoad, ProgressShowsAtMostOnceASecondAndClearsAtTheEnd)
     // The lines read show (the tick is past 1000); the rows fall in the same second.
     EXPECT_EQ(seen, (QStringList{u"    "_s, u"Reading line: 4"_s, u"Reading line: 4"_s, u"Reading line: 4"_s}));
     EXPECT_EQ(window->lasttick, 2000u);
-    EXPECT_EQ(window->laProgress->text(), QString());
+    EXPECT_EQ(window->laProgress->text(), u"3 transactions"_s);
 
     // The tick wraps: the unsigned difference still counts.
     window->lasttick = 0xFFFFFF00u;
@@ -702,7 +741,7 @@ TEST_F(MainWindowLoad, LongLoadsLetTheWindowDrawFromTheDialogOn)
         return !m.linesTaken && m.label.startsWith(u"Reading line: "_s) && m.label != u"Reading line: 0"_s;
     });
     EXPECT_NE(whileReading, moments.cend());
-    EXPECT_EQ(window->laProgress->text(), QString());
+    EXPECT_EQ(window->laProgress->text(), u"5000 transactions"_s);
 
     // One run forward: the lines read, then the rows scanned, each count growing.
     QStringList shown;

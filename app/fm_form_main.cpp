@@ -99,11 +99,8 @@ constexpr int designClientHeight = 604;
 constexpr int designInputWidth = 233;
 constexpr int outputLabelWidth = 90;
 constexpr int outputControlWidth = 140;
-constexpr int inputLabelWidth = 100;
-constexpr int minimumInputWidth = 110;
-constexpr int minimumGridWidth = 120;
+constexpr int minimumGridWidth = 100;
 constexpr int outputPanelWidth = 238;
-constexpr int progressMinimumWidth = 130;
 
 template <class T>
 T *named(T *widget, const QString &name)
@@ -129,6 +126,15 @@ QCheckBox *newCheck(const QString &name, const QString &text, bool checked, QWid
     auto *box = named(new QCheckBox(text, parent), name);
     box->setChecked(checked);
     return box;
+}
+
+// A button of the design's size where the window has room, down to what its text needs where it has not.
+void designSized(QPushButton *button, QSize design)
+{
+    button->setFixedHeight(design.height());
+    button->setMinimumWidth(std::min(design.width(), button->sizeHint().width()));
+    button->setMaximumWidth(design.width());
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QWidget *newRow(const QString &name, int height, QWidget *parent)
@@ -270,10 +276,10 @@ void TfmMain::buildControls()
 
 void TfmMain::buildInputOptions()
 {
-    Scrollbox1 = named(new QScrollArea(Splitter1), u"Scrollbox1"_s);
+    Scrollbox1 = named(new TRowsScrollArea(Splitter1), u"Scrollbox1"_s);
     Scrollbox1->setWidgetResizable(true);
-    Scrollbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Scrollbox1->setMinimumWidth(minimumInputWidth); // the rows scroll sideways below their own width
+    // as wide as its rows, labels whole: they scroll up and down only
+    Scrollbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Scrollbox1Body = named(new QWidget(Scrollbox1), u"Scrollbox1Body"_s);
     m_inputRows = new QVBoxLayout(Scrollbox1Body);
     m_inputRows->setContentsMargins(4, 4, 4, 4);
@@ -285,22 +291,26 @@ void TfmMain::buildInputOptions()
     laInputDateFormat = newLabel(u"laInputDateFormat"_s, u"Input Dates:"_s, paInputDates);
     InputDateFormat = newCombo(u"InputDateFormat"_s, {u"M/D/Y"_s, u"D/M/Y"_s, u"Y/M/D"_s}, paInputDates);
     InputDateFormat->setCurrentIndex(0);
+    // Under the box, which keeps the user's choice: the order the statements' own dates proved, where another.
+    laInputDatesRead = newLabel(u"laInputDatesRead"_s, QString(), paInputDates);
+    laInputDatesRead->setWordWrap(true);
     Label1 = newLabel(u"Label1"_s, u"Year is:"_s, paInputDates);
     edYear = named(new QSpinBox(paInputDates), u"edYear"_s);
     edYear->setKeyboardTracking(false); // the year counts once committed (Return or leaving the field)
     dates->addWidget(laInputDateFormat, 0, 0);
     dates->addWidget(InputDateFormat, 0, 1);
-    dates->addWidget(Label1, 1, 0);
-    dates->addWidget(edYear, 1, 1);
-    dates->setColumnMinimumWidth(0, inputLabelWidth);
+    dates->addWidget(laInputDatesRead, 1, 1);
+    dates->addWidget(Label1, 2, 0);
+    dates->addWidget(edYear, 2, 1);
     dates->setColumnStretch(1, 1);
+    laInputDatesRead->setMinimumHeight(laInputDatesRead->fontMetrics().height());
+    paInputDates->setFixedHeight(dates->sizeHint().height());
     m_inputRows->addWidget(paInputDates);
 
     paPDFLibrary = newRow(u"paPDFLibrary"_s, 25, Scrollbox1Body);
     auto *pdf = new QHBoxLayout(paPDFLibrary);
     pdf->setContentsMargins(0, 0, 0, 0);
     Label6 = newLabel(u"Label6"_s, u"PDF Library:"_s, paPDFLibrary);
-    Label6->setFixedWidth(inputLabelWidth);
     PDFLibrary = newCombo(u"PDFLibrary"_s, {u"PDFium"_s}, paPDFLibrary);
     PDFLibrary->setCurrentIndex(-1); // the design selects nothing; adding an item selected it
     pdf->addWidget(Label6);
@@ -311,7 +321,6 @@ void TfmMain::buildInputOptions()
     auto *enc = new QHBoxLayout(paEncoding);
     enc->setContentsMargins(0, 0, 0, 0);
     laEncoding = newLabel(u"laEncoding"_s, u"Input Encoding:"_s, paEncoding);
-    laEncoding->setFixedWidth(inputLabelWidth);
     cbEncoding = newCombo(u"cbEncoding"_s,
                           {u"Western (ANSI)"_s, u"UTF8"_s, u"Unicode"_s, u"Polish"_s, u"Hebrew"_s, u"Japanese"_s},
                           paEncoding);
@@ -329,6 +338,14 @@ void TfmMain::buildInputOptions()
 
     m_inputRows->addStretch(1);
     Scrollbox1->setWidget(Scrollbox1Body);
+
+    // The labels of the input options in one column as wide as the widest, each whole.
+    int labelWidth = 0;
+    for (QLabel *label : {laInputDateFormat, Label1, Label6, laEncoding})
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    dates->setColumnMinimumWidth(0, labelWidth);
+    Label6->setFixedWidth(labelWidth);
+    laEncoding->setFixedWidth(labelWidth);
 }
 
 void TfmMain::buildTransactionsTab()
@@ -342,7 +359,7 @@ void TfmMain::buildTransactionsTab()
     Splitter2->setHandleWidth(5);
     Splitter2->setChildrenCollapsible(false);
 
-    grTransactions = named(new QTableView(Splitter2), u"grTransactions"_s);
+    grTransactions = named(new TTransactionGridView(Splitter2), u"grTransactions"_s);
     grTransactions->setMinimumWidth(minimumGridWidth);
     grTransactions->verticalHeader()->setDefaultSectionSize(21);
     grTransactions->verticalHeader()->hide();
@@ -362,12 +379,22 @@ void TfmMain::buildTransactionsTab()
     Splitter2->setStretchFactor(1, 0);
     page->addWidget(Splitter2, 1);
 
+    // What a load found and a save did, on a line of its own above the buttons, so that a narrow window keeps them
+    // whole and the text still has the page's width.
+    laProgress = newLabel(u"laProgress"_s, u"    "_s, tsTransactions);
+    laProgress->setWordWrap(true);
+    QSizePolicy progressPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    progressPolicy.setHeightForWidth(true); // a long text takes a second line, never the window's width
+    laProgress->setSizePolicy(progressPolicy);
+    laProgress->setContentsMargins(6, 2, 6, 0);
+    page->addWidget(laProgress);
+
     paBottomButtons = newRow(u"paBottomButtons"_s, 47, tsTransactions);
     auto *bottom = new QHBoxLayout(paBottomButtons);
     bottom->setContentsMargins(4, 4, 4, 4);
     bottom->setSpacing(6);
     btChangeAmountSign = named(new QPushButton(u"Change amount sign"_s, paBottomButtons), u"btChangeAmountSign"_s);
-    btChangeAmountSign->setFixedSize(139, 39);
+    designSized(btChangeAmountSign, QSize(139, 39));
     btChangeAmountSign->setAutoDefault(false);
     // The label above its box, so the row keeps room for the progress text in a narrow window.
     auto *showDatesColumn = named(new QWidget(paBottomButtons), u"paShowDates"_s);
@@ -381,19 +408,13 @@ void TfmMain::buildTransactionsTab()
     ShowDates->setCurrentIndex(0);
     showDatesRows->addWidget(laShowDates);
     showDatesRows->addWidget(ShowDates);
-    laProgress = newLabel(u"laProgress"_s, u"    "_s, paBottomButtons);
-    // Takes what room is left (120 pixels by design), at least enough for "Loading row: 1000000"; a longer text
-    // breaks into a second line.
-    laProgress->setWordWrap(true);
-    laProgress->setMinimumWidth(progressMinimumWidth);
-    laProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btSave = named(new QPushButton(u"Convert"_s, paBottomButtons), u"btSave"_s);
-    btSave->setFixedSize(106, 39);
+    designSized(btSave, QSize(106, 39));
     btSave->setDefault(true);
     btSave->setAutoDefault(false);
     bottom->addWidget(btChangeAmountSign);
     bottom->addWidget(showDatesColumn);
-    bottom->addWidget(laProgress, 1);
+    bottom->addStretch(1);
     bottom->addWidget(btSave);
     page->addWidget(paBottomButtons);
 
@@ -410,7 +431,7 @@ void TfmMain::buildOutputPanel()
 
     // The option rows scroll when the window is too low for all of them, beside a scroll bar they always leave
     // room for.
-    auto *options = named(new QScrollArea(paOUT), u"paOUTOptions"_s);
+    auto *options = named(new TRowsScrollArea(paOUT), u"paOUTOptions"_s);
     options->setFrameShape(QFrame::NoFrame);
     options->setWidgetResizable(true);
     options->viewport()->setAutoFillBackground(false);
@@ -787,21 +808,52 @@ void TfmMain::FormCreate()
 
     MenuItem2->setEnabled(!MyApp().onlineHelpUrl.isEmpty());
 
+    orderTabs();
     FirstTime = true;
     m_edYearChange = connect(edYear, &QSpinBox::valueChanged, this, [this] { edYearChange(); });
 }
 
-// The left box is as wide as its widest row needs beside its scroll bar, at least its design width.
+// Tab goes as the eye reads: the file, the input options and column roles on the left, the grid, the account rows
+// and output options on the right, and the buttons below, Convert last.
+void TfmMain::orderTabs()
+{
+    QList<QWidget *> chain{edFileName, btBrowse, InputDateFormat, edYear, PDFLibrary, cbEncoding, ckProcessAsIs};
+    for (QComboBox *combo : std::as_const(m_mappingCombos))
+        chain << combo;
+    chain << grTransactions;
+    for (const auto &row : accountMappingLayouts) {
+        chain << row->findChild<QLineEdit *>();
+        chain << row->findChild<QComboBox *>();
+    }
+    chain << cbOFXEncoding << cbCurrency << edOFXBalance << edOFXBankID << OFXBranchID << edINTUBID << btINTUBIDUS
+          << btINTUBIDCanada << ButtonLookup << cbQIFTarget << cbOFXVersion << cbOutputCSVDateFormat
+          << cbQIFOutputDateFormat << ckOpenAfterSave << ckRegenerateReferences << ckDeterministicReferences
+          << DuplicatePayeeMemo << DuplicateMemoPayee << btChangeAmountSign << ShowDates << btSave;
+    chain.removeAll(nullptr);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+// The left box is never narrower than its widest row beside its scroll bar, and at least as high as its input options
+// and the first column role; it starts at its design width when that is more.
 void TfmMain::fitInputOptions()
 {
     const int needed = Scrollbox1Body->minimumSizeHint().width() + Scrollbox1->verticalScrollBar()->sizeHint().width()
                        + 2 * Scrollbox1->frameWidth();
+    Scrollbox1->setMinimumWidth(needed);
+    int rows = m_inputRows->contentsMargins().top();
+    for (QWidget *row : {paInputDates, paPDFLibrary, paEncoding, paInputCSV})
+        rows += row->isVisibleTo(Scrollbox1Body) ? row->height() : 0;
+    if (!m_mappingCombos.isEmpty())
+        rows += m_mappingCombos.first()->parentWidget()->height();
+    Scrollbox1->setMinimumHeight(rows + 2 * Scrollbox1->frameWidth());
     const int boxWidth = std::max(designInputWidth, needed);
     Splitter1->setSizes({boxWidth, designClientWidth - boxWidth - Splitter1->handleWidth()});
 }
 
-// The last bounds when they still touch a screen, else the larger of the design's size and two thirds of the screen
-// in its middle; either way inside the screen's free area, so the title bar and Convert are on it.
+// The last bounds when they still touch a screen, else the larger of the design's size and nine tenths of the screen
+// in its middle (room for the payee and the memo in the grid); either way inside the screen's free area, so the title
+// bar and Convert are on it.
 void TfmMain::restoreBounds()
 {
     const QScreen *primary = QGuiApplication::primaryScreen();
@@ -820,17 +872,13 @@ void TfmMain::restoreBounds()
     }
     const bool centred = bounds.isNull();
     if (centred)
-        bounds.setSize(QSize(designClientWidth, designClientHeight).expandedTo(area.size() * 2 / 3));
+        bounds.setSize(QSize(designClientWidth, designClientHeight).expandedTo(area.size() * 9 / 10));
 
     // The frame, its title bar above all, lies around the client area that these bounds measure; move() places the
     // frame.
-    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const QMargins frame(4, titleBar + 4, 4, 4);
+    const QMargins frame = frameAround();
     const QSize room = area.size().shrunkBy(frame);
-    // The least size at which every control is whole, unless the screen is smaller still.
-    const QSize least(m_clientScroll->widget()->minimumSizeHint().width(),
-                      m_clientScroll->widget()->minimumSizeHint().height() + menuBar()->sizeHint().height());
-    setMinimumSize(least.boundedTo(room));
+    updateLeastSize(area);
     const QSize size = bounds.size().boundedTo(room).expandedTo(minimumSize());
     resize(size);
     const QSize outer = size.grownBy(frame);
@@ -838,6 +886,31 @@ void TfmMain::restoreBounds()
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
     at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
     move(at);
+}
+
+QMargins TfmMain::frameAround() const
+{
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QMargins(4, titleBar + 4, 4, 4);
+}
+
+// The least size at which every control is whole, unless the screen is smaller still.
+void TfmMain::updateLeastSize(QRect area)
+{
+    if (area.isNull()) {
+        const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+        area = shownOn ? shownOn->availableGeometry() : QRect(0, 0, designClientWidth, designClientHeight);
+    }
+    // the output panel's needs (its account box above all) taken up to the window now, not at some later event
+    for (QWidget *w = paOUT; w && w != this; w = w->parentWidget()) {
+        if (w->layout())
+            w->layout()->invalidate();
+        w->updateGeometry();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize content = m_clientScroll->widget()->minimumSizeHint();
+    const QSize least(content.width(), content.height() + menuBar()->sizeHint().height());
+    setMinimumSize(least.boundedTo(area.size().shrunkBy(frameAround())));
 }
 
 void TfmMain::FormCloseQuery(bool &CanClose)

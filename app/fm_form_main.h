@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMetaObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -112,6 +114,7 @@ public:
     void btChangeAmountSignClick();
     // The grid's RowCount: the grid asks for the cells of these rows of transactions.
     void setGridRowCount(int count);
+    void fitGridColumns();
 
     // ---- account mapping ----
     void UpdateAccountMapping();
@@ -152,6 +155,7 @@ public:
     QWidget *paInputDates = nullptr;
     QLabel *laInputDateFormat = nullptr;
     QComboBox *InputDateFormat = nullptr;
+    QLabel *laInputDatesRead = nullptr; // "read as D/M/Y"
     QLabel *Label1 = nullptr;
     QSpinBox *edYear = nullptr;
     QWidget *paPDFLibrary = nullptr;
@@ -266,7 +270,11 @@ private:
     void buildMenu();
     void connectHandlers();
     void restoreBounds();
+    QMargins frameAround() const;
+    // After the rows of the account mapping change, too: the first of them stays whole.
+    void updateLeastSize(QRect area = QRect());
     void fitInputOptions();
+    void orderTabs();
 
     QWidget *Scrollbox1Body = nullptr;
     QVBoxLayout *m_inputRows = nullptr;
@@ -329,8 +337,9 @@ private:
 
     // The rows of the statements shown that Convert leaves out, by reason.
     QList<TRowsLeftOut> rowsLeftOut() const;
-    // What the grid holds, in the progress label once a load or re-scan ends.
+    // What the grid holds, in the progress label once a load or re-scan ends, and the date order read.
     void showLoadSummary();
+    void showDateOrderRead();
 
     // ---- accounts and convert ----
     // Takes every typed account number that no change event has taken yet (Convert reached without leaving it).

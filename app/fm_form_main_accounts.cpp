@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "fm_form_main_grid.h"
 #include "fm_form_main_ofx.h"
 #include "settings_helper.h"
 
@@ -104,6 +106,15 @@ void TfmMain::mapAccounts(const TParsedTransactionList &list, const std::vector<
     // rows made while one statement was shown learn their file once a second one joins
     for (qsizetype n = 0; n < mappedAccounts.size() && size_t(n) < accountMappingLayouts.size(); ++n)
         labelAccountRow(accountMappingLayouts[size_t(n)].get(), mappedAccounts[n]);
+    orderTabs();
+    // the heading and the first row stay whole however small the window
+    if (ScrollboxMap) {
+        const int first = accountMappingLayouts.empty() ? 0 : accountMappingLayouts.front()->height();
+        const int heading = AccountMappingLabel ? AccountMappingLabel->sizeHint().height() : 0;
+        ScrollboxMap->setMinimumHeight(heading + first + 2 * ScrollboxMap->frameWidth());
+        // once the layouts have taken the new rows in
+        QTimer::singleShot(0, this, [this] { updateLeastSize(); });
+    }
 }
 
 void TfmMain::labelAccountRow(QWidget *row, const TParsedAccount *A)
@@ -132,7 +143,7 @@ void TfmMain::AddAccountMapping(TParsedAccount *A)
     const int n = int(mappedAccounts.size()) - 1;
 
     if (!ScrollboxMap) {
-        ScrollboxMap = new QScrollArea;
+        ScrollboxMap = new TRowsScrollArea;
         ScrollboxMap->setObjectName(u"ScrollboxMap"_s);
         ScrollboxMap->setWidgetResizable(true);
         ScrollboxMap->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -12,7 +12,10 @@
 #include <QPalette>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 #include "fm_form_main.h"
@@ -134,6 +137,61 @@ QVariant TTransactionGridModel::headerData(int section, Qt::Orientation orientat
 Qt::ItemFlags TTransactionGridModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+bool TTransactionGridView::focusNextPrevChild(bool next)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !model())
+        return QWidget::focusNextPrevChild(next);
+    // the cell Tab would move to lies before the current one (or is it) at the end: the grid is left instead
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    const auto place = [this](const QModelIndex &index) {
+        return std::pair(index.row(), horizontalHeader()->visualIndex(index.column()));
+    };
+    const bool atEnd = !to.isValid() || (next ? place(to) <= place(current) : place(to) >= place(current));
+    return atEnd ? QWidget::focusNextPrevChild(next) : QTableView::focusNextPrevChild(next);
+}
+
+void TTransactionGridView::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TRowsScrollArea::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fitWholeRows();
+}
+
+void TRowsScrollArea::fitWholeRows()
+{
+    QWidget *body = widget();
+    if (!body)
+        return;
+    if (body->layout())
+        body->layout()->activate();
+    int room = height() - 2 * frameWidth();
+    if (horizontalScrollBar()->isVisible())
+        room -= horizontalScrollBar()->height();
+    int bottom = 0; // where the last row that fits ends
+    const auto rows = body->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *row : rows) {
+        const int rowBottom = row->geometry().bottom() + 1;
+        if (row->isVisibleTo(body) && rowBottom <= room)
+            bottom = std::max(bottom, rowBottom);
+    }
+    const bool scrolls = body->minimumSizeHint().height() > room;
+    const int blank = scrolls && bottom > 0 ? room - bottom : 0;
+    if (viewportMargins().bottom() != blank)
+        setViewportMargins(0, 0, 0, blank);
 }
 
 TSourceLinesModel::TSourceLinesModel(const QStringList *lines, QObject *parent)
@@ -267,8 +325,43 @@ void TfmMain::PopulateGridColumns()
     }
     const std::vector<TGridColumn> columns = gridColumns(ColumnNames);
     m_gridModel->setColumns(columns);
-    for (size_t i = 0; i < columns.size(); ++i)
-        grTransactions->horizontalHeader()->resizeSection(int(i), columns[i].widthPixels());
+    fitGridColumns();
+}
+
+// The narrow columns take the width their texts need, their header's whole, so that the payee and the memo come into
+// view; the wide ones keep their own width, at least their header's. A few rows at each end stand for the rest.
+void TfmMain::fitGridColumns()
+{
+    constexpr int narrow = 7 * 13; // "Amount", "Date" and narrower by design
+    constexpr int sampleRows = 100;
+    constexpr int cellMargin = 12; // the text's margins inside a cell and its line
+    QHeaderView *header = grTransactions->horizontalHeader();
+    const std::vector<TGridColumn> columns = gridColumns(ColumnNames);
+    const QFontMetrics metrics(grTransactions->font());
+    const int rows = m_gridModel ? m_gridModel->rows() : 0;
+    for (int c = 0; c < int(columns.size()) && c < header->count(); ++c) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.section = c;
+        option.text = columns[size_t(c)].name;
+        option.fontMetrics = header->fontMetrics();
+        // the style's own measure leaves the name no room to spare: some styles then cut it
+        int width = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width()
+                    + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+        if (columns[size_t(c)].widthPixels() > narrow) {
+            header->resizeSection(c, std::max(width, columns[size_t(c)].widthPixels()));
+            continue;
+        }
+        const auto fit = [&](int row) {
+            const QString text = m_gridModel->data(m_gridModel->index(row, c)).toString();
+            width = std::max(width, metrics.horizontalAdvance(text) + cellMargin);
+        };
+        for (int r = 0; r < std::min(rows, sampleRows); ++r)
+            fit(r);
+        for (int r = std::max(sampleRows, rows - sampleRows); r < rows; ++r)
+            fit(r);
+        header->resizeSection(c, width);
+    }
 }
 
 QString TfmMain::GetTransactionValue(int N, TParsedTransaction *T, const QString &AFormat)
@@ -299,10 +392,9 @@ void TfmMain::ShowDatesChange()
 
 void TfmMain::CreateMappingControls()
 {
-    const QFontMetrics metrics(Scrollbox1->font());
     int widest = 0;
     for (qsizetype c = 1; c < ColumnNames.size(); ++c)
-        widest = qMax(widest, metrics.horizontalAdvance(ColumnNames[c]));
+        widest = qMax(widest, QLabel(ColumnNames[c]).sizeHint().width());
 
     for (qsizetype c = 1; c < ColumnNames.size(); ++c) {
         auto *row = new QWidget;
@@ -311,7 +403,7 @@ void TfmMain::CreateMappingControls()
         layout->setSpacing(4);
 
         auto *label = new QLabel(ColumnNames[c], row);
-        label->setFixedWidth(widest + 20);
+        label->setFixedWidth(widest + 4);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(label);
 
@@ -320,6 +412,9 @@ void TfmMain::CreateMappingControls()
         combo->addItem(u"Do not use"_s);
         combo->setCurrentIndex(0);
         combo->setMaxVisibleItems(20);
+        // a long column name of the file is shown in full when the list drops down; the box keeps its width
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(10);
         layout->addWidget(combo, 1);
         row->setFixedHeight(combo->sizeHint().height() + 2 + 4);
 
@@ -408,6 +503,9 @@ void TfmMain::btChangeAmountSignClick()
 
 void TfmMain::setGridRowCount(int count)
 {
-    if (m_gridModel)
-        m_gridModel->setRows(count);
+    if (!m_gridModel)
+        return;
+    m_gridModel->setRows(count);
+    if (count > 0)
+        fitGridColumns();
 }

@@ -7,8 +7,10 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QListView>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 
 #include "model/ParsedTransactionColumnNames.h"
 
@@ -61,6 +63,30 @@ private:
     CellTextFunction m_cellText;
     RowNoteFunction m_rowNote;
     int m_rows = 0;
+};
+
+// The transaction grid: Tab moves from cell to cell and leaves the grid at its last cell (Backtab at its first);
+// Ctrl+Tab leaves it from any cell.
+class TTransactionGridView final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A scroll area of rows that shows no row cut at its bottom edge: what would show of the row that does not fit is left
+// blank. The rows are the body's own children.
+class TRowsScrollArea final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    void fitWholeRows();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 // The Source tab's model: the window's kept lines as they are, one row each, never copied. The owner replaces the

@@ -442,8 +442,24 @@ QList<TRowsLeftOut> TfmMain::rowsLeftOut() const
     return {{zero, u"of zero amount"_s}};
 }
 
+void TfmMain::showDateOrderRead()
+{
+    // the order each statement's rows stand in, "D/M/Y" as the box writes it
+    const QString chosen = inputDateOrder();
+    QStringList read;
+    for (const TLoadedStatement &s : m_statements) {
+        const QString order = s.load.confirmedDateFormat;
+        if (order.isEmpty() || order.compare(chosen, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString text = u"read as "_s + order.toUpper();
+        read << (m_statements.size() > 1 ? fileNameOf(s.path) + u' ' + text : text);
+    }
+    laInputDatesRead->setText(read.join(u"; "_s));
+}
+
 void TfmMain::showLoadSummary()
 {
+    showDateOrderRead();
     if (m_statements.empty()) {
         laProgress->setText(QString());
         return;

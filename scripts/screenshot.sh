@@ -4,7 +4,8 @@
 #   scripts/screenshot.sh [output.png]    (default: build/screenshot.png; the dialog goes to ...-dialog.png)
 # The settings live in a temporary folder with the first start already recorded, so no install report goes out.
 #   SCREEN=1280x900 (the virtual screen, default 1024x768), QT_SCALE_FACTOR=2 (passed on to the program),
-#   LEAST=1 (the window stored as 1 by 1 pixels, so it opens at its least size).
+#   LEAST=1 (the window stored as 1 by 1 pixels, so it opens at its least size), STATEMENTS="a.csv b.csv" (typed into
+#   the open dialog instead of cancelling it, so the window shows them).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(realpath -m "${1:-$here/build/screenshot.png}")"
@@ -60,8 +61,18 @@ sleep 2
 import -window root "$dialog_out"
 
 if command -v xdotool >/dev/null; then
-    xdotool key Escape
-    sleep 1
+    if [ -n "${STATEMENTS:-}" ]; then
+        # the dialog's name field takes several files as quoted names
+        names=""
+        for f in $STATEMENTS; do names+="\"$(realpath "$f")\" "; done
+        xdotool key --clearmodifiers ctrl+a
+        xdotool type --delay 10 "$names"
+        xdotool key Return
+        sleep 3
+    else
+        xdotool key Escape
+        sleep 1
+    fi
 fi
 import -window root "$out"
 echo "saved $out and $dialog_out"

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "MainWindowLoadFixture.h"
@@ -40,7 +45,9 @@ TDate at13(int y, int m, int d)
 
 } // namespace
 
-TEST_F(MainWindowGrid, ColumnsTakeTheirWidthsAndAlignment)
+// Every header shows its whole name; the narrow columns take what their texts need and the wide ones their own
+// width, so that the payee and the memo come into view.
+TEST_F(MainWindowGrid, ColumnsShowWholeHeadersAndFitTheirTexts)
 {
     createWindow();
     const QHeaderView *header = window->grTransactions->horizontalHeader();
@@ -48,11 +55,39 @@ TEST_F(MainWindowGrid, ColumnsTakeTheirWidthsAndAlignment)
     ASSERT_EQ(model->columnCount(), 32);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), u"Row #"_s);
     EXPECT_EQ(model->headerData(31, Qt::Horizontal).toString(), u"Split Category 8"_s);
-    EXPECT_EQ(header->sectionSize(ColumnNumber(ParsedColumn::RowNumber)), 65);
+    const auto expectWholeHeaders = [&] {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString name = model->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_GT(header->sectionSize(c), header->fontMetrics().horizontalAdvance(name) + 4);
+        }
+    };
+    expectWholeHeaders();
     EXPECT_EQ(header->sectionSize(ColumnNumber(ParsedColumn::Payee)), 143);
-    EXPECT_EQ(header->sectionSize(ColumnNumber(ParsedColumn::Deposit)), 91);
     EXPECT_EQ(header->sectionSize(ColumnNumber(ParsedColumn::SplitCategory3)), 130);
     EXPECT_EQ(model->rowCount(), 0);
+
+    browse({statement()});
+    expectWholeHeaders();
+    const QFontMetrics cells(window->grTransactions->font());
+    const auto fits = [&](ParsedColumn column, const QString &text) {
+        return header->sectionSize(ColumnNumber(column)) > cells.horizontalAdvance(text);
+    };
+    EXPECT_TRUE(fits(ParsedColumn::Date, u"03/15/2023"_s));
+    EXPECT_TRUE(fits(ParsedColumn::Balance, u"95.50"_s));
+    int narrow = 0;
+    for (const ParsedColumn column : {ParsedColumn::RowNumber, ParsedColumn::Date, ParsedColumn::Amount,
+                                      ParsedColumn::Deposit, ParsedColumn::Withdrawal})
+        narrow += header->sectionSize(ColumnNumber(column));
+    EXPECT_LT(narrow, 65 + 4 * 91 - 80) << "the narrow columns are narrower than their design widths";
+
+    // In a window as wide as a first start on a 1280x900 screen gives, the memo is in view.
+    window->resize(1152, 765);
+    window->show();
+    QApplication::processEvents();
+    const int memo = ColumnNumber(ParsedColumn::Memo);
+    EXPECT_LE(window->grTransactions->columnViewportPosition(memo) + header->sectionSize(memo) / 2,
+              window->grTransactions->viewport()->width());
 }
 
 TEST_F(MainWindowGrid, MappingRowsBeforeAndAfterALoad)
@@ -233,4 +268,88 @@ TEST_F(MainWindowGrid, WheelOverOptionsScrollsInsteadOfChangingThem)
     EXPECT_EQ(window->InputDateFormat->currentIndex(), 0);
     EXPECT_EQ(accountType->currentIndex(), type);
     EXPECT_GT(bar->value(), 0) << "the wheel scrolls the option rows";
+}
+
+// Tab reaches the column roles before Convert, and leaves the grid at its last cell, or at once with Ctrl+Tab.
+TEST_F(MainWindowGrid, TabReachesEveryControlAndLeavesTheGrid)
+{
+    browse({statement()});
+    QList<QWidget *> chain;
+    for (QWidget *w = window->edFileName; !chain.contains(w); w = w->nextInFocusChain())
+        chain << w;
+    const qsizetype convert = chain.indexOf(window->btSave);
+    ASSERT_GE(convert, 0);
+    for (const ParsedColumn column : {ParsedColumn::Date, ParsedColumn::Memo, ParsedColumn::SplitCategory8}) {
+        SCOPED_TRACE(int(column));
+        const qsizetype combo = chain.indexOf(mappingCombo(column));
+        EXPECT_GE(combo, 0);
+        EXPECT_LT(combo, convert);
+    }
+    EXPECT_LT(chain.indexOf(window->grTransactions), convert);
+
+    showWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTableView *grid = window->grTransactions;
+    const QAbstractItemModel *model = grid->model();
+    const struct
+    {
+        const char *what;
+        int row;
+        int column;
+        Qt::KeyboardModifiers modifiers;
+        bool leaves;
+    } cases[] = {
+        {"first cell", 0, 0, Qt::NoModifier, false},
+        {"last cell", model->rowCount() - 1, model->columnCount() - 1, Qt::NoModifier, true},
+        {"Ctrl+Tab", 0, 0, Qt::ControlModifier, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(c.row, c.column));
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Tab, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget() != grid, c.leaves);
+        if (!c.leaves) {
+            EXPECT_EQ(grid->currentIndex(), model->index(0, 1));
+        }
+    }
+}
+
+// At its least size, with two statements shown, the window needs no scrolling of its own, fits a 1280x800 screen at
+// scale 2 (640x400), and every label and every row in view is whole.
+TEST_F(MainWindowGrid, AtTheLeastSizeEveryControlIsWhole)
+{
+    browse({statement(), writeStatement(u"t.csv"_s, "Date,Payee,Amount\n03/16/2023,Bakery,-2.10\n")});
+    showWindow();
+    window->resize(1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), window->minimumSize());
+    EXPECT_LE(window->width(), 632);
+    EXPECT_LE(window->height(), 372);
+    const auto *client = control<QScrollArea>(u"fmMainClientScroll"_s);
+    EXPECT_EQ(client->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(client->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(
+        window->rect().contains(QRect(window->btSave->mapTo(window.get(), QPoint(0, 0)), window->btSave->size())));
+
+    const QList<QScrollArea *> areas{window->Scrollbox1, window->ScrollboxMap, control<QScrollArea>(u"paOUTOptions"_s)};
+    for (const QScrollArea *area : areas) {
+        SCOPED_TRACE(area->objectName().toStdString());
+        ASSERT_NE(area, nullptr);
+        EXPECT_LE(area->widget()->width(), area->viewport()->width()) << "nothing scrolls sideways";
+        const QRect view = area->viewport()->rect();
+        for (const QWidget *row : area->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!row->isVisible())
+                continue;
+            const QRect at(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
+            EXPECT_TRUE(view.contains(at) || !view.intersects(at)) << row->objectName().toStdString();
+        }
+        for (const QLabel *label : area->widget()->findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+        }
+    }
 }

@@ -147,6 +147,30 @@ TEST_F(MainWindowLoad, DottedDatesAreDayFirstUntilTheUserChoosesAnOrder)
     EXPECT_EQ(columnTexts(ParsedColumn::Date), (QStringList{u"01/02/2024"_s, u"05/02/2024"_s}));
 }
 
+// The box keeps the order chosen; the label beside it says when a statement's dates proved another.
+TEST_F(MainWindowLoad, TheOrderDatesProveIsShownBesideTheBox)
+{
+    const QString dayFirst = writeStatement(u"day.csv"_s, "Date,Description,Amount\n"
+                                                          "30/01/2016,Rent,-750.00\n"
+                                                          "02/02/2016,Salary,2000.00\n");
+    browse({dayFirst});
+    EXPECT_EQ(window->InputDateFormat->currentText(), u"M/D/Y"_s);
+    EXPECT_EQ(window->laInputDatesRead->text(), u"read as D/M/Y"_s);
+    EXPECT_EQ(cell(0, ParsedColumn::Date), u"01/30/2016"_s);
+
+    browse({dayFirst, aCsv()});
+    EXPECT_EQ(window->laInputDatesRead->text(), u"day.csv read as D/M/Y"_s);
+
+    // a's dates prove no order: they are read as chosen
+    window->InputDateFormat->setCurrentIndex(1);
+    EXPECT_EQ(window->laInputDatesRead->text(), QString());
+    EXPECT_EQ(window->statements().size(), 2u);
+
+    browse({writeStatement(u"month.csv"_s, "Date,Description,Amount\n01/30/2016,Rent,-750.00\n")});
+    EXPECT_EQ(window->InputDateFormat->currentText(), u"D/M/Y"_s);
+    EXPECT_EQ(window->laInputDatesRead->text(), u"read as M/D/Y"_s);
+}
+
 TEST_F(MainWindowLoad, OutputEncodingChangeKeepsYearSignsAndEveryFile)
 {
     browse({aCsv(), bCsv()});

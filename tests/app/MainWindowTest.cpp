@@ -143,7 +143,7 @@ QSize clientRoom(const QWidget &w)
 QSize firstStartSize(const QWidget &w)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    return QSize(812, 604).expandedTo(area.size() * 2 / 3).boundedTo(clientRoom(w));
+    return QSize(812, 604).expandedTo(area.size() * 9 / 10).boundedTo(clientRoom(w));
 }
 
 QStringList ofxTargets()

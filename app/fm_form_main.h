@@ -315,6 +315,7 @@ private:
     void labelAccountRow(QWidget *row, const TParsedAccount *A);
     // The path typed into the path field, opened as a statement chosen in the dialog would be.
     void openTypedPath();
+    void leavePathField();
     TTransactionGridModel *m_gridModel = nullptr;
     TSourceLinesModel *m_sourceModel = nullptr;
     // The selected lines of the Source tab to the clipboard.

@@ -264,9 +264,9 @@ QString selectedSourceLines(const QStringList &lines, const QList<int> &rows)
 
 namespace {
 
-// The role field of conf that the mapping combo box of the grid column with this index sets; nullptr for a
-// column tied to none ("Balance", "Split 5" and on, every "Split Category").
-QString *mappedField(TCSVConfig &conf, int column)
+// The role field of a layout that the mapping combo box of the grid column with this index sets; none for a column
+// tied to none ("Balance", "Split 5" and on, every "Split Category").
+QString TCSVConfig::*mappedMember(int column)
 {
     const std::pair<ParsedColumn, QString TCSVConfig::*> table[] = {
         {ParsedColumn::Date, &TCSVConfig::DateField},
@@ -290,9 +290,22 @@ QString *mappedField(TCSVConfig &conf, int column)
     };
     for (const auto &[name, field] : table) {
         if (ColumnNumber(name) == column)
-            return &(conf.*field);
+            return field;
     }
     return nullptr;
+}
+
+QString *mappedField(TCSVConfig &conf, int column)
+{
+    QString TCSVConfig::*field = mappedMember(column);
+    return field ? &(conf.*field) : nullptr;
+}
+
+bool sameNames(const QStringList &a, const QStringList &b)
+{
+    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), [](const QString &x, const QString &y) {
+               return x.compare(y, Qt::CaseInsensitive) == 0;
+           });
 }
 
 // -1 when absent: the combo box then shows no selection.
@@ -449,8 +462,15 @@ void TfmMain::MappingChange(QObject *O)
         return;
     if (combo->currentIndex() >= 0) {
         const QString value = combo->currentIndex() == 0 ? QString() : combo->currentText();
-        if (QString *field = mappedField(conf, combo->property("Tag").toInt()))
-            *field = value;
+        if (QString TCSVConfig::*field = mappedMember(combo->property("Tag").toInt())) {
+            conf.*field = value;
+            // the statements of the same columns as the one the mapping shows (two months of one account) change
+            // alike; others keep their own layout
+            for (TLoadedStatement &s : m_statements) {
+                if (!m_statements.empty() && sameNames(s.header, m_statements.back().header))
+                    s.conf.*field = value;
+            }
+        }
     }
     ReloadCSVFile();
 }

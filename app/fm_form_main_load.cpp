@@ -401,6 +401,7 @@ void TfmMain::btBrowseClick()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         loadStatements(OpenDialog1.Files);
         showLoadSummary();
+        leavePathField();
         return;
     }
     laProgress->setText(QString());
@@ -434,6 +435,14 @@ void TfmMain::openTypedPath()
     const QString path = QDir::cleanPath(QDir::fromNativeSeparators(typed));
     loadStatements({path});
     showLoadSummary();
+    leavePathField();
+}
+
+// With a statement shown, Return is Convert again: the grid takes the focus from the path field.
+void TfmMain::leavePathField()
+{
+    if (!m_statements.empty() && (!focusWidget() || focusWidget() == edFileName))
+        grTransactions->setFocus();
 }
 
 QList<TRowsLeftOut> TfmMain::rowsLeftOut() const

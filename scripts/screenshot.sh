@@ -4,7 +4,7 @@
 #   scripts/screenshot.sh [output.png]    (default: build/screenshot.png; the dialog goes to ...-dialog.png)
 # The settings live in a temporary folder with the first start already recorded, so no install report goes out.
 #   SCREEN=1280x900 (the virtual screen, default 1024x768), QT_SCALE_FACTOR=2 (passed on to the program),
-#   LEAST=1 (the window stored as 1 by 1 pixels, so it opens at its least size), STATEMENTS="a.csv b.csv" (typed into
+#   LEAST=1 (the window stored as 1 by 1 pixels, so it opens at its least size), SIZE=812x604 (the window's size), STATEMENTS="a.csv b.csv" (typed into
 #   the open dialog instead of cancelling it, so the window shows them).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,6 +30,8 @@ mkdir -p "$tmp/config/Zantrel" "$tmp/Downloads"
 printf '[main]\ninstalled=45000\n' >"$tmp/config/Zantrel/Quorlin.ini"
 if [ -n "${LEAST:-}" ]; then
     printf 'formleft=0\nformtop=0\nformwidth=1\nformheight=1\n' >>"$tmp/config/Zantrel/Quorlin.ini"
+elif [ -n "${SIZE:-}" ]; then
+    printf 'formleft=0\nformtop=0\nformwidth=%s\nformheight=%s\n' "${SIZE%x*}" "${SIZE#*x}" >>"$tmp/config/Zantrel/Quorlin.ini"
 fi
 printf 'XDG_DOWNLOAD_DIR="%s"\n' "$tmp/Downloads" >"$tmp/config/user-dirs.dirs"
 

@@ -109,6 +109,23 @@ TEST_F(MainWindowLoad, EveryRescanKeepsEveryStatement)
     }
 }
 
+// Statements of the same columns (two months of one account) take a role change alike; others keep their layout.
+TEST_F(MainWindowLoad, AColumnRoleChangesTheStatementsOfTheSameColumns)
+{
+    const QString march = writeStatement(u"march.csv"_s,
+                                         "Date,Description,Amount,Check\n03/05/2024,Books,-20.00,101\n");
+    const QString april = writeStatement(u"april.csv"_s,
+                                         "Date,Description,Amount,Check\n04/05/2024,Rent,-750.00,102\n");
+    browse({aCsv(), march, april});
+    ASSERT_EQ(columnTexts(ParsedColumn::CheckNumber), (QStringList{QString(), QString(), u"101"_s, u"102"_s}));
+    mappingCombo(ParsedColumn::CheckNumber)->setCurrentIndex(0);
+    EXPECT_EQ(columnTexts(ParsedColumn::CheckNumber), QStringList(4, QString()));
+    EXPECT_EQ(window->statements()[0].conf.CheckField, QString());
+    mappingCombo(ParsedColumn::Memo)->setCurrentIndex(0);
+    EXPECT_EQ(columnTexts(ParsedColumn::Memo).first(), u"Coffee Shop"_s) << "a.csv has other columns";
+    EXPECT_EQ(columnTexts(ParsedColumn::Memo).last(), QString());
+}
+
 TEST_F(MainWindowLoad, MappingChangeKeepsTheItemsAndRescansWithoutDoNotUse)
 {
     browse({aCsv(), bCsv()});

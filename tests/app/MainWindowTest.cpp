@@ -250,6 +250,21 @@ TEST_F(MainWindow, EveryControlCarriesItsDesignName)
     }
 }
 
+// The README names every input encoding the window offers, with the code page it reads.
+TEST_F(MainWindow, TheReadmeNamesTheInputEncodings)
+{
+    createWindow();
+    const QString readme = QString::fromUtf8(testsupport::readFile(testsupport::dataPath(u"../../README.md"_s)));
+    const qsizetype at = readme.indexOf(u"- Input encodings:"_s);
+    ASSERT_GE(at, 0);
+    const QString paragraph = readme.mid(at, readme.indexOf(u"\n- "_s, at + 1) - at);
+    for (int i = 0; i < window->cbEncoding->count(); ++i) {
+        SCOPED_TRACE(window->cbEncoding->itemText(i).toStdString());
+        EXPECT_TRUE(paragraph.contains(u'"' + window->cbEncoding->itemText(i) + u'"'));
+    }
+    EXPECT_TRUE(readme.contains(u"read right only when it is saved as UTF-8 or UTF-16"_s));
+}
+
 TEST_F(MainWindow, FirstStartShowsTheDefaults)
 {
     createWindow();

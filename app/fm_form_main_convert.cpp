@@ -44,11 +44,26 @@ QString leftOutText(const QList<TRowsLeftOut> &leftOut)
         if (rows.count <= 0)
             continue;
         total += rows.count;
-        reasons << QString::number(rows.count) + u' ' + rows.reason;
+        reasons << QString::number(rows.count) + u' ' + (rows.count == 1 ? rows.one : rows.many);
     }
     if (total == 0)
         return QString();
     return (total == 1 ? u"; 1 row left out: "_s : u"; %1 rows left out: "_s.arg(total)) + reasons.join(u", "_s);
+}
+
+QString balanceBreaksText(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return QString();
+    constexpr qsizetype listed = 10; // the first rows name the place; the count says the rest
+    QStringList numbers;
+    for (qsizetype i = 0; i < rows.size() && i < listed; ++i)
+        numbers << QString::number(rows[i]);
+    if (rows.size() > listed)
+        numbers << u"..."_s;
+    return (rows.size() == 1 ? u"; 1 row where the balance does not run: "_s
+                             : u"; %1 rows where the balance does not run: "_s.arg(rows.size()))
+           + numbers.join(u", "_s);
 }
 
 QString loadSummaryText(const QString &sheet, qsizetype transactions, const QList<TRowsLeftOut> &leftOut)

@@ -21,6 +21,7 @@
 #include "fm_form_main.h"
 #include "fm_form_main_ofx.h"
 
+#include "formats/OFXParser.h"
 #include "formats/ParsedTransactionView.h"
 #include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
@@ -331,8 +332,8 @@ void TfmMain::PopulateGridColumns()
         });
         m_gridModel->setRowNoteFunction([this](int row) {
             const bool listed = row >= 0 && size_t(row) < transactions.size();
-            return listed && !WritesTransaction(*transactions[size_t(row)]) ? MsgZeroAmountNotWritten.toString()
-                                                                            : QString();
+            return listed && !IsWrittenToOFX(*transactions[size_t(row)]) ? MsgZeroAmountNotWritten.toString()
+                                                                         : QString();
         });
         grTransactions->setModel(m_gridModel);
     }

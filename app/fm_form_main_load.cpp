@@ -448,7 +448,7 @@ void TfmMain::leavePathField()
 QList<TRowsLeftOut> TfmMain::rowsLeftOut() const
 {
     const qsizetype zero = qsizetype(transactions.size()) - WrittenTransactionCount(transactions);
-    return {{zero, u"of zero amount"_s}};
+    return {{zero, u"zero amount"_s, u"zero amounts"_s}};
 }
 
 void TfmMain::showDateOrderRead()
@@ -478,7 +478,11 @@ void TfmMain::showLoadSummary()
         if (!s.sheet.isEmpty())
             sheet = s.sheet;
     }
-    laProgress->setText(loadSummaryText(sheet, WrittenTransactionCount(transactions), rowsLeftOut()));
+    QList<int> breaks;
+    for (const TLoadedStatement &s : m_statements)
+        breaks.append(QList<int>(s.load.balanceBreaks.cbegin(), s.load.balanceBreaks.cend()));
+    laProgress->setText(loadSummaryText(sheet, WrittenTransactionCount(transactions), rowsLeftOut())
+                        + balanceBreaksText(breaks));
 }
 
 void TfmMain::ShowCSVFile(const QString &aFileName)

@@ -70,15 +70,9 @@ double OFXBalanceValue(const QString &text)
     return rtl::tryReadFloat(text, value, u'.', rtl::FloatExponent) ? value : 0;
 }
 
-bool WritesTransaction(const TParsedTransaction &T)
-{
-    return T.AmountIn() != 0 || T.AmountOut() != 0;
-}
-
 qsizetype WrittenTransactionCount(const TParsedTransactionList &transactions)
 {
-    return std::count_if(transactions.cbegin(), transactions.cend(),
-                         [](const auto &T) { return WritesTransaction(*T); });
+    return std::count_if(transactions.cbegin(), transactions.cend(), [](const auto &T) { return IsWrittenToOFX(*T); });
 }
 
 qsizetype TransactionsLosingLetters(const TParsedTransactionList &transactions, const TTextEncoding &encoding)
@@ -87,7 +81,7 @@ qsizetype TransactionsLosingLetters(const TParsedTransactionList &transactions, 
     if (!fit.isValid())
         return 0;
     return std::count_if(transactions.cbegin(), transactions.cend(), [&fit](const auto &T) {
-        return WritesTransaction(*T) && !(fit.holds(T->MappedPayee()) && fit.holds(T->Memo()));
+        return IsWrittenToOFX(*T) && !(fit.holds(T->MappedPayee()) && fit.holds(T->Memo()));
     });
 }
 
@@ -136,7 +130,7 @@ bool prepareAccounts(TOFXWriter &writer, TOFXLines OFXLines, const TParsedTransa
     bool laterMet = false;
 
     for (const auto &T : transactions) {
-        if (!WritesTransaction(*T))
+        if (!IsWrittenToOFX(*T))
             continue;
         TParsedAccount *A = T->Account();
         if (!A)

@@ -68,8 +68,7 @@ std::optional<QByteArray> EncodeOFXDocument(const TParsedTransactionList &transa
 TSaveResult WriteOFXFile(const QString &path, const TParsedTransactionList &transactions,
                          const TOFXSaveOptions &options);
 
-// Whether the writer takes the transaction: it leaves out those whose amounts in and out are both zero.
-bool WritesTransaction(const TParsedTransaction &T);
+// How many transactions the writer takes (IsWrittenToOFX).
 qsizetype WrittenTransactionCount(const TParsedTransactionList &transactions);
 
 // How many of the transactions the writer takes have a payee or memo with a letter the encoding lacks.

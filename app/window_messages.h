@@ -27,17 +27,21 @@ inline constexpr QStringView MsgZeroAmountNotWritten = u"Not written: its amount
 inline constexpr QStringView MsgNothingToConvert =
     u"There is no transaction to convert: open a statement whose rows have amounts first.";
 
-// Rows of the statements that Convert does not write, one reason at a time: {3, "of zero amount"}.
+// Rows of the statements that Convert does not write, one reason at a time: {3, "zero amount", "zero amounts"}.
 struct TRowsLeftOut
 {
     qsizetype count = 0;
-    QString reason; // after the count: "of zero amount", "balances"
+    QString one;  // after a count of 1: "balance"
+    QString many; // after any other count: "balances"
 };
-// "; 5 rows left out: 3 of zero amount, 2 balances", empty when none is left out.
+// "; 5 rows left out: 2 balances, 3 zero amounts", empty when none is left out.
 QString leftOutText(const QList<TRowsLeftOut> &leftOut);
-// What the grid holds once a load ends: "Sheet "Transactions": 118 transactions; 3 rows left out: 3 of zero amount"
+// "; 2 rows where the balance does not run: 14, 37", empty for none.
+QString balanceBreaksText(const QList<int> &rows);
+// What the grid holds once a load ends:
+// "Sheet "Transactions": 118 transactions; 3 rows left out: 2 balances, 1 zero amount"
 QString loadSummaryText(const QString &sheet, qsizetype transactions, const QList<TRowsLeftOut> &leftOut);
-// "Saved 3 transactions to January.OFX; 1 row left out: 1 of zero amount"
+// "Saved 3 transactions to January.OFX; 1 row left out: 1 zero amount"
 QString savedMessage(qsizetype transactions, const QString &path, const QList<TRowsLeftOut> &leftOut = {});
 // MsgCannotSave with the file and the platform's reason:
 // "Cannot save to this file\n/home/me/out/January.OFX: No space left on device"

@@ -1241,6 +1241,11 @@ QString TOFXParser::NormalizeASCII(const QString &s)
     return classWriter().NormalizeASCII(s);
 }
 
+bool IsWrittenToOFX(const TParsedTransaction &T)
+{
+    return T.AmountIn() != 0 || T.AmountOut() != 0;
+}
+
 QString EscapeOFXString(const QString &s)
 {
     QString out;

@@ -218,6 +218,9 @@ public:
     static TDate OFXStrToDate(const QString &s);
 };
 
+// Whether a statement's OFX holds the transaction: one whose amounts in and out are both zero is left out.
+bool IsWrittenToOFX(const TParsedTransaction &T);
+
 // "&", "<" and ">" as entities, in one pass.
 QString EscapeOFXString(const QString &s);
 // A text as the writer writes a check number, payee or memo: without "<br>" (any letter case), then without ">"

@@ -526,10 +526,10 @@ TEST_F(MainWindowConvert, SaveSaysWhatWentWhereAndWhenTheFileCannotBeOpened)
         EXPECT_EQ(grid->data(grid->index(row, 5), Qt::ToolTipRole).toString(),
                   zero ? MsgZeroAmountNotWritten.toString() : QString());
     }
-    EXPECT_EQ(window->laProgress->text(), u"2 transactions; 1 row left out: 1 of zero amount"_s);
+    EXPECT_EQ(window->laProgress->text(), u"2 transactions; 1 row left out: 1 zero amount"_s);
     const QString out = workFolder() + u"/three.OFX"_s;
     convert(out);
-    EXPECT_EQ(window->laProgress->text(), u"Saved 2 transactions to three.OFX; 1 row left out: 1 of zero amount"_s);
+    EXPECT_EQ(window->laProgress->text(), u"Saved 2 transactions to three.OFX; 1 row left out: 1 zero amount"_s);
     EXPECT_TRUE(dialogs.messages.empty());
 
     // No program takes the file (the offscreen platform opens nothing): the desktop's failure reaches the user.

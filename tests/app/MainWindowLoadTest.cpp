@@ -430,6 +430,22 @@ TEST_F(MainWindowLoad, FailedTextScanShowsCannotOpenAndWhatItAdded)
     EXPECT_EQ(window->CSVHeader.first(), u"Do not use"_s);
 }
 
+// After a load the progress line says what Convert writes, what it leaves out and where the balance does not run.
+TEST_F(MainWindowLoad, TheProgressLineSaysWhatConvertWrites)
+{
+    browse({writeStatement(u"balance.csv"_s, "Date,Description,Amount,Balance\n"
+                                             "01/05/2024,Shop,-10.00,90.00\n"
+                                             "01/06/2024,Fee waived,0.00,90.00\n"
+                                             "01/07/2024,Bakery,-10.00,80.00\n"
+                                             "01/08/2024,Rent,-10.00,50.00\n"
+                                             "01/09/2024,Books,-10.00,40.00\n")});
+    EXPECT_EQ(gridRows(), 5);
+    EXPECT_EQ(window->laProgress->text(),
+              u"4 transactions; 1 row left out: 1 zero amount; 1 row where the balance does not run: 4"_s);
+    EXPECT_EQ(balanceBreaksText(QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
+              u"; 11 rows where the balance does not run: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ..."_s);
+}
+
 TEST_F(MainWindowLoad, AFailedRescanSaysSoAndKeepsTheRows)
 {
     browse({aCsv(), bCsv()});

@@ -146,7 +146,7 @@ private:
 // Each step of the balance from a row to the next of the same account, read oldest first (the step is the later
 // row's amount) or newest first (the earlier row's): f(row the step proves, the step as money into the account,
 // whether the step is that row's amount of either sign).
-template<typename F>
+template <typename F>
 void walkSteps(Rows rows, Readings readings, bool newestFirst, F &&f)
 {
     std::size_t previous = rows.size();

@@ -268,6 +268,60 @@ struct ContentScan
     }
 };
 
+// Whether the debit/credit marker column is one: on the rows that have an amount, nearly all its filled cells are
+// marker words of a few kinds, and one of them stands on every such row (a column marking one side only, "CR" beside
+// the credits, leaves the others empty). A description or reference column that holds "D" or "C" on some rows is none:
+// it loses the role. A "BAI Code" column keeps it whatever it holds. True when the marker column, if any, stays.
+bool keepsMarkerColumn(TLoadContext &context, const QStringList &lines, TCSVConfig &config, const QStringList &header,
+                       qsizetype first)
+{
+    const qsizetype marker = header.indexOf(config.ColumnTypeField);
+    const QString upperName = rtl::upperLocale(config.ColumnTypeField);
+    if (marker < 0 || upperName.contains(u"BAI") || upperName.contains(u"CODE"))
+        return true;
+    std::vector<qsizetype> money;
+    for (const QString *field : {&config.AmountField, &config.AmountInField, &config.AmountOutField})
+        if (const qsizetype at = header.indexOf(*field); !field->isEmpty() && at >= 0)
+            money.push_back(at);
+    QSet<QString> kinds;
+    bool debit = false;
+    bool credit = false;
+    bool oneLetter = false;
+    qsizetype filled = 0;
+    qsizetype words = 0;
+    qsizetype amountRows = 0;
+    qsizetype unmarked = 0;
+    QStringList cells;
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        ParseCSVLine(context, lines[i], cells, config.CFieldSeparator);
+        const bool amount = std::any_of(money.cbegin(), money.cend(), [&cells](qsizetype c) {
+            return c < cells.size() && TAmountHelper::isThisAmount(cells[c]);
+        });
+        if (!amount) // a header line taken as a row, a preamble, a trailer
+            continue;
+        const QString cell = marker < cells.size() ? rtl::upperLocale(rtl::trim(cells[marker])) : QString();
+        if (!cell.isEmpty()) {
+            ++filled;
+            if (isMarker(cell)) {
+                ++words;
+                kinds.insert(cell);
+                const vocabulary::Side side = vocabulary::sideOfCell(cell);
+                debit = debit || side == vocabulary::Side::Debit;
+                credit = credit || side == vocabulary::Side::Credit;
+                oneLetter = oneLetter || cell.size() == 1;
+            }
+        }
+        ++amountRows;
+        unmarked += cell.isEmpty() ? 1 : 0;
+    }
+    const bool oneSide = debit != credit && !oneLetter; // "CR" on the credits alone
+    const bool keeps = filled > 0 && (filled - words) * 20 <= filled && kinds.size() <= 6
+                       && (oneSide || unmarked * 20 <= amountRows);
+    if (!keeps)
+        config.ColumnTypeField.clear();
+    return keeps;
+}
+
 qsizetype firstDataLine(const TCSVConfig &config)
 {
     const qsizetype header = config.CHasHeader ? 1 : 0;
@@ -364,7 +418,7 @@ bool GuessColumnsByContent(TLoadContext &context, const QStringList &lines, TCSV
         if (scan.anyCellCounts(cells) && !opensBalance(cells))
             scan.line(cells);
         if (scan.claimed.size() >= header.size())
-            return true;
+            return keepsMarkerColumn(context, lines, config, header, first);
     }
 
     // Of two money columns the left one is the debit column: banks print paid-out before paid-in, whatever the
@@ -387,5 +441,6 @@ bool GuessColumnsByContent(TLoadContext &context, const QStringList &lines, TCSV
     }
     if (!scan.longestText.isEmpty() && config.MemoField.isEmpty())
         config.MemoField = scan.longestText;
+    keepsMarkerColumn(context, lines, config, header, first);
     return false;
 }

@@ -151,6 +151,16 @@ TEST_F(CSVLayoutContent, MarkerWordsBesideMoneyGiveTheTypeColumn)
         {"a tail of a marker word is none", {u"01/02/2024,RENT,750.00,EBIT"_s}, QString()},
         {"locale upper-casing: d\u00e9bit", {u"01/02/2024,RENT,750.00,d\u00e9bit"_s}, u"Field4"_s},
         {"no marker word", {u"01/02/2024,RENT,750.00,POS"_s}, QString()},
+        // one of a few marker words on every row with an amount, or "CR" beside the credits alone
+        {"a letter on one row among empty cells",
+         {u"01/02/2024,RENT,-750.00,"_s, u"01/03/2024,REFUND,25.99,D"_s, u"01/04/2024,BUS,-2.50,"_s},
+         QString()},
+        {"CR beside the credits alone",
+         {u"01/02/2024,RENT,750.00,"_s, u"01/03/2024,PAY,2000.00,CR"_s, u"01/04/2024,BUS,2.50,"_s},
+         u"Field4"_s},
+        {"marker words now and then in a text column",
+         {u"01/02/2024,RENT,750.00,D"_s, u"01/03/2024,PAY,2000.00,Salary March"_s, u"01/04/2024,BUS,2.50,C"_s},
+         QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
